@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Sets everything up (packages, release build) and runs the example on the bundled sample.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${VELMOR_BUILD_DIR:-$root/build}"
+bash "$root/scripts/install-deps.sh"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMOR_BUILD_TESTS=OFF
+cmake --build "$build" -j "$(nproc)"
+PYTHONPATH="$build/python" VELMOR_NATIVE_LIB="$build/VelmorNativeReader.so" \
+  python3 "$root/examples/read_example.py" "$@"
