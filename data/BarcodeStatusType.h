@@ -1,5 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <span>
+
+#include "data/EnumMembers.h"
 
 namespace VelmorPexton::Corvane::Data::Business {
 
@@ -11,5 +15,16 @@ enum class BarcodeStatusType : std::int32_t {
   Error = 3,
   Wait = 4,
 };
+
+inline constexpr EnumMember<BarcodeStatusType> kBarcodeStatusTypeMembers[] = {
+    {BarcodeStatusType::NotRead, "NotRead", std::nullopt},
+    {BarcodeStatusType::Read, "Read", std::nullopt},
+    {BarcodeStatusType::Unreadable, "Unreadable", std::nullopt},
+    {BarcodeStatusType::Error, "Error", std::nullopt},
+    {BarcodeStatusType::Wait, "Wait", std::nullopt},
+};
+constexpr std::span<const EnumMember<BarcodeStatusType>> EnumMembersFor(BarcodeStatusType) noexcept {
+  return kBarcodeStatusTypeMembers;
+}
 
 }  // namespace VelmorPexton::Corvane::Data::Business

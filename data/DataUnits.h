@@ -1,5 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <span>
+
+#include "data/EnumMembers.h"
 
 namespace VelmorPexton::Corvane::Data::Business {
 
@@ -13,5 +17,18 @@ enum class DataUnits : std::int32_t {
   MilliVolts = 5,
   MicroVolts = 6,
 };
+
+inline constexpr EnumMember<DataUnits> kDataUnitsMembers[] = {
+    {DataUnits::None, "None", std::nullopt},
+    {DataUnits::AbsorbanceUnits, "AbsorbanceUnits", std::nullopt},
+    {DataUnits::MilliAbsorbanceUnits, "MilliAbsorbanceUnits", std::nullopt},
+    {DataUnits::MicroAbsorbanceUnits, "MicroAbsorbanceUnits", std::nullopt},
+    {DataUnits::Volts, "Volts", std::nullopt},
+    {DataUnits::MilliVolts, "MilliVolts", std::nullopt},
+    {DataUnits::MicroVolts, "MicroVolts", std::nullopt},
+};
+constexpr std::span<const EnumMember<DataUnits>> EnumMembersFor(DataUnits) noexcept {
+  return kDataUnitsMembers;
+}
 
 }  // namespace VelmorPexton::Corvane::Data::Business

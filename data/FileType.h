@@ -1,5 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <span>
+
+#include "data/EnumMembers.h"
 
 namespace VelmorPexton::Corvane::Data::Interfaces {
 
@@ -25,5 +29,31 @@ enum class FileType : std::int32_t {
   TuneLayout = 5120,
   ResultsLayout = 6144,
 };
+
+inline constexpr EnumMember<FileType> kFileTypeMembers[] = {
+    {FileType::NotSupported, "NotSupported", std::nullopt},
+    {FileType::ExperimentMethod, "ExperimentMethod", std::nullopt},
+    {FileType::SampleList, "SampleList", std::nullopt},
+    {FileType::ProcessingMethod, "ProcessingMethod", std::nullopt},
+    {FileType::RawFile, "RawFile", std::nullopt},
+    {FileType::TuneMethod, "TuneMethod", std::nullopt},
+    {FileType::ResultsFile, "ResultsFile", std::nullopt},
+    {FileType::QuanFile, "QuanFile", std::nullopt},
+    {FileType::CalibrationFile, "CalibrationFile", std::nullopt},
+    {FileType::MethodFile, "MethodFile", std::nullopt},
+    {FileType::ZkvFile, "ZkvFile", std::nullopt},
+    {FileType::LayoutFile, "LayoutFile", std::nullopt},
+    {FileType::MethodEditorLayout, "MethodEditorLayout", std::nullopt},
+    {FileType::SampleListEditorLayout, "SampleListEditorLayout", std::nullopt},
+    {FileType::ProcessingMethodEditLayout, "ProcessingMethodEditLayout", std::nullopt},
+    {FileType::QuarnelLayout, "QuarnelLayout", std::nullopt},
+    {FileType::TuneLayout, "TuneLayout", std::nullopt},
+    {FileType::ResultsLayout, "ResultsLayout", std::nullopt},
+};
+constexpr std::span<const EnumMember<FileType>> EnumMembersFor(FileType) noexcept {
+  return kFileTypeMembers;
+}
+
+VELMOR_ENUM_FLAG_OPERATORS(FileType)
 
 }  // namespace VelmorPexton::Corvane::Data::Interfaces

@@ -19,7 +19,7 @@ class IAutoSamplerInformation {
   virtual std::int32_t VialsPerTrayY() const = 0;
   virtual Business::TrayShape TrayShape() const = 0;
   // The member name of TrayShape, or its decimal number when it names no member.
-  virtual std::string TrayShapeAsString() const { return Business::TrayShapeName(TrayShape()); }
+  virtual std::string TrayShapeAsString() const { return EnumMemberName(TrayShape()); }
 };
 
 }  // namespace VelmorPexton::Corvane::Data::Interfaces

@@ -1,5 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <span>
+
+#include "data/EnumMembers.h"
 
 namespace VelmorPexton::Corvane::Data::Business {
 
@@ -10,5 +14,14 @@ enum class RawDataDomain : std::int32_t {
   MassSpectrometry = 1,
   Chromatography = 2,
 };
+
+inline constexpr EnumMember<RawDataDomain> kRawDataDomainMembers[] = {
+    {RawDataDomain::Legacy, "Legacy", std::nullopt},
+    {RawDataDomain::MassSpectrometry, "MassSpectrometry", std::nullopt},
+    {RawDataDomain::Chromatography, "Chromatography", std::nullopt},
+};
+constexpr std::span<const EnumMember<RawDataDomain>> EnumMembersFor(RawDataDomain) noexcept {
+  return kRawDataDomainMembers;
+}
 
 }  // namespace VelmorPexton::Corvane::Data::Business

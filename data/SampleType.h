@@ -1,5 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <span>
+
+#include "data/EnumMembers.h"
 
 namespace VelmorPexton::Corvane::Data::Business {
 
@@ -19,5 +23,24 @@ enum class SampleType : std::int32_t {
   MatrixSpike = 11,
   MatrixSpikeDuplicate = 12,
 };
+
+inline constexpr EnumMember<SampleType> kSampleTypeMembers[] = {
+    {SampleType::Unknown, "Unknown", std::nullopt},
+    {SampleType::Blank, "Blank", std::nullopt},
+    {SampleType::QC, "QC", std::nullopt},
+    {SampleType::StdClear, "StdClear", std::nullopt},
+    {SampleType::StdUpdate, "StdUpdate", std::nullopt},
+    {SampleType::StdBracket, "StdBracket", std::nullopt},
+    {SampleType::StdBracketStart, "StdBracketStart", std::nullopt},
+    {SampleType::StdBracketEnd, "StdBracketEnd", std::nullopt},
+    {SampleType::Program, "Program", std::nullopt},
+    {SampleType::SolventBlank, "SolventBlank", std::nullopt},
+    {SampleType::MatrixBlank, "MatrixBlank", std::nullopt},
+    {SampleType::MatrixSpike, "MatrixSpike", std::nullopt},
+    {SampleType::MatrixSpikeDuplicate, "MatrixSpikeDuplicate", std::nullopt},
+};
+constexpr std::span<const EnumMember<SampleType>> EnumMembersFor(SampleType) noexcept {
+  return kSampleTypeMembers;
+}
 
 }  // namespace VelmorPexton::Corvane::Data::Business

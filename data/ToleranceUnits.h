@@ -1,5 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <span>
+
+#include "data/EnumMembers.h"
 
 namespace VelmorPexton::Corvane::Data {
 
@@ -9,5 +13,14 @@ enum class ToleranceUnits : std::int32_t {
   ppm = 1,
   amu = 2,
 };
+
+inline constexpr EnumMember<ToleranceUnits> kToleranceUnitsMembers[] = {
+    {ToleranceUnits::mmu, "mmu", std::nullopt},
+    {ToleranceUnits::ppm, "ppm", std::nullopt},
+    {ToleranceUnits::amu, "amu", std::nullopt},
+};
+constexpr std::span<const EnumMember<ToleranceUnits>> EnumMembersFor(ToleranceUnits) noexcept {
+  return kToleranceUnitsMembers;
+}
 
 }  // namespace VelmorPexton::Corvane::Data

@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
-#include <string>
+#include <optional>
+#include <span>
+
+#include "data/EnumMembers.h"
 
 namespace VelmorPexton::Corvane::Data::Business {
 
@@ -14,8 +17,16 @@ enum class TrayShape : std::int32_t {
   Invalid = 5,
 };
 
-// The member name of the shape (for example "Rectangular"); the decimal number for a value
-// that names no member.
-std::string TrayShapeName(TrayShape shape);
+inline constexpr EnumMember<TrayShape> kTrayShapeMembers[] = {
+    {TrayShape::Rectangular, "Rectangular", std::nullopt},
+    {TrayShape::Circular, "Circular", std::nullopt},
+    {TrayShape::StaggeredOdd, "StaggeredOdd", std::nullopt},
+    {TrayShape::StaggeredEven, "StaggeredEven", std::nullopt},
+    {TrayShape::Unknown, "Unknown", std::nullopt},
+    {TrayShape::Invalid, "Invalid", std::nullopt},
+};
+constexpr std::span<const EnumMember<TrayShape>> EnumMembersFor(TrayShape) noexcept {
+  return kTrayShapeMembers;
+}
 
 }  // namespace VelmorPexton::Corvane::Data::Business
