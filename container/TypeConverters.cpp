@@ -248,4 +248,8 @@ AbsorbanceUnits TypeConverters::ToAbsorbanceUnits(DataUnits value) {
   throw Data::ArgumentOutOfRangeException("value");
 }
 
+std::int64_t TypeConverters::DateTimeToFileTime(const Platform::LocalDateTime& value) noexcept {
+  return Platform::ToFileTime(value).value_or(0);
+}
+
 }  // namespace VelmorPexton::Corvane::Mirevo

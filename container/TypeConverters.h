@@ -13,6 +13,7 @@
 #include "data/ScanModeType.h"
 #include "data/SourceFragmentationInfoValidType.h"
 #include "data/TriState.h"
+#include "platform/LocalDateTime.h"
 
 namespace VelmorPexton::Corvane::Mirevo {
 
@@ -65,6 +66,11 @@ class TypeConverters {
   // A code outside the table is an out-of-range error naming "value".
   static Data::Business::DataUnits ToDataUnits(AbsorbanceUnits value);
   static AbsorbanceUnits ToAbsorbanceUnits(Data::Business::DataUnits value);
+
+  // The file time of a stamp: the local wall-clock reading encoded as though it were UTC.
+  // A time that no file time can hold (before 1601, or not a calendar date) gives 0, the
+  // earliest stamp.
+  static std::int64_t DateTimeToFileTime(const Platform::LocalDateTime& value) noexcept;
 
  private:
   static std::array<Data::PeakOptions, 64> MakeFlagsTable() noexcept;

@@ -158,5 +158,16 @@ TEST(TypeConvertersTest, LabelFlagsBecomePeakOptions) {
   EXPECT_EQ(TypeConverters::ToPeakOptions(0xFF), table[63]);
 }
 
+TEST(TypeConvertersTest, StampsKeepTheirWallClockReading) {
+  // 2024-03-05 14:30:15.5 as wall-clock time: days since 1601-01-01 are 154,561.
+  const Platform::LocalDateTime stamp{2024, 3, 5, 14, 30, 15, 5'000'000};
+  const std::int64_t expected = 154'561LL * Platform::TicksPerDay +
+                                (14 * 3600 + 30 * 60 + 15) * Platform::TicksPerSecond + 5'000'000;
+  EXPECT_EQ(TypeConverters::DateTimeToFileTime(stamp), expected);
+  EXPECT_EQ(TypeConverters::DateTimeToFileTime(Platform::LocalDateTime{}), 0);
+  EXPECT_EQ(TypeConverters::DateTimeToFileTime(Platform::LocalDateTime{1600, 12, 31}), 0);
+  EXPECT_EQ(TypeConverters::DateTimeToFileTime(Platform::LocalDateTime{2023, 2, 29}), 0);
+}
+
 }  // namespace
 }  // namespace VelmorPexton::Corvane::Mirevo
