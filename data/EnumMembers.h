@@ -7,6 +7,7 @@
 // that argument-dependent lookup finds. Members are listed in declaration order.
 #include <fmt/format.h>
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <span>
