@@ -21,6 +21,9 @@ constexpr std::int32_t kEndOfStreamCode = static_cast<std::int32_t>(0x80070026);
 constexpr std::int32_t kFileNotFoundCode = static_cast<std::int32_t>(0x80070002);
 constexpr std::int32_t kAccessCode = static_cast<std::int32_t>(0x80070005);
 constexpr std::int32_t kDisposedCode = static_cast<std::int32_t>(0x80131622);
+constexpr std::int32_t kAbandonedMutexCode = static_cast<std::int32_t>(0x8013152D);
+constexpr std::int32_t kWaitHandleCode = static_cast<std::int32_t>(0x80131520);
+constexpr std::int32_t kSynchronizationLockCode = static_cast<std::int32_t>(0x80131518);
 }  // namespace
 
 Exception::Exception() : Exception("Exception of type 'System.Exception' was thrown.") {}
@@ -91,5 +94,12 @@ VELMOR_DEFINE_EXCEPTION(EndOfStreamException, IOException, "Unable to read beyon
 VELMOR_DEFINE_EXCEPTION(FileNotFoundException, IOException, "Unable to find the specified file.", kFileNotFoundCode)
 VELMOR_DEFINE_EXCEPTION(UnauthorizedAccessException, Exception, "Attempted to perform an unauthorized operation.",
                         kAccessCode)
+VELMOR_DEFINE_EXCEPTION(AbandonedMutexException, Exception, "The wait completed due to an abandoned mutex.",
+                        kAbandonedMutexCode)
+VELMOR_DEFINE_EXCEPTION(WaitHandleCannotBeOpenedException, Exception,
+                        "No handle of the given name exists.", kWaitHandleCode)
+VELMOR_DEFINE_EXCEPTION(SynchronizationLockException, Exception,
+                        "Object synchronization method was called from an unsynchronized block of code.",
+                        kSynchronizationLockCode)
 
 }  // namespace VelmorPexton::Corvane::Data

@@ -94,5 +94,12 @@ VELMOR_DECLARE_EXCEPTION(IOException, Exception, "System.IO.IOException")
 VELMOR_DECLARE_EXCEPTION(EndOfStreamException, IOException, "System.IO.EndOfStreamException")
 VELMOR_DECLARE_EXCEPTION(FileNotFoundException, IOException, "System.IO.FileNotFoundException")
 VELMOR_DECLARE_EXCEPTION(UnauthorizedAccessException, Exception, "System.UnauthorizedAccessException")
+// Named cross-process mutexes: the previous holder died holding it (the waiter now holds it),
+// the name belongs to something that is not a mutex, a release by a thread that does not
+// hold it.
+VELMOR_DECLARE_EXCEPTION(AbandonedMutexException, Exception, "System.Threading.AbandonedMutexException")
+VELMOR_DECLARE_EXCEPTION(WaitHandleCannotBeOpenedException, Exception,
+                         "System.Threading.WaitHandleCannotBeOpenedException")
+VELMOR_DECLARE_EXCEPTION(SynchronizationLockException, Exception, "System.Threading.SynchronizationLockException")
 
 }  // namespace VelmorPexton::Corvane::Data

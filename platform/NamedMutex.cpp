@@ -1,0 +1,287 @@
+#include "platform/NamedMutex.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include "data/Exceptions.h"
+#include "platform/Sha256.h"
+
+namespace VelmorPexton::Platform {
+
+using Corvane::Data::IOException;
+using Corvane::Data::ObjectDisposedException;
+using Corvane::Data::SynchronizationLockException;
+using Corvane::Data::UnauthorizedAccessException;
+using Corvane::Data::WaitHandleCannotBeOpenedException;
+
+struct NamedMutex::State {
+  std::mutex guard;
+  std::condition_variable released;
+  std::thread::id owner;  // default id: nobody
+  int count = 0;
+  int fd = -1;           // lock file of a named mutex; -1 for an unnamed one
+  pid_t pid = getpid();  // the process that opened fd (a forked child must open its own)
+
+  ~State() {
+    if (fd >= 0) {
+      if (count > 0) {
+        // The last handle went away while held: release cleanly.
+        if (ftruncate(fd, 0) != 0) {
+        }
+        flock(fd, LOCK_UN);
+      }
+      close(fd);
+    }
+  }
+};
+
+namespace {
+
+std::string ErrnoText(int error) {
+  char buffer[256];
+  const char* text = strerror_r(error, buffer, sizeof buffer);  // GNU form
+  return text;
+}
+
+// Creates one folder level private to this user, or checks that an existing one is.
+void EnsurePrivateFolder(const std::string& path) {
+  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+    const int error = errno;
+    if (error == EACCES || error == EPERM) {
+      throw UnauthorizedAccessException("Access to the path '" + path + "' is denied.");
+    }
+    throw IOException("Cannot create the lock folder '" + path + "': " + ErrnoText(error));
+  }
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) {
+    throw IOException("Cannot inspect the lock folder '" + path + "': " + ErrnoText(errno));
+  }
+  // Someone else's folder (or a link to one) in a shared place must not receive our locks.
+  if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
+    throw UnauthorizedAccessException("Access to the path '" + path + "' is denied.");
+  }
+}
+
+std::string MakeLockFolder() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  std::string base;
+  if (runtime != nullptr && runtime[0] == '/') {
+    struct stat st {};
+    if (stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid()) {
+      base = std::string(runtime) + "/velmor";
+    }
+  }
+  if (base.empty()) base = "/tmp/velmor-" + std::to_string(geteuid());
+  EnsurePrivateFolder(base);
+  const std::string locks = base + "/locks";
+  EnsurePrivateFolder(locks);
+  return locks;
+}
+
+int OpenLockFile(const std::string& path, std::string_view name) {
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == EACCES || error == EPERM) {
+      throw UnauthorizedAccessException("Access to the path '" + std::string(name) + "' is denied.");
+    }
+    if (error == ELOOP || error == EISDIR || error == ENXIO) {
+      throw WaitHandleCannotBeOpenedException("A WaitHandle with system-wide name '" + std::string(name) +
+                                              "' cannot be created. A WaitHandle of a different type might have "
+                                              "the same name.");
+    }
+    throw IOException("Cannot open the mutex '" + std::string(name) + "': " + ErrnoText(error));
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    throw WaitHandleCannotBeOpenedException("A WaitHandle with system-wide name '" + std::string(name) +
+                                            "' cannot be created. A WaitHandle of a different type might have "
+                                            "the same name.");
+  }
+  return fd;
+}
+
+// Handles of one name in one process share one state.
+struct Registry {
+  std::mutex guard;
+  std::unordered_map<std::string, std::weak_ptr<NamedMutex::State>> states;
+};
+
+Registry& TheRegistry() {
+  static Registry* registry = new Registry();  // never destroyed: handles may outlive static teardown
+  return *registry;
+}
+
+// After the kernel lock is taken: was the previous holder's mark left behind? Then mark it ours.
+bool TakeOwnershipMark(int fd) {
+  struct stat st {};
+  const bool abandoned = fstat(fd, &st) == 0 && st.st_size > 0;
+  const std::string mark = std::to_string(getpid()) + "\n";
+  if (ftruncate(fd, 0) == 0) {
+    if (pwrite(fd, mark.data(), mark.size(), 0) < 0) {
+      // The mark only serves the abandoned report of a later waiter; the lock itself holds.
+    }
+  }
+  return abandoned;
+}
+
+}  // namespace
+
+std::string NamedMutex::LockFolder() {
+  static std::mutex guard;
+  static std::string folder;
+  std::lock_guard<std::mutex> lock(guard);
+  if (folder.empty()) folder = MakeLockFolder();  // retried on the next call when it failed
+  return folder;
+}
+
+std::string NamedMutex::LockFilePath(std::string_view name) { return LockFolder() + "/" + Sha256Hex(name) + ".lock"; }
+
+NamedMutex::NamedMutex(std::string name, std::shared_ptr<State> state)
+    : name_(std::move(name)), state_(std::move(state)) {}
+
+std::shared_ptr<NamedMutex> NamedMutex::OpenOrCreate(std::string_view name) {
+  const std::string path = LockFilePath(name);
+  Registry& registry = TheRegistry();
+  std::lock_guard<std::mutex> lock(registry.guard);
+  std::shared_ptr<State> state;
+  if (const auto it = registry.states.find(path); it != registry.states.end()) {
+    state = it->second.lock();
+    if (state && state->pid != getpid()) state.reset();  // inherited across fork: not ours
+  }
+  if (!state) {
+    state = std::make_shared<State>();
+    state->fd = OpenLockFile(path, name);
+    registry.states[path] = state;
+    // Drop entries whose handles are all gone so the table does not grow without end.
+    for (auto it = registry.states.begin(); it != registry.states.end();) {
+      it = it->second.expired() ? registry.states.erase(it) : std::next(it);
+    }
+  }
+  return std::shared_ptr<NamedMutex>(new NamedMutex(std::string(name), std::move(state)));
+}
+
+std::shared_ptr<NamedMutex> NamedMutex::CreateUnnamed() {
+  return std::shared_ptr<NamedMutex>(new NamedMutex(std::string(), std::make_shared<State>()));
+}
+
+NamedMutex::~NamedMutex() {
+  try {
+    Close();
+  } catch (...) {
+  }
+}
+
+MutexWaitResult NamedMutex::Wait() { return WaitUntil(nullptr); }
+
+MutexWaitResult NamedMutex::Wait(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + (timeout.count() < 0 ? std::chrono::milliseconds(0) : timeout);
+  return WaitUntil(&deadline);
+}
+
+MutexWaitResult NamedMutex::WaitUntil(const std::chrono::steady_clock::time_point* deadline) {
+  if (closed_) throw ObjectDisposedException("Cannot access a disposed object.");
+  State& st = *state_;
+  const auto me = std::this_thread::get_id();
+  std::unique_lock<std::mutex> lock(st.guard);
+  if (st.owner == me) {
+    ++st.count;
+    ++heldLevels_;
+    return MutexWaitResult::Acquired;
+  }
+  auto free = [&st] { return st.owner == std::thread::id(); };
+  if (deadline == nullptr) {
+    st.released.wait(lock, free);
+  } else if (!st.released.wait_until(lock, *deadline, free)) {
+    return MutexWaitResult::TimedOut;
+  }
+  // Claimed within the process; now the other processes.
+  st.owner = me;
+  lock.unlock();
+  bool abandoned = false;
+  if (st.fd >= 0) {
+    bool locked = false;
+    auto pause = std::chrono::milliseconds(1);
+    while (!locked) {
+      if (deadline == nullptr) {
+        if (flock(st.fd, LOCK_EX) == 0) {
+          locked = true;
+        } else if (errno != EINTR) {
+          const int error = errno;
+          lock.lock();
+          st.owner = std::thread::id();
+          st.released.notify_one();
+          throw IOException("Cannot lock the mutex '" + name_ + "': " + ErrnoText(error));
+        }
+      } else if (flock(st.fd, LOCK_EX | LOCK_NB) == 0) {
+        locked = true;
+      } else if (errno != EWOULDBLOCK && errno != EINTR) {
+        const int error = errno;
+        lock.lock();
+        st.owner = std::thread::id();
+        st.released.notify_one();
+        throw IOException("Cannot lock the mutex '" + name_ + "': " + ErrnoText(error));
+      } else {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= *deadline) {
+          lock.lock();
+          st.owner = std::thread::id();
+          st.released.notify_one();
+          return MutexWaitResult::TimedOut;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - now);
+        std::this_thread::sleep_for(std::min(pause, left + std::chrono::milliseconds(1)));
+        pause = std::min(pause * 2, std::chrono::milliseconds(20));
+      }
+    }
+    abandoned = TakeOwnershipMark(st.fd);
+  }
+  lock.lock();
+  st.count = 1;
+  ++heldLevels_;
+  return abandoned ? MutexWaitResult::Abandoned : MutexWaitResult::Acquired;
+}
+
+void NamedMutex::Release() {
+  State& st = *state_;
+  std::lock_guard<std::mutex> lock(st.guard);
+  if (st.owner != std::this_thread::get_id() || st.count <= 0) {
+    throw SynchronizationLockException("Object synchronization method was called from an unsynchronized block of code.");
+  }
+  if (heldLevels_ > 0) --heldLevels_;
+  if (--st.count > 0) return;
+  if (st.fd >= 0) {
+    // A clean release leaves no mark, so the next holder does not take it for abandoned.
+    if (ftruncate(st.fd, 0) != 0) {
+    }
+    flock(st.fd, LOCK_UN);
+  }
+  st.owner = std::thread::id();
+  st.released.notify_one();
+}
+
+void NamedMutex::Close() {
+  if (closed_) return;
+  closed_ = true;
+  if (IsHeldByCurrentThread()) {
+    while (heldLevels_ > 0) Release();
+  }
+}
+
+bool NamedMutex::IsHeldByCurrentThread() const {
+  std::lock_guard<std::mutex> lock(state_->guard);
+  return state_->owner == std::this_thread::get_id() && state_->count > 0;
+}
+
+}  // namespace VelmorPexton::Platform
