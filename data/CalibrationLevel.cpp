@@ -1,0 +1,24 @@
+#include "data/CalibrationLevel.h"
+
+namespace VelmorPexton::Corvane::Data::Business {
+
+CalibrationLevel::CalibrationLevel(std::string name, double baseAmount) : name_(std::move(name)) {
+  SetBaseAmount(baseAmount);
+}
+
+CalibrationLevel::CalibrationLevel(const Interfaces::ICalibrationLevelAccess* source) {
+  if (source == nullptr) {
+    return;
+  }
+  name_ = source->Name();
+  baseAmount_ = source->BaseAmount();
+}
+
+void CalibrationLevel::SetBaseAmount(double value) { baseAmount_ = value <= NearZero ? NearZero : value; }
+
+bool CalibrationLevel::PerformEquals(const ICorvaneDataObject* other, bool) const {
+  const auto* that = dynamic_cast<const CalibrationLevel*>(other);
+  return that != nullptr && baseAmount_ == that->baseAmount_ && name_ == that->name_;
+}
+
+}  // namespace VelmorPexton::Corvane::Data::Business
