@@ -1,0 +1,18 @@
+#pragma once
+#include <memory>
+
+#include "container/IMemoryReader.h"
+#include "container/IReaderIssues.h"
+
+namespace VelmorPexton::Corvane::Mirevo::Facade::Interfaces {
+
+// A reader that holds a resource (a view of a mapping) and gives it back when disposed.
+// IMemoryReader is a virtual base so that a writable reader can be both a reader class and an
+// IReadWriteAccessor without holding two readers.
+class IDisposableReader : public virtual IMemoryReader {
+ public:
+  virtual void Dispose() = 0;
+  virtual std::shared_ptr<IReaderIssues> ReaderIssues() const;
+};
+
+}  // namespace VelmorPexton::Corvane::Mirevo::Facade::Interfaces
