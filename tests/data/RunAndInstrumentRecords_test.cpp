@@ -6,6 +6,7 @@
 #include "data/AutoSamplerInformation.h"
 #include "data/Exceptions.h"
 #include "data/IRunHeader.h"
+#include "data/Instrument.h"
 #include "data/InstrumentData.h"
 #include "data/MassSpecRunHeaderInfo.h"
 #include "data/PdaScanIndex.h"
@@ -217,6 +218,33 @@ TEST(AutoSamplerInformationTest, HoldsTrayPosition) {
   EXPECT_EQ(view.VialsPerTray(), 96);
   EXPECT_EQ(view.VialsPerTrayX(), 12);
   EXPECT_EQ(view.VialsPerTrayY(), 8);
+}
+
+TEST(InstrumentTest, EachKindFixesItsDeviceType) {
+  EXPECT_EQ(MSInstrument().DeviceType(), Device::MS);
+  EXPECT_EQ(MSAnalogInstrument().DeviceType(), Device::MSAnalog);
+  EXPECT_EQ(AnalogInstrument().DeviceType(), Device::Analog);
+  EXPECT_EQ(UVInstrument().DeviceType(), Device::UV);
+  EXPECT_EQ(PDAInstrument().DeviceType(), Device::Pda);
+}
+
+TEST(InstrumentTest, CopiesCarryTheSummary) {
+  MSInstrument instrument;
+  instrument.SetName("Sorvel Max");
+  RunHeader runHeader;
+  runHeader.SetLastSpectrum(900);
+  instrument.SetRunHeader(runHeader);
+  instrument.SetAutoFilters({"FTMS + p ESI Full ms [100.00-1500.00]"});
+  instrument.SetSegmentEventTable({{"a", "b"}, {}});
+  const MSInstrument copy = instrument;
+  instrument.SetName("changed");
+  EXPECT_EQ(copy.Name(), "Sorvel Max");
+  EXPECT_EQ(copy.RunHeader().LastSpectrum(), 900);
+  EXPECT_EQ(copy.AutoFilters().size(), 1u);
+  ASSERT_EQ(copy.SegmentEventTable().size(), 2u);
+  EXPECT_TRUE(copy.SegmentEventTable()[1].empty());
+  EXPECT_EQ(copy.TuneData(), nullptr);
+  EXPECT_EQ(copy.StatusLogData(), nullptr);
 }
 
 TEST(UvScanIndexTest, DeepCloneCopiesAllFiveValues) {
