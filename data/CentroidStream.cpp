@@ -32,8 +32,9 @@ SharedArray<T> LeadingCopy(const SharedArray<T>& source, std::size_t count) {
 CentroidStream::CentroidStream(const Interfaces::ICentroidStreamAccess& labelData) { DeepCopyFrom(labelData); }
 
 CentroidStream::CentroidStream(const CentroidStream& other)
-    : CorvaneDataObject(),
+    : ISimpleScanAccess(),
       ICentroidStreamAccess(),
+      CorvaneDataObject(),
       IChromatogramPointBuilder(),
       IDeepCloneable<CentroidStream>(),
       coefficients_(other.coefficients_),

@@ -28,7 +28,7 @@ class SimpleScan;
 // shorter than Length in data handed over by a decoder; every per-centroid read checks the
 // real lengths and reads a missing value as 0.
 class CentroidStream : public CorvaneDataObject,
-                       public Interfaces::ICentroidStreamAccess,
+                       public virtual Interfaces::ICentroidStreamAccess,
                        public Interfaces::IChromatogramPointBuilder,
                        public Interfaces::IDeepCloneable<CentroidStream> {
  public:

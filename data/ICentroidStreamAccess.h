@@ -11,7 +11,7 @@
 namespace VelmorPexton::Corvane::Data::Interfaces {
 
 // Read-only view of a centroid list as parallel arrays (any array may be missing).
-class ICentroidStreamAccess : public ISimpleScanAccess {
+class ICentroidStreamAccess : public virtual ISimpleScanAccess {
  public:
   virtual std::int32_t ScanNumber() const = 0;
   virtual std::int32_t Length() const = 0;

@@ -29,8 +29,8 @@ Scan::Scan(std::shared_ptr<Business::MassToFrequencyConverter> converter, Shared
     : converter_(std::move(converter)), rawFileNoise_(std::move(rawFileNoise)) {}
 
 Scan::Scan(const Scan& scan)
-    : CorvaneDataObject(),
-      IScanAccess(),
+    : IScanAccess(),
+      CorvaneDataObject(),
       IDeepCloneable<Scan>(),
       converter_(scan.converter_),
       rawFileNoise_(scan.rawFileNoise_),

@@ -31,7 +31,9 @@ namespace VelmorPexton::Corvane::Data::Business {
 
 // The complete in-memory spectrum of one scan: segmented data, the optional centroid stream,
 // a copy of the scan's statistics, its scan-type text and the tolerance used to combine scans.
-class Scan : public CorvaneDataObject, public Interfaces::IScanAccess, public Interfaces::IDeepCloneable<Scan> {
+class Scan : public CorvaneDataObject,
+             public virtual Interfaces::IScanAccess,
+             public Interfaces::IDeepCloneable<Scan> {
  public:
   // An empty scan: MassResolution 0.5, PreferCentroids set, no data.
   Scan() = default;

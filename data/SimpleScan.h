@@ -6,7 +6,7 @@
 namespace VelmorPexton::Corvane::Data::Business {
 
 // Plain pair of mass and intensity arrays; both missing in a new object.
-class SimpleScan : public Interfaces::ISimpleScanAccess {
+class SimpleScan : public virtual Interfaces::ISimpleScanAccess {
  public:
   SimpleScan() = default;
   SimpleScan(SharedArray<double> masses, SharedArray<double> intensities)
