@@ -1,0 +1,93 @@
+#include "tests/support/InMemoryRawData.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "data/Exceptions.h"
+#include "data/InstrumentSelection.h"
+
+namespace VelmorPexton::Testing {
+namespace {
+
+using namespace Corvane::Data;
+using Business::Device;
+
+std::shared_ptr<InMemoryFile> TwoDeviceFile() {
+  auto file = std::make_shared<InMemoryFile>();
+  auto& ms = file->Devices.emplace_back();
+  ms.AddScan(1, 0.5, {100.0}, {1.0}, "ms");
+  ms.AddScan(2, 1.0, {100.0}, {2.0}, "ms2");
+  ms.AddScan(3, 1.5, {100.0}, {3.0}, "ms");
+  file->Devices.emplace_back().Type = Device::UV;
+  return file;
+}
+
+TEST(InMemoryRawDataTest, SelectionFollowsTheReaderContract) {
+  auto reader = InMemoryRawData::Open(TwoDeviceFile());
+  EXPECT_EQ(reader->SelectedInstrument().InstrumentIndex(), -1);
+  EXPECT_EQ(reader->SelectedInstrument().DeviceType(), Device::None);
+  EXPECT_THROW(reader->RunHeaderEx(), InvalidOperationException);
+
+  reader->SelectInstrument(Device::MS, 1);
+  struct Case {
+    Device type;
+    std::int32_t index;
+    const char* message;
+  };
+  for (const Case& c : {Case{Device::MS, 0, "Instrument index must be >= 1"},
+                        Case{Device::MS, -3, "Instrument index must be >= 1"},
+                        Case{Device::MS, 2, "Instrument index not available for requested device"},
+                        Case{Device::Pda, 1, "Instrument index not available for requested device"}}) {
+    try {
+      reader->SelectInstrument(c.type, c.index);
+      ADD_FAILURE() << c.message;
+    } catch (const ArgumentOutOfRangeException& e) {
+      EXPECT_STREQ(e.what(), c.message);
+      EXPECT_EQ(e.ParamName(), "instrumentIndex");
+    }
+    EXPECT_EQ(reader->SelectedInstrument().DeviceType(), Device::MS);  // kept
+  }
+  EXPECT_EQ(reader->RunHeaderEx()->SpectraCount(), 3);
+  reader->SelectInstrument(Device::UV, 1);
+  EXPECT_EQ(reader->RunHeaderEx()->SpectraCount(), 0);
+  EXPECT_EQ(reader->ScanNumberFromRetentionTime(1.0), -1);
+}
+
+TEST(InMemoryRawDataTest, DetectorReaderHasItsOwnSelectionAndUse) {
+  auto reader = InMemoryRawData::Open(TwoDeviceFile());
+  reader->SelectInstrument(Device::UV, 1);
+  auto detector = reader->GetDetectorReader(Business::InstrumentSelection(1, Device::MS), true);
+  EXPECT_EQ(detector->RunHeaderEx()->SpectraCount(), 3);
+  EXPECT_EQ(reader->SelectedInstrument().DeviceType(), Device::UV);
+  detector->Dispose();
+  EXPECT_TRUE(reader->IsOpen());
+  reader->Dispose();
+  reader->Dispose();
+  EXPECT_FALSE(reader->IsOpen());
+  try {
+    reader->InstrumentCount();
+    FAIL() << "expected the closed-file error";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "No open raw file.");
+  }
+}
+
+TEST(InMemoryRawDataTest, FilteredScansAreAscendingAndCanBeWalkedAgain) {
+  auto reader = InMemoryRawData::Open(TwoDeviceFile());
+  reader->SelectInstrument(Device::MS, 1);
+  auto all = reader->GetFilteredScanEnumerator(nullptr);
+  for (int walk = 0; walk < 2; ++walk) {
+    std::vector<std::int32_t> scans(all.begin(), all.end());
+    EXPECT_EQ(scans, (std::vector<std::int32_t>{1, 2, 3}));
+  }
+  auto late = reader->GetFilteredScanEnumeratorOverTime(nullptr, 0.9, 2.0);
+  EXPECT_EQ(std::vector<std::int32_t>(late.begin(), late.end()), (std::vector<std::int32_t>{2, 3}));
+  EXPECT_EQ(reader->GetAutoFilters(), (std::vector<std::string>{"ms", "ms2"}));
+  LazySequence<std::int32_t> none;
+  EXPECT_TRUE(none.begin() == none.end());
+}
+
+}  // namespace
+}  // namespace VelmorPexton::Testing
