@@ -76,12 +76,9 @@ std::optional<LocalDateTime> FromFileTime(std::int64_t fileTime) noexcept {
   return t;
 }
 
-LocalDateTime LocalNow() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  std::tm parts{};
-  const std::time_t seconds = now.tv_sec;
-  localtime_r(&seconds, &parts);
+namespace {
+
+LocalDateTime FromParts(const std::tm& parts, std::int32_t ticks) {
   LocalDateTime t;
   t.Year = parts.tm_year + 1900;
   t.Month = parts.tm_mon + 1;
@@ -89,8 +86,31 @@ LocalDateTime LocalNow() {
   t.Hour = parts.tm_hour;
   t.Minute = parts.tm_min;
   t.Second = parts.tm_sec > 59 ? 59 : parts.tm_sec;  // a leap second is held as :59
-  t.Ticks = static_cast<std::int32_t>(now.tv_nsec / 100);
+  t.Ticks = ticks;
   return t;
+}
+
+}  // namespace
+
+std::optional<LocalDateTime> UtcToLocal(const LocalDateTime& utc) {
+  if (!utc.IsValid()) return std::nullopt;
+  const std::int64_t days = DaysFromCivil(utc.Year, utc.Month, utc.Day);
+  const std::time_t seconds =
+      static_cast<std::time_t>(days * 86400 + (static_cast<std::int64_t>(utc.Hour) * 60 + utc.Minute) * 60 + utc.Second);
+  std::tm parts{};
+  if (localtime_r(&seconds, &parts) == nullptr) return std::nullopt;
+  const LocalDateTime local = FromParts(parts, utc.Ticks);
+  if (!local.IsValid()) return std::nullopt;
+  return local;
+}
+
+LocalDateTime LocalNow() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::tm parts{};
+  const std::time_t seconds = now.tv_sec;
+  localtime_r(&seconds, &parts);
+  return FromParts(parts, static_cast<std::int32_t>(now.tv_nsec / 100));
 }
 
 }  // namespace VelmorPexton::Platform

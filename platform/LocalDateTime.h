@@ -35,5 +35,8 @@ std::optional<LocalDateTime> FromFileTime(std::int64_t fileTime) noexcept;
 
 // The current local wall-clock time of this machine (the process's time zone).
 LocalDateTime LocalNow();
+// The local wall-clock reading of a UTC time in this machine's time zone; nothing when the
+// result falls outside 1601..9999.
+std::optional<LocalDateTime> UtcToLocal(const LocalDateTime& utc);
 
 }  // namespace VelmorPexton::Platform

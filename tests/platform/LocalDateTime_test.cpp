@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
 namespace VelmorPexton::Platform {
 namespace {
 
@@ -37,6 +41,24 @@ TEST(LocalDateTimeTest, DayOfWeekAndNow) {
   EXPECT_EQ((LocalDateTime{2024, 3, 5}).DayOfWeek(), 2);   // Tuesday
   EXPECT_EQ((LocalDateTime{1601, 1, 1}).DayOfWeek(), 1);   // Monday
   EXPECT_TRUE(LocalNow().IsValid());
+}
+
+TEST(LocalDateTimeTest, UtcToLocalFollowsTheZone) {
+  const char* old = std::getenv("TZ");
+  const std::string saved = old != nullptr ? old : "";
+  setenv("TZ", "UTC+5", 1);  // five hours behind UTC, no daylight saving
+  tzset();
+  const auto local = UtcToLocal(LocalDateTime{2024, 3, 1, 2, 30, 0, 7});
+  ASSERT_TRUE(local.has_value());
+  EXPECT_EQ(*local, (LocalDateTime{2024, 2, 29, 21, 30, 0, 7}));
+  EXPECT_FALSE(UtcToLocal(LocalDateTime{1601, 1, 1, 0, 0, 0, 0}).has_value());  // before 1601 locally
+  EXPECT_FALSE(UtcToLocal(LocalDateTime{2024, 2, 30}).has_value());
+  if (old != nullptr) {
+    setenv("TZ", saved.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
 }
 
 }  // namespace
