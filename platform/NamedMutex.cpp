@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <condition_variable>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -72,16 +71,10 @@ void EnsurePrivateFolder(const std::string& path) {
   }
 }
 
+// One fixed place per user, whatever the environment of the process says, so that every
+// process of the user (a service and a terminal alike) meets the same lock files.
 std::string MakeLockFolder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  std::string base;
-  if (runtime != nullptr && runtime[0] == '/') {
-    struct stat st {};
-    if (stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid()) {
-      base = std::string(runtime) + "/velmor";
-    }
-  }
-  if (base.empty()) base = "/tmp/velmor-" + std::to_string(geteuid());
+  const std::string base = "/tmp/velmor-" + std::to_string(geteuid());
   EnsurePrivateFolder(base);
   const std::string locks = base + "/locks";
   EnsurePrivateFolder(locks);
