@@ -19,6 +19,10 @@
 #include "data/SharedArray.h"
 #include "data/ToleranceMode.h"
 
+namespace VelmorPexton::Platform {
+class Culture;
+}
+
 namespace VelmorPexton::Corvane::Data::Interfaces {
 class IDetectorReader;
 class IDetectorReaderBase;
@@ -47,8 +51,9 @@ class Scan : public CorvaneDataObject,
 
   // Reading. A missing reader is an argument-null error; a scan number below 1 or missing
   // statistics give no scan (null).
+  // `formatProvider` plays no part in reading.
   static std::shared_ptr<Scan> FromFile(const std::shared_ptr<Interfaces::IRawData>& rawFile,
-                                        std::int32_t scanNumber);
+                                        std::int32_t scanNumber, const Platform::Culture* formatProvider = nullptr);
   static std::shared_ptr<Scan> FromDetector(const std::shared_ptr<Interfaces::IDetectorReader>& detectorReader,
                                             std::int32_t scanNumber);
   static std::shared_ptr<Scan> AtTime(const std::shared_ptr<Interfaces::IRawData>& rawFile, double time);
@@ -143,10 +148,13 @@ class Scan : public CorvaneDataObject,
   // The arithmetic's working state, kept for the scan operators.
   std::vector<bool>& SegmentSimilar() { return segmentSimilar_; }
   bool& SimilarFlag() { return similarFlag_; }
+  // What a read without a selected device gives: empty segments, stream and statistics.
+  void BecomeEmpty();
+  // A copy of `stats` holding the scan-type text itself, and that text as this scan's type.
+  void TakeStatistics(const Business::ScanStatistics& stats);
 
  private:
   bool UseCentroids() const { return preferCentroids_ && HasCentroidStream(); }
-  void BecomeEmpty();
 
   std::shared_ptr<Business::MassToFrequencyConverter> converter_;
   SharedArray<NoiseAndBaseline> rawFileNoise_;

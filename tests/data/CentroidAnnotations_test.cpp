@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "data/CentroidStream.h"
+#include "data/ScanDataExtensions.h"
+#include "tests/support/ByteBuilder.h"
+
+namespace {
+using namespace VelmorPexton::Corvane::Data;
+using namespace VelmorPexton::Corvane::Data::Business;
+using VelmorPexton::Testing::ByteBuilder;
+using Unfolded = ScanDataExtensions::UnfoldedOvndData;
+using SegmentType = Unfolded::DebugSegmentType;
+
+constexpr std::int32_t kExtension = 524288;
+
+class Segment : public Interfaces::IDataSegment {
+ public:
+  Segment(std::int32_t header, std::vector<std::uint8_t> bytes) : header_(header), bytes_(std::move(bytes)) {}
+  std::int32_t Header() const override { return header_; }
+  SharedArray<std::uint8_t> Bytes() const override { return MakeSharedArray(bytes_); }
+
+ private:
+  std::int32_t header_;
+  std::vector<std::uint8_t> bytes_;
+};
+
+class Extended : public Interfaces::IExtendedScanData {
+ public:
+  std::vector<std::shared_ptr<Interfaces::IDataSegment>> segments;
+  std::int64_t Header() const override { return 0; }
+  std::vector<std::shared_ptr<Interfaces::ITransientSegment>> Transients() const override { return {}; }
+  std::vector<std::shared_ptr<Interfaces::IDataSegment>> DataSegments() const override { return segments; }
+  Extended& Add(std::int32_t header, std::vector<std::uint8_t> bytes) {
+    segments.push_back(std::make_shared<Segment>(header, std::move(bytes)));
+    return *this;
+  }
+};
+
+std::vector<std::uint8_t> AnnotationSegment(const std::vector<std::uint16_t>& words) {
+  ByteBuilder b;
+  b.I32(0);
+  for (std::uint16_t w : words) b.U16(w);
+  return b.Take();
+}
+
+struct Envelope {
+  double mass;
+  float xcorr;
+  std::int32_t index;
+};
+
+std::vector<std::uint8_t> EnvelopeSegment(const std::vector<Envelope>& envelopes) {
+  ByteBuilder b;
+  b.I32(1);
+  for (const Envelope& e : envelopes) b.F64(e.mass).F32(e.xcorr).I32(e.index);
+  return b.Take();
+}
+
+constexpr std::uint16_t kNone = 0x1FFF;
+
+TEST(CentroidAnnotationsTest, SegmentClassification) {
+  struct Case {
+    std::int32_t header;
+    std::vector<std::uint8_t> bytes;
+    SegmentType type;
+    std::int64_t offset;
+    std::uint32_t size;
+  } cases[] = {
+      {256, {1, 2, 3}, SegmentType::Transients, 0, 3},
+      {kExtension, {0, 0, 0, 0, 9, 9}, SegmentType::Annotations, 4, 2},
+      {kExtension, {1, 0, 0, 0, 9}, SegmentType::ChargeEnvelopes, 4, 1},
+      {kExtension, {0, 0, 0, 0}, SegmentType::Unknown, 0, 4},  // payload of exactly 4 bytes
+      {kExtension, {2, 0, 0, 0, 9}, SegmentType::Unknown, 0, 5},
+      {kExtension | 256, {0, 0, 0, 0, 9}, SegmentType::Unknown, 0, 5},  // headers are not bit masks
+      {7, {}, SegmentType::Unknown, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const Unfolded::DebugSubSegment segment(std::make_shared<Segment>(c.header, c.bytes));
+    EXPECT_EQ(segment.SegmentType(), c.type) << c.header;
+    EXPECT_EQ(segment.ArrayOffset(), c.offset) << c.header;
+    EXPECT_EQ(segment.Size(), c.size) << c.header;
+    EXPECT_EQ(segment.Payload().size(), c.size);
+  }
+}
+
+TEST(CentroidAnnotationsTest, AnnotationWordLayout) {
+  struct Case {
+    std::uint16_t word;
+    bool mono, top, resolved;
+    std::optional<std::int32_t> envelope;
+  } cases[] = {
+      {0xFFFF, true, true, false, std::nullopt}, {0x0000, false, false, true, 0},
+      {0x8005, true, false, true, 5},            {0x4000 | kNone, false, true, true, std::nullopt},
+      {0x2000 | 0x1FFE, false, false, false, 0x1FFE},
+  };
+  for (const Case& c : cases) {
+    const Unfolded::Annotation a(c.word);
+    EXPECT_EQ(a.IsMonoisotopic(), c.mono) << c.word;
+    EXPECT_EQ(a.IsClusterTop(), c.top) << c.word;
+    EXPECT_EQ(a.IsIsotopicallyResolved(), c.resolved) << c.word;
+    EXPECT_EQ(a.ChargeEnvelopeIndex(), c.envelope) << c.word;
+  }
+}
+
+TEST(CentroidAnnotationsTest, DecodingValidity) {
+  const std::vector<std::uint16_t> ten(10, kNone);
+  auto words = [](std::size_t n) { return std::vector<std::uint16_t>(n, kNone); };
+  struct Case {
+    const char* name;
+    Extended data;
+    bool valid;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"no segments", Extended(), true});
+  cases.push_back({"only unknown segments", std::move(Extended().Add(256, {1, 2})), true});
+  cases.push_back({"ten words", std::move(Extended().Add(kExtension, AnnotationSegment(words(10)))), true});
+  cases.push_back({"eleven words", std::move(Extended().Add(kExtension, AnnotationSegment(words(11)))), true});
+  cases.push_back({"twelve words", std::move(Extended().Add(kExtension, AnnotationSegment(words(12)))), false});
+  cases.push_back({"nine words", std::move(Extended().Add(kExtension, AnnotationSegment(words(9)))), false});
+  {
+    auto odd = AnnotationSegment(words(10));
+    odd.push_back(0);
+    cases.push_back({"odd byte count", std::move(Extended().Add(kExtension, odd)), false});
+  }
+  cases.push_back({"two annotation segments",
+                   std::move(Extended().Add(kExtension, AnnotationSegment(ten)).Add(kExtension, AnnotationSegment(ten))),
+                   false});
+  cases.push_back({"envelopes without annotations",
+                   std::move(Extended().Add(kExtension, EnvelopeSegment({{500.0, 0.5f, 1}}))), false});
+  auto withEnvelope = [&](Envelope e) {
+    return std::move(Extended().Add(kExtension, AnnotationSegment(ten)).Add(kExtension, EnvelopeSegment({e})));
+  };
+  cases.push_back({"mass 0 accepted", withEnvelope({0.0, 0.5f, 1}), true});
+  cases.push_back({"mass 0.5 rejected", withEnvelope({0.5, 0.5f, 1}), false});
+  cases.push_back({"mass 1 rejected", withEnvelope({1.0, 0.5f, 1}), false});
+  cases.push_back({"mass above 1e20 rejected", withEnvelope({2e20, 0.5f, 1}), false});
+  cases.push_back({"NaN mass rejected", withEnvelope({std::numeric_limits<double>::quiet_NaN(), 0.5f, 1}), false});
+  cases.push_back({"xcorr 1 accepted", withEnvelope({500.0, 1.0f, 1}), true});
+  cases.push_back({"negative xcorr rejected", withEnvelope({500.0, -0.1f, 1}), false});
+  cases.push_back({"xcorr above 1 rejected", withEnvelope({500.0, 1.01f, 1}), false});
+  cases.push_back({"NaN xcorr rejected", withEnvelope({500.0, std::numeric_limits<float>::quiet_NaN(), 1}), false});
+  cases.push_back({"top centroid out of range", withEnvelope({500.0, 0.5f, 10}), false});
+  cases.push_back({"negative top centroid", withEnvelope({500.0, 0.5f, -1}), false});
+  {
+    auto truncated = EnvelopeSegment({{500.0, 0.5f, 1}});
+    truncated.pop_back();
+    cases.push_back({"partial envelope record",
+                     std::move(Extended().Add(kExtension, AnnotationSegment(ten)).Add(kExtension, truncated)), false});
+  }
+  {
+    auto pointing = ten;
+    pointing[3] = 1;  // envelope 1 of 1
+    cases.push_back({"annotation names a missing envelope",
+                     std::move(Extended()
+                                   .Add(kExtension, AnnotationSegment(pointing))
+                                   .Add(kExtension, EnvelopeSegment({{500.0, 0.5f, 1}}))),
+                     false});
+  }
+  for (const Case& c : cases) {
+    const Unfolded decoded(&c.data, 10);
+    EXPECT_EQ(decoded.IsValid(), c.valid) << c.name;
+  }
+  EXPECT_TRUE(Unfolded(nullptr, 10).IsValid());
+}
+
+TEST(CentroidAnnotationsTest, DecodedValuesAndResolutionMarks) {
+  std::vector<std::uint16_t> words{0x8000, 0x4000, 0x2001, kNone, 0x0001};
+  Extended data;
+  data.Add(256, {1, 2, 3, 4})
+      .Add(kExtension, AnnotationSegment(words))
+      .Add(kExtension, EnvelopeSegment({{1000.5, 0.9f, 0}, {2000.25, 0.75f, 4}}));
+  const Unfolded decoded(&data, 5);
+  ASSERT_TRUE(decoded.IsValid());
+  EXPECT_TRUE(decoded.HasChargeEnvelopes());
+  const auto annotations = decoded.CentroidAnnotations();
+  ASSERT_EQ(annotations.size(), 5u);
+  EXPECT_TRUE(annotations[0]->IsMonoisotopic());
+  EXPECT_EQ(annotations[2]->ChargeEnvelopeIndex(), 1);
+  const auto envelopes = decoded.ChargeEnvelopes();
+  ASSERT_EQ(envelopes.size(), 2u);
+  EXPECT_EQ(envelopes[0]->MonoisotopicMass(), 1000.5);
+  EXPECT_EQ(envelopes[0]->AverageMass(), 0.0);
+  EXPECT_TRUE(envelopes[0]->IsIsotopicallyResolved());
+  EXPECT_FLOAT_EQ(static_cast<float>(envelopes[0]->CrossCorrelation()), 0.9f);
+  // Envelope 1 is named by a not-resolved annotation: its mass is an average mass.
+  EXPECT_FALSE(envelopes[1]->IsIsotopicallyResolved());
+  EXPECT_EQ(envelopes[1]->MonoisotopicMass(), 0.0);
+  EXPECT_EQ(envelopes[1]->AverageMass(), 2000.25);
+  EXPECT_EQ(envelopes[1]->TopPeakCentroidId(), 4);
+}
+
+std::shared_ptr<CentroidStream> Stream(const std::vector<PeakOptions>& flags) {
+  std::vector<LabelPeak> peaks;
+  for (std::size_t i = 0; i < flags.size(); ++i) {
+    LabelPeak p;
+    p.SetMass(100.0 + static_cast<double>(i));
+    p.SetIntensity(10.0 * static_cast<double>(i + 1));
+    p.SetFlag(flags[i]);
+    peaks.push_back(p);
+  }
+  auto stream = std::make_shared<CentroidStream>();
+  stream->SetLabelPeaks(peaks);
+  return stream;
+}
+
+TEST(CentroidAnnotationsTest, StripReferencePeaksRemapsEnvelopes) {
+  auto stream = Stream({PeakOptions::None, PeakOptions::None, PeakOptions::Reference, PeakOptions::None,
+                        PeakOptions::None});
+  auto top4 = std::make_shared<ScanDataExtensions::ChargeEnvelope>();
+  top4->SetTopPeakCentroidId(4);
+  auto top2 = std::make_shared<ScanDataExtensions::ChargeEnvelope>();
+  top2->SetTopPeakCentroidId(2);
+  std::vector<std::shared_ptr<Interfaces::IOvndPeakAnnotation>> annotations;
+  for (std::uint16_t w : std::vector<std::uint16_t>{0, 0, 1, 0, 1}) annotations.push_back(std::make_shared<Unfolded::Annotation>(w));
+  const auto kept = ScanDataExtensions::StripRefPeaks(*stream, {top4, top2}, annotations);
+  EXPECT_EQ(top4->TopPeakCentroidId(), 3);
+  EXPECT_EQ(top2->TopPeakCentroidId(), -1);
+  EXPECT_EQ(stream->Length(), 4);
+  EXPECT_EQ(*stream->Masses(), (std::vector<double>{100.0, 101.0, 103.0, 104.0}));
+  ASSERT_EQ(kept.size(), 4u);
+  EXPECT_EQ(kept[2], annotations[3]);
+
+  // Nothing to remove: everything stays, the annotations are handed back as they were.
+  auto clean = Stream({PeakOptions::None, PeakOptions::Saturated});
+  const auto same = ScanDataExtensions::StripRefPeaks(*clean, {}, annotations);
+  EXPECT_EQ(same, annotations);
+  EXPECT_EQ(clean->Length(), 2);
+
+  // All removed: the stream becomes empty (not left as it was).
+  auto allRef = Stream({PeakOptions::Reference, PeakOptions::Exception});
+  ScanDataExtensions::StripRefPeaks(*allRef, {}, {});
+  EXPECT_EQ(allRef->Length(), 0);
+  EXPECT_TRUE(allRef->Masses()->empty());
+
+  // Annotations of another count are returned unfiltered.
+  auto other = Stream({PeakOptions::Reference, PeakOptions::None, PeakOptions::None});
+  EXPECT_EQ(ScanDataExtensions::StripRefPeaks(*other, {}, annotations).size(), annotations.size());
+}
+
+TEST(CentroidAnnotationsTest, ChargeGroupsAndCopies) {
+  std::vector<std::shared_ptr<Interfaces::IOvndPeakAnnotation>> annotations;
+  for (std::uint16_t w : std::vector<std::uint16_t>{1, kNone, 0, 1, 7}) annotations.push_back(std::make_shared<Unfolded::Annotation>(w));
+  auto e0 = std::make_shared<ScanDataExtensions::ChargeEnvelope>();
+  auto e1 = std::make_shared<ScanDataExtensions::ChargeEnvelope>();
+  ScanDataExtensions::FindChargeGroups(annotations, {e0, e1});
+  EXPECT_EQ(*e0->Peaks(), std::vector<std::int32_t>{2});
+  EXPECT_EQ(*e1->Peaks(), (std::vector<std::int32_t>{0, 3}));
+
+  ScanDataExtensions::ExtendedCentroids extended;
+  extended.DeepCopyFrom(*Stream({PeakOptions::None}));
+  extended.SetChargeEnvelopes({e0, e1});
+  extended.SetAnnotations(annotations);
+  extended.SetHasChargeEnvelopes(true);
+  auto copy = ScanDataExtensions::ExtendedCentroids::CopyFrom(extended);
+  e1->Peaks()->push_back(99);
+  e1->SetTopPeakCentroidId(42);
+  const auto copied = copy->ChargeEnvelopes();
+  ASSERT_EQ(copied.size(), 2u);
+  EXPECT_EQ(*copied[1]->Peaks(), (std::vector<std::int32_t>{0, 3}));
+  EXPECT_EQ(copied[1]->TopPeakCentroidId(), 0);
+  EXPECT_EQ(copy->Annotations().size(), 5u);
+  EXPECT_TRUE(copy->HasChargeEnvelopes());
+  EXPECT_EQ(copy->Length(), 1);
+  EXPECT_NE(copy->Masses(), extended.Masses());
+
+  const Unfolded::ChargeEnvelopeSummary summary(Unfolded::ChargeEnvelopeStored{700.0, 0.5f, 3});
+  const ScanDataExtensions::ChargeEnvelope fromSummary(summary);
+  EXPECT_EQ(fromSummary.MonoisotopicMass(), 700.0);
+  EXPECT_EQ(fromSummary.TopPeakCentroidId(), 3);
+  EXPECT_TRUE(fromSummary.IsIsotopicallyResolved());
+  EXPECT_FALSE(fromSummary.Peaks());
+}
+
+}  // namespace
