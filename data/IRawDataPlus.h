@@ -5,14 +5,13 @@
 
 #include "data/IAutoSamplerInformation.h"
 #include "data/IDetectorReaderPlus.h"
+#include "data/IFileError.h"
 #include "data/IFileHeader.h"
 #include "data/IRawCache.h"
 #include "data/IRawData.h"
 #include "data/ISimplifiedScanReader.h"
 
 namespace VelmorPexton::Corvane::Data::Interfaces {
-
-class IFileError;
 
 // The reader of one open raw file that chromatograms, averaging and the C functions use.
 class IRawDataPlus : public virtual IRawData,

@@ -2,11 +2,8 @@
 #include <memory>
 #include <string>
 
+#include "data/SampleInformation.h"
 #include "platform/LocalDateTime.h"
-
-namespace VelmorPexton::Corvane::Data::Business {
-class SampleInformation;
-}  // namespace VelmorPexton::Corvane::Data::Business
 
 namespace VelmorPexton::Corvane::Data::Interfaces {
 
