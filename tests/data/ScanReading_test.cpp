@@ -9,6 +9,7 @@
 #include "data/DefaultScanProvider.h"
 #include "data/Exceptions.h"
 #include "data/ExtendedScan.h"
+#include "data/IMsScanDecoder.h"
 #include "data/Scan.h"
 #include "data/ScanDataExtensions.h"
 #include "tests/support/ByteBuilder.h"
@@ -243,6 +244,38 @@ TEST(ScanReadingTest, AnnotatedCentroidsStripReferencePeaksConsistently) {
   EXPECT_EQ(invalid->Length(), 4);
   EXPECT_TRUE(invalid->Annotations().empty());
   EXPECT_TRUE(invalid->ChargeEnvelopes().empty());
+}
+
+class Decoder : public Interfaces::IMsScanDecoder {
+ public:
+  std::shared_ptr<CentroidStream> stream;
+  std::shared_ptr<Interfaces::IExtendedScanData> extended;
+  bool askedForAll = false;
+  std::shared_ptr<CentroidStream> DecodeCentroidStream(bool includeReferenceAndExceptionPeaks) override {
+    askedForAll = includeReferenceAndExceptionPeaks;
+    return stream;
+  }
+  std::shared_ptr<Interfaces::IExtendedScanData> DecodeExtendedScanData() override { return extended; }
+};
+
+TEST(ScanReadingTest, AnnotatedCentroidsFromADecoder) {
+  Decoder decoder;
+  decoder.stream = Centroids({100.0, 200.0}, {1.0, 2.0}, {PeakOptions::Exception, PeakOptions::None});
+  ByteBuilder words;
+  words.U16(0x8000 | 0x1FFF).U16(0x4000 | 0x1FFF);  // no envelopes named
+  auto extended = std::make_shared<Extended>();
+  extended->segments.push_back(std::make_shared<Segment>(524288, Payload(0, words)));
+  decoder.extended = extended;
+  auto result = ScanDataExtensions::CentroidsWithAnnotations(decoder);
+  EXPECT_TRUE(decoder.askedForAll);
+  EXPECT_EQ(result->Length(), 1);
+  ASSERT_EQ(result->Annotations().size(), 1u);
+  EXPECT_TRUE(result->Annotations()[0]->IsClusterTop());
+  EXPECT_FALSE(result->HasChargeEnvelopes());
+  EXPECT_EQ(decoder.stream->Length(), 2);  // the decoder's stream is not changed
+  decoder.stream = nullptr;
+  decoder.extended = nullptr;
+  EXPECT_EQ(ScanDataExtensions::CentroidsWithAnnotations(decoder)->Length(), 0);
 }
 
 }  // namespace
