@@ -16,6 +16,14 @@ inline std::int32_t SaturatingToInt32(double value) {
   return static_cast<std::int32_t>(value);
 }
 
+// Rounds to float; values beyond the float range become infinities instead of undefined casts.
+inline float NarrowToFloat(double value) {
+  constexpr double kMax = std::numeric_limits<float>::max();
+  if (value > kMax) return std::numeric_limits<float>::infinity();
+  if (value < -kMax) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(value);
+}
+
 // XOR of the two 32-bit halves of the bit pattern; +0 and -0 hash alike, and so do all NaNs.
 inline std::int32_t DoubleHashCode(double value) {
   if (value == 0.0) value = 0.0;

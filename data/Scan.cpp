@@ -5,6 +5,7 @@
 #include "data/Exceptions.h"
 #include "data/IRunHeader.h"
 #include "data/IRunHeaderAccess.h"
+#include "data/NumericHelpers.h"
 
 namespace VelmorPexton::Corvane::Data::Business {
 namespace {
@@ -159,8 +160,7 @@ SharedArray<NoiseAndBaseline> Scan::GenerateNoiseTable() const {
   }
   table->reserve(masses->size());
   for (std::size_t i = 0; i < masses->size(); ++i) {
-    table->emplace_back(static_cast<float>((*masses)[i]), static_cast<float>((*noises)[i]),
-                        static_cast<float>((*baselines)[i]));
+    table->emplace_back(NarrowToFloat((*masses)[i]), NarrowToFloat((*noises)[i]), NarrowToFloat((*baselines)[i]));
   }
   return table;
 }

@@ -112,6 +112,10 @@ TEST(NumericHelpersTest, SaturatingConversionIsDefinedEverywhere) {
   EXPECT_EQ(SaturatingToInt32(-std::numeric_limits<double>::infinity()), std::numeric_limits<std::int32_t>::min());
   EXPECT_EQ(SaturatingToInt32(-3.9), -3);
   EXPECT_EQ(SaturatingToInt32(3.9), 3);
+  EXPECT_EQ(NarrowToFloat(1e300), std::numeric_limits<float>::infinity());
+  EXPECT_EQ(NarrowToFloat(-1e300), -std::numeric_limits<float>::infinity());
+  EXPECT_EQ(NarrowToFloat(0.5), 0.5f);
+  EXPECT_TRUE(std::isnan(NarrowToFloat(kNaN)));
 }
 
 TEST(SpectrumPointTest, EqualityAndCoarseHash) {
