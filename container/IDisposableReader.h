@@ -3,15 +3,15 @@
 
 #include "container/IMemoryReader.h"
 #include "container/IReaderIssues.h"
+#include "data/IDisposable.h"
 
 namespace VelmorPexton::Corvane::Mirevo::Facade::Interfaces {
 
 // A reader that holds a resource (a view of a mapping) and gives it back when disposed.
 // IMemoryReader is a virtual base so that a writable reader can be both a reader class and an
 // IReadWriteAccessor without holding two readers.
-class IDisposableReader : public virtual IMemoryReader {
+class IDisposableReader : public virtual IMemoryReader, public virtual Data::IDisposable {
  public:
-  virtual void Dispose() = 0;
   virtual std::shared_ptr<IReaderIssues> ReaderIssues() const;
 };
 

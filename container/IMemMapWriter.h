@@ -10,6 +10,7 @@
 
 #include "container/LittleEndian.h"
 #include "container/PackedRecord.h"
+#include "data/IDisposable.h"
 
 namespace VelmorPexton::Corvane::Mirevo::Facade::Interfaces {
 
@@ -17,10 +18,8 @@ namespace WriterErrors {
 [[noreturn]] void ThrowNegativeWriteSize(std::int32_t numBytesWrite);
 }  // namespace WriterErrors
 
-class IMemMapWriter {
+class IMemMapWriter : public virtual Data::IDisposable {
  public:
-  virtual ~IMemMapWriter() = default;
-  virtual void Dispose() = 0;
 
   // Stores `bytes` at `position`, or throws ArgumentOutOfRangeException without writing any
   // when they do not all lie inside the data.

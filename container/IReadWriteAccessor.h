@@ -7,10 +7,9 @@
 namespace VelmorPexton::Corvane::Mirevo::Facade::Interfaces {
 
 // A reader that also writes: the writable byte-array reader and the writable mapped view.
-class IReadWriteAccessor : public virtual IDisposableReader, public IMemMapWriter {
+// Both sides share one disposal (IDisposable is a virtual base of each).
+class IReadWriteAccessor : public virtual IDisposableReader, public virtual IMemMapWriter {
  public:
-  // One disposal for both sides.
-  void Dispose() override = 0;
   virtual std::int32_t SuggestedChunkSize() const = 0;
 };
 

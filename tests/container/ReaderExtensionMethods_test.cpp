@@ -251,6 +251,55 @@ TEST(ReaderExtensionMethods, ObjectArraysFailCleanly) {
   }
 }
 
+// A small stream of mixed fields, read the way a record reader walks it.
+std::vector<std::uint8_t> MixedStream() {
+  return ByteBuilder()
+      .I32(3).Bool32(true).F64(1.0).FixedText("ab", 4)
+      .StoredString("name").I32(2).StoredString("x").StoredString("yz")
+      .I32(2).F64(1.5).F64(2.5)
+      .I32(1).I32(4).Bool32(false).F64(0).FixedText("", 4)
+      .I32(5).Units(std::u16string(u"a\0bcd", 5))
+      .Data();
+}
+
+std::int64_t WalkMixedStream(const IMemoryReader& r) {
+  std::int64_t p = 0;
+  (void)Ext::ReadStructureExt<TrayStruct>(r, p);
+  (void)Ext::ReadStringExt(r, p);
+  (void)Ext::ReadStringsExt(r, p);
+  (void)Ext::ReadDoublesExt(r, p);
+  (void)Ext::ReadStructArrayExt<TrayStruct>(r, p);
+  (void)Ext::ReadWideCharsExt(r, p);
+  return p;
+}
+
+// Every truncation of the stream fails with a range error, never with a crash or a wrong read.
+TEST(ReaderExtensionMethods, EveryTruncationFailsCleanly) {
+  const auto full = MixedStream();
+  ASSERT_EQ(WalkMixedStream(MemoryArrayReader(full)), static_cast<std::int64_t>(full.size()));
+  for (std::size_t cut = 0; cut < full.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    std::vector<std::uint8_t> prefix(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut));
+    EXPECT_THROW((void)WalkMixedStream(MemoryArrayReader(prefix)), ArgumentOutOfRangeException);
+  }
+}
+
+// Random byte flips give either a full walk or a library exception, never anything else
+// (the sanitizers catch any stray read).
+TEST(ReaderExtensionMethods, ByteFlipsNeverCrash) {
+  const auto full = MixedStream();
+  std::uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  for (int round = 0; round < 2000; ++round) {
+    auto bytes = full;
+    for (int flips = 0; flips < 3; ++flips) bytes[next() % bytes.size()] ^= static_cast<std::uint8_t>(1u << (next() % 8));
+    try {
+      (void)WalkMixedStream(MemoryArrayReader(bytes));
+    } catch (const Corvane::Data::Exception&) {
+    }
+  }
+}
+
 TEST(ReaderExtensionMethods, PositionsNeverOverflow) {
   // A reader whose last byte is the largest position: reading it cannot move past the space.
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
