@@ -17,6 +17,7 @@
 // A derived class that overrides one overload of ReadWideChars must bring the other in with a
 // using-declaration.
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -116,9 +117,11 @@ class IMemoryReader {
   template <FileIoStructs::PackedRecord T>
   T ReadStructure(std::int64_t offset, std::int64_t& numberOfBytesRead) const;
   // One record decoded from the start of a stored block of `numberOfBytesToRead` bytes
-  // (at least the record's size; the bytes beyond it are ignored but must exist).
-  template <FileIoStructs::PackedRecord T>
-  T ReadStructure(std::int64_t offset, std::int32_t numberOfBytesToRead) const;
+  // (at least the record's size; the bytes beyond it are ignored but must exist). The size
+  // must be an int32 exactly, so that a 64-bit value meant for the other overload's count
+  // cannot slip in here by conversion.
+  template <FileIoStructs::PackedRecord T, std::same_as<std::int32_t> Size>
+  T ReadStructure(std::int64_t offset, Size numberOfBytesToRead) const;
 
   virtual std::uint32_t ReadUnsignedInt(std::int64_t offset) const { return ReadValue<std::uint32_t>(offset); }
   virtual std::uint16_t ReadUnsignedShort(std::int64_t offset) const { return ReadValue<std::uint16_t>(offset); }
@@ -195,8 +198,8 @@ T IMemoryReader::ReadStructure(std::int64_t offset, std::int64_t& numberOfBytesR
   return record;
 }
 
-template <FileIoStructs::PackedRecord T>
-T IMemoryReader::ReadStructure(std::int64_t offset, std::int32_t numberOfBytesToRead) const {
+template <FileIoStructs::PackedRecord T, std::same_as<std::int32_t> Size>
+T IMemoryReader::ReadStructure(std::int64_t offset, Size numberOfBytesToRead) const {
   if (numberOfBytesToRead < 0 || static_cast<std::size_t>(numberOfBytesToRead) < T::kSize) {
     ReaderErrors::ThrowSizeTooSmall(numberOfBytesToRead, T::kSize);
   }
