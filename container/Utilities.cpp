@@ -10,6 +10,7 @@
 #include <typeinfo>
 
 #include "container/DeviceErrors.h"
+#include "container/MemoryArrayReader.h"
 #include "data/Exceptions.h"
 #include "platform/Culture.h"
 
@@ -257,6 +258,28 @@ void Utilities::ReleaseMutex(Mutex& mutex) {
 const Utilities::Sleeper& Utilities::DefaultSleep() {
   static const Sleeper sleep = [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); };
   return sleep;
+}
+
+std::optional<std::vector<std::uint8_t>> Utilities::LoadBytesFromFile(const Facade::Interfaces::IMemoryReader& viewer,
+                                                                     std::int32_t fileRevision, std::int64_t& startPos,
+                                                                     std::int32_t sizeOfObject,
+                                                                     const FileIoStructs::MarshalledSizes& sizes) {
+  const std::optional<std::int32_t> stored = sizes.SizeFor(fileRevision);
+  if (!stored) return std::nullopt;
+  // Bounds are checked by the reader before anything is copied.
+  const std::vector<std::uint8_t> read = viewer.ReadBytes(startPos, *stored);
+  std::vector<std::uint8_t> block(static_cast<std::size_t>(std::max<std::int32_t>(sizeOfObject, 0)), 0);
+  // A stored layout larger than the object keeps only the object's bytes.
+  std::copy_n(read.begin(), std::min(read.size(), block.size()), block.begin());
+  startPos += *stored;
+  return block;
+}
+
+std::int64_t Utilities::LoadDataFromInternalMemoryArrayReader(
+    const std::function<std::int64_t(const Facade::Interfaces::IMemoryReader&, std::int64_t)>& load,
+    const Facade::Interfaces::IMemoryReader& reader, std::int64_t startPos, std::int32_t bufferSize) {
+  const Readers::MemoryArrayReader block(reader.SafeReadLargeData(startPos, bufferSize));
+  return startPos + load(block, 0);
 }
 
 std::int32_t Utilities::CompareDoubles(double a, double b, double tolerance) noexcept {

@@ -10,12 +10,16 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <type_traits>
 #include <vector>
 
+#include "container/IMemoryReader.h"
+#include "container/MarshalledSizes.h"
+#include "container/PackedRecord.h"
 #include "container/StructType.h"
 #include "container/VirtualDeviceTypes.h"
 #include "data/EnumMembers.h"
@@ -91,6 +95,36 @@ class Utilities {
     return RetryMethod([&] { return function(arguments); }, numberOfRetries, millisecondsToWait, sleep);
   }
 
+  // Records whose stored size depends on the file revision: the size in `sizes` for this
+  // revision is read at startPos into a zero-filled block of the current size, which is then
+  // decoded as the current layout (fields an older layout lacks read as zero); startPos
+  // advances by the stored size. When the file is older than every row nothing is read and
+  // the record is all zero.
+  template <FileIoStructs::PackedRecord T>
+  static T ReadStructure(const Facade::Interfaces::IMemoryReader& viewer, std::int64_t& startPos,
+                         std::int32_t fileRevision, const FileIoStructs::MarshalledSizes& sizes) {
+    std::optional<T> record = ReadStructureOrNone<T>(viewer, startPos, fileRevision, sizes);
+    if (record) return std::move(*record);
+    const std::vector<std::uint8_t> zeros(T::kSize, 0);
+    return FileIoStructs::DecodeRecord<T>(zeros);
+  }
+  // The same, giving none when the file is older than every row.
+  template <FileIoStructs::PackedRecord T>
+  static std::optional<T> ReadStructureOrNone(const Facade::Interfaces::IMemoryReader& viewer, std::int64_t& startPos,
+                                              std::int32_t fileRevision, const FileIoStructs::MarshalledSizes& sizes) {
+    const auto objectSize = std::max<std::int32_t>(sizes.CurrentSize(), static_cast<std::int32_t>(T::kSize));
+    const auto bytes = LoadBytesFromFile(viewer, fileRevision, startPos, objectSize, sizes);
+    if (!bytes) return std::nullopt;
+    return FileIoStructs::DecodeRecord<T>(*bytes);
+  }
+
+  // Reads `bufferSize` bytes at startPos (fewer at the end of the data) into an in-memory
+  // reader, runs `load` on it at offset 0 and returns startPos plus the bytes `load` reports
+  // as consumed: many small fields parsed from one bulk read.
+  static std::int64_t LoadDataFromInternalMemoryArrayReader(
+      const std::function<std::int64_t(const Facade::Interfaces::IMemoryReader&, std::int64_t)>& load,
+      const Facade::Interfaces::IMemoryReader& reader, std::int64_t startPos, std::int32_t bufferSize);
+
   // Every value of the enumeration in value order (by unsigned value, as stored), converted
   // to T; `descriptions` receives, in the same positions, each value's description followed
   // by preFix, or the empty text for a value without description.
@@ -143,6 +177,12 @@ class Utilities {
 
  private:
   static const Sleeper& DefaultSleep();
+  // The stored bytes of a versioned record in a zero-filled block of sizeOfObject bytes, or
+  // none (nothing read, startPos unchanged) when the file is older than every row.
+  static std::optional<std::vector<std::uint8_t>> LoadBytesFromFile(const Facade::Interfaces::IMemoryReader& viewer,
+                                                                    std::int32_t fileRevision, std::int64_t& startPos,
+                                                                    std::int32_t sizeOfObject,
+                                                                    const FileIoStructs::MarshalledSizes& sizes);
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo
