@@ -26,6 +26,20 @@ struct EnumMember {
   std::optional<std::string_view> Description;
 };
 
+// The qualified name of an enumeration, for the display-text lookup of EnumFormat: the
+// enumeration's namespace in dotted form ("VelmorPexton.Corvane.Data") and its type name. An
+// enumeration takes part by declaring, beside its member table,
+//     constexpr EnumTypeName EnumTypeNameFor(E) noexcept;
+struct EnumTypeName {
+  std::string_view Namespace;
+  std::string_view Name;
+};
+
+template <typename E>
+concept NamedEnum = std::is_enum_v<E> && requires(E e) {
+  { EnumTypeNameFor(e) } -> std::convertible_to<EnumTypeName>;
+};
+
 template <typename E>
 concept ListedEnum = std::is_enum_v<E> && requires(E e) {
   { EnumMembersFor(e) } -> std::convertible_to<std::span<const EnumMember<E>>>;

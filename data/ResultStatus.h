@@ -22,5 +22,6 @@ inline constexpr EnumMember<ResultStatus> kResultStatusMembers[] = {
 constexpr std::span<const EnumMember<ResultStatus>> EnumMembersFor(ResultStatus) noexcept {
   return kResultStatusMembers;
 }
+constexpr EnumTypeName EnumTypeNameFor(ResultStatus) noexcept { return {"VelmorPexton.Corvane.Data", "ResultStatus"}; }
 
 }  // namespace VelmorPexton::Corvane::Data

@@ -20,5 +20,6 @@ inline constexpr EnumMember<SmoothMethod> kSmoothMethodMembers[] = {
 constexpr std::span<const EnumMember<SmoothMethod>> EnumMembersFor(SmoothMethod) noexcept {
   return kSmoothMethodMembers;
 }
+constexpr EnumTypeName EnumTypeNameFor(SmoothMethod) noexcept { return {"VelmorPexton.Corvane.Data", "SmoothMethod"}; }
 
 }  // namespace VelmorPexton::Corvane::Data

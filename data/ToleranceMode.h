@@ -24,5 +24,6 @@ inline constexpr EnumMember<ToleranceMode> kToleranceModeMembers[] = {
 constexpr std::span<const EnumMember<ToleranceMode>> EnumMembersFor(ToleranceMode) noexcept {
   return kToleranceModeMembers;
 }
+constexpr EnumTypeName EnumTypeNameFor(ToleranceMode) noexcept { return {"VelmorPexton.Corvane.Data", "ToleranceMode"}; }
 
 }  // namespace VelmorPexton::Corvane::Data

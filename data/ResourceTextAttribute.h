@@ -1,0 +1,41 @@
+#pragma once
+// Redirects the display text of one enumeration member to another text table and key.
+//
+// An enumeration whose members carry the attribute declares, beside its member table,
+//     constexpr std::span<const EnumResourceText<E>> EnumResourceTextsFor(E) noexcept;
+// listing the members concerned.
+#include <concepts>
+#include <span>
+#include <string_view>
+#include <type_traits>
+
+namespace VelmorPexton::Corvane::Data {
+
+class ResourceTextAttribute {
+ public:
+  // A key of the enumerations' own text table ("Enumerations").
+  constexpr explicit ResourceTextAttribute(std::string_view resourceName) noexcept
+      : _baseName("Enumerations"), _resourceName(resourceName) {}
+  constexpr ResourceTextAttribute(std::string_view resourceName, std::string_view baseName) noexcept
+      : _baseName(baseName), _resourceName(resourceName) {}
+
+  constexpr std::string_view BaseName() const noexcept { return _baseName; }
+  constexpr std::string_view ResourceName() const noexcept { return _resourceName; }
+
+ private:
+  std::string_view _baseName;
+  std::string_view _resourceName;
+};
+
+template <typename E>
+struct EnumResourceText {
+  E Value;
+  ResourceTextAttribute Attribute;
+};
+
+template <typename E>
+concept EnumWithResourceTexts = std::is_enum_v<E> && requires(E e) {
+  { EnumResourceTextsFor(e) } -> std::convertible_to<std::span<const EnumResourceText<E>>>;
+};
+
+}  // namespace VelmorPexton::Corvane::Data
