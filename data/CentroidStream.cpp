@@ -335,16 +335,13 @@ void CentroidStream::SetResolutions(SharedArray<double> value) {
   ForgetBasePeak();
 }
 
-bool CentroidStream::SameFields(const CentroidStream& other) const {
-  return coefficients_ == other.coefficients_ && baselines_ == other.baselines_ && charges_ == other.charges_ &&
-         coefficientsCount_ == other.coefficientsCount_ && flags_ == other.flags_ &&
-         intensities_ == other.intensities_ && length_ == other.length_ && masses_ == other.masses_ &&
-         noises_ == other.noises_ && resolutions_ == other.resolutions_ && scanNumber_ == other.scanNumber_;
-}
-
-bool CentroidStream::PerformEquals(const ICorvaneDataObject* other, bool /*deep*/) const {
-  const auto* that = dynamic_cast<const CentroidStream*>(other);
-  return that != nullptr && SameFields(*that);
+bool CentroidStream::PerformEquals(const ICorvaneDataObject* other, bool deep) const {
+  // The cached base peak is derived from the arrays and takes no part.
+  using C = CentroidStream;
+  return CompareMembers(*this, other, deep, Member(&C::coefficients_), Member(&C::baselines_), Member(&C::charges_),
+                        Member(&C::coefficientsCount_), Member(&C::flags_), Member(&C::intensities_),
+                        Member(&C::length_), Member(&C::masses_), Member(&C::noises_), Member(&C::resolutions_),
+                        Member(&C::scanNumber_));
 }
 
 }  // namespace VelmorPexton::Corvane::Data::Business

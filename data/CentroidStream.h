@@ -116,7 +116,6 @@ class CentroidStream : public CorvaneDataObject,
   // Field-by-field (shallow) copy, for derived types.
   CentroidStream(const CentroidStream& other);
   bool PerformEquals(const ICorvaneDataObject* other, bool deep) const override;
-  bool SameFields(const CentroidStream& other) const;
 
  private:
   struct BasePeak {

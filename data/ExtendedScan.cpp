@@ -62,6 +62,13 @@ std::shared_ptr<Scan> ExtendedScan::Slice(const std::vector<std::shared_ptr<Inte
   return std::make_shared<ExtendedScan>(*sliced);
 }
 
+bool ExtendedScan::PerformEquals(const ICorvaneDataObject* other, bool deep) const {
+  using E = ExtendedScan;
+  return Scan::PerformEquals(other, deep) &&
+         CompareMembers(*this, other, deep, Member(&E::hasChargeEnvelopes_), Member(&E::annotations_),
+                        Member(&E::chargeEnvelopes_));
+}
+
 std::int32_t ExtendedScan::ScanNumber() const { return CentroidScan() ? CentroidScan()->ScanNumber() : 0; }
 std::int32_t ExtendedScan::Length() const { return CentroidScan() ? CentroidScan()->Length() : 0; }
 std::int32_t ExtendedScan::CoefficientsCount() const {

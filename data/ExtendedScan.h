@@ -66,6 +66,9 @@ class ExtendedScan : public Scan,
   SharedArray<double> Masses() const override;
   SharedArray<double> Intensities() const override;
 
+ protected:
+  bool PerformEquals(const ICorvaneDataObject* other, bool deep) const override;
+
  private:
   bool hasChargeEnvelopes_ = false;
   std::vector<std::shared_ptr<Interfaces::IOvndPeakAnnotation>> annotations_;

@@ -1,5 +1,7 @@
 #include "data/MassOptions.h"
 
+#include "data/EnumFormat.h"
+
 namespace VelmorPexton::Corvane::Data::Business {
 
 MassOptions::MassOptions(const Interfaces::IMassOptionsAccess* access) {
@@ -11,12 +13,7 @@ MassOptions::MassOptions(const Interfaces::IMassOptionsAccess* access) {
 }
 
 std::string MassOptions::GetToleranceString(Data::ToleranceUnits toleranceUnits) {
-  switch (toleranceUnits) {
-    case Data::ToleranceUnits::mmu: return "mmu";
-    case Data::ToleranceUnits::ppm: return "ppm";
-    case Data::ToleranceUnits::amu: return "amu";
-  }
-  return std::to_string(static_cast<std::int32_t>(toleranceUnits));
+  return EnumFormat::ToString(toleranceUnits);
 }
 
 double MassOptions::GetToleranceAtMass(double mass) const {
@@ -28,10 +25,9 @@ double MassOptions::GetToleranceAtMass(double mass) const {
   return 0.5;
 }
 
-bool MassOptions::PerformEquals(const ICorvaneDataObject* other, bool /*deep*/) const {
-  const auto* that = dynamic_cast<const MassOptions*>(other);
-  return that != nullptr && tolerance_ == that->tolerance_ && precision_ == that->precision_ &&
-         toleranceUnits_ == that->toleranceUnits_;
+bool MassOptions::PerformEquals(const ICorvaneDataObject* other, bool deep) const {
+  return CompareMembers(*this, other, deep, Member(&MassOptions::tolerance_), Member(&MassOptions::precision_),
+                        Member(&MassOptions::toleranceUnits_));
 }
 
 }  // namespace VelmorPexton::Corvane::Data::Business

@@ -173,20 +173,13 @@ void Scan::BecomeEmpty() {
 }
 
 bool Scan::PerformEquals(const ICorvaneDataObject* other, bool deep) const {
-  const auto* that = dynamic_cast<const Scan*>(other);
-  if (that == nullptr) return false;
-  auto sameObject = [deep](const auto& a, const auto& b) {
-    if (a == b) return true;
-    return deep && a && b && a->DeepEquals(b.get());
-  };
-  return converter_ == that->converter_ && rawFileNoise_ == that->rawFileNoise_ && massFuzz_ == that->massFuzz_ &&
-         preferCentroids_ == that->preferCentroids_ && segmentSimilar_ == that->segmentSimilar_ &&
-         similarFlag_ == that->similarFlag_ && toleranceUnit_ == that->toleranceUnit_ &&
-         userTolerance_ == that->userTolerance_ && sameObject(centroidScan_, that->centroidScan_) &&
-         scansCombined_ == that->scansCombined_ && sameObject(scanStatistics_, that->scanStatistics_) &&
-         scanType_ == that->scanType_ && segmentedScan_ == that->segmentedScan_ &&
-         subtractionPointer_ == that->subtractionPointer_ && scanAdder_ == that->scanAdder_ &&
-         alwaysMergeSegments_ == that->alwaysMergeSegments_;
+  using S = Scan;
+  return CompareMembers(*this, other, deep, Member(&S::converter_), Member(&S::rawFileNoise_), Member(&S::massFuzz_),
+                        Member(&S::preferCentroids_), Member(&S::segmentSimilar_), Member(&S::similarFlag_),
+                        Member(&S::toleranceUnit_), Member(&S::userTolerance_), Member(&S::centroidScan_),
+                        Member(&S::scansCombined_), Member(&S::scanStatistics_), Member(&S::scanType_),
+                        Member(&S::segmentedScan_), Member(&S::subtractionPointer_), Member(&S::scanAdder_),
+                        Member(&S::alwaysMergeSegments_));
 }
 
 std::shared_ptr<Scan> CentroidStream::ToScan(const Business::ScanStatistics* originalScanStats) const {

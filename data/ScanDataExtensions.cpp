@@ -164,6 +164,13 @@ std::shared_ptr<ScanDataExtensions::ExtendedCentroids> ScanDataExtensions::Exten
   return copy;
 }
 
+bool ScanDataExtensions::ExtendedCentroids::PerformEquals(const ICorvaneDataObject* other, bool deep) const {
+  using E = ExtendedCentroids;
+  return CentroidStream::PerformEquals(other, deep) &&
+         CompareMembers(*this, other, deep, Member(&E::annotations_), Member(&E::chargeEnvelopes_),
+                        Member(&E::hasChargeEnvelopes_));
+}
+
 std::vector<std::shared_ptr<Interfaces::IOvndPeakAnnotation>> ScanDataExtensions::StripRefPeaks(
     CentroidStream& labelData, const std::vector<std::shared_ptr<Interfaces::IChargeEnvelope>>& envelopes,
     const std::vector<std::shared_ptr<Interfaces::IOvndPeakAnnotation>>& annotations) {

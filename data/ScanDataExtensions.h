@@ -174,6 +174,9 @@ class ScanDataExtensions {
     bool HasChargeEnvelopes() const override { return hasChargeEnvelopes_; }
     void SetHasChargeEnvelopes(bool value) { hasChargeEnvelopes_ = value; }
 
+   protected:
+    bool PerformEquals(const ICorvaneDataObject* other, bool deep) const override;
+
    private:
     std::vector<std::shared_ptr<Interfaces::IOvndPeakAnnotation>> annotations_;
     std::vector<std::shared_ptr<Interfaces::IChargeEnvelope>> chargeEnvelopes_;

@@ -97,21 +97,20 @@ void ScanStatistics::SetLazyScanType(std::shared_ptr<LazyText> value) {
   lazyScanType_ = std::move(value);
 }
 
-bool ScanStatistics::PerformEquals(const ICorvaneDataObject* other, bool /*deep*/) const {
-  const auto* that = dynamic_cast<const ScanStatistics*>(other);
-  if (that == nullptr) return false;
-  if (that == this) return true;
-  const bool valuesEqual =
-      packetType_ == that->packetType_ && highMass_ == that->highMass_ && lowMass_ == that->lowMass_ &&
-      longWavelength_ == that->longWavelength_ && shortWavelength_ == that->shortWavelength_ &&
-      basePeakIntensity_ == that->basePeakIntensity_ && basePeakMass_ == that->basePeakMass_ &&
-      tic_ == that->tic_ && startTime_ == that->startTime_ && packetCount_ == that->packetCount_ &&
-      numberOfChannels_ == that->numberOfChannels_ && scanNumber_ == that->scanNumber_ &&
-      scanEventNumber_ == that->scanEventNumber_ && segmentNumber_ == that->segmentNumber_ &&
-      isCentroidScan_ == that->isCentroidScan_ && frequency_ == that->frequency_ &&
-      isUniformTime_ == that->isUniformTime_ && absorbanceUnitScale_ == that->absorbanceUnitScale_ &&
-      wavelengthStep_ == that->wavelengthStep_ && cycleNumber_ == that->cycleNumber_;
-  if (!valuesEqual) return false;
+bool ScanStatistics::PerformEquals(const ICorvaneDataObject* other, bool deep) const {
+  using S = ScanStatistics;
+  if (!CompareMembers(*this, other, deep, Member(&S::packetType_), Member(&S::highMass_), Member(&S::lowMass_),
+                      Member(&S::longWavelength_), Member(&S::shortWavelength_), Member(&S::basePeakIntensity_),
+                      Member(&S::basePeakMass_), Member(&S::tic_), Member(&S::startTime_), Member(&S::packetCount_),
+                      Member(&S::numberOfChannels_), Member(&S::scanNumber_), Member(&S::scanEventNumber_),
+                      Member(&S::segmentNumber_), Member(&S::isCentroidScan_), Member(&S::frequency_),
+                      Member(&S::isUniformTime_), Member(&S::absorbanceUnitScale_), Member(&S::wavelengthStep_),
+                      Member(&S::cycleNumber_))) {
+    return false;
+  }
+  const auto& that = dynamic_cast<const ScanStatistics&>(*other);
+  if (&that == this) return true;
+  // The deferred producer (by identity) and the text are read under their lock.
   std::shared_ptr<LazyText> lazyA;
   std::shared_ptr<LazyText> lazyB;
   std::string textA;
@@ -122,9 +121,9 @@ bool ScanStatistics::PerformEquals(const ICorvaneDataObject* other, bool /*deep*
     textA = scanType_;
   }
   {
-    std::lock_guard<std::mutex> lock(that->scanTypeMutex_);
-    lazyB = that->lazyScanType_;
-    textB = that->scanType_;
+    std::lock_guard<std::mutex> lock(that.scanTypeMutex_);
+    lazyB = that.lazyScanType_;
+    textB = that.scanType_;
   }
   return lazyA == lazyB && textA == textB;
 }

@@ -129,6 +129,34 @@ TEST(ScanTest, ShallowCopySharesDeepCloneIsIndependent) {
   EXPECT_FALSE(emptyClone->SegmentedScan());
 }
 
+TEST(ScanTest, EqualityComparesNestedObjectsByIdentityOrDeeply) {
+  auto scan = ProfileScanWithCentroids();
+  const Scan shallow(*scan);
+  EXPECT_TRUE(scan->Equals(&shallow));
+  auto deep = scan->DeepClone();
+  // Different statistics and stream objects: unequal field by field, and also deeply, because
+  // the segmented data (not a data object) are compared by identity.
+  EXPECT_FALSE(scan->Equals(deep.get()));
+  EXPECT_FALSE(scan->DeepEquals(deep.get()));
+  deep->SetSegmentedScan(scan->SegmentedScan());
+  EXPECT_FALSE(scan->Equals(deep.get()));
+  // Same arrays in different streams are equal deeply.
+  deep->SetCentroidScan(std::make_shared<CentroidStream>(static_cast<const Interfaces::ICentroidStreamAccess&>(
+      *scan->CentroidScan())));
+  deep->CentroidScan()->SetMasses(scan->CentroidScan()->Masses());
+  deep->CentroidScan()->SetIntensities(scan->CentroidScan()->Intensities());
+  deep->CentroidScan()->SetNoises(scan->CentroidScan()->Noises());
+  deep->CentroidScan()->SetBaselines(scan->CentroidScan()->Baselines());
+  deep->CentroidScan()->SetResolutions(scan->CentroidScan()->Resolutions());
+  deep->CentroidScan()->SetCharges(scan->CentroidScan()->Charges());
+  deep->CentroidScan()->SetFlags(scan->CentroidScan()->Flags());
+  deep->CentroidScan()->SetCoefficients(scan->CentroidScan()->Coefficients());
+  EXPECT_TRUE(scan->DeepEquals(deep.get()));
+  EXPECT_FALSE(scan->Equals(deep.get()));
+  deep->SetMassResolution(0.25);
+  EXPECT_FALSE(scan->DeepEquals(deep.get()));
+}
+
 TEST(ScanTest, ToleranceFromRunHeader) {
   struct Case {
     int units;
