@@ -20,6 +20,7 @@ constexpr std::int32_t kIoCode = static_cast<std::int32_t>(0x80131620);
 constexpr std::int32_t kEndOfStreamCode = static_cast<std::int32_t>(0x80070026);
 constexpr std::int32_t kFileNotFoundCode = static_cast<std::int32_t>(0x80070002);
 constexpr std::int32_t kAccessCode = static_cast<std::int32_t>(0x80070005);
+constexpr std::int32_t kKeyNotFoundCode = static_cast<std::int32_t>(0x80131577);
 constexpr std::int32_t kDisposedCode = static_cast<std::int32_t>(0x80131622);
 constexpr std::int32_t kAbandonedMutexCode = static_cast<std::int32_t>(0x8013152D);
 constexpr std::int32_t kWaitHandleCode = static_cast<std::int32_t>(0x80131520);
@@ -101,5 +102,7 @@ VELMOR_DEFINE_EXCEPTION(WaitHandleCannotBeOpenedException, Exception,
 VELMOR_DEFINE_EXCEPTION(SynchronizationLockException, Exception,
                         "Object synchronization method was called from an unsynchronized block of code.",
                         kSynchronizationLockCode)
+VELMOR_DEFINE_EXCEPTION(KeyNotFoundException, Exception, "The given key was not present in the dictionary.",
+                        kKeyNotFoundCode)
 
 }  // namespace VelmorPexton::Corvane::Data

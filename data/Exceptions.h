@@ -101,5 +101,6 @@ VELMOR_DECLARE_EXCEPTION(AbandonedMutexException, Exception, "System.Threading.A
 VELMOR_DECLARE_EXCEPTION(WaitHandleCannotBeOpenedException, Exception,
                          "System.Threading.WaitHandleCannotBeOpenedException")
 VELMOR_DECLARE_EXCEPTION(SynchronizationLockException, Exception, "System.Threading.SynchronizationLockException")
+VELMOR_DECLARE_EXCEPTION(KeyNotFoundException, Exception, "System.Collections.Generic.KeyNotFoundException")
 
 }  // namespace VelmorPexton::Corvane::Data

@@ -1,0 +1,38 @@
+#pragma once
+// Adler-32 as raw files and instrument-method files store it: the RFC 1950 update step,
+// but continued from an arbitrary running value and started from 0 rather than 1.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace VelmorPexton::Corvane::Mirevo::StructWrappers {
+
+class Adler32 {
+ public:
+  static constexpr std::uint32_t Base = 65521;
+  static constexpr std::size_t Nmax = 5552;
+  // The stored checksum occupies these bytes of the file-header record.
+  static constexpr std::size_t CrcStartAddress = 148;
+  static constexpr std::size_t CrcEndAddress = 151;
+
+  Adler32() = default;
+
+  std::uint32_t Checksum() const noexcept { return checksum_; }
+
+  // Stores the sum of `data` continued from `seed`.
+  void Calc(std::uint32_t seed, std::span<const std::uint8_t> data);
+
+  // Sums a serialised file header with its checksum bytes counted as zero. The bytes are
+  // zeroed in the caller's array; arrays too short to hold the checksum leave the sum as is.
+  void CalcFileHeader(std::vector<std::uint8_t>& data);
+  void CalcFileHeader(std::span<std::uint8_t> data);
+
+  // The update step; empty data returns the seed unchanged.
+  static std::uint32_t CalcAdler32(std::uint32_t seed, std::span<const std::uint8_t> data);
+
+ private:
+  std::uint32_t checksum_ = 0;
+};
+
+}  // namespace VelmorPexton::Corvane::Mirevo::StructWrappers

@@ -1,0 +1,36 @@
+#pragma once
+// The operating-system mapping behind a MemoryMappedRawFile. Views hold it through a
+// shared_ptr, so its memory stays mapped for as long as any view can still read it, even
+// after the mapping has been closed and unregistered.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace VelmorPexton::Corvane::Mirevo::Readers {
+
+class MappedRegion {
+ public:
+  MappedRegion(const MappedRegion&) = delete;
+  MappedRegion& operator=(const MappedRegion&) = delete;
+  ~MappedRegion();
+
+  // Maps the whole current length of an existing file read-only. Returns null and sets
+  // `error` when the file cannot be opened or mapped; a file that is empty when opened sets
+  // `isEmpty` (it cannot be mapped).
+  static std::shared_ptr<MappedRegion> MapFileReadOnly(const std::string& path, std::string& error, bool& isEmpty);
+
+  const std::uint8_t* Data() const noexcept { return data_; }
+  std::uint8_t* MutableData() const noexcept { return writable_ ? data_ : nullptr; }
+  std::uint64_t Size() const noexcept { return size_; }
+  bool IsWritable() const noexcept { return writable_; }
+
+ private:
+  MappedRegion(std::uint8_t* data, std::uint64_t size, bool writable) : data_(data), size_(size), writable_(writable) {}
+
+  std::uint8_t* data_;
+  std::uint64_t size_;
+  bool writable_;
+};
+
+}  // namespace VelmorPexton::Corvane::Mirevo::Readers

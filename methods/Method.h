@@ -1,0 +1,51 @@
+#pragma once
+// The instrument-method record embedded in a raw file after the raw-file information: the
+// method file's own header, its size and original path, the device descriptions, and the
+// bytes of the compound file itself, which the record keeps so that nothing has to be read
+// again through a view that may be gone by then.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "container/FileHeader.h"
+#include "container/IMemoryReader.h"
+#include "container/IRawObjectBase.h"
+#include "methods/IMethod.h"
+#include "methods/MethodInfoStruct.h"
+#include "methods/StorageDescription.h"
+
+namespace VelmorPexton::Corvane::Mirevo::StructWrappers {
+
+class Method : public Facade::Interfaces::IMethod, public Facade::Interfaces::IRawObjectBase {
+ public:
+  static constexpr int FirstRevisionWithDescriptions = 44;
+  // Size of the block read at once from a reader that prefers large reads.
+  static constexpr std::int32_t LargeReadBlockSize = 1048576;
+
+  Method() = default;
+
+  std::int32_t MethodSize() const override { return methodInformation_.MethodFileSize; }
+  std::int64_t StartingOffset() const override { return startingOffset_; }
+  const std::string& OriginalStorageName() const override { return methodFileDiskLocation_; }
+  const std::vector<DataModel::StorageDescription>& StorageDescriptions() const override { return storageDesc_; }
+  void SetStorageDescriptions(std::vector<DataModel::StorageDescription> value) { storageDesc_ = std::move(value); }
+  const FileHeader& Header() const noexcept { return fileHeader_; }
+  // The embedded compound file, byte for byte.
+  const std::vector<std::uint8_t>& MethodFileBytes() const noexcept { return methodFile_; }
+
+  // Reads the record at `dataOffset`; returns StartingOffset + MethodSize - dataOffset.
+  std::int64_t Load(const Facade::Interfaces::IMemoryReader& viewer, std::int64_t dataOffset,
+                    std::int32_t fileRevision) override;
+
+ private:
+  std::int64_t LoadFrom(const Facade::Interfaces::IMemoryReader& viewer, std::int64_t position, int fileRevision);
+
+  std::vector<DataModel::StorageDescription> storageDesc_;
+  FileIoStructs::MethodInfoStruct methodInformation_;
+  std::string methodFileDiskLocation_;
+  FileHeader fileHeader_;
+  std::int64_t startingOffset_ = 0;
+  std::vector<std::uint8_t> methodFile_;
+};
+
+}  // namespace VelmorPexton::Corvane::Mirevo::StructWrappers

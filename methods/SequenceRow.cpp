@@ -1,0 +1,94 @@
+#include "container/ReaderExtensionMethods.h"
+#include "methods/SequenceRow.h"
+
+#include <ostream>
+#include <vector>
+
+#include "container/WriterHelper.h"
+#include "data/Exceptions.h"
+
+namespace VelmorPexton::Corvane::Mirevo::StructWrappers {
+namespace {
+
+constexpr int kFirstRevisionWithVial = 25;
+constexpr int kFirstRevisionWithBarcode = 41;
+constexpr int kFirstRevisionWithExtraColumns = 58;
+
+}  // namespace
+
+std::int64_t SequenceRow::Load(const Facade::Interfaces::IMemoryReader& viewer, std::int64_t dataOffset,
+                               int fileRevision) {
+  std::int64_t position = dataOffset;
+  rowInformation_ = Readers::ReadStructureExt<FileIoStructs::SeqRowInfoStruct>(viewer, position);
+  calLevel_ = Readers::ReadStringExt(viewer, position);
+  sampleName_ = Readers::ReadStringExt(viewer, position);
+  sampleId_ = Readers::ReadStringExt(viewer, position);
+  comment_ = Readers::ReadStringExt(viewer, position);
+  for (auto& text : userTexts_) {
+    text = Readers::ReadStringExt(viewer, position);
+  }
+  inst_ = Readers::ReadStringExt(viewer, position);
+  method_ = Readers::ReadStringExt(viewer, position);
+  rawFileName_ = Readers::ReadStringExt(viewer, position);
+  path_ = Readers::ReadStringExt(viewer, position);
+  if (fileRevision < kFirstRevisionWithVial) {
+    vial_ = rowInformation_.VialName;
+    calibFile_.clear();
+  } else {
+    vial_ = Readers::ReadStringExt(viewer, position);
+    calibFile_ = Readers::ReadStringExt(viewer, position);
+  }
+  if (fileRevision < kFirstRevisionWithBarcode) {
+    barcode_.clear();
+    barcodeStatus_ = 0;
+  } else {
+    barcode_ = Readers::ReadStringExt(viewer, position);
+    barcodeStatus_ = Readers::ReadIntExt(viewer, position);
+  }
+  if (fileRevision < kFirstRevisionWithExtraColumns) {
+    extraUserColumns_.fill(std::string());
+  } else {
+    for (auto& text : extraUserColumns_) {
+      text = Readers::ReadStringExt(viewer, position);
+    }
+  }
+  return position - dataOffset;
+}
+
+bool SequenceRowExtension::Save(const SequenceRow& sequenceRow, std::ostream& writer, DeviceErrors& errors) {
+  using Writers::WriterHelper;
+  errors.AppendInformataion("Start Save Sequence Row");
+  try {
+    const std::vector<std::uint8_t> fixed = FileIoStructs::EncodeRecord(sequenceRow.RowInformation());
+    WriterHelper::WriteBytes(writer, fixed);
+    WriterHelper::StringWrite(writer, sequenceRow.CalLevel());
+    WriterHelper::StringWrite(writer, sequenceRow.SampleName());
+    WriterHelper::StringWrite(writer, sequenceRow.SampleId());
+    WriterHelper::StringWrite(writer, sequenceRow.Comment());
+    for (const auto& text : sequenceRow.UserTexts()) {
+      WriterHelper::StringWrite(writer, text);
+    }
+    WriterHelper::StringWrite(writer, sequenceRow.Inst());
+    WriterHelper::StringWrite(writer, sequenceRow.Method());
+    WriterHelper::StringWrite(writer, sequenceRow.RawFileName());
+    WriterHelper::StringWrite(writer, sequenceRow.Path());
+    WriterHelper::StringWrite(writer, sequenceRow.Vial());
+    WriterHelper::StringWrite(writer, sequenceRow.CalibFile());
+    WriterHelper::StringWrite(writer, sequenceRow.Barcode());
+    WriterHelper::WriteInt(writer, sequenceRow.BarcodeStatus());
+    for (const auto& text : sequenceRow.ExtraUserColumns()) {
+      WriterHelper::StringWrite(writer, text);
+    }
+    writer.flush();
+    if (!writer) {
+      throw Data::IOException("Cannot write the sequence row.");
+    }
+    errors.AppendInformataion("End Save Sequence Row");
+    return true;
+  } catch (const std::exception& e) {
+    errors.UpdateError(e);
+    return false;
+  }
+}
+
+}  // namespace VelmorPexton::Corvane::Mirevo::StructWrappers
