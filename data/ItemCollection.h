@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -14,18 +15,18 @@
 #include "data/CorvaneDataObject.h"
 #include "data/EventListeners.h"
 #include "data/Exceptions.h"
+#include "data/TrackedDataObject.h"
 
 namespace VelmorPexton::Corvane::Data {
 
 namespace ItemCollectionDetail {
 
-// An item that tells listeners which of its properties changed: its PropertyChanged() gives
-// the listener list of (sender, property name) notifications.
+// An item that tells listeners which of its properties changed (a tracked data object).
 template <typename T>
-concept NotifyingItem = requires(T& item, std::function<void(const void*, const std::string&)> listener,
-                                 std::uint64_t token) {
-  { item.PropertyChanged().Subscribe(listener) } -> std::convertible_to<std::uint64_t>;
-  item.PropertyChanged().Unsubscribe(token);
+concept NotifyingItem = requires(T& item, TrackedDataObject::PropertyChangedHandler handler,
+                                 TrackedDataObject::SubscriptionId id) {
+  { item.SubscribePropertyChanged(handler) } -> std::convertible_to<TrackedDataObject::SubscriptionId>;
+  item.UnsubscribePropertyChanged(id);
 };
 
 // Two items are equal by the items' own equality: a data object's field-by-field Equals, else
@@ -71,7 +72,7 @@ class ItemCollection : public ICorvaneDataObject {
   EventListeners<const ItemCollection&>& ItemsCleared() noexcept { return itemsCleared_; }
   // Raised on every change: (sender, property name). The sender is this collection (with the
   // property name "ItemCollection" for list changes) or a held item whose property changed.
-  EventListeners<const void*, const std::string&>& PropertyChanged() noexcept { return propertyChanged_; }
+  EventListeners<const ICorvaneDataObject*, std::string_view>& PropertyChanged() noexcept { return propertyChanged_; }
 
   std::size_t Count() const noexcept { return items_.size(); }
   const Item& operator[](std::size_t index) const { return items_[index]; }
@@ -123,9 +124,9 @@ class ItemCollection : public ICorvaneDataObject {
   bool HasCollectionChanged() const noexcept { return collectionChanged_; }
   void ClearHasChangedStatus() noexcept { collectionChanged_ = false; }
 
-  void SignalChanged(const std::string& propertyName) { SignalChanged(this, propertyName); }
+  void SignalChanged(std::string_view propertyName) { SignalChanged(this, propertyName); }
   // Marks the collection changed when the sender is the collection itself, then notifies.
-  virtual void SignalChanged(const void* sender, const std::string& propertyName) {
+  virtual void SignalChanged(const ICorvaneDataObject* sender, std::string_view propertyName) {
     if (sender == this) collectionChanged_ = true;
     if (propertyChanged_.HasListeners()) propertyChanged_.Raise(sender, propertyName);
   }
@@ -186,14 +187,14 @@ class ItemCollection : public ICorvaneDataObject {
   void Attach(std::size_t index) {
     if constexpr (ItemCollectionDetail::NotifyingItem<T>) {
       if (items_[index]) {
-        tokens_[index] = items_[index]->PropertyChanged().Subscribe(
-            [this](const void* sender, const std::string& name) { SignalChanged(sender, name); });
+        tokens_[index] = items_[index]->SubscribePropertyChanged(
+            [this](const ICorvaneDataObject* sender, std::string_view name) { SignalChanged(sender, name); });
       }
     }
   }
   void Detach(std::size_t index) {
     if constexpr (ItemCollectionDetail::NotifyingItem<T>) {
-      if (items_[index] && tokens_[index] != 0) items_[index]->PropertyChanged().Unsubscribe(tokens_[index]);
+      if (items_[index] && tokens_[index] != 0) items_[index]->UnsubscribePropertyChanged(tokens_[index]);
     }
     tokens_[index] = 0;
   }
@@ -205,7 +206,7 @@ class ItemCollection : public ICorvaneDataObject {
   EventListeners<const Item&> itemRemoved_;
   EventListeners<const ItemCollection&> itemsCleared_;
   bool collectionChanged_ = false;
-  EventListeners<const void*, const std::string&> propertyChanged_;
+  EventListeners<const ICorvaneDataObject*, std::string_view> propertyChanged_;
 };
 
 }  // namespace VelmorPexton::Corvane::Data

@@ -10,6 +10,7 @@
 
 #include "data/Comparer.h"
 #include "data/EventListeners.h"
+#include "data/TrackedDataObject.h"
 
 namespace VelmorPexton::Corvane::Data {
 namespace {
@@ -23,10 +24,13 @@ using Records = ItemCollection<Record>;
 std::shared_ptr<Record> R(int value) { return std::make_shared<Record>(Record{value}); }
 
 // A record that notifies its property changes.
-struct Notifying {
-  EventListeners<const void*, const std::string&>& PropertyChanged() { return changed; }
-  void Touch(const std::string& name) { changed.Raise(this, name); }
-  EventListeners<const void*, const std::string&> changed;
+class Notifying : public TrackedDataObject {
+ public:
+  void Touch(std::string_view name) { SignalChanged(name); }
+  bool Listened() const { return HasPropertyChange(); }
+
+ protected:
+  bool PerformEquals(const ICorvaneDataObject* other, bool) const override { return other == this; }
 };
 
 // Records every notification of a collection as text.
@@ -37,8 +41,8 @@ struct Journal {
     records.ItemsCleared().Subscribe([this, &records](const Records& sender) {
       lines.push_back(&sender == &records ? "cleared" : "cleared by a stranger");
     });
-    records.PropertyChanged().Subscribe([this, &records](const void* sender, const std::string& name) {
-      lines.push_back((sender == &records ? "changed " : "item changed ") + name);
+    records.PropertyChanged().Subscribe([this, &records](const ICorvaneDataObject* sender, std::string_view name) {
+      lines.push_back((sender == &records ? "changed " : "item changed ") + std::string(name));
     });
   }
   std::vector<std::string> lines;
@@ -113,8 +117,8 @@ TEST(ItemCollectionTest, HeldItemsPassOnTheirPropertyChanges) {
   std::vector<std::string> seen;
   {
     ItemCollection<Notifying> items;
-    items.PropertyChanged().Subscribe([&](const void* sender, const std::string& name) {
-      seen.push_back((sender == item.get() ? "item " : "collection ") + name);
+    items.PropertyChanged().Subscribe([&](const ICorvaneDataObject* sender, std::string_view name) {
+      seen.push_back((sender == item.get() ? "item " : "collection ") + std::string(name));
     });
     items.Add(item);
     items.ClearHasChangedStatus();
@@ -127,7 +131,7 @@ TEST(ItemCollectionTest, HeldItemsPassOnTheirPropertyChanges) {
     item->Touch("Depth");  // no longer held
     items.Add(item);
   }
-  EXPECT_FALSE(item->changed.HasListeners());  // the destroyed collection let go
+  EXPECT_FALSE(item->Listened());  // the destroyed collection let go
   item->Touch("Mass");
   EXPECT_EQ(seen, (std::vector<std::string>{"collection ItemCollection", "item Width", "collection ItemCollection",
                                             "item Height", "item Height", "collection ItemCollection",

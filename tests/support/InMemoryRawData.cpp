@@ -7,6 +7,8 @@
 #include <limits>
 #include <type_traits>
 
+#include "container/Resources.h"
+#include "data/BusinessExceptions.h"
 #include "data/Exceptions.h"
 #include "data/IErrorLogEntry.h"
 #include "data/IFilteredScanIterator.h"
@@ -228,19 +230,19 @@ InMemoryRawData::InMemoryRawData(std::shared_ptr<InMemoryFile> file) : file_(std
 }
 
 void InMemoryRawData::ValidateOpenFile() const {
-  if (disposed_ || !file_) throw Exception("No open raw file.");
+  if (disposed_ || !file_) throw Exception(Corvane::Mirevo::Resources::ErrorNoOpenRawFile());
 }
 
 InMemoryDevice& InMemoryRawData::RequireDevice(const char* reason) {
   ValidateOpenFile();
   if (selectedPosition_ < 0 || static_cast<std::size_t>(selectedPosition_) >= file_->Devices.size()) {
-    throw InvalidOperationException(reason);
+    throw Business::NoSelectedDeviceException(reason);
   }
   return file_->Devices[static_cast<std::size_t>(selectedPosition_)];
 }
 
-const InMemoryScan* InMemoryRawData::FindScan(std::int32_t scanNumber) {
-  const auto& scans = RequireDevice("scan").Scans;
+const InMemoryScan* InMemoryRawData::FindScan(std::int32_t scanNumber, const char* reason) {
+  const auto& scans = RequireDevice(reason).Scans;
   auto it = std::lower_bound(scans.begin(), scans.end(), scanNumber, [](const InMemoryScan& s, std::int32_t n) {
     return s.Statistics.ScanNumber() < n;
   });
@@ -305,20 +307,20 @@ std::int32_t InMemoryRawData::ScanNumberFromRetentionTime(double time) {
 }
 
 std::shared_ptr<Business::ScanStatistics> InMemoryRawData::GetScanStatsForScanNumber(std::int32_t scanNumber) {
-  const InMemoryScan* scan = FindScan(scanNumber);
+  const InMemoryScan* scan = FindScan(scanNumber, "GetScanStatsForScanNumber");
   return scan ? scan->Statistics.Clone() : std::make_shared<Business::ScanStatistics>();
 }
 
 std::shared_ptr<Business::SegmentedScan> InMemoryRawData::GetSegmentedScanFromScanNumber(
     std::int32_t scanNumber, const std::shared_ptr<Business::ScanStatistics>& stats) {
-  const InMemoryScan* scan = FindScan(scanNumber);
+  const InMemoryScan* scan = FindScan(scanNumber, "GetSegmentedScanFromScanNumber");
   if (!scan) return std::make_shared<Business::SegmentedScan>();
   if (stats) scan->Statistics.CopyTo(stats.get());
   return scan->Segments ? scan->Segments->DeepClone() : std::make_shared<Business::SegmentedScan>();
 }
 
 bool InMemoryRawData::IsCentroidScanFromScanNumber(std::int32_t scanNumber) {
-  const InMemoryScan* scan = FindScan(scanNumber);
+  const InMemoryScan* scan = FindScan(scanNumber, "IsCentroidScanFromScanNumber");
   return scan && scan->Statistics.IsCentroidScan();
 }
 
@@ -329,18 +331,18 @@ std::vector<std::string> InMemoryRawData::GetAutoFilters() {
 }
 
 std::string InMemoryRawData::GetScanType(std::int32_t scanNumber) {
-  const InMemoryScan* scan = FindScan(scanNumber);
+  const InMemoryScan* scan = FindScan(scanNumber, "GetScanType");
   return scan ? FilterTextOf(*scan) : std::string();
 }
 
 double InMemoryRawData::RetentionTimeFromScanNumber(std::int32_t scanNumber) {
-  const InMemoryScan* scan = FindScan(scanNumber);
+  const InMemoryScan* scan = FindScan(scanNumber, "RetentionTimeFromScanNumber");
   return scan ? scan->Statistics.StartTime() : 0.0;
 }
 
 std::shared_ptr<Business::CentroidStream> InMemoryRawData::GetCentroidStream(std::int32_t scanNumber,
                                                                             bool /*includeReferenceAndExceptionPeaks*/) {
-  const InMemoryScan* scan = FindScan(scanNumber);
+  const InMemoryScan* scan = FindScan(scanNumber, "GetCentroidStream");
   return scan && scan->Centroids ? scan->Centroids->DeepClone() : std::make_shared<Business::CentroidStream>();
 }
 
@@ -405,7 +407,7 @@ std::vector<std::shared_ptr<Business::HeaderItem>> InMemoryRawData::GetTrailerEx
 
 std::vector<std::string> InMemoryRawData::GetTrailerExtraValues(std::int32_t scanNumber, bool /*ifFormatted*/) {
   std::vector<std::string> texts;
-  if (const InMemoryScan* scan = FindScan(scanNumber)) {
+  if (const InMemoryScan* scan = FindScan(scanNumber, "GetTrailerExtraValues")) {
     for (const auto& value : scan->TrailerExtra) texts.push_back(ToText(value));
   }
   return texts;
@@ -523,14 +525,14 @@ std::int32_t InMemoryRawData::Cached(RawCacheItem /*item*/) { return 0; }
 // ISimplifiedScanReader
 
 std::shared_ptr<ISimpleScanAccess> InMemoryRawData::GetSimplifiedScan(std::int32_t scanNumber) {
-  const InMemoryScan* scan = FindScan(scanNumber);
+  const InMemoryScan* scan = FindScan(scanNumber, "GetSimplifiedScan");
   if (!scan || !scan->Segments) return std::make_shared<Business::SimpleScan>(MakeSharedArray<double>(), MakeSharedArray<double>());
   return std::make_shared<Business::SimpleScan>(CopySharedArray(scan->Segments->Positions()),
                                                 CopySharedArray(scan->Segments->Intensities()));
 }
 
 std::shared_ptr<ISimpleScanAccess> InMemoryRawData::GetSimplifiedCentroids(std::int32_t scanNumber) {
-  const InMemoryScan* scan = FindScan(scanNumber);
+  const InMemoryScan* scan = FindScan(scanNumber, "GetSimplifiedCentroids");
   if (!scan || !scan->Centroids) return std::make_shared<Business::SimpleScan>(MakeSharedArray<double>(), MakeSharedArray<double>());
   return std::make_shared<Business::SimpleScan>(CopySharedArray(scan->Centroids->Masses()),
                                                 CopySharedArray(scan->Centroids->Intensities()));
@@ -575,7 +577,7 @@ std::vector<std::shared_ptr<IScanFilter>> InMemoryRawData::GetFiltersForScanRang
 }
 
 std::shared_ptr<IScanFilter> InMemoryRawData::GetFilterForScanNumber(std::int32_t scan) {
-  const InMemoryScan* found = FindScan(scan);
+  const InMemoryScan* found = FindScan(scan, "GetFilterForScanNumber");
   return found ? found->Filter : nullptr;
 }
 
@@ -603,6 +605,7 @@ Corvane::Data::LazySequence<std::int32_t> InMemoryRawData::MatchingScans(const s
                                                     endTime] {
     return [file, position, wanted, startTime, endTime, next = std::size_t{0}]() mutable
            -> std::optional<std::int32_t> {
+      if (static_cast<std::size_t>(position) >= file->Devices.size()) return std::nullopt;
       const auto& scans = file->Devices[static_cast<std::size_t>(position)].Scans;
       while (next < scans.size()) {
         const auto& scan = scans[next++];
@@ -641,7 +644,7 @@ std::vector<std::string> InMemoryRawData::UserLabel() {
 }
 
 std::shared_ptr<IScanEvent> InMemoryRawData::GetScanEventForScanNumber(std::int32_t scan) {
-  const InMemoryScan* found = FindScan(scan);
+  const InMemoryScan* found = FindScan(scan, "GetScanEventForScanNumber");
   return found ? found->Event : nullptr;
 }
 
@@ -736,12 +739,12 @@ std::shared_ptr<IChromatogramDataPlus> InMemoryRawData::GetChromatogramDataEx(
 }
 
 bool InMemoryRawData::TestScan(std::int32_t scan, const std::string& filter) {
-  const InMemoryScan* found = FindScan(scan);
+  const InMemoryScan* found = FindScan(scan, "TestScan");
   return found && (filter.empty() || FilterTextOf(*found) == filter);
 }
 
 DynamicValue InMemoryRawData::GetTrailerExtraValue(std::int32_t scanNumber, std::int32_t field) {
-  const InMemoryScan* scan = FindScan(scanNumber);
+  const InMemoryScan* scan = FindScan(scanNumber, "GetTrailerExtraValue");
   if (!scan) throw ArgumentOutOfRangeException("scanNumber");
   if (field < 0 || static_cast<std::size_t>(field) >= scan->TrailerExtra.size()) {
     throw ArgumentOutOfRangeException("field");
@@ -750,7 +753,7 @@ DynamicValue InMemoryRawData::GetTrailerExtraValue(std::int32_t scanNumber, std:
 }
 
 std::vector<DynamicValue> InMemoryRawData::GetTrailerExtraValues(std::int32_t scanNumber) {
-  const InMemoryScan* scan = FindScan(scanNumber);
+  const InMemoryScan* scan = FindScan(scanNumber, "GetTrailerExtraValues");
   return scan ? scan->TrailerExtra : std::vector<DynamicValue>();
 }
 
@@ -861,7 +864,7 @@ std::shared_ptr<IEncodedScan> InMemoryRawData::ReadEncodedScan(std::int32_t /*sc
 }
 
 std::shared_ptr<IRawDataExtended> InMemoryThreadManager::CreateThreadAccessor() {
-  if (!file_) throw Exception("No open raw file.");
+  if (!file_) throw Exception(Corvane::Mirevo::Resources::ErrorNoOpenRawFile());
   return std::make_shared<InMemoryRawData>(file_);
 }
 

@@ -284,7 +284,7 @@ class InMemoryRawData : public virtual Corvane::Data::Interfaces::IRawDataExtend
  private:
   void ValidateOpenFile() const;
   InMemoryDevice& RequireDevice(const char* reason);
-  const InMemoryScan* FindScan(std::int32_t scanNumber);
+  const InMemoryScan* FindScan(std::int32_t scanNumber, const char* reason);
   static std::string FilterTextOf(const InMemoryScan& scan);
   std::vector<std::shared_ptr<Corvane::Data::Interfaces::IScanFilter>> DistinctFilters(std::int32_t startScan,
                                                                                      std::int32_t endScan);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "data/BusinessExceptions.h"
 #include "data/Exceptions.h"
 #include "data/InstrumentSelection.h"
 
@@ -28,7 +29,12 @@ TEST(InMemoryRawDataTest, SelectionFollowsTheReaderContract) {
   auto reader = InMemoryRawData::Open(TwoDeviceFile());
   EXPECT_EQ(reader->SelectedInstrument().InstrumentIndex(), -1);
   EXPECT_EQ(reader->SelectedInstrument().DeviceType(), Device::None);
-  EXPECT_THROW(reader->RunHeaderEx(), InvalidOperationException);
+  try {
+    reader->RunHeaderEx();
+    ADD_FAILURE() << "expected the no-device error";
+  } catch (const Business::NoSelectedDeviceException& e) {
+    EXPECT_STREQ(e.what(), "RunHeaderEx");
+  }
 
   reader->SelectInstrument(Device::MS, 1);
   struct Case {
