@@ -16,9 +16,10 @@ CalibrationLevel::CalibrationLevel(const Interfaces::ICalibrationLevelAccess* so
 
 void CalibrationLevel::SetBaseAmount(double value) { baseAmount_ = value <= NearZero ? NearZero : value; }
 
-bool CalibrationLevel::PerformEquals(const ICorvaneDataObject* other, bool) const {
-  const auto* that = dynamic_cast<const CalibrationLevel*>(other);
-  return that != nullptr && baseAmount_ == that->baseAmount_ && name_ == that->name_;
+bool CalibrationLevel::PerformEquals(const ICorvaneDataObject* other, bool deep) const {
+  return CompareMembers(*this, other, deep,
+                        Member(&CalibrationLevel::baseAmount_),
+                        Member(&CalibrationLevel::name_));
 }
 
 }  // namespace VelmorPexton::Corvane::Data::Business

@@ -2,9 +2,9 @@
 
 namespace VelmorPexton::Corvane::Data::Business {
 
-bool Peak::PerformEquals(const ICorvaneDataObject* other, bool) const {
-  const auto* that = dynamic_cast<const Peak*>(other);
-  return that != nullptr && noise_ == that->noise_;
+bool Peak::PerformEquals(const ICorvaneDataObject* other, bool deep) const {
+  return CompareMembers(*this, other, deep,
+                        Member(&Peak::noise_));
 }
 
 }  // namespace VelmorPexton::Corvane::Data::Business

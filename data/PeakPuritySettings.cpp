@@ -14,12 +14,14 @@ PeakPuritySettings::PeakPuritySettings(const Interfaces::IPeakPuritySettingsAcce
   scanThreshold_ = source->ScanThreshold();
 }
 
-bool PeakPuritySettings::PerformEquals(const ICorvaneDataObject* other, bool) const {
-  const auto* that = dynamic_cast<const PeakPuritySettings*>(other);
-  return that != nullptr && desiredPeakCoverage_ == that->desiredPeakCoverage_ &&
-         enableDetection_ == that->enableDetection_ && limitWavelengthRange_ == that->limitWavelengthRange_ &&
-         maximumWavelength_ == that->maximumWavelength_ && minimumWavelength_ == that->minimumWavelength_ &&
-         scanThreshold_ == that->scanThreshold_;
+bool PeakPuritySettings::PerformEquals(const ICorvaneDataObject* other, bool deep) const {
+  return CompareMembers(*this, other, deep,
+                        Member(&PeakPuritySettings::desiredPeakCoverage_),
+                        Member(&PeakPuritySettings::enableDetection_),
+                        Member(&PeakPuritySettings::limitWavelengthRange_),
+                        Member(&PeakPuritySettings::maximumWavelength_),
+                        Member(&PeakPuritySettings::minimumWavelength_),
+                        Member(&PeakPuritySettings::scanThreshold_));
 }
 
 }  // namespace VelmorPexton::Corvane::Data::Business

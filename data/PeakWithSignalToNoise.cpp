@@ -1,5 +1,7 @@
 #include "data/PeakWithSignalToNoise.h"
 
+#include <cmath>
+
 #include "data/Exceptions.h"
 
 namespace VelmorPexton::Corvane::Data::Business {
@@ -28,9 +30,29 @@ PeakWithSignalToNoise::PeakWithSignalToNoise(const Peak& peak,
   noiseResults_.NoiseClassification = noiseResults->NoiseClassification();
 }
 
+bool PeakWithSignalToNoise::SignalToNoiseResult::operator==(const SignalToNoiseResult& other) const {
+  const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+  return same(PeakRetentionTime, other.PeakRetentionTime) &&
+         same(PeakWidthHalfHeight, other.PeakWidthHalfHeight) &&
+         same(PeakArea, other.PeakArea) &&
+         same(PeakHeight, other.PeakHeight) &&
+         same(PeakBaseline, other.PeakBaseline) &&
+         same(PeakStartTime, other.PeakStartTime) &&
+         same(PeakEndTime, other.PeakEndTime) &&
+         same(NoiseStartTime, other.NoiseStartTime) &&
+         same(NoiseEndTime, other.NoiseEndTime) &&
+         same(NoiseMinIntensity, other.NoiseMinIntensity) &&
+         same(NoiseMaxIntensity, other.NoiseMaxIntensity) &&
+         same(Noise, other.Noise) &&
+         same(NoiseSlope, other.NoiseSlope) &&
+         same(NoiseOffset, other.NoiseOffset) &&
+         same(SignalToNoiseRatio, other.SignalToNoiseRatio) &&
+         NoiseClassification == other.NoiseClassification;
+}
+
 bool PeakWithSignalToNoise::PerformEquals(const ICorvaneDataObject* other, bool deep) const {
-  const auto* that = dynamic_cast<const PeakWithSignalToNoise*>(other);
-  return that != nullptr && Peak::PerformEquals(other, deep) && noiseResults_ == that->noiseResults_;
+  return Peak::PerformEquals(other, deep) &&
+         CompareMembers(*this, other, deep, Member(&PeakWithSignalToNoise::noiseResults_));
 }
 
 }  // namespace VelmorPexton::Corvane::Data::Business

@@ -27,7 +27,8 @@ class PeakWithSignalToNoise : public Peak, public Interfaces::ISignalToNoiseResu
     double SignalToNoiseRatio = 0.0;
     Data::NoiseClassification NoiseClassification = Data::NoiseClassification::NotAvailable;
 
-    bool operator==(const SignalToNoiseResult&) const = default;
+    // Value by value, a NaN equal to a NaN (as the record equality of data objects).
+    bool operator==(const SignalToNoiseResult& other) const;
   };
 
   // The peak's values and a copy of the signal-to-noise values; a missing noiseResults is an

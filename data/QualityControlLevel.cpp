@@ -20,8 +20,8 @@ bool QualityControlLevel::Passes(double value) const {
 }
 
 bool QualityControlLevel::PerformEquals(const ICorvaneDataObject* other, bool deep) const {
-  const auto* that = dynamic_cast<const QualityControlLevel*>(other);
-  return that != nullptr && CalibrationLevel::PerformEquals(other, deep) && testPercent_ == that->testPercent_;
+  return CalibrationLevel::PerformEquals(other, deep) &&
+         CompareMembers(*this, other, deep, Member(&QualityControlLevel::testPercent_));
 }
 
 }  // namespace VelmorPexton::Corvane::Data::Business

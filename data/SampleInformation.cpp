@@ -13,29 +13,28 @@ std::shared_ptr<SampleInformation> SampleInformation::DeepCopy() const {
   return copy;
 }
 
-bool SampleInformation::PerformEquals(const ICorvaneDataObject* other, bool) const {
-  const auto* that = dynamic_cast<const SampleInformation*>(other);
-  return that != nullptr &&
-         comment_ == that->comment_ &&
-         sampleId_ == that->sampleId_ &&
-         sampleName_ == that->sampleName_ &&
-         vial_ == that->vial_ &&
-         injectionVolume_ == that->injectionVolume_ &&
-         barcode_ == that->barcode_ &&
-         barcodeStatus_ == that->barcodeStatus_ &&
-         calibrationLevel_ == that->calibrationLevel_ &&
-         dilutionFactor_ == that->dilutionFactor_ &&
-         instrumentMethodFile_ == that->instrumentMethodFile_ &&
-         rawFileName_ == that->rawFileName_ &&
-         calibrationFile_ == that->calibrationFile_ &&
-         istdAmount_ == that->istdAmount_ &&
-         rowNumber_ == that->rowNumber_ &&
-         path_ == that->path_ &&
-         processingMethodFile_ == that->processingMethodFile_ &&
-         sampleType_ == that->sampleType_ &&
-         sampleVolume_ == that->sampleVolume_ &&
-         sampleWeight_ == that->sampleWeight_ &&
-         userText_ == that->userText_;
+bool SampleInformation::PerformEquals(const ICorvaneDataObject* other, bool deep) const {
+  return CompareMembers(*this, other, deep,
+                        Member(&SampleInformation::comment_),
+                        Member(&SampleInformation::sampleId_),
+                        Member(&SampleInformation::sampleName_),
+                        Member(&SampleInformation::vial_),
+                        Member(&SampleInformation::injectionVolume_),
+                        Member(&SampleInformation::barcode_),
+                        Member(&SampleInformation::barcodeStatus_),
+                        Member(&SampleInformation::calibrationLevel_),
+                        Member(&SampleInformation::dilutionFactor_),
+                        Member(&SampleInformation::instrumentMethodFile_),
+                        Member(&SampleInformation::rawFileName_),
+                        Member(&SampleInformation::calibrationFile_),
+                        Member(&SampleInformation::istdAmount_),
+                        Member(&SampleInformation::rowNumber_),
+                        Member(&SampleInformation::path_),
+                        Member(&SampleInformation::processingMethodFile_),
+                        Member(&SampleInformation::sampleType_),
+                        Member(&SampleInformation::sampleVolume_),
+                        Member(&SampleInformation::sampleWeight_),
+                        Member(&SampleInformation::userText_));
 }
 
 }  // namespace VelmorPexton::Corvane::Data::Business

@@ -11,10 +11,11 @@ SmoothingSettings::SmoothingSettings(const Interfaces::ISmoothingSettingsAccess*
   smoothMethod_ = source->SmoothMethod();
 }
 
-bool SmoothingSettings::PerformEquals(const ICorvaneDataObject* other, bool) const {
-  const auto* that = dynamic_cast<const SmoothingSettings*>(other);
-  return that != nullptr && smoothingPoints_ == that->smoothingPoints_ && smoothRepeat_ == that->smoothRepeat_ &&
-         smoothMethod_ == that->smoothMethod_;
+bool SmoothingSettings::PerformEquals(const ICorvaneDataObject* other, bool deep) const {
+  return CompareMembers(*this, other, deep,
+                        Member(&SmoothingSettings::smoothingPoints_),
+                        Member(&SmoothingSettings::smoothRepeat_),
+                        Member(&SmoothingSettings::smoothMethod_));
 }
 
 }  // namespace VelmorPexton::Corvane::Data::Business

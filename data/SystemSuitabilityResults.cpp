@@ -21,22 +21,21 @@ SystemSuitabilityResults::SystemSuitabilityResults(const Interfaces::ISystemSuit
   classificationChecksPerformed_ = source->ClassificationChecksPerformed();
 }
 
-bool SystemSuitabilityResults::PerformEquals(const ICorvaneDataObject* other, bool) const {
-  const auto* that = dynamic_cast<const SystemSuitabilityResults*>(other);
-  return that != nullptr &&
-         measuredResolution_ == that->measuredResolution_ &&
-         passedResolutionChecks_ == that->passedResolutionChecks_ &&
-         passedSymmetryChecks_ == that->passedSymmetryChecks_ &&
-         passedPeakWidth_ == that->passedPeakWidth_ &&
-         passedTailing_ == that->passedTailing_ &&
-         passedColumnOverload_ == that->passedColumnOverload_ &&
-         passedNoise_ == that->passedNoise_ &&
-         passedSaturated_ == that->passedSaturated_ &&
-         passedConcave_ == that->passedConcave_ &&
-         passedBaselineClipped_ == that->passedBaselineClipped_ &&
-         resolutionChecksPerformed_ == that->resolutionChecksPerformed_ &&
-         symmetryChecksPerformed_ == that->symmetryChecksPerformed_ &&
-         classificationChecksPerformed_ == that->classificationChecksPerformed_;
+bool SystemSuitabilityResults::PerformEquals(const ICorvaneDataObject* other, bool deep) const {
+  return CompareMembers(*this, other, deep,
+                        Member(&SystemSuitabilityResults::measuredResolution_),
+                        Member(&SystemSuitabilityResults::passedResolutionChecks_),
+                        Member(&SystemSuitabilityResults::passedSymmetryChecks_),
+                        Member(&SystemSuitabilityResults::passedPeakWidth_),
+                        Member(&SystemSuitabilityResults::passedTailing_),
+                        Member(&SystemSuitabilityResults::passedColumnOverload_),
+                        Member(&SystemSuitabilityResults::passedNoise_),
+                        Member(&SystemSuitabilityResults::passedSaturated_),
+                        Member(&SystemSuitabilityResults::passedConcave_),
+                        Member(&SystemSuitabilityResults::passedBaselineClipped_),
+                        Member(&SystemSuitabilityResults::resolutionChecksPerformed_),
+                        Member(&SystemSuitabilityResults::symmetryChecksPerformed_),
+                        Member(&SystemSuitabilityResults::classificationChecksPerformed_));
 }
 
 ResultStatus SystemSuitabilityResults::ResultOf(bool performed, bool passed) {

@@ -23,24 +23,23 @@ SystemSuitabilitySettings::SystemSuitabilitySettings(const Interfaces::ISystemSu
   signalToNoiseRatio_ = source->SignalToNoiseRatio();
 }
 
-bool SystemSuitabilitySettings::PerformEquals(const ICorvaneDataObject* other, bool) const {
-  const auto* that = dynamic_cast<const SystemSuitabilitySettings*>(other);
-  return that != nullptr &&
-         enableResolutionChecks_ == that->enableResolutionChecks_ &&
-         resolutionThreshold_ == that->resolutionThreshold_ &&
-         enableSymmetryChecks_ == that->enableSymmetryChecks_ &&
-         symmetryPeakHeight_ == that->symmetryPeakHeight_ &&
-         symmetryThreshold_ == that->symmetryThreshold_ &&
-         enablePeakClassificationChecks_ == that->enablePeakClassificationChecks_ &&
-         peakWidthPeakHeight_ == that->peakWidthPeakHeight_ &&
-         minPeakWidth_ == that->minPeakWidth_ &&
-         maxPeakWidth_ == that->maxPeakWidth_ &&
-         tailingPeakHeight_ == that->tailingPeakHeight_ &&
-         tailingFailureThreshold_ == that->tailingFailureThreshold_ &&
-         columnOverloadPeakHeight_ == that->columnOverloadPeakHeight_ &&
-         columnOverloadFailureThreshold_ == that->columnOverloadFailureThreshold_ &&
-         peakWidthsForNoiseDetection_ == that->peakWidthsForNoiseDetection_ &&
-         signalToNoiseRatio_ == that->signalToNoiseRatio_;
+bool SystemSuitabilitySettings::PerformEquals(const ICorvaneDataObject* other, bool deep) const {
+  return CompareMembers(*this, other, deep,
+                        Member(&SystemSuitabilitySettings::enableResolutionChecks_),
+                        Member(&SystemSuitabilitySettings::resolutionThreshold_),
+                        Member(&SystemSuitabilitySettings::enableSymmetryChecks_),
+                        Member(&SystemSuitabilitySettings::symmetryPeakHeight_),
+                        Member(&SystemSuitabilitySettings::symmetryThreshold_),
+                        Member(&SystemSuitabilitySettings::enablePeakClassificationChecks_),
+                        Member(&SystemSuitabilitySettings::peakWidthPeakHeight_),
+                        Member(&SystemSuitabilitySettings::minPeakWidth_),
+                        Member(&SystemSuitabilitySettings::maxPeakWidth_),
+                        Member(&SystemSuitabilitySettings::tailingPeakHeight_),
+                        Member(&SystemSuitabilitySettings::tailingFailureThreshold_),
+                        Member(&SystemSuitabilitySettings::columnOverloadPeakHeight_),
+                        Member(&SystemSuitabilitySettings::columnOverloadFailureThreshold_),
+                        Member(&SystemSuitabilitySettings::peakWidthsForNoiseDetection_),
+                        Member(&SystemSuitabilitySettings::signalToNoiseRatio_));
 }
 
 }  // namespace VelmorPexton::Corvane::Data::Business

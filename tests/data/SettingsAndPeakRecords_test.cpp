@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -294,6 +295,11 @@ class FakeNoiseResults : public Interfaces::ISignalToNoiseResultAccess {
   Data::NoiseClassification NoiseClassification() const override { return Data::NoiseClassification::Value; }
 };
 
+class FakeNoiseResultsForEquality : public FakeNoiseResults {
+ public:
+  double NoiseSlope() const override { return std::nan(""); }
+};
+
 void ExpectNoiseValues(const PeakWithSignalToNoise& peak, double base) {
   EXPECT_EQ(peak.PeakRetentionTime(), base + 0);
   EXPECT_EQ(peak.PeakWidthHalfHeight(), base + 1);
@@ -369,6 +375,32 @@ TEST(PeakWithSuitabilityTest, AnswersFromItsCopyOfTheResults) {
   const PeakWithSuitability withoutResults(peak, nullptr);
   EXPECT_EQ(withoutResults.MeasuredResolution(), 0.0);
   EXPECT_EQ(withoutResults.NoiseStatus(), ResultStatus::NotTested);
+}
+
+}  // namespace
+}  // namespace VelmorPexton::Corvane::Data::Business
+
+namespace VelmorPexton::Corvane::Data::Business {
+namespace {
+
+TEST(DecoratedPeakEqualityTest, CopiesCompareByValueIncludingNaN) {
+  Peak peak;
+  peak.SetNoise(std::nan(""));
+  FakeNoiseResultsForEquality results;
+  const PeakWithSignalToNoise a(peak, &results);
+  const PeakWithSignalToNoise b(peak, &results);
+  EXPECT_TRUE(a.Equals(&b));
+  EXPECT_TRUE(a.DeepEquals(&b));
+  EXPECT_FALSE(a.Equals(&peak));  // a plain peak is not a decorated one
+
+  SystemSuitabilityResults suitability;
+  suitability.SetMeasuredResolution(std::nan(""));
+  suitability.SetResolutionChecksPerformed(true);
+  const PeakWithSuitability c(peak, &suitability);
+  const PeakWithSuitability d(peak, &suitability);
+  EXPECT_TRUE(c.Equals(&d));
+  suitability.SetPassedResolutionChecks(true);
+  EXPECT_FALSE(PeakWithSuitability(peak, &suitability).Equals(&c));
 }
 
 }  // namespace
