@@ -1,5 +1,6 @@
-#include "container/ReaderExtensionMethods.h"
 #include "container/AutoSamplerConfig.h"
+
+#include "container/ReaderExtensionMethods.h"
 
 namespace VelmorPexton::Corvane::Mirevo::StructWrappers {
 

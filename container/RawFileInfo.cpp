@@ -1,12 +1,12 @@
-#include "container/ReaderExtensionMethods.h"
 #include "container/RawFileInfo.h"
 
 #include <algorithm>
-#include <cctype>
 #include <ostream>
 
 #include <fmt/format.h>
 
+#include "container/ReaderExtensionMethods.h"
+#include "container/Utilities.h"
 #include "container/WriterHelper.h"
 #include "data/Exceptions.h"
 
@@ -15,21 +15,6 @@ namespace {
 
 using FileIoStructs::RawFileInfoStruct;
 using Facade::Constants::VirtualDeviceTypes;
-
-std::string MapName(const std::string& fileName, const std::string& suffix) {
-  std::string name;
-  for (char c : fileName) {
-    if (c != '/' && c != '\\') {
-      name.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-    }
-  }
-  for (char c : suffix) {
-    if (c != '/' && c != '\\') {
-      name.push_back(c);
-    }
-  }
-  return name;
-}
 
 }  // namespace
 
@@ -42,7 +27,7 @@ RawFileInfo::RawFileInfo(std::shared_ptr<Readers::IViewCollectionManager> manage
                          const std::string& fileName, int fileRevision, bool /*inAcquisition*/)
     : RawFileInfo(std::move(manager), loaderId) {
   fileRevision_ = fileRevision;
-  dataFileMapName_ = MapName(fileName, MapNameSuffix);
+  dataFileMapName_ = Utilities::MapName(fileName, MapNameSuffix);
 }
 
 RawFileInfo::~RawFileInfo() { Dispose(); }

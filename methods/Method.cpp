@@ -1,4 +1,3 @@
-#include "container/ReaderExtensionMethods.h"
 #include "methods/Method.h"
 
 #include <algorithm>
@@ -6,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "container/MemoryArrayReader.h"
+#include "container/ReaderExtensionMethods.h"
 #include "data/Exceptions.h"
 
 namespace VelmorPexton::Corvane::Mirevo::StructWrappers {

@@ -1,9 +1,9 @@
-#include "container/ReaderExtensionMethods.h"
 #include "methods/SequenceRow.h"
 
 #include <ostream>
 #include <vector>
 
+#include "container/ReaderExtensionMethods.h"
 #include "container/WriterHelper.h"
 #include "data/Exceptions.h"
 

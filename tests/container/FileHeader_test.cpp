@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "container/MemoryArrayReader.h"
+#include "data/FileHeader.h"
 #include "tests/support/RawFileFixtures.h"
 
 namespace {
@@ -97,6 +98,40 @@ TEST(FileHeaderTest, CreatedHeaderCarriesKindDescriptionAndStamps) {
   EXPECT_EQ(header.WhoModifiedId(), header.WhoCreatedId());
   EXPECT_GE(*ToFileTime(header.CreationDate()), before);
   EXPECT_EQ(header.GetFileHeaderStruct().Created.TimeStamp, static_cast<std::uint64_t>(*ToFileTime(header.CreationDate())));
+}
+
+TEST(FileHeaderTest, CopiesAPublicHeaderIntoTheRecordAndTheStamps) {
+  VelmorPexton::Corvane::Data::Business::FileHeader source;
+  source.SetFileType(FileType::ProcessingMethod);
+  source.SetFileDescription("from caller");
+  source.SetNumberOfTimesCalibrated(4);
+  source.SetNumberOfTimesModified(9);
+  source.SetRevision(60);
+  source.SetCreationDate(LocalDateTime{2020, 1, 2, 3, 4, 5, 0});
+  source.SetModifiedDate(LocalDateTime{2021, 6, 7, 8, 9, 10, 0});
+  source.SetWhoCreatedId("creator");
+  source.SetWhoCreatedLogon("clogin");
+  source.SetWhoModifiedId("modifier");
+  source.SetWhoModifiedLogon("mlogin");
+
+  const FileHeader header(source);
+  const FileHeader reread = LoadHeader(header.ToBytes());
+  EXPECT_EQ(reread.FileType(), FileType::ProcessingMethod);
+  EXPECT_EQ(reread.FileDescription(), "from caller");
+  EXPECT_EQ(reread.NumberOfTimesCalibrated(), 4);
+  EXPECT_EQ(reread.NumberOfTimesModified(), 9);
+  EXPECT_EQ(reread.Revision(), 60);
+  EXPECT_EQ(reread.CreationDate(), (LocalDateTime{2020, 1, 2, 3, 4, 5, 0}));
+  EXPECT_EQ(reread.ModifiedDate(), (LocalDateTime{2021, 6, 7, 8, 9, 10, 0}));
+  EXPECT_EQ(reread.WhoCreatedId(), "creator");
+  EXPECT_EQ(reread.WhoCreatedLogon(), "clogin");
+  EXPECT_EQ(reread.WhoModifiedId(), "modifier");
+  EXPECT_EQ(reread.WhoModifiedLogon(), "mlogin");
+  EXPECT_EQ(reread.GetFileHeaderStruct().HolvID, 0xA101);
+
+  EXPECT_FALSE(FileHeaderExtension::CheckIsWhoModifiedChanged(header, source));
+  source.SetWhoModifiedLogon("MLOGIN");
+  EXPECT_TRUE(FileHeaderExtension::CheckIsWhoModifiedChanged(header, source));
 }
 
 TEST(FileHeaderTest, SignatureMustBeExactlyTheWord) {
