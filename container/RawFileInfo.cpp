@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "container/MemMapAccessor.h"
 #include "container/ReaderExtensionMethods.h"
 #include "container/Utilities.h"
 #include "container/WriterHelper.h"
@@ -69,17 +70,24 @@ bool RawFileInfo::ValidateVirtualControllerData() const {
   });
 }
 
-void RawFileInfo::CheckControllerOffsets(const Facade::Interfaces::IMemoryReader& viewer) const {
-  // A finished file's table holds final offsets: one outside the file (a sign-extended
-  // 32-bit offset above 2 GiB, or a damaged entry) is refused here instead of being read.
+void RawFileInfo::CheckDeviceOffsets(std::int64_t fileLength) const {
   for (std::size_t i = 0; i < virtualControllers_.size(); ++i) {
     const std::int64_t offset = virtualControllers_[i].Offset();
-    if (viewer.BytesAvailable(offset) <= 0) {
+    if (offset < 0 || (fileLength >= 0 && offset >= fileLength)) {
       throw Data::ArgumentOutOfRangeException(
           "Offset", fmt::format("The controller table gives device {0} the offset {1}, which lies outside the file.", i,
                                 offset));
     }
   }
+}
+
+void RawFileInfo::CheckControllerOffsets(const Facade::Interfaces::IMemoryReader& viewer) const {
+  // A finished file's table holds final offsets: one outside the file (a sign-extended
+  // 32-bit offset above 2 GiB, or a damaged entry) is refused here instead of being read.
+  // Only a mapped view knows the length of the whole file; a byte-array reader may hold just
+  // a block of it, so there only negative offsets can be refused.
+  const auto* mapped = dynamic_cast<const Readers::MemMapReader*>(&viewer);
+  CheckDeviceOffsets(mapped != nullptr ? mapped->Length() : -1);
 }
 
 std::int64_t RawFileInfo::Load(const Facade::Interfaces::IMemoryReader& viewer, std::int64_t dataOffset,

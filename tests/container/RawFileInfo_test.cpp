@@ -5,9 +5,11 @@
 #include <sstream>
 
 #include "container/MemoryArrayReader.h"
+#include "container/MemoryMappedFileHelper.h"
 #include "container/MemoryMappedRawFileManager.h"
 #include "data/Exceptions.h"
 #include "tests/support/RawFileFixtures.h"
+#include "tests/support/TempFile.h"
 
 namespace {
 
@@ -24,6 +26,7 @@ using VelmorPexton::Platform::ToFileTime;
 using VelmorPexton::Platform::Guid;
 using VelmorPexton::Testing::ByteBuilder;
 using VelmorPexton::Testing::RawFileInfoFixture;
+using VelmorPexton::Testing::TempFile;
 
 // The block at offset 0 of a buffer that is `fileSize` bytes long (the rest zero), so that
 // controller offsets below fileSize lie inside the file.
@@ -122,17 +125,34 @@ TEST(RawFileInfoTest, ThirtyTwoBitOffsetsAreSignExtended) {
 }
 
 TEST(RawFileInfoTest, AnOffsetOutsideTheFileIsAnErrorNotARead) {
+  auto& manager = *MemoryMappedRawFileManager::Instance();
   for (std::int64_t offset : {std::int64_t{0x80000000u}, std::int64_t{0x7FFFFFF0}, std::int64_t{100000}}) {
     RawFileInfoFixture f = Fixture(30);
     f.controllers = {{0, 0, 500}, {4, 1, offset}};
-    MemoryArrayReader reader(InFile(f.Build()));
+    const auto file = InFile(f.Build());
+    // A mapped view knows the whole file's length.
+    TempFile onDisk(file);
+    auto view = manager.GetRandomAccessViewer(Guid::NewGuid(), onDisk.Path(), false);
+    ASSERT_NE(view, nullptr);
     RawFileInfo info = NewInfo(30);
-    EXPECT_THROW(info.Load(reader, 0, 30), ArgumentOutOfRangeException) << offset;
+    EXPECT_THROW(info.Load(*view, 0, 30), ArgumentOutOfRangeException) << offset;
+    VelmorPexton::Corvane::Mirevo::Readers::MemoryMappedFileHelper::ReleaseAndCloseMemoryMappedFile(view, manager);
+    // A byte-array reader may hold only a block of the file: negative offsets are refused at
+    // once, the others by the check against the file's length.
+    MemoryArrayReader reader(file);
+    RawFileInfo inMemory = NewInfo(30);
+    if (offset < 0 || offset == std::int64_t{0x80000000u}) {
+      EXPECT_THROW(inMemory.Load(reader, 0, 30), ArgumentOutOfRangeException) << offset;
+    } else {
+      ASSERT_NO_THROW(inMemory.Load(reader, 0, 30));
+      EXPECT_THROW(inMemory.CheckDeviceOffsets(static_cast<std::int64_t>(file.size())), ArgumentOutOfRangeException);
+      EXPECT_NO_THROW(inMemory.CheckDeviceOffsets(offset + 1));
+    }
   }
   // A table in acquisition holds offsets of data still to come.
   RawFileInfoFixture f = Fixture(66);
   f.isInAcquisition = true;
-  f.controllers = {{0, 0, 1LL << 40}};
+  f.controllers = {{0, 0, -5}};
   MemoryArrayReader reader(InFile(f.Build()));
   RawFileInfo info = NewInfo(66);
   EXPECT_NO_THROW(info.Load(reader, 0, 66));
