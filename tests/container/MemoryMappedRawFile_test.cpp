@@ -216,6 +216,30 @@ TEST(MemoryMappedRawFileTest, MappingNamesFollowTheAccessMode) {
   }
 }
 
+TEST(MemoryMappedRawFileTest, ViewersOfFilesInAcquisitionKeepTemporaryFilesPersisted) {
+  TempFile stream(Counting(32), ".tmp");
+  const Guid id = Guid::NewGuid();
+  // A ".tmp" stream file is mapped as the file it is, at its current length.
+  auto view = MemoryMappedFileHelper::GetMemoryMappedViewer(nullptr, id, stream.Path(), true);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->ReadByte(31), Counting(32)[31]);
+  // Asking again in acquisition drops the old view and maps the file again.
+  auto again = MemoryMappedFileHelper::GetMemoryMappedViewer(view, id, stream.Path(), true);
+  ASSERT_NE(again, nullptr);
+  EXPECT_ANY_THROW(view->ReadByte(0));
+  EXPECT_EQ(again->ReadByte(0), 1);
+  MemoryMappedFileHelper::ReleaseAndCloseMemoryMappedFile(again, Manager());
+  EXPECT_EQ(Manager().GetMapping(StreamHelper::ConstructStreamId(id, stream.Path())), nullptr);
+
+  // Any other name in acquisition is a shared map of the writer, which this build does not
+  // open: no view, and the reason is kept.
+  TempFile shared(Counting(32), ".raw");
+  EXPECT_EQ(MemoryMappedFileHelper::GetMemoryMappedViewer(nullptr, id, shared.Path(), true), nullptr);
+  EXPECT_EQ(Manager().GetErrors(StreamHelper::ConstructStreamId(id, shared.Path())),
+            "temp memory mapped physical file does not exist");
+  Manager().Close(StreamHelper::ConstructStreamId(id, shared.Path()));
+}
+
 TEST(MemoryMappedRawFileTest, ReadOnlyViewsRefuseWrites) {
   TempFile file(Counting(64));
   auto view = Manager().GetRandomAccessViewer(Guid::NewGuid(), file.Path(), false);
