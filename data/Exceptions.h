@@ -89,6 +89,7 @@ VELMOR_DECLARE_EXCEPTION(NotSupportedException, Exception, "System.NotSupportedE
 VELMOR_DECLARE_EXCEPTION(FormatException, Exception, "System.FormatException")
 VELMOR_DECLARE_EXCEPTION(IndexOutOfRangeException, Exception, "System.IndexOutOfRangeException")
 VELMOR_DECLARE_EXCEPTION(OverflowException, Exception, "System.OverflowException")
+VELMOR_DECLARE_EXCEPTION(InvalidCastException, Exception, "System.InvalidCastException")
 VELMOR_DECLARE_EXCEPTION(TimeoutException, Exception, "System.TimeoutException")
 VELMOR_DECLARE_EXCEPTION(IOException, Exception, "System.IO.IOException")
 VELMOR_DECLARE_EXCEPTION(EndOfStreamException, IOException, "System.IO.EndOfStreamException")
