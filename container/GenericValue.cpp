@@ -1,0 +1,212 @@
+#include "container/GenericValue.h"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <type_traits>
+
+#include "platform/Culture.h"
+
+namespace VelmorPexton::Corvane::Mirevo::DataModel {
+
+using FileIoStructs::DataTypes;
+
+namespace NumberText {
+namespace {
+
+// Enough fractional digits to hold every binary64 value exactly (at most 1074 are needed).
+constexpr int kExactDigits = 1100;
+
+const char* NonFinite(double value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
+  return nullptr;
+}
+
+// Adds one unit at the last digit of a digit string; true when the carry ran out of digits.
+bool Increment(std::string& digits) {
+  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+    if (*it != '9') {
+      ++*it;
+      return false;
+    }
+    *it = '0';
+  }
+  return true;
+}
+
+// Digits and decimal exponent of |value| in exponent form: "d.ddd" → "dddd" and e.
+struct Scientific {
+  std::string digits;
+  int exponent = 0;
+};
+
+Scientific Split(const char* begin, const char* end) {
+  Scientific out;
+  const char* e = begin;
+  while (e != end && *e != 'e') ++e;
+  for (const char* p = begin; p != e; ++p) {
+    if (*p != '.') out.digits.push_back(*p);
+  }
+  if (e != end) std::from_chars(e + (e[1] == '+' ? 2 : 1), end, out.exponent);
+  return out;
+}
+
+}  // namespace
+
+std::string Fixed(double value, std::int32_t decimals) {
+  if (const char* text = NonFinite(value)) return text;
+  if (decimals < 0) decimals = 0;
+  static thread_local std::array<char, 320 + kExactDigits> buffer;
+  const auto result =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value), std::chars_format::fixed, kExactDigits);
+  const std::string_view exact(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
+  const auto point = exact.find('.');
+  std::string digits(exact.substr(0, point));
+  const std::size_t integerDigits = digits.size();
+  const std::string_view fraction = exact.substr(point + 1);
+  const auto n = static_cast<std::size_t>(decimals);
+  bool roundUp = false;
+  if (n < fraction.size()) {
+    digits.append(fraction.substr(0, n));
+    roundUp = fraction[n] >= '5';
+  } else {
+    digits.append(fraction);
+    digits.append(n - fraction.size(), '0');
+  }
+  std::size_t whole = integerDigits;
+  if (roundUp && Increment(digits)) {
+    digits.insert(digits.begin(), '1');
+    ++whole;
+  }
+  std::string out = std::signbit(value) ? "-" : "";
+  out.append(digits, 0, whole);
+  if (n > 0) {
+    out.push_back('.');
+    out.append(digits, whole, std::string::npos);
+  }
+  return out;
+}
+
+std::string Exponent(double value, std::int32_t decimals) {
+  if (const char* text = NonFinite(value)) return text;
+  if (decimals < 0) decimals = 0;
+  const auto n = static_cast<std::size_t>(decimals);
+  std::string digits;
+  int exponent = 0;
+  if (value == 0.0) {
+    digits.assign(n + 1, '0');
+  } else {
+    static thread_local std::array<char, 16 + kExactDigits> buffer;
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
+                                      std::chars_format::scientific, kExactDigits);
+    Scientific exact = Split(buffer.data(), result.ptr);
+    exponent = exact.exponent;
+    bool roundUp = false;
+    if (n + 1 < exact.digits.size()) {
+      roundUp = exact.digits[n + 1] >= '5';
+      digits = exact.digits.substr(0, n + 1);
+    } else {
+      digits = exact.digits;
+      digits.append(n + 1 - exact.digits.size(), '0');
+    }
+    if (roundUp && Increment(digits)) {
+      digits.insert(digits.begin(), '1');
+      digits.pop_back();
+      ++exponent;
+    }
+  }
+  std::string out = std::signbit(value) ? "-" : "";
+  out.push_back(digits[0]);
+  if (n > 0) {
+    out.push_back('.');
+    out.append(digits, 1, std::string::npos);
+  }
+  out += fmt::format("e{}{:03d}", exponent < 0 ? '-' : '+', std::abs(exponent));
+  return out;
+}
+
+std::string Shortest(double value) {
+  if (const char* text = NonFinite(value)) return text;
+  std::string out = std::signbit(value) ? "-" : "";
+  if (value == 0.0) return out + "0";
+  std::array<char, 64> buffer;
+  const auto result =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value), std::chars_format::scientific);
+  const Scientific s = Split(buffer.data(), result.ptr);
+  const auto& d = s.digits;
+  const int e = s.exponent;
+  if (e <= -5 || e >= 15) {
+    out.push_back(d[0]);
+    if (d.size() > 1) {
+      out.push_back('.');
+      out.append(d, 1, std::string::npos);
+    }
+    out += fmt::format("E{}{:02d}", e < 0 ? '-' : '+', std::abs(e));
+  } else if (e < 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-e - 1), '0');
+    out += d;
+  } else {
+    const auto whole = static_cast<std::size_t>(e) + 1;
+    if (d.size() <= whole) {
+      out += d;
+      out.append(whole - d.size(), '0');
+    } else {
+      out.append(d, 0, whole);
+      out.push_back('.');
+      out.append(d, whole, std::string::npos);
+    }
+  }
+  return out;
+}
+
+}  // namespace NumberText
+
+GenericValue::GenericValue(const DataDescriptor& descriptor, Data::DynamicValue value)
+    : dataType_(descriptor.DataType()), value_(std::move(value)) {
+  if (dataType_ == DataTypes::Float || dataType_ == DataTypes::Double) {
+    stringFormat_ = fmt::format("{}{}", descriptor.IsScientificNotation() ? "e" : "f", descriptor.LengthOrPrecision());
+  }
+}
+
+const Platform::Culture& GenericValue::FormatProvider() const noexcept {
+  return formatProvider_ ? *formatProvider_ : Platform::Culture::Invariant();
+}
+
+std::string GenericValue::ToString() const { return ToString(true); }
+
+std::string GenericValue::ToString(bool formatted) const {
+  if (dataType_ == DataTypes::Empty) return {};
+  return std::visit(
+      [&](const auto& v) -> std::string {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, std::monostate>) {
+          return {};
+        } else if constexpr (std::is_same_v<V, std::string>) {
+          return v;
+        } else if constexpr (std::is_same_v<V, bool>) {
+          return v ? "True" : "False";
+        } else if constexpr (std::is_floating_point_v<V>) {
+          const auto widened = static_cast<double>(v);
+          const bool numberItem = dataType_ == DataTypes::Float || dataType_ == DataTypes::Double;
+          std::string text;
+          if (numberItem && formatted) {
+            const std::int32_t decimals = std::atoi(stringFormat_.c_str() + 1);
+            text = stringFormat_[0] == 'e' ? NumberText::Exponent(widened, decimals)
+                                           : NumberText::Fixed(widened, decimals);
+          } else {
+            text = NumberText::Shortest(widened);
+          }
+          return FormatProvider().Localize(text);
+        } else {
+          return fmt::format("{}", v);
+        }
+      },
+      value_);
+}
+
+}  // namespace VelmorPexton::Corvane::Mirevo::DataModel
