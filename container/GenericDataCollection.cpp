@@ -4,7 +4,9 @@
 
 #include <limits>
 
+#include "container/IViewCollectionManager.h"
 #include "container/MemoryArrayReader.h"
+#include "container/StreamHelper.h"
 #include "container/IReadWriteAccessor.h"
 #include "data/Exceptions.h"
 #include "devices/RecordBufferManager.h"
@@ -20,6 +22,17 @@ bool IsInMemory(const IMemoryReader& reader) {
 }
 
 }  // namespace
+
+GenericDataCollection::ViewSource GenericDataCollection::ManagerViews(
+    std::shared_ptr<Readers::IViewCollectionManager> manager, Platform::Guid loaderId, std::string dataName) {
+  if (!manager) throw Data::ArgumentNullException("manager");
+  return [manager = std::move(manager), loaderId, dataName = std::move(dataName)](
+             const IMemoryReader&, std::int64_t start, std::int64_t size) -> std::shared_ptr<const IMemoryReader> {
+    auto view = manager->GetRandomAccessViewer(loaderId, dataName, start, size, false);
+    if (!view) throw Data::IOException(manager->GetErrors(Readers::StreamHelper::MappingKey(loaderId, dataName)));
+    return view;
+  };
+}
 
 GenericDataCollection::GenericDataCollection(ViewSource viewSource) : viewSource_(std::move(viewSource)) {}
 

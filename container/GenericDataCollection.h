@@ -12,6 +12,11 @@
 #include "container/IRecordRangeProvider.h"
 #include "container/LabelValueBlob.h"
 #include "container/LogDecoder.h"
+#include "platform/Guid.h"
+
+namespace VelmorPexton::Corvane::Mirevo::Readers {
+class IViewCollectionManager;
+}
 
 namespace VelmorPexton::Corvane::Mirevo::DataModel {
 
@@ -26,6 +31,11 @@ class GenericDataCollection : public Facade::Interfaces::IRawObjectBase,
   // stream, offset and size.
   using ViewSource = std::function<std::shared_ptr<const Facade::Interfaces::IMemoryReader>(
       const Facade::Interfaces::IMemoryReader& reader, std::int64_t start, std::int64_t size)>;
+
+  // Views of the stream `dataName` (the raw file) opened by the loader `loaderId` through
+  // the manager of mapped files. A view the manager refuses fails with the manager's reason.
+  static ViewSource ManagerViews(std::shared_ptr<Readers::IViewCollectionManager> manager, Platform::Guid loaderId,
+                                 std::string dataName);
 
   // Tables whose records are cached (decoded once) stay below this many bytes.
   static constexpr std::int64_t kCachedTableLimit = 10'485'760;

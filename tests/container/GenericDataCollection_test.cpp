@@ -10,8 +10,16 @@
 #include "container/GenericDataCollection.h"
 #include "container/IReadWriteAccessor.h"
 #include "container/MemoryArrayReader.h"
+#include "container/MemoryMappedFileHelper.h"
+#include "container/MemoryMappedRawFileManager.h"
+#include "container/StreamHelper.h"
+#include "devices/RecordBufferManager.h"
 #include "data/Exceptions.h"
 #include "tests/support/GenericRecordBuilder.h"
+#include "tests/support/TempFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -165,6 +173,61 @@ TEST(GenericDataCollection, TablesPastTwoGibibytesKeepSixtyFourBitOffsets) {
   EXPECT_THROW(table.Item(kCount)->GetValueAt(table.Decoder(), 0), VelmorPexton::Corvane::Data::Exception);
 }
 
+TEST(GenericDataCollection, MappedSparseFilePastTwoGibibytes) {
+  // Header at 0, records from 4096: 2,200,000 records of 1,024 bytes end past 2 GiB. Only
+  // three records are written; the rest of the file is a hole.
+  constexpr std::int32_t kCount = 2'200'000;
+  constexpr std::int64_t kStart = 4096;
+  const auto header = NumberedHeader(1020);
+  TempFile file(header.Build().Take());
+  {
+    const int fd = ::open(file.Path().c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    const std::int64_t length = kStart + static_cast<std::int64_t>(kCount) * 1024;
+    if (::ftruncate(fd, length) != 0) {
+      ::close(fd);
+      GTEST_SKIP() << "the scratch folder cannot hold a sparse file of " << length << " bytes";
+    }
+    for (const std::int32_t k : {0, 2'097'152, kCount - 1}) {
+      GenericRecordBuilder r(header);
+      r.I32(0, k + 1).Ascii(1, "mark");
+      const auto& bytes = r.Bytes();
+      ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), kStart + static_cast<std::int64_t>(k) * 1024),
+                static_cast<ssize_t>(bytes.size()));
+    }
+    ::close(fd);
+  }
+  using Readers::MemoryMappedRawFileManager;
+  const auto loaderId = VelmorPexton::Platform::Guid::NewGuid();
+  auto manager = MemoryMappedRawFileManager::Instance();
+  {
+    auto whole = manager->GetRandomAccessViewer(loaderId, file.Path(), false);
+    ASSERT_NE(whole, nullptr);
+    GenericDataCollection table(GenericDataCollection::ManagerViews(manager, loaderId, file.Path()), kCount, kStart);
+    table.Load(*whole, 0, 66);
+    EXPECT_EQ(table.Count(), kCount);
+    EXPECT_EQ(table.TotalSize(), static_cast<std::int64_t>(kCount) * 1024);
+    for (const std::int32_t k : {0, 2'097'152, kCount - 1}) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(table.Item(k)->ViewOffset(), static_cast<std::int64_t>(k) * 1024);
+      const auto pairs = table.Item(k)->ReadLabelValuePairs(table.Decoder(), false);
+      ASSERT_EQ(pairs.size(), 2u);
+      EXPECT_EQ(pairs[0].Value().ToString(), std::to_string(k + 1));
+      EXPECT_EQ(pairs[1].Value().ToString(), "mark");
+    }
+    EXPECT_EQ(std::get<std::int32_t>(table.Item(1'000'000)->GetValueAt(table.Decoder(), 0)), 0);  // in the hole
+
+    // One record more than the file holds: the view is refused or cut short, and the load
+    // says so instead of reading past the end.
+    GenericDataCollection tooMany(GenericDataCollection::ManagerViews(manager, loaderId, file.Path()), kCount + 1,
+                                  kStart);
+    EXPECT_THROW(tooMany.Load(*whole, 0, 66), VelmorPexton::Corvane::Data::Exception);
+    table.Dispose();
+    Readers::MemoryMappedFileHelper::ReleaseAndCloseMemoryMappedFile(whole, *manager, true);
+  }
+  manager->Close(Readers::StreamHelper::MappingKey(loaderId, file.Path()), true);
+}
+
 TEST(GenericDataCollection, RecordsMustFitTheData) {
   const auto header = NumberedHeader(6);
   ByteBuilder file;
@@ -259,6 +322,45 @@ TEST(GenericDataCollection, SubRangesAndBufferedDecoding) {
   EXPECT_EQ(range->ReadInt(20), 20);
   EXPECT_THROW(range->ReadInt(30), VelmorPexton::Corvane::Data::Exception);
   EXPECT_THROW(table.CreateSubRangeReader(2, 4), VelmorPexton::Corvane::Data::ArgumentOutOfRangeException);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace VelmorPexton::Corvane::Mirevo;
+
+class CountingProvider : public Facade::Interfaces::IRecordRangeProvider {
+ public:
+  std::shared_ptr<const Facade::Interfaces::IMemoryReader> CreateSubRangeReader(std::int32_t first,
+                                                                                 std::int32_t last) const override {
+    ++calls;
+    return std::make_shared<Readers::MemoryArrayReader>(std::vector<std::uint8_t>(static_cast<std::size_t>(last - first + 1)));
+  }
+  mutable int calls = 0;
+};
+
+TEST(RecordBufferManager, OneWholeRangeBufferOnlyForAViewThatPrefersLargeReads) {
+  using DataModel::RecordBufferManager;
+  auto plain = std::make_shared<Readers::MemoryArrayReader>(std::vector<std::uint8_t>(64), 8);
+  auto large = std::make_shared<VelmorPexton::Testing::LargeReadsReader>(std::vector<std::uint8_t>(64));
+  CountingProvider provider;
+  const RecordBufferManager direct(plain, 0, 1, 10, provider, false, true);
+  EXPECT_EQ(direct.FindReader(5).Reader, plain);
+  EXPECT_EQ(direct.Available(), 64 - 8);
+  EXPECT_FALSE(direct.SingleBuffer());
+  const RecordBufferManager noSingle(large, 0, 0, 10, provider, true, false);
+  EXPECT_EQ(noSingle.FindReader(3).Reader, large);
+  const RecordBufferManager zeroInOneBased(large, 0, 0, 10, provider, false, true);
+  EXPECT_FALSE(zeroInOneBased.SingleBuffer());
+  EXPECT_EQ(provider.calls, 0);
+  const RecordBufferManager single(large, 0, 1, 10, provider, false, true);
+  EXPECT_TRUE(single.SingleBuffer());
+  EXPECT_EQ(provider.calls, 1);
+  EXPECT_NE(single.FindReader(1).Reader, large);
+  EXPECT_EQ(single.FindReader(1).Reader, single.FindReader(10).Reader);
+  EXPECT_FALSE(single.MultiBuffer());
+  EXPECT_EQ(single.RecordsPerBatch(), 0);
 }
 
 }  // namespace
