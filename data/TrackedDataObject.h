@@ -105,6 +105,10 @@ class TrackedDataObject : public CorvaneDataObject {
   static bool ObjectEquals(const T& stored, const std::shared_ptr<T>& value) {
     if constexpr (std::is_base_of_v<CorvaneDataObject, T>) {
       return stored.Equals(value.get());
+    } else if constexpr (std::is_base_of_v<ICorvaneDataObject, T>) {
+      // Held through an interface: the implementation's field-by-field equality.
+      const auto* record = dynamic_cast<const CorvaneDataObject*>(&stored);
+      return record != nullptr && record->Equals(value.get());
     } else if constexpr (DataObjectEquality::IsSequence<T>::value) {
       return false;  // arrays are equal only to themselves, and `value` is another one
     } else if constexpr (std::equality_comparable<T>) {

@@ -155,6 +155,7 @@ class Settings : public TrackedDataObject {
   bool SetName(std::string value) { return SetProperty(name_, std::move(value), "Name"); }
   bool SetChild(std::shared_ptr<Settings> value) { return SetProperty(child_, std::move(value), "Child"); }
   bool SetTimes(SharedArray<double> value) { return SetProperty(times_, std::move(value), "Times"); }
+  bool SetAny(std::shared_ptr<ICorvaneDataObject> value) { return SetProperty(any_, std::move(value), "Any"); }
   bool Listened() const { return HasPropertyChange(); }
 
  protected:
@@ -169,6 +170,7 @@ class Settings : public TrackedDataObject {
   std::string name_;
   std::shared_ptr<Settings> child_;
   SharedArray<double> times_;
+  std::shared_ptr<ICorvaneDataObject> any_;
 };
 
 struct Recorder {
@@ -208,6 +210,8 @@ TEST(TrackedDataObjectTest, SetPropertyNotifiesOnceOnlyWhenTheValueChanges) {
       {"equal child", [](Settings& s) { return s.SetChild(std::make_shared<Settings>()); }, false},
       {"child removed", [](Settings& s) { return s.SetChild(nullptr); }, true},
       {"no child again", [](Settings& s) { return s.SetChild(nullptr); }, false},
+      {"record through its interface", [](Settings& s) { return s.SetAny(std::make_shared<Settings>()); }, true},
+      {"equal record through its interface", [](Settings& s) { return s.SetAny(std::make_shared<Settings>()); }, false},
   };
   for (const auto& step : steps) {
     const auto before = recorder.seen.size();
