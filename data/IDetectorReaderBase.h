@@ -5,22 +5,19 @@
 #include <vector>
 
 #include "data/CentroidStream.h"
+#include "data/HeaderItem.h"
+#include "data/ILogEntryAccess.h"
 #include "data/InstrumentData.h"
 #include "data/MassOptions.h"
 #include "data/ScanStatistics.h"
 #include "data/SegmentedScan.h"
-
-namespace VelmorPexton::Corvane::Data::Business {
-class HeaderItem;
-class StatusLogValues;
-class TuneDataValues;
-}  // namespace VelmorPexton::Corvane::Data::Business
+#include "data/StatusLogValues.h"
+#include "data/TuneDataValues.h"
 
 namespace VelmorPexton::Corvane::Data::Interfaces {
 
 class IChromatogramData;
 class IChromatogramSettings;
-class ILogEntryAccess;
 
 // Reads of the device selected on the reader. Every operation reads the device chosen by the
 // reader's last successful selection.

@@ -16,6 +16,7 @@
 #include "data/ISingleValueStatusLog.h"
 #include "data/IStatusLogEntry.h"
 #include "data/RunHeader.h"
+#include "data/LogEntry.h"
 #include "data/SimpleScan.h"
 
 namespace VelmorPexton::Testing {
@@ -45,9 +46,33 @@ std::string ToText(const DynamicValue& value) {
       value);
 }
 
-bool IsPlottable(const DynamicValue& value) {
-  return !std::holds_alternative<std::monostate>(value) && !std::holds_alternative<bool>(value) &&
-         !std::holds_alternative<std::string>(value);
+using Header = std::vector<std::shared_ptr<Business::HeaderItem>>;
+
+// A value's display text: with the header item at its position when formatting and there is
+// one, else the value's own text.
+std::string TextOf(const DynamicValue& value, const Header& header, std::size_t position, bool formatted) {
+  if (formatted && position < header.size() && header[position]) return header[position]->FormatRawValue(value, false);
+  return ToText(value);
+}
+
+std::vector<std::string> TextsOf(const std::vector<DynamicValue>& values, const Header& header, bool formatted) {
+  std::vector<std::string> texts;
+  texts.reserve(values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) texts.push_back(TextOf(values[i], header, i, formatted));
+  return texts;
+}
+
+// One record as label and display-text pairs; an item without a header item has no label.
+std::shared_ptr<Business::LogEntry> LogEntryOf(const std::vector<DynamicValue>& values, const Header& header) {
+  auto labels = MakeSharedArray<std::string>();
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    labels->push_back(i < header.size() && header[i] ? header[i]->Label() : std::string());
+  }
+  auto entry = std::make_shared<Business::LogEntry>();
+  entry->SetLabels(std::move(labels));
+  entry->SetValues(MakeSharedArray(TextsOf(values, header, true)));
+  entry->SetLength(static_cast<std::int32_t>(values.size()));
+  return entry;
 }
 
 class ErrorLogEntry : public IErrorLogEntry {
@@ -346,9 +371,22 @@ std::shared_ptr<Business::CentroidStream> InMemoryRawData::GetCentroidStream(std
   return scan && scan->Centroids ? scan->Centroids->DeepClone() : std::make_shared<Business::CentroidStream>();
 }
 
-std::shared_ptr<ILogEntryAccess> InMemoryRawData::GetStatusLogForRetentionTime(double /*retentionTime*/) {
-  RequireDevice("GetStatusLogForRetentionTime");
-  return nullptr;
+std::ptrdiff_t InMemoryRawData::NearestStatusRecord(const InMemoryDevice& device, double time) {
+  std::ptrdiff_t best = -1;
+  for (std::size_t i = 0; i < device.StatusLog.size(); ++i) {
+    if (best < 0 || std::abs(device.StatusLog[i].Time - time) <
+                        std::abs(device.StatusLog[static_cast<std::size_t>(best)].Time - time)) {
+      best = static_cast<std::ptrdiff_t>(i);
+    }
+  }
+  return best;
+}
+
+std::shared_ptr<ILogEntryAccess> InMemoryRawData::GetStatusLogForRetentionTime(double retentionTime) {
+  const auto& device = RequireDevice("GetStatusLogForRetentionTime");
+  const std::ptrdiff_t nearest = NearestStatusRecord(device, retentionTime);
+  if (nearest < 0) return LogEntryOf({}, device.StatusLogHeader);
+  return LogEntryOf(device.StatusLog[static_cast<std::size_t>(nearest)].Values, device.StatusLogHeader);
 }
 
 std::int32_t InMemoryRawData::GetStatusLogEntriesCount() {
@@ -356,19 +394,28 @@ std::int32_t InMemoryRawData::GetStatusLogEntriesCount() {
 }
 
 std::vector<std::shared_ptr<Business::HeaderItem>> InMemoryRawData::GetStatusLogHeaderInformation() {
-  RequireDevice("GetStatusLogHeaderInformation");
-  return {};
+  return RequireDevice("GetStatusLogHeaderInformation").StatusLogHeader;
 }
 
-std::shared_ptr<Business::StatusLogValues> InMemoryRawData::GetStatusLogValues(std::int32_t /*statusLogIndex*/,
-                                                                              bool /*ifFormatted*/) {
-  RequireDevice("GetStatusLogValues");
-  return nullptr;
+std::shared_ptr<Business::StatusLogValues> InMemoryRawData::GetStatusLogValues(std::int32_t statusLogIndex,
+                                                                              bool ifFormatted) {
+  const auto& device = RequireDevice("GetStatusLogValues");
+  if (statusLogIndex < 0 || static_cast<std::size_t>(statusLogIndex) >= device.StatusLog.size()) {
+    throw ArgumentOutOfRangeException("statusLogIndex");
+  }
+  const auto& record = device.StatusLog[static_cast<std::size_t>(statusLogIndex)];
+  auto values = std::make_shared<Business::StatusLogValues>();
+  values->SetRetentionTime(record.Time);
+  values->SetValues(TextsOf(record.Values, device.StatusLogHeader, ifFormatted));
+  return values;
 }
 
-std::shared_ptr<ILogEntryAccess> InMemoryRawData::GetTuneData(std::int32_t /*tuneDataIndex*/) {
-  RequireDevice("GetTuneData");
-  return nullptr;
+std::shared_ptr<ILogEntryAccess> InMemoryRawData::GetTuneData(std::int32_t tuneDataIndex) {
+  const auto& device = RequireDevice("GetTuneData");
+  if (tuneDataIndex < 0 || static_cast<std::size_t>(tuneDataIndex) >= device.TuneData.size()) {
+    throw ArgumentOutOfRangeException("tuneDataIndex");
+  }
+  return LogEntryOf(device.TuneData[static_cast<std::size_t>(tuneDataIndex)], device.TuneDataHeader);
 }
 
 std::int32_t InMemoryRawData::GetTuneDataCount() {
@@ -376,14 +423,19 @@ std::int32_t InMemoryRawData::GetTuneDataCount() {
 }
 
 std::vector<std::shared_ptr<Business::HeaderItem>> InMemoryRawData::GetTuneDataHeaderInformation() {
-  RequireDevice("GetTuneDataHeaderInformation");
-  return {};
+  return RequireDevice("GetTuneDataHeaderInformation").TuneDataHeader;
 }
 
-std::shared_ptr<Business::TuneDataValues> InMemoryRawData::GetTuneDataValues(std::int32_t /*tuneDataIndex*/,
-                                                                            bool /*ifFormatted*/) {
-  RequireDevice("GetTuneDataValues");
-  return nullptr;
+std::shared_ptr<Business::TuneDataValues> InMemoryRawData::GetTuneDataValues(std::int32_t tuneDataIndex,
+                                                                            bool ifFormatted) {
+  const auto& device = RequireDevice("GetTuneDataValues");
+  if (tuneDataIndex < 0 || static_cast<std::size_t>(tuneDataIndex) >= device.TuneData.size()) {
+    throw ArgumentOutOfRangeException("tuneDataIndex");
+  }
+  auto values = std::make_shared<Business::TuneDataValues>();
+  values->SetID(tuneDataIndex);
+  values->SetValues(TextsOf(device.TuneData[static_cast<std::size_t>(tuneDataIndex)], device.TuneDataHeader, ifFormatted));
+  return values;
 }
 
 std::shared_ptr<IChromatogramData> InMemoryRawData::GetChromatogramData(
@@ -401,21 +453,19 @@ std::shared_ptr<IChromatogramData> InMemoryRawData::GetChromatogramData(
 }
 
 std::vector<std::shared_ptr<Business::HeaderItem>> InMemoryRawData::GetTrailerExtraHeaderInformation() {
-  RequireDevice("GetTrailerExtraHeaderInformation");
-  return {};
+  return RequireDevice("GetTrailerExtraHeaderInformation").TrailerExtraHeader;
 }
 
-std::vector<std::string> InMemoryRawData::GetTrailerExtraValues(std::int32_t scanNumber, bool /*ifFormatted*/) {
-  std::vector<std::string> texts;
-  if (const InMemoryScan* scan = FindScan(scanNumber, "GetTrailerExtraValues")) {
-    for (const auto& value : scan->TrailerExtra) texts.push_back(ToText(value));
-  }
-  return texts;
+std::vector<std::string> InMemoryRawData::GetTrailerExtraValues(std::int32_t scanNumber, bool ifFormatted) {
+  const InMemoryScan* scan = FindScan(scanNumber, "GetTrailerExtraValues");
+  if (!scan) return {};
+  return TextsOf(scan->TrailerExtra, RequireDevice("GetTrailerExtraValues").TrailerExtraHeader, ifFormatted);
 }
 
-std::shared_ptr<ILogEntryAccess> InMemoryRawData::GetTrailerExtraInformation(std::int32_t /*scanNumber*/) {
-  RequireDevice("GetTrailerExtraInformation");
-  return nullptr;
+std::shared_ptr<ILogEntryAccess> InMemoryRawData::GetTrailerExtraInformation(std::int32_t scanNumber) {
+  const InMemoryScan* scan = FindScan(scanNumber, "GetTrailerExtraInformation");
+  const auto& header = RequireDevice("GetTrailerExtraInformation").TrailerExtraHeader;
+  return LogEntryOf(scan ? scan->TrailerExtra : std::vector<DynamicValue>(), header);
 }
 
 std::vector<std::vector<std::string>> InMemoryRawData::GetSegmentEventTable() {
@@ -661,12 +711,9 @@ std::shared_ptr<IErrorLogEntry> InMemoryRawData::GetErrorLogItem(std::int32_t in
 
 std::vector<std::pair<std::string, std::int32_t>> InMemoryRawData::StatusLogPlottableData() {
   std::vector<std::pair<std::string, std::int32_t>> fields;
-  const auto& log = RequireDevice("StatusLogPlottableData").StatusLog;
-  if (log.empty()) return fields;
-  for (std::size_t i = 0; i < log.front().Values.size(); ++i) {
-    if (IsPlottable(log.front().Values[i])) {
-      fields.emplace_back(fmt::format("Field {}", i), static_cast<std::int32_t>(i));
-    }
+  const auto& header = RequireDevice("StatusLogPlottableData").StatusLogHeader;
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    if (header[i] && header[i]->IsNumeric()) fields.emplace_back(header[i]->Label(), static_cast<std::int32_t>(i));
   }
   return fields;
 }
@@ -674,10 +721,12 @@ std::vector<std::pair<std::string, std::int32_t>> InMemoryRawData::StatusLogPlot
 std::shared_ptr<ISingleValueStatusLog> InMemoryRawData::GetStatusLogAtPosition(std::int32_t position) {
   std::vector<double> times;
   std::vector<std::string> values;
-  for (const auto& record : RequireDevice("GetStatusLogAtPosition").StatusLog) {
+  const auto& device = RequireDevice("GetStatusLogAtPosition");
+  for (const auto& record : device.StatusLog) {
     if (position >= 0 && static_cast<std::size_t>(position) < record.Values.size()) {
       times.push_back(record.Time);
-      values.push_back(ToText(record.Values[static_cast<std::size_t>(position)]));
+      values.push_back(TextOf(record.Values[static_cast<std::size_t>(position)], device.StatusLogHeader,
+                              static_cast<std::size_t>(position), true));
     }
   }
   return std::make_shared<SingleValueStatusLog>(std::move(times), std::move(values));
@@ -770,14 +819,10 @@ std::shared_ptr<IStatusLogEntry> InMemoryRawData::GetStatusLogEntry(std::int32_t
 }
 
 std::shared_ptr<IStatusLogEntry> InMemoryRawData::GetStatusLogEntry(double retentionTime) {
-  const auto& log = RequireDevice("GetStatusLogEntry").StatusLog;
-  if (log.empty()) return std::make_shared<StatusLogEntry>(InMemoryStatusRecord{static_cast<float>(retentionTime), {}});
-  // The nearest record; exactly halfway picks the earlier one.
-  const InMemoryStatusRecord* best = &log.front();
-  for (const auto& record : log) {
-    if (std::abs(record.Time - retentionTime) < std::abs(best->Time - retentionTime)) best = &record;
-  }
-  return std::make_shared<StatusLogEntry>(*best);
+  const auto& device = RequireDevice("GetStatusLogEntry");
+  const std::ptrdiff_t nearest = NearestStatusRecord(device, retentionTime);
+  if (nearest < 0) return std::make_shared<StatusLogEntry>(InMemoryStatusRecord{static_cast<float>(retentionTime), {}});
+  return std::make_shared<StatusLogEntry>(device.StatusLog[static_cast<std::size_t>(nearest)]);
 }
 
 std::shared_ptr<IAdvancedPacketData> InMemoryRawData::GetAdvancedPacketData(std::int32_t /*scanNumber*/) {

@@ -66,6 +66,10 @@ struct InMemoryDevice {
       std::make_shared<Corvane::Data::Business::InstrumentData>();
   // Ascending scan numbers and start times.
   std::vector<InMemoryScan> Scans;
+  // Item descriptors of the logs; a record's values follow its header's items in order.
+  std::vector<std::shared_ptr<Corvane::Data::Business::HeaderItem>> StatusLogHeader;
+  std::vector<std::shared_ptr<Corvane::Data::Business::HeaderItem>> TrailerExtraHeader;
+  std::vector<std::shared_ptr<Corvane::Data::Business::HeaderItem>> TuneDataHeader;
   std::shared_ptr<Corvane::Data::Interfaces::IScanEvents> ScanEventTable;
   std::vector<InMemoryStatusRecord> StatusLog;
   std::vector<std::vector<Corvane::Data::DynamicValue>> TuneData;
@@ -285,6 +289,9 @@ class InMemoryRawData : public virtual Corvane::Data::Interfaces::IRawDataExtend
   void ValidateOpenFile() const;
   InMemoryDevice& RequireDevice(const char* reason);
   const InMemoryScan* FindScan(std::int32_t scanNumber, const char* reason);
+  // The position of the status-log record nearest a time (the earlier one when halfway); -1
+  // for an empty log.
+  static std::ptrdiff_t NearestStatusRecord(const InMemoryDevice& device, double time);
   static std::string FilterTextOf(const InMemoryScan& scan);
   std::vector<std::shared_ptr<Corvane::Data::Interfaces::IScanFilter>> DistinctFilters(std::int32_t startScan,
                                                                                      std::int32_t endScan);

@@ -7,6 +7,7 @@
 
 #include "data/BusinessExceptions.h"
 #include "data/Exceptions.h"
+#include "data/HeaderItem.h"
 #include "data/InstrumentSelection.h"
 
 namespace VelmorPexton::Testing {
@@ -93,6 +94,33 @@ TEST(InMemoryRawDataTest, FilteredScansAreAscendingAndCanBeWalkedAgain) {
   EXPECT_EQ(reader->GetAutoFilters(), (std::vector<std::string>{"ms", "ms2"}));
   LazySequence<std::int32_t> none;
   EXPECT_TRUE(none.begin() == none.end());
+}
+
+TEST(InMemoryRawDataTest, LogsAreTextedThroughTheirHeaderItems) {
+  auto file = TwoDeviceFile();
+  auto& ms = file->Devices[0];
+  ms.StatusLogHeader = {std::make_shared<Business::HeaderItem>("Temp", GenericDataTypes::DOUBLE, 2),
+                        std::make_shared<Business::HeaderItem>("Mode", GenericDataTypes::CHAR_STRING, 8)};
+  ms.StatusLog = {{0.5f, {40.0, std::string("run")}}, {1.5f, {41.25, std::string("idle")}}};
+  ms.TrailerExtraHeader = {std::make_shared<Business::HeaderItem>("Charge", GenericDataTypes::LONG, 0)};
+  ms.Scans[1].TrailerExtra = {std::int32_t{2}};
+  auto reader = InMemoryRawData::Open(file);
+  reader->SelectInstrument(Device::MS, 1);
+
+  auto nearest = reader->GetStatusLogForRetentionTime(1.0);  // halfway: the earlier record
+  ASSERT_EQ(nearest->Length(), 2);
+  EXPECT_EQ(*nearest->Labels(), (std::vector<std::string>{"Temp", "Mode"}));
+  EXPECT_EQ(*nearest->Values(), (std::vector<std::string>{"40.00", "run"}));
+  EXPECT_EQ(reader->GetStatusLogValues(1, true)->Values(), (std::vector<std::string>{"41.25", "idle"}));
+  EXPECT_THROW(reader->GetStatusLogValues(2, true), ArgumentOutOfRangeException);
+  EXPECT_EQ(reader->StatusLogPlottableData(), (std::vector<std::pair<std::string, std::int32_t>>{{"Temp", 0}}));
+  EXPECT_EQ(reader->GetStatusLogAtPosition(0)->Values(), (std::vector<std::string>{"40.00", "41.25"}));
+
+  auto trailer = reader->GetTrailerExtraInformation(2);
+  EXPECT_EQ(*trailer->Labels(), (std::vector<std::string>{"Charge"}));
+  EXPECT_EQ(*trailer->Values(), (std::vector<std::string>{"2"}));
+  EXPECT_EQ(std::get<std::int32_t>(reader->GetTrailerExtraValue(2, 0)), 2);
+  EXPECT_EQ(reader->GetTrailerExtraInformation(1)->Length(), 0);
 }
 
 }  // namespace
