@@ -6,7 +6,10 @@
 #include "data/AutoSamplerInformation.h"
 #include "data/Exceptions.h"
 #include "data/IRunHeader.h"
+#include "data/HeaderItem.h"
 #include "data/Instrument.h"
+#include "data/StatusLog.h"
+#include "data/TuneData.h"
 #include "data/InstrumentData.h"
 #include "data/MassSpecRunHeaderInfo.h"
 #include "data/PdaScanIndex.h"
@@ -245,6 +248,18 @@ TEST(InstrumentTest, CopiesCarryTheSummary) {
   EXPECT_TRUE(copy.SegmentEventTable()[1].empty());
   EXPECT_EQ(copy.TuneData(), nullptr);
   EXPECT_EQ(copy.StatusLogData(), nullptr);
+
+  // The log tables are shared with the device's own objects, not copied.
+  auto tune = std::make_shared<TuneData>();
+  auto status = std::make_shared<StatusLog>();
+  instrument.SetTuneData(tune);
+  instrument.SetStatusLogData(status);
+  instrument.SetTrailerExtraHeaders({std::make_shared<HeaderItem>()});
+  const MSInstrument second = instrument;
+  EXPECT_EQ(second.TuneData(), tune);
+  EXPECT_EQ(second.StatusLogData(), status);
+  ASSERT_EQ(second.TrailerExtraHeaders().size(), 1u);
+  EXPECT_EQ(second.TrailerExtraHeaders()[0], instrument.TrailerExtraHeaders()[0]);
 }
 
 TEST(UvScanIndexTest, DeepCloneCopiesAllFiveValues) {
