@@ -16,6 +16,7 @@
 #include "data/ISingleValueStatusLog.h"
 #include "data/IStatusLogEntry.h"
 #include "data/RunHeader.h"
+#include "data/LabelPeak.h"
 #include "data/LogEntry.h"
 #include "data/SimpleScan.h"
 
@@ -366,9 +367,25 @@ double InMemoryRawData::RetentionTimeFromScanNumber(std::int32_t scanNumber) {
 }
 
 std::shared_ptr<Business::CentroidStream> InMemoryRawData::GetCentroidStream(std::int32_t scanNumber,
-                                                                            bool /*includeReferenceAndExceptionPeaks*/) {
+                                                                            bool includeReferenceAndExceptionPeaks) {
   const InMemoryScan* scan = FindScan(scanNumber, "GetCentroidStream");
-  return scan && scan->Centroids ? scan->Centroids->DeepClone() : std::make_shared<Business::CentroidStream>();
+  if (!scan || !scan->Centroids) return std::make_shared<Business::CentroidStream>();
+  auto stream = scan->Centroids->DeepClone();
+  if (includeReferenceAndExceptionPeaks) return stream;
+  // Reference and exception peaks are left out unless asked for, as a device does.
+  const auto peaks = stream->GetLabelPeaks();
+  if (!peaks) return stream;
+  std::vector<Business::LabelPeak> kept;
+  for (const auto& peak : *peaks) {
+    if ((peak.Flag() & (PeakOptions::Reference | PeakOptions::Exception)) == PeakOptions::None) kept.push_back(peak);
+  }
+  if (kept.size() == peaks->size()) return stream;
+  if (kept.empty()) {
+    stream->Clear();
+  } else {
+    stream->SetLabelPeaks(kept);
+  }
+  return stream;
 }
 
 std::ptrdiff_t InMemoryRawData::NearestStatusRecord(const InMemoryDevice& device, double time) {

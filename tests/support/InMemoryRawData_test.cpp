@@ -123,5 +123,22 @@ TEST(InMemoryRawDataTest, LogsAreTextedThroughTheirHeaderItems) {
   EXPECT_EQ(reader->GetTrailerExtraInformation(1)->Length(), 0);
 }
 
+TEST(InMemoryRawDataTest, CentroidsLeaveOutReferencePeaksUnlessAsked) {
+  auto file = TwoDeviceFile();
+  auto centroids = std::make_shared<Business::CentroidStream>();
+  centroids->SetMasses(MakeSharedArray<double>({100.0, 200.0, 300.0}));
+  centroids->SetIntensities(MakeSharedArray<double>({1.0, 2.0, 3.0}));
+  centroids->SetFlags(MakeSharedArray<PeakOptions>({PeakOptions::None, PeakOptions::Reference, PeakOptions::Merged}));
+  centroids->SetLength(3);
+  file->Devices[0].Scans[0].Centroids = centroids;
+  auto reader = InMemoryRawData::Open(file);
+  reader->SelectInstrument(Device::MS, 1);
+  EXPECT_EQ(reader->GetCentroidStream(1, true)->Length(), 3);
+  auto plain = reader->GetCentroidStream(1, false);
+  ASSERT_EQ(plain->Length(), 2);
+  EXPECT_EQ(*plain->Masses(), (std::vector<double>{100.0, 300.0}));
+  EXPECT_EQ(centroids->Length(), 3);  // the file's own stream is untouched
+}
+
 }  // namespace
 }  // namespace VelmorPexton::Testing
