@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -194,6 +195,56 @@ TEST(ScanSlicingTest, ProfileExtensionReachesAtMostTenPoints) {
     EXPECT_EQ(out[first - 1] != 0.0, c.extended) << c.distance;
     EXPECT_EQ(out[foot + 1] != 0.0, c.extended) << c.distance;
     EXPECT_EQ(out[first], intensities[first]);
+  }
+}
+
+// The other ten-point limits: how far the peak's centroid may lie beyond a cut (above a range
+// start, below a range end), and how far the right flank may run past a range end to its foot.
+TEST(ScanSlicingTest, ProfileCutsReachTheCentroidAndTheRightFootWithinTenPoints) {
+  struct StartCase {
+    std::size_t centroidAbove;
+    bool extended;
+  } starts[] = {{0, true}, {9, true}, {10, true}, {11, false}};
+  for (const StartCase& c : starts) {
+    // Foot at 17, rising to the top (the centroid) `centroidAbove` points above the cut at 20.
+    const std::size_t foot = 17;
+    const std::size_t first = 20;
+    const std::size_t top = first + c.centroidAbove;
+    std::vector<double> intensities(50, 0.0);
+    for (std::size_t i = foot + 1; i <= top; ++i) intensities[i] = static_cast<double>(i - foot);
+    for (std::size_t i = top + 1; i < top + 5; ++i) intensities[i] = static_cast<double>(top + 5 - i);
+    auto scan = ProfileScan(intensities, {P(top)});
+    auto sliced = scan->Slice(Ranges{RangeFactory::Create(P(first) - 0.01, P(45))});
+    const auto& out = *sliced->SegmentedScan()->Intensities();
+    EXPECT_EQ(out[first - 1] != 0.0, c.extended) << "centroid " << c.centroidAbove << " above the cut";
+    EXPECT_EQ(out[foot + 1] != 0.0, c.extended) << "centroid " << c.centroidAbove << " above the cut";
+    EXPECT_EQ(out[first], intensities[first]);
+  }
+
+  struct EndCase {
+    std::size_t centroid, footAbove;
+    bool extended;
+  } ends[] = {{18, 1, true}, {18, 9, true}, {18, 10, true}, {18, 11, false}, {9, 3, true}, {8, 3, false}};
+  for (const EndCase& c : ends) {
+    // Rising from 6 to the top (the centroid), the cut after 20, falling to a foot `footAbove`
+    // points above the first point past the cut.
+    const std::size_t last = 20;
+    const std::size_t next = last + 1;
+    const std::size_t foot = next + c.footAbove;
+    std::vector<double> intensities(50, 0.0);
+    const double height = static_cast<double>(c.centroid - 5);
+    for (std::size_t i = 6; i <= c.centroid; ++i) intensities[i] = static_cast<double>(i - 5);
+    for (std::size_t i = c.centroid + 1; i < foot; ++i) {
+      intensities[i] = std::min(height, static_cast<double>(foot - i));
+    }
+    auto scan = ProfileScan(intensities, {P(c.centroid)});
+    auto sliced = scan->Slice(Ranges{RangeFactory::Create(P(0), P(last) + 0.01)});
+    const auto& out = *sliced->SegmentedScan()->Intensities();
+    for (std::size_t i = next; i < foot; ++i) {
+      EXPECT_EQ(out[i], c.extended ? intensities[i] : 0.0)
+          << "centroid at " << c.centroid << ", foot " << c.footAbove << " above, at " << i;
+    }
+    EXPECT_EQ(out[last], intensities[last]);
   }
 }
 
