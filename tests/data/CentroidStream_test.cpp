@@ -141,7 +141,8 @@ TEST(CentroidStreamTest, ValidateReportsFirstFailureInOrder) {
     for (bool missing : {true, false}) {
       CentroidStream stream;
       stream.SetLength(2);
-      auto size = [&](int which) -> std::size_t { return which == broken ? 1 : 2; };
+      // Every array after the broken one is wrong too: only the first failure is reported.
+      auto size = [&](int which) -> std::size_t { return which >= broken ? 1 : 2; };
       auto make = [&](int which) { return (which == broken && missing) ? nullptr : MakeZeroedArray<double>(size(which)); };
       stream.SetBaselines(make(0));
       stream.SetCharges(make(1));
