@@ -3,9 +3,11 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "data/CentroidStream.h"
+#include "data/IMsScanDecoder.h"
 #include "data/ScanDataExtensions.h"
 #include "tests/support/ByteBuilder.h"
 
@@ -274,6 +276,87 @@ TEST(CentroidAnnotationsTest, ChargeGroupsAndCopies) {
   EXPECT_EQ(fromSummary.TopPeakCentroidId(), 3);
   EXPECT_TRUE(fromSummary.IsIsotopicallyResolved());
   EXPECT_FALSE(fromSummary.Peaks());
+}
+
+class Decoder : public Interfaces::IMsScanDecoder {
+ public:
+  std::shared_ptr<CentroidStream> stream;
+  std::shared_ptr<Interfaces::IExtendedScanData> extended;
+  std::shared_ptr<CentroidStream> DecodeCentroidStream(bool) override { return stream; }
+  std::shared_ptr<Interfaces::IExtendedScanData> DecodeExtendedScanData() override { return extended; }
+};
+
+// Well-formed annotations and envelopes, then flipped bytes, truncations and appended bytes:
+// decoding never reads outside the segments, and whatever is handed out refers only to
+// centroids and envelopes that exist in the returned stream.
+TEST(CentroidAnnotationsTest, DamagedSegmentsNeverLeadOutsideTheStream) {
+  std::mt19937_64 rng(3);
+  auto below = [&rng](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+  for (int round = 0; round < 2000; ++round) {
+    const std::size_t count = 1 + below(12);
+    std::vector<PeakOptions> flags(count, PeakOptions::None);
+    for (auto& f : flags) {
+      if (below(4) == 0) f = below(2) == 0 ? PeakOptions::Reference : PeakOptions::Exception;
+    }
+    const std::size_t envelopeCount = below(4);
+    std::vector<std::uint16_t> words(count + below(2));
+    for (auto& w : words) {
+      w = static_cast<std::uint16_t>(below(0x10000) & 0xE000);
+      w |= envelopeCount > 0 && below(3) != 0 ? static_cast<std::uint16_t>(below(envelopeCount)) : kNone;
+    }
+    std::vector<Envelope> envelopes;
+    for (std::size_t e = 0; e < envelopeCount; ++e) {
+      envelopes.push_back({500.0 + static_cast<double>(e), 0.5f, static_cast<std::int32_t>(below(count))});
+    }
+    std::vector<std::vector<std::uint8_t>> payloads{AnnotationSegment(words), EnvelopeSegment(envelopes)};
+    for (int damage = static_cast<int>(below(4)); damage > 0; --damage) {
+      auto& bytes = payloads[below(2)];
+      switch (below(3)) {
+        case 0:
+          if (!bytes.empty()) bytes[below(bytes.size())] ^= static_cast<std::uint8_t>(1u << below(8));
+          break;
+        case 1:
+          bytes.resize(below(bytes.size() + 1));
+          break;
+        default:
+          bytes.push_back(static_cast<std::uint8_t>(below(256)));
+      }
+    }
+    Decoder decoder;
+    decoder.stream = std::make_shared<CentroidStream>();
+    std::vector<LabelPeak> peaks(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      peaks[i].SetMass(100.0 + static_cast<double>(i));
+      peaks[i].SetFlag(flags[i]);
+    }
+    decoder.stream->SetLabelPeaks(peaks);
+    auto extended = std::make_shared<Extended>();
+    extended->Add(kExtension, payloads[0]).Add(kExtension, payloads[1]);
+    decoder.extended = extended;
+
+    const Unfolded decoded(extended.get(), static_cast<std::int32_t>(count));
+    if (decoded.IsValid()) {
+      // Nothing at all when the segments no longer name themselves, else one per centroid.
+      EXPECT_TRUE(decoded.CentroidAnnotations().empty() || decoded.CentroidAnnotations().size() == count);
+      for (const auto& a : decoded.CentroidAnnotations()) {
+        if (const auto index = a->ChargeEnvelopeIndex()) {
+          EXPECT_LT(static_cast<std::size_t>(*index), decoded.ChargeEnvelopes().size());
+        }
+      }
+    }
+    for (bool includeAll : {false, true}) {
+      const auto result = ScanDataExtensions::CentroidsWithAnnotations(decoder, includeAll);
+      const auto length = static_cast<std::size_t>(result->Length());
+      EXPECT_TRUE(result->TryValidate());
+      EXPECT_TRUE(result->Annotations().empty() || result->Annotations().size() == length);
+      for (const auto& envelope : result->ChargeEnvelopes()) {
+        EXPECT_LT(envelope->TopPeakCentroidId(), static_cast<std::int32_t>(length));
+        EXPECT_GE(envelope->TopPeakCentroidId(), -1);
+        ASSERT_TRUE(envelope->Peaks());
+        for (std::int32_t p : *envelope->Peaks()) EXPECT_LT(static_cast<std::size_t>(p), length);
+      }
+    }
+  }
 }
 
 }  // namespace
