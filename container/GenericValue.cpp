@@ -2,8 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <iterator>
 #include <cmath>
 #include <cstdlib>
 #include <type_traits>
@@ -17,8 +19,21 @@ using FileIoStructs::DataTypes;
 namespace NumberText {
 namespace {
 
-// Enough fractional digits to hold every binary64 value exactly (at most 1074 are needed).
+// Enough digits to hold every binary64 value exactly (at most 1074 fractional and 767
+// significant digits are needed).
 constexpr int kExactDigits = 1100;
+
+// Number of fractional digits of the exact decimal expansion of a finite value: a value
+// m × 2^e with m odd and e < 0 has exactly −e of them. Formatting with just these digits
+// keeps the exact texts cheap for ordinary values.
+int ExactFractionDigits(double value) {
+  int exponent = 0;
+  const double fraction = std::frexp(std::fabs(value), &exponent);
+  auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+  if (mantissa == 0) return 0;
+  const int e2 = exponent - 53 + __builtin_ctzll(mantissa);
+  return e2 < 0 ? std::min(-e2, kExactDigits) : 0;
+}
 
 const char* NonFinite(double value) {
   if (std::isnan(value)) return "NaN";
@@ -55,15 +70,29 @@ Scientific Split(const char* begin, const char* end) {
   return out;
 }
 
+// Every digit of a non-negative value in fixed point (at least one after the point).
+fmt::memory_buffer ExactFixed(double value) {
+  fmt::memory_buffer out;
+  fmt::format_to(std::back_inserter(out), "{:.{}f}", value, std::max(1, ExactFractionDigits(value)));
+  return out;
+}
+
+// Every significant digit of a positive value in exponent form (a few zeros more at most).
+fmt::memory_buffer ExactScientific(double value) {
+  const int integerDigits = static_cast<int>(std::floor(std::log10(value))) + 2;
+  const int precision = std::clamp(ExactFractionDigits(value) + integerDigits, 1, kExactDigits);
+  fmt::memory_buffer out;
+  fmt::format_to(std::back_inserter(out), "{:.{}e}", value, precision);
+  return out;
+}
+
 }  // namespace
 
 std::string Fixed(double value, std::int32_t decimals) {
   if (const char* text = NonFinite(value)) return text;
   if (decimals < 0) decimals = 0;
-  static thread_local std::array<char, 320 + kExactDigits> buffer;
-  const auto result =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value), std::chars_format::fixed, kExactDigits);
-  const std::string_view exact(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
+  const fmt::memory_buffer exactDigits = ExactFixed(std::fabs(value));
+  const std::string_view exact(exactDigits.data(), exactDigits.size());
   const auto point = exact.find('.');
   std::string digits(exact.substr(0, point));
   const std::size_t integerDigits = digits.size();
@@ -100,10 +129,8 @@ std::string Exponent(double value, std::int32_t decimals) {
   if (value == 0.0) {
     digits.assign(n + 1, '0');
   } else {
-    static thread_local std::array<char, 16 + kExactDigits> buffer;
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
-                                      std::chars_format::scientific, kExactDigits);
-    Scientific exact = Split(buffer.data(), result.ptr);
+    const fmt::memory_buffer exactDigits = ExactScientific(std::fabs(value));
+    Scientific exact = Split(exactDigits.data(), exactDigits.data() + exactDigits.size());
     exponent = exact.exponent;
     bool roundUp = false;
     if (n + 1 < exact.digits.size()) {
