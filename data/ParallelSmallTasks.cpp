@@ -3,6 +3,7 @@
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/parallel_for.h>
 #include <oneapi/tbb/task_arena.h>
+#include <oneapi/tbb/task_group.h>
 
 #include <algorithm>
 #include <atomic>
@@ -71,6 +72,40 @@ class RunState {
   std::exception_ptr firstFailure_;
 };
 
+// Runs the claiming loop on `extraWorkers` workers and on the calling thread, and returns when
+// all of them have stopped.
+void RunWorkers(std::int32_t extraWorkers, RunState& state) {
+#if defined(__SANITIZE_THREAD__)
+  // The thread pool library is not instrumented, so ThreadSanitizer would not see its
+  // synchronisation and would flag the run state; a checked build gives each worker a thread
+  // of its own, joined before the run returns.
+  std::vector<std::jthread> workers;
+  workers.reserve(static_cast<std::size_t>(extraWorkers));
+  try {
+    for (std::int32_t i = 0; i < extraWorkers; ++i) workers.emplace_back([&state] { state.ClaimAndRun(); });
+  } catch (const std::system_error&) {
+    // No further thread: the ones started and the caller finish the jobs between them.
+  }
+  state.ClaimAndRun();
+#else
+  // Workers are items of a task group on the shared thread pool, so a run starts no thread of
+  // its own. The wait runs any item that no pool thread has taken yet, so a busy pool or a run
+  // nested in a job cannot leave the caller waiting for a worker that never starts, and the
+  // isolation keeps the waiting thread from picking up unrelated outer work.
+  tbb::this_task_arena::isolate([&] {
+    tbb::task_group workers;
+    try {
+      for (std::int32_t i = 0; i < extraWorkers; ++i) workers.run([&state] { state.ClaimAndRun(); });
+    } catch (...) {
+      // Queuing failed: stop the items already queued from claiming jobs; they are waited for.
+      state.Record(std::current_exception());
+    }
+    state.ClaimAndRun();
+    workers.wait();
+  });
+#endif
+}
+
 }  // namespace
 
 void ParallelSmallTasks::Run(std::size_t jobCount, const std::function<void(std::size_t)>& executeAt) const {
@@ -93,19 +128,7 @@ void ParallelSmallTasks::Run(std::size_t jobCount, const std::function<void(std:
   }
 
   RunState state(jobCount, executeAt);
-  {
-    // Workers belong to this call: they are joined before it returns, also on failure, so
-    // none outlives the run and a nested run cannot starve waiting for a shared pool.
-    std::vector<std::jthread> workers;
-    workers.reserve(static_cast<std::size_t>(threads - 1));
-    try {
-      for (std::int32_t i = 1; i < threads; ++i) workers.emplace_back([&state] { state.ClaimAndRun(); });
-    } catch (const std::system_error&) {
-      // The system refused another thread: the threads already started and the caller
-      // finish the jobs between them.
-    }
-    state.ClaimAndRun();
-  }
+  RunWorkers(threads - 1, state);
   state.RethrowFailure();
 }
 

@@ -156,7 +156,7 @@ TEST(ParallelSmallTasksTest, ConcurrentCallersEachCompleteTheirOwnRun) {
   }
 }
 
-// Runs nested in jobs complete: every run's workers are its own.
+// Runs nested in jobs complete: a waiting thread runs its own run's queued workers.
 TEST(ParallelSmallTasksTest, NestedRunsComplete) {
   class NestedJob : public IExecute {
    public:
@@ -193,38 +193,44 @@ class FailingJob : public IExecute {
   std::atomic<int>* running_;
 };
 
-TEST(ParallelSmallTasksTest, FailureReachesCallerAfterStartedJobsFinish) {
-  struct Case {
-    const char* name;
-    std::size_t failing;  // index of the failing job; jobCount means every job fails
-    bool useTpl;
-  };
-  constexpr std::size_t kJobs = 64;
-  const Case cases[] = {
-      {"first", 0, false}, {"middle", 31, false}, {"last", kJobs - 1, false},
-      {"every", kJobs, false}, {"middle, platform loop", 31, true},
-  };
-  for (const auto& c : cases) {
-    std::atomic<int> running{0};
-    std::vector<std::shared_ptr<FailingJob>> jobs;
-    for (std::size_t i = 0; i < kJobs; ++i) {
-      jobs.push_back(std::make_shared<FailingJob>(c.failing == kJobs || i == c.failing, &running));
-    }
-    ParallelSmallTasks runner;
-    runner.SetMaxWorkers(8);
-    runner.SetUseTpl(c.useTpl);
-    try {
-      runner.RunInParallel(jobs);
-      ADD_FAILURE() << c.name << ": expected the job's failure";
-    } catch (const InvalidOperationException& e) {
-      EXPECT_STREQ(e.what(), "job failed") << c.name;
-    }
-    // Nothing the run started is still running once the failure reaches the caller.
-    EXPECT_EQ(running.load(), 0) << c.name;
-    if (c.failing < kJobs) {
-      EXPECT_TRUE(jobs[c.failing]->started.load()) << c.name;
-    }
+struct FailureCase {
+  const char* name;
+  std::size_t failing;  // index of the failing job; kFailureJobs means every job fails
+  bool useTpl;
+};
+constexpr std::size_t kFailureJobs = 64;
+
+void ExpectFailureAfterStartedJobsFinish(const FailureCase& c) {
+  std::atomic<int> running{0};
+  std::vector<std::shared_ptr<FailingJob>> jobs;
+  for (std::size_t i = 0; i < kFailureJobs; ++i) {
+    jobs.push_back(std::make_shared<FailingJob>(c.failing == kFailureJobs || i == c.failing, &running));
   }
+  ParallelSmallTasks runner;
+  runner.SetMaxWorkers(8);
+  runner.SetUseTpl(c.useTpl);
+  try {
+    runner.RunInParallel(jobs);
+    ADD_FAILURE() << c.name << ": expected the job's failure";
+  } catch (const InvalidOperationException& e) {
+    EXPECT_STREQ(e.what(), "job failed") << c.name;
+  }
+  // Nothing the run started is still running once the failure reaches the caller.
+  EXPECT_EQ(running.load(), 0) << c.name;
+  if (c.failing < kFailureJobs) {
+    EXPECT_TRUE(jobs[c.failing]->started.load()) << c.name;
+  }
+}
+
+TEST(ParallelSmallTasksTest, FailureReachesCallerAfterStartedJobsFinish) {
+  for (const FailureCase& c : {FailureCase{"first", 0, false}, FailureCase{"middle", 31, false},
+                               FailureCase{"last", kFailureJobs - 1, false}, FailureCase{"every", kFailureJobs, false}}) {
+    ExpectFailureAfterStartedJobsFinish(c);
+  }
+}
+
+TEST(ParallelSmallTasksTest, PlatformLoopFailureReachesCallerAfterStartedJobsFinish) {
+  ExpectFailureAfterStartedJobsFinish({"middle, platform loop", 31, true});
 }
 
 TEST(ParallelSmallTasksTest, FailureOnCallerThreadPropagatesUnchanged) {
