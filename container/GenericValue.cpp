@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <iterator>
 #include <cmath>
 #include <cstdlib>
 #include <type_traits>
@@ -70,20 +69,24 @@ Scientific Split(const char* begin, const char* end) {
   return out;
 }
 
+// The exact digits come from std::to_chars, which is exact at any precision, locale-free and
+// table driven (much faster than a big-number expansion).
+using DigitBuffer = std::array<char, 1536>;
+
 // Every digit of a non-negative value in fixed point (at least one after the point).
-fmt::memory_buffer ExactFixed(double value) {
-  fmt::memory_buffer out;
-  fmt::format_to(std::back_inserter(out), "{:.{}f}", value, std::max(1, ExactFractionDigits(value)));
-  return out;
+std::string_view ExactFixed(double value, DigitBuffer& buffer) {
+  const int precision = std::max(1, ExactFractionDigits(value));
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, precision);
+  return {buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())};
 }
 
 // Every significant digit of a positive value in exponent form (a few zeros more at most).
-fmt::memory_buffer ExactScientific(double value) {
+std::string_view ExactScientific(double value, DigitBuffer& buffer) {
   const int integerDigits = static_cast<int>(std::floor(std::log10(value))) + 2;
   const int precision = std::clamp(ExactFractionDigits(value) + integerDigits, 1, kExactDigits);
-  fmt::memory_buffer out;
-  fmt::format_to(std::back_inserter(out), "{:.{}e}", value, precision);
-  return out;
+  const auto result =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific, precision);
+  return {buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())};
 }
 
 }  // namespace
@@ -91,8 +94,8 @@ fmt::memory_buffer ExactScientific(double value) {
 std::string Fixed(double value, std::int32_t decimals) {
   if (const char* text = NonFinite(value)) return text;
   if (decimals < 0) decimals = 0;
-  const fmt::memory_buffer exactDigits = ExactFixed(std::fabs(value));
-  const std::string_view exact(exactDigits.data(), exactDigits.size());
+  DigitBuffer buffer;
+  const std::string_view exact = ExactFixed(std::fabs(value), buffer);
   const auto point = exact.find('.');
   std::string digits(exact.substr(0, point));
   const std::size_t integerDigits = digits.size();
@@ -129,8 +132,9 @@ std::string Exponent(double value, std::int32_t decimals) {
   if (value == 0.0) {
     digits.assign(n + 1, '0');
   } else {
-    const fmt::memory_buffer exactDigits = ExactScientific(std::fabs(value));
-    Scientific exact = Split(exactDigits.data(), exactDigits.data() + exactDigits.size());
+    DigitBuffer buffer;
+    const std::string_view digitsText = ExactScientific(std::fabs(value), buffer);
+    Scientific exact = Split(digitsText.data(), digitsText.data() + digitsText.size());
     exponent = exact.exponent;
     bool roundUp = false;
     if (n + 1 < exact.digits.size()) {
