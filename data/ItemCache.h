@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "data/Exceptions.h"
@@ -19,8 +20,10 @@ std::shared_ptr<T> CloneItem(const T& item) {
     return item.Clone();
   } else if constexpr (requires { { item.Clone() } -> std::convertible_to<T>; }) {
     return std::make_shared<T>(item.Clone());
-  } else {
+  } else if constexpr (std::is_copy_constructible_v<T> && !std::is_abstract_v<T>) {
     return std::make_shared<T>(item);
+  } else {
+    throw NotSupportedException("The cached items cannot be copied.");
   }
 }
 

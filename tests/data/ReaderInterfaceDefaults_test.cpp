@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "data/Exceptions.h"
+#include "data/IRawDataExtended.h"
 #include "data/IRawDataPlus.h"
+#include "data/InstrumentSelection.h"
 #include "data/ScanEventBuilder.h"
 #include "tests/support/InMemoryRawData.h"
 
@@ -185,6 +187,20 @@ TEST_F(ReaderDefaultsTest, TrailerScanEventIndicesNeedAMassSpectrometer) {
   } catch (const InvalidOperationException& e) {
     EXPECT_STREQ(e.what(), "Instrument must be MS for this operation");
   }
+}
+
+// Overloads declared in different interfaces stay callable through every combined interface.
+TEST_F(ReaderDefaultsTest, OverloadsStayVisibleThroughEveryInterface) {
+  std::shared_ptr<IRawDataExtended> extended = spy;
+  auto detector = extended->GetDetectorReader(Business::InstrumentSelection(1, Device::MS));
+  EXPECT_TRUE(reader->GetTrailerExtraValues(2).empty());
+  EXPECT_TRUE(reader->GetTrailerExtraValues(2, true).empty());
+  EXPECT_TRUE(extended->GetTrailerExtraValues(2, false).empty());
+  EXPECT_TRUE(detector->GetTrailerExtraValues(2).empty());
+  EXPECT_THROW(detector->GetTuneDataValues(0), ArgumentOutOfRangeException);
+  EXPECT_THROW(detector->GetTuneDataValues(0, true), ArgumentOutOfRangeException);
+  EXPECT_EQ(detector->GetSegmentedScanFromScanNumber(1)->PositionCount(), 2);
+  EXPECT_EQ(extended->ReadEventAndIndex(1)->ScanIndex()->ScanNumber(), 1);
 }
 
 }  // namespace
