@@ -3,10 +3,12 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
 #include <optional>
+#include <system_error>
 #include <type_traits>
 #include <variant>
 
@@ -119,7 +121,11 @@ struct DecimalDigits {
 
 template <typename F>
 DecimalDigits ShortestDigits(F value) {
-  const std::string text = fmt::format("{:e}", value);  // "-1.2345e+03"
+  // Scientific form without a precision is the shortest round-trip form ("-1.2345e+03");
+  // {fmt}'s "{:e}" would stop at six significant digits.
+  char buffer[64];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+  const std::string text = error == std::errc() ? std::string(buffer, end) : std::string("0e+00");
   DecimalDigits result;
   std::size_t i = 0;
   if (text[i] == '-') {

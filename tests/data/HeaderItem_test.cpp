@@ -130,6 +130,11 @@ TEST(HeaderItemTest, FormatValueByTypePrecisionAndNotation) {
       {Type::DOUBLE, 0, false, "1e20", "100000000000000000000"},
       {Type::DOUBLE, 3, true, "1234.5", "1.235E+3"},
       {Type::DOUBLE, 3, true, "9.9996", "1E+1"},
+      // Every significant digit of the value takes part, not only the first few.
+      {Type::DOUBLE, 8, false, "1.23456789", "1.23456789"},
+      {Type::DOUBLE, 5, false, "524.26541", "524.26541"},
+      {Type::DOUBLE, 14, true, "1.2345678901234567", "1.23456789012346E+0"},
+      {Type::DOUBLE, 2, true, "5e-324", "5E-324"},
       // Precision from a file is clamped before formatting.
       {Type::DOUBLE, huge, false, "1.5", "1.500000000000000"},
       {Type::DOUBLE, -4, false, "1.7", "2"},
@@ -155,6 +160,8 @@ TEST(HeaderItemTest, FormatRawValueByKindOfValue) {
       {Type::FLOAT, 3, false, 0.1f, "0.100"},
       {Type::FLOAT, 10, false, 0.1f, "0.1000000000"},  // at binary32 precision
       {Type::FLOAT, 3, true, 12345.678f, "1.235E+4"},
+      {Type::FLOAT, 1, false, 16777216.0f, "16777216.0"},
+      {Type::DOUBLE, 4, false, 1234567.8912, "1234567.8912"},
       {Type::DOUBLE, 3, false, 2.0, "2.000"},
       {Type::DOUBLE, 2, false, std::numeric_limits<double>::quiet_NaN(), "NaN"},
       {Type::DOUBLE, 2, false, std::int32_t{7}, "0"},
@@ -215,6 +222,7 @@ TEST(HeaderItemTest, AnalyzeRewritesDecimalNumbersAndLists) {
       {"1.x", "", "1.x"},
       {"1.5.3", "", "1,5.3"},
       {"0.10 to 0.250", "", "0,10 to 0,250"},
+      {"1.2345678,524.26541", "", "1,2345678;524,26541"},
       {"1.5;2.5|3.5", ";|", "1,5;2,5;3,5"},
       {"1.5;x", ";", "1,5;x"},  // a separator that starts no list stays as typed
       {"1.5,2.5", ";", "1,5,2,5"},
