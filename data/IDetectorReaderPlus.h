@@ -8,6 +8,7 @@
 
 #include "data/DynamicValue.h"
 #include "data/FilterPrecisionMode.h"
+#include "data/IAdvancedPacketData.h"
 #include "data/IConfiguredDetector.h"
 #include "data/IDetectorReaderBase.h"
 #include "data/IErrorLogEntry.h"
@@ -21,7 +22,6 @@
 #include "data/IScanFilter.h"
 #include "data/ISingleValueStatusLog.h"
 #include "data/IStatusLogEntry.h"
-#include "data/IAdvancedPacketData.h"
 #include "data/LazySequence.h"
 
 namespace VelmorPexton::Corvane::Data::Interfaces {
