@@ -1,9 +1,10 @@
 #pragma once
 // Offset-advancing reads: the inner loop of every record reader. Each takes the running
 // position by reference, reads there and moves it past what it consumed. A failed read leaves
-// the position where it was, except in the counted forms (ReadIntsExt, ReadUnsignedIntsExt,
-// ReadDoublesExt, ReadStructArrayExt, LoadRawFileObjectArray), where the count has already
-// been consumed when the elements fail.
+// the position where it was, except in the counted value arrays (ReadIntsExt,
+// ReadUnsignedIntsExt, ReadDoublesExt) and LoadRawFileObjectArray, where the count has already
+// been consumed when the elements fail. A record array is one record read: it moves the
+// position only when the whole array was read.
 #include <concepts>
 #include <cstdint>
 #include <memory>
@@ -74,10 +75,9 @@ T ReadPreviousRevisionAndConvertExt(const IMemoryReader& viewer, std::int64_t& s
 // A record array: int32 n, then n records (advances 4 + n × T::kSize).
 template <FileIoStructs::PackedRecord T>
 std::vector<T> ReadStructArrayExt(const IMemoryReader& viewer, std::int64_t& startPos) {
-  const std::int32_t count = ReadIntExt(viewer, startPos);
-  if (count == 0) return {};
-  std::vector<T> records = viewer.ReadSimpleStructureArray<T>(startPos, count);
-  Detail::Advance(startPos, static_cast<std::int64_t>(count) * static_cast<std::int64_t>(T::kSize));
+  std::int64_t read = 0;
+  std::vector<T> records = viewer.ReadStructArray<T>(startPos, read);
+  Detail::Advance(startPos, read);
   return records;
 }
 

@@ -176,10 +176,19 @@ TEST(ReaderExtensionMethods, RecordsAndOlderLayouts) {
   EXPECT_EQ(p, kOrigin + 80);
   EXPECT_EQ(p, kOrigin + static_cast<std::int64_t>(bytes.size()));
 
-  const MemoryArrayReader negative(ByteBuilder().I32(-3).Zeros(24).Data());
-  std::int64_t q = 0;
-  EXPECT_THROW((void)Ext::ReadStructArrayExt<TrayStruct>(negative, q), ArgumentOutOfRangeException);
-  EXPECT_EQ(q, 4);
+  // A record array that cannot be read whole is one failed read: the position stays.
+  const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> broken = {
+      {"negative count", ByteBuilder().I32(-3).Zeros(24).Data()},
+      {"second record cut", ByteBuilder().I32(2).Zeros(24 + 23).Data()},
+      {"count 0x7FFFFFFF", ByteBuilder().I32(0x7FFFFFFF).Zeros(24).Data()},
+  };
+  for (const auto& [name, data] : broken) {
+    SCOPED_TRACE(name);
+    const MemoryArrayReader b(data, kOrigin);
+    std::int64_t q = kOrigin;
+    EXPECT_THROW((void)Ext::ReadStructArrayExt<TrayStruct>(b, q), ArgumentOutOfRangeException);
+    EXPECT_EQ(q, kOrigin);
+  }
 }
 
 // A stored object of 10 bytes: an int32 tag, then 6 bytes it skips. A negative tag is
