@@ -11,24 +11,6 @@
 #include "data/SimpleScan.h"
 
 namespace VelmorPexton::Corvane::Data::Business {
-namespace {
-
-std::int32_t CountOf(std::size_t size) {
-  return size > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())
-             ? std::numeric_limits<std::int32_t>::max()
-             : static_cast<std::int32_t>(size);
-}
-
-// A new array of `count` elements holding the leading elements of `source`, zero-padded.
-template <class T>
-SharedArray<T> LeadingCopy(const SharedArray<T>& source, std::size_t count) {
-  auto result = MakeZeroedArray<T>(count);
-  if (source) std::copy_n(source->begin(), std::min(count, source->size()), result->begin());
-  return result;
-}
-
-}  // namespace
-
 CentroidStream::CentroidStream(const Interfaces::ICentroidStreamAccess& labelData) { DeepCopyFrom(labelData); }
 
 CentroidStream::CentroidStream(const CentroidStream& other)
@@ -79,7 +61,7 @@ std::shared_ptr<CentroidStream> CentroidStream::DeepClone() const {
 std::shared_ptr<CentroidStream> CentroidStream::Clone() const {
   auto copy = std::make_shared<CentroidStream>();
   const std::size_t count = static_cast<std::size_t>(std::max(length_, 0));
-  auto leading = [count](const auto& array) { return array ? LeadingCopy(array, count) : nullptr; };
+  auto leading = [count](const auto& array) { return array ? ResizedCopy(array, count) : nullptr; };
   copy->baselines_ = leading(baselines_);
   copy->charges_ = leading(charges_);
   copy->flags_ = leading(flags_);
@@ -88,7 +70,7 @@ std::shared_ptr<CentroidStream> CentroidStream::Clone() const {
   copy->noises_ = leading(noises_);
   copy->resolutions_ = leading(resolutions_);
   copy->coefficients_ = coefficients_ ? CopySharedArray(coefficients_) : MakeSharedArray<double>();
-  copy->coefficientsCount_ = CountOf(copy->coefficients_->size());
+  copy->coefficientsCount_ = SharedArrayCount(copy->coefficients_->size());
   copy->length_ = length_;
   copy->scanNumber_ = scanNumber_;
   return copy;
@@ -172,7 +154,7 @@ bool CentroidStream::SetLabelPeaks(std::span<const LabelPeak> labelPeaks) {
   noises_ = std::move(noises);
   charges_ = std::move(charges);
   flags_ = std::move(flags);
-  length_ = CountOf(count);
+  length_ = SharedArrayCount(count);
   ForgetBasePeak();
   return true;
 }
@@ -263,7 +245,7 @@ std::shared_ptr<SegmentedScan> CentroidStream::ToSegmentedScan() const {
   const std::size_t count = masses->size();
   scan->SetFlags(flags_ ? CopySharedArray(flags_) : MakeZeroedArray<PeakOptions>(count));
   scan->SetIntensities(intensities_ ? CopySharedArray(intensities_) : MakeZeroedArray<double>(count));
-  scan->SetSegmentSizes(MakeSharedArray<std::int32_t>({CountOf(count)}));
+  scan->SetSegmentSizes(MakeSharedArray<std::int32_t>({SharedArrayCount(count)}));
   scan->SetRanges(MakeSharedArray<Range>(
       std::vector<Range>{count == 0 ? Range(0.0, 0.0) : Range(masses->front(), masses->back())}));
   scan->SetPositions(std::move(masses));
@@ -299,19 +281,19 @@ bool CentroidStream::TryValidate() const noexcept {
 void CentroidStream::Resize(std::int32_t newSize) {
   if (newSize < 0) throw ArgumentOutOfRangeException("newSize", "Non-negative number required.");
   const auto size = static_cast<std::size_t>(newSize);
-  baselines_ = LeadingCopy(baselines_, size);
-  charges_ = LeadingCopy(charges_, size);
-  flags_ = LeadingCopy(flags_, size);
-  intensities_ = LeadingCopy(intensities_, size);
-  masses_ = LeadingCopy(masses_, size);
-  noises_ = LeadingCopy(noises_, size);
-  resolutions_ = LeadingCopy(resolutions_, size);
+  baselines_ = ResizedCopy(baselines_, size);
+  charges_ = ResizedCopy(charges_, size);
+  flags_ = ResizedCopy(flags_, size);
+  intensities_ = ResizedCopy(intensities_, size);
+  masses_ = ResizedCopy(masses_, size);
+  noises_ = ResizedCopy(noises_, size);
+  resolutions_ = ResizedCopy(resolutions_, size);
   length_ = newSize;
   ForgetBasePeak();
 }
 
 void CentroidStream::SetCoefficients(SharedArray<double> value) {
-  if (value) coefficientsCount_ = CountOf(value->size());
+  if (value) coefficientsCount_ = SharedArrayCount(value->size());
   coefficients_ = std::move(value);
 }
 

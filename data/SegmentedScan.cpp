@@ -10,25 +10,6 @@
 #include "data/SimpleScan.h"
 
 namespace VelmorPexton::Corvane::Data::Business {
-namespace {
-
-std::int32_t CountOf(std::size_t size) {
-  return size > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())
-             ? std::numeric_limits<std::int32_t>::max()
-             : static_cast<std::int32_t>(size);
-}
-
-template <class T>
-SharedArray<T> Resized(const SharedArray<T>& source, std::size_t newSize) {
-  auto result = MakeZeroedArray<T>(newSize);
-  if (source) {
-    std::copy_n(source->begin(), std::min(newSize, source->size()), result->begin());
-  }
-  return result;
-}
-
-}  // namespace
-
 SegmentedScan::SegmentedScan() : ranges_(MakeSharedArray<Range>()) {}
 
 std::shared_ptr<SegmentedScan> SegmentedScan::FromMassesAndIntensities(SharedArray<double> masses,
@@ -41,7 +22,7 @@ std::shared_ptr<SegmentedScan> SegmentedScan::FromMassesAndIntensities(SharedArr
   auto scan = std::make_shared<SegmentedScan>();
   const std::size_t length = masses->size();
   scan->SetFlags(MakeZeroedArray<PeakOptions>(length));
-  scan->SetSegmentSizes(MakeSharedArray<std::int32_t>({CountOf(length)}));
+  scan->SetSegmentSizes(MakeSharedArray<std::int32_t>({SharedArrayCount(length)}));
   scan->SetRanges(MakeSharedArray<Range>(
       std::vector<Range>{length == 0 ? Range(0.0, 0.0) : Range(masses->front(), masses->back())}));
   scan->SetPositions(std::move(masses));
@@ -50,27 +31,27 @@ std::shared_ptr<SegmentedScan> SegmentedScan::FromMassesAndIntensities(SharedArr
 }
 
 void SegmentedScan::SetFlags(SharedArray<PeakOptions> value) {
-  if (value) positionCount_ = CountOf(value->size());
+  if (value) positionCount_ = SharedArrayCount(value->size());
   flags_ = std::move(value);
 }
 
 void SegmentedScan::SetSegmentSizes(SharedArray<std::int32_t> value) {
-  if (value) segmentCount_ = CountOf(value->size());
+  if (value) segmentCount_ = SharedArrayCount(value->size());
   segmentSizes_ = std::move(value);
 }
 
 void SegmentedScan::SetRanges(SharedArray<Range> value) {
-  if (value) segmentCount_ = CountOf(value->size());
+  if (value) segmentCount_ = SharedArrayCount(value->size());
   ranges_ = std::move(value);
 }
 
 void SegmentedScan::SetIntensities(SharedArray<double> value) {
-  if (value) positionCount_ = CountOf(value->size());
+  if (value) positionCount_ = SharedArrayCount(value->size());
   intensities_ = std::move(value);
 }
 
 void SegmentedScan::SetPositions(SharedArray<double> value) {
-  if (value) positionCount_ = CountOf(value->size());
+  if (value) positionCount_ = SharedArrayCount(value->size());
   positions_ = std::move(value);
 }
 
@@ -166,7 +147,7 @@ std::shared_ptr<SegmentedScan> SegmentedScan::DeepClone() const {
   copy->segmentSizes_ = CopySharedArray(segmentSizes_);
   copy->scanNumber_ = scanNumber_;
   copy->segmentCount_ = segmentCount_;
-  copy->positionCount_ = positions_ ? CountOf(positions_->size()) : positionCount_;
+  copy->positionCount_ = positions_ ? SharedArrayCount(positions_->size()) : positionCount_;
   return copy;
 }
 
@@ -182,9 +163,9 @@ std::int32_t SegmentedScan::IndexOfSegmentStart(std::int32_t segment) const {
 void SegmentedScan::Resize(std::int32_t newSize) {
   if (newSize < 0) throw ArgumentOutOfRangeException("newSize", "Non-negative number required.");
   const auto size = static_cast<std::size_t>(newSize);
-  positions_ = Resized(positions_, size);
-  intensities_ = Resized(intensities_, size);
-  flags_ = Resized(flags_, size);
+  positions_ = ResizedCopy(positions_, size);
+  intensities_ = ResizedCopy(intensities_, size);
+  flags_ = ResizedCopy(flags_, size);
   positionCount_ = newSize;
 }
 

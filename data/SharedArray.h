@@ -3,8 +3,11 @@
 // objects without copying (a shallow clone, a simple-scan view, a scan built from caller arrays
 // all alias the same storage), and "no array" is distinct from "an empty array": a null
 // SharedArray is a missing array.
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -51,6 +54,22 @@ std::size_t SharedArraySize(const SharedArray<T>& array) {
 template <class T>
 T SharedArrayAt(const SharedArray<T>& array, std::size_t index) {
   return (array && index < array->size()) ? (*array)[index] : T{};
+}
+
+// A new array of `count` elements holding the leading elements of `source`, zero-padded; a
+// missing source gives `count` zeros. Resizing through a new array keeps shallow copies intact.
+template <class T>
+SharedArray<T> ResizedCopy(const SharedArray<T>& source, std::size_t count) {
+  auto result = MakeZeroedArray<T>(count);
+  if (source) std::copy_n(source->begin(), std::min(count, source->size()), result->begin());
+  return result;
+}
+
+// An element count as the data model's 32-bit counts hold it, saturated rather than wrapped.
+inline std::int32_t SharedArrayCount(std::size_t size) {
+  return size > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())
+             ? std::numeric_limits<std::int32_t>::max()
+             : static_cast<std::int32_t>(size);
 }
 
 }  // namespace VelmorPexton::Corvane::Data

@@ -200,6 +200,36 @@ bool StartsWith(std::string_view text, std::size_t pos, std::string_view prefix)
 
 bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
+// The part of a number text that both parsers share: the white space the styles allow is
+// trimmed and a leading sign the styles allow is taken.
+struct NumberBody {
+  std::string_view body;  // the text up to the trimmed end
+  std::size_t pos = 0;    // where the digits start
+  bool negative = false;
+};
+
+NumberBody TrimAndTakeSign(std::string_view text, NumberStyles styles, std::string_view negativeSign,
+                           std::string_view positiveSign) {
+  std::size_t pos = 0;
+  std::size_t stop = text.size();
+  if (HasStyle(styles, NumberStyles::AllowLeadingWhite)) {
+    while (pos < stop && IsWhite(text[pos])) ++pos;
+  }
+  if (HasStyle(styles, NumberStyles::AllowTrailingWhite)) {
+    while (stop > pos && IsWhite(text[stop - 1])) --stop;
+  }
+  NumberBody result{text.substr(0, stop), pos, false};
+  if (HasStyle(styles, NumberStyles::AllowLeadingSign)) {
+    if (StartsWith(result.body, pos, negativeSign)) {
+      result.negative = true;
+      result.pos += negativeSign.size();
+    } else if (StartsWith(result.body, pos, positiveSign)) {
+      result.pos += positiveSign.size();
+    }
+  }
+  return result;
+}
+
 bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -449,26 +479,11 @@ std::string Culture::FormatFixed(double value, int decimals) const {
 }
 
 std::optional<double> Culture::ParseDouble(std::string_view text, NumberStyles styles) const {
-  std::size_t pos = 0;
-  const std::size_t end = text.size();
-  if (HasStyle(styles, NumberStyles::AllowLeadingWhite)) {
-    while (pos < end && IsWhite(text[pos])) ++pos;
-  }
-  std::size_t stop = end;
-  if (HasStyle(styles, NumberStyles::AllowTrailingWhite)) {
-    while (stop > pos && IsWhite(text[stop - 1])) --stop;
-  }
-  const std::string_view body = text.substr(0, stop);
-
-  bool negative = false;
-  if (HasStyle(styles, NumberStyles::AllowLeadingSign)) {
-    if (StartsWith(body, pos, negative_)) {
-      negative = true;
-      pos += negative_.size();
-    } else if (StartsWith(body, pos, positive_)) {
-      pos += positive_.size();
-    }
-  }
+  const NumberBody number = TrimAndTakeSign(text, styles, negative_, positive_);
+  const std::string_view body = number.body;
+  const std::size_t stop = body.size();
+  std::size_t pos = number.pos;
+  const bool negative = number.negative;
   const std::string_view rest = body.substr(pos);
   if (EqualsIgnoreAsciiCase(rest, "NaN")) return std::nan("");
   if (EqualsIgnoreAsciiCase(rest, "Infinity") || rest == "\xE2\x88\x9E") {
@@ -522,24 +537,11 @@ std::optional<double> Culture::ParseDouble(std::string_view text, NumberStyles s
 }
 
 std::optional<std::int32_t> Culture::ParseInt32(std::string_view text, NumberStyles styles) const {
-  std::size_t pos = 0;
-  std::size_t stop = text.size();
-  if (HasStyle(styles, NumberStyles::AllowLeadingWhite)) {
-    while (pos < stop && IsWhite(text[pos])) ++pos;
-  }
-  if (HasStyle(styles, NumberStyles::AllowTrailingWhite)) {
-    while (stop > pos && IsWhite(text[stop - 1])) --stop;
-  }
-  const std::string_view body = text.substr(0, stop);
-  bool negative = false;
-  if (HasStyle(styles, NumberStyles::AllowLeadingSign)) {
-    if (StartsWith(body, pos, negative_)) {
-      negative = true;
-      pos += negative_.size();
-    } else if (StartsWith(body, pos, positive_)) {
-      pos += positive_.size();
-    }
-  }
+  const NumberBody number = TrimAndTakeSign(text, styles, negative_, positive_);
+  const std::string_view body = number.body;
+  const std::size_t stop = body.size();
+  std::size_t pos = number.pos;
+  const bool negative = number.negative;
   std::int64_t value = 0;
   bool anyDigit = false;
   while (pos < stop) {
