@@ -87,10 +87,11 @@ std::vector<std::uint8_t> MemMapReader::ReadLargeData(std::int64_t startPos, std
   if (count < 8) {
     return ReadBytes(startPos, count);
   }
-  // Whole 8-byte words as one block, then the remaining tail bytes.
+  // Whole 8-byte words as one block, then the remaining tail bytes. The words are copied
+  // byte-wise so that a word cut by the end of the file keeps the bytes the file does hold.
   const std::int32_t words = count / 8;
   const std::int32_t tail = count % 8;
-  std::vector<std::uint8_t> data = window_.CopyBlock(startPos, words, 8);
+  std::vector<std::uint8_t> data = window_.CopyBlock(startPos, 8 * static_cast<std::int64_t>(words), 1);
   if (tail > 0) {
     const std::int64_t tailStart = startPos + 8 * static_cast<std::int64_t>(words);
     if (tailStart >= window_.Size()) {

@@ -79,6 +79,8 @@ TEST(MemoryMappedRawFileTest, ReadsAtTheEndOfTheMapping) {
   EXPECT_EQ(four[2], 0.0);
   EXPECT_EQ(four[3], 0.0);
   EXPECT_EQ(view->ReadDoubles(40, 3), (std::vector<double>{5.5, 6.5, 7.5}));
+  // Large reads cut by the end of the file keep every byte the file holds, as ReadBytes does.
+  EXPECT_EQ(view->ReadLargeData(52, 16), view->ReadBytes(52, 16));
   EXPECT_ANY_THROW(view->ReadLargeData(64, 8));
   EXPECT_TRUE(view->SafeReadLargeData(64, 8).empty());
   EXPECT_EQ(view->SafeReadLargeData(60, 100).size(), 4u);
