@@ -67,7 +67,9 @@ TEST(RawFileInfoTest, EveryRevisionLayoutLoadsWithItsStoredSize) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.revision);
-    const RawFileInfoFixture f = Fixture(c.revision);
+    RawFileInfoFixture f = Fixture(c.revision);
+    f.isInAcquisition = true;
+    f.nextAvailableControllerIndex = 5;  // distinct from the count beside it
     const auto block = f.Build();
     ASSERT_EQ(RawFileInfoFixture::RecordSize(c.revision), c.recordSize);
     MemoryArrayReader reader(InFile(block));
@@ -89,8 +91,12 @@ TEST(RawFileInfoTest, EveryRevisionLayoutLoadsWithItsStoredSize) {
       EXPECT_EQ(info.VirtualControllers()[1].Offset(), 6000);
       EXPECT_EQ(info.NumberOfVirtualControllersOfType(VirtualDeviceTypes::MsDevice), 1);
       EXPECT_EQ(info.NumberOfVirtualControllersOfType(VirtualDeviceTypes::PdaDevice), 0);
-      EXPECT_EQ(info.NextAvailableControllerIndex(), 3);
+      EXPECT_EQ(info.NextAvailableControllerIndex(), 5);
     }
+    const RawFileInfoStruct record = info.GetRawFileInfoStruct();
+    EXPECT_EQ(record.TimeStructStamp.DayOfWeek, c.hasTime ? 2 : 0);
+    EXPECT_EQ(info.IsInAcquisition(), c.hasControllers);
+    EXPECT_EQ(record.VirtualDataOffset32, c.hasControllers ? 777u : 0u);
     EXPECT_EQ(info.BlobStart(), c.hasBlob ? 9000 : -1);
     EXPECT_EQ(info.BlobSize(), c.hasBlob ? 12u : 0u);
     EXPECT_EQ(info.MsDataOffset(), c.revision >= 64 ? 4321 : 0);
@@ -230,6 +236,22 @@ TEST(RawFileInfoTest, SaveWritesTheCurrentLayoutThatLoadsBack) {
     EXPECT_EQ(reread.TimeStamp(), info.TimeStamp());
     EXPECT_EQ(reread.GetRawFileInfoStruct().VirtualControllerInfoStruct, info.GetRawFileInfoStruct().VirtualControllerInfoStruct);
   }
+}
+
+TEST(RawFileInfoTest, SaveReproducesACurrentBlockByteForByte) {
+  RawFileInfoFixture f = Fixture(66);
+  f.controllers = {{0, 0, 5000}, {4, 1, 6000}, {5, 2, 7000}};  // indexes already the positions
+  f.isInAcquisition = true;
+  f.nextAvailableControllerIndex = 5;
+  const auto block = f.Build();
+  MemoryArrayReader reader(InFile(block));
+  RawFileInfo info = NewInfo(66);
+  info.Load(reader, 0, 66);
+  std::ostringstream out;
+  DeviceErrors errors;
+  ASSERT_TRUE(info.Save(out, errors));
+  const std::string saved = out.str();
+  EXPECT_EQ(std::vector<std::uint8_t>(saved.begin(), saved.end()), block);
 }
 
 TEST(RawFileInfoTest, UpdateVirtualControllerRegistersADevice) {

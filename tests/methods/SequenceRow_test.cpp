@@ -122,6 +122,18 @@ TEST(SequenceRowTest, SaveWritesTheCurrentLayoutThatLoadsBack) {
   }
 }
 
+TEST(SequenceRowTest, SaveReproducesACurrentRowByteForByte) {
+  const auto bytes = Fixture(66).Build();
+  MemoryArrayReader reader(bytes);
+  SequenceRow row;
+  row.Load(reader, 0, 66);
+  std::ostringstream out;
+  DeviceErrors errors;
+  ASSERT_TRUE(SequenceRowExtension::Save(row, out, errors));
+  const std::string saved = out.str();
+  EXPECT_EQ(std::vector<std::uint8_t>(saved.begin(), saved.end()), bytes);
+}
+
 TEST(SequenceRowTest, TruncatedRowFailsToLoad) {
   const auto bytes = Fixture(66).Build();
   for (std::size_t cut = 0; cut < bytes.size(); cut += 7) {

@@ -28,7 +28,7 @@ struct FileHeaderFixture {
   std::string signature = "Holvarde";  // 16 units; a 16-character text leaves no NUL
   std::uint16_t fileType = 8;
   std::uint16_t fileRev = 66;
-  std::uint16_t gap = 0;  // the alignment word at 36
+  std::uint16_t gap = 0;  // the alignment word at 38
   UserStampFixture created;
   std::uint32_t checkSum = 0;
   UserStampFixture changed;
