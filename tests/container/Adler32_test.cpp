@@ -29,7 +29,9 @@ TEST(Adler32Test, MatchesZlibForAnySeedAndLength) {
   // Lengths around the reduction run (5552) and the sizes zlib special-cases.
   for (std::size_t n : {1u, 2u, 15u, 16u, 5551u, 5552u, 5553u, 11104u, 100000u}) {
     const auto data = RandomBytes(rng, n);
-    for (std::uint32_t seed : {0u, 1u, (half(rng) << 16) | half(rng), ((Adler32::Base - 1) << 16) | (Adler32::Base - 1)}) {
+    // The last seed's halves both lie above the modulus.
+    for (std::uint32_t seed :
+         {0u, 1u, (half(rng) << 16) | half(rng), ((Adler32::Base - 1) << 16) | (Adler32::Base - 1), 0xFFFFFFFFu}) {
       EXPECT_EQ(Adler32::CalcAdler32(seed, data), ZlibAdler(seed, data)) << "n=" << n << " seed=" << seed;
     }
   }

@@ -7,12 +7,19 @@
 #include "container/Adler32.h"
 #include "container/FileHeader.h"
 #include "container/MemoryArrayReader.h"
+#include "container/MemoryMappedFileHelper.h"
+#include "container/MemoryMappedRawFileManager.h"
 #include "tests/support/RawFileFixtures.h"
+#include "tests/support/TempFile.h"
 
 namespace {
 
 using VelmorPexton::Corvane::Mirevo::DeviceErrors;
 using VelmorPexton::Corvane::Mirevo::Readers::MemoryArrayReader;
+using VelmorPexton::Corvane::Mirevo::Readers::MemoryMappedFileHelper;
+using VelmorPexton::Corvane::Mirevo::Readers::MemoryMappedRawFileManager;
+using VelmorPexton::Platform::Guid;
+using VelmorPexton::Testing::TempFile;
 using VelmorPexton::Corvane::Mirevo::StructWrappers::FileHeader;
 using VelmorPexton::Corvane::Mirevo::StructWrappers::FileHeaderExtension;
 using VelmorPexton::Testing::ExpectedFileChecksum;
@@ -41,6 +48,22 @@ bool Verifies(const std::vector<std::uint8_t>& file) {
   return header.ValidCrc(reader);
 }
 
+// The same check through a view of the file mapped from disk, as the loader makes it.
+bool VerifiesMapped(const std::vector<std::uint8_t>& file) {
+  TempFile onDisk(file);
+  auto& manager = *MemoryMappedRawFileManager::Instance();
+  auto view = manager.GetRandomAccessViewer(Guid::NewGuid(), onDisk.Path(), false);
+  if (!view) {
+    ADD_FAILURE() << "the file did not map";
+    return false;
+  }
+  FileHeader header;
+  header.Load(*view, 0, 0);
+  const bool valid = header.ValidCrc(*view);
+  MemoryMappedFileHelper::ReleaseAndCloseMemoryMappedFile(view, manager);
+  return valid;
+}
+
 TEST(FileChecksumTest, SumMatchesTheZlibOracleAcrossChunkBoundaries) {
   // One read up to 500,000 data bytes, parallel chunks beyond, and the 10 MiB cut.
   for (std::size_t data : {std::size_t{0}, std::size_t{1}, std::size_t{500000}, std::size_t{500001},
@@ -67,12 +90,14 @@ TEST(FileChecksumTest, OnlyTheFirstTenMebibytesCount) {
   auto file = FileOf(66, kTenMiB, 3);
   StoreFileChecksum(file);
   ASSERT_TRUE(Verifies(file));
+  EXPECT_TRUE(VerifiesMapped(file));
   auto beyond = file;
   beyond[kTenMiB + 10] ^= 0xFF;
   EXPECT_TRUE(Verifies(beyond));
   auto inside = file;
   inside[kTenMiB - 1] ^= 0xFF;
   EXPECT_FALSE(Verifies(inside));
+  EXPECT_FALSE(VerifiesMapped(inside));
 }
 
 TEST(FileChecksumTest, WhichFilesAreSummed) {
