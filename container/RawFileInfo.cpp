@@ -7,6 +7,7 @@
 
 #include "container/MemMapAccessor.h"
 #include "container/ReaderExtensionMethods.h"
+#include "container/StructureConversion.h"
 #include "container/Utilities.h"
 #include "container/WriterHelper.h"
 #include "data/Exceptions.h"
@@ -38,18 +39,6 @@ void RawFileInfo::Dispose() { disposed_ = true; }
 void RawFileInfo::SetRawFileInfoStruct(const RawFileInfoStruct& value) {
   info_ = value;
   PopulateVirtualControllerData();
-}
-
-RawFileInfoStruct RawFileInfo::ConvertFrom32Bit(const RawFileInfoStruct& info) {
-  RawFileInfoStruct result = info;
-  if (info.NumberOfVirtualControllers > static_cast<std::int32_t>(RawFileInfoStruct::MaxControllers)) {
-    throw Data::IndexOutOfRangeException();
-  }
-  for (std::int32_t i = 0; i < info.NumberOfVirtualControllers; ++i) {
-    const auto at = static_cast<std::size_t>(i);
-    result.VirtualControllerInfoStruct[at] = FileIoStructs::VirtualControllerInfoStruct(info.VirtualControllerInfoVer3[at]);
-  }
-  return result;
 }
 
 void RawFileInfo::PopulateVirtualControllerData() {
@@ -100,13 +89,13 @@ std::int64_t RawFileInfo::Load(const Facade::Interfaces::IMemoryReader& viewer, 
     info_ = Readers::ReadPreviousRevisionAndConvertExt<RawFileInfoStruct, FileIoStructs::RawFileInfoStruct4>(viewer,
                                                                                                           position);
   } else if (fileRevision >= 25) {
-    info_ = ConvertFrom32Bit(
+    info_ = StructureConversion::ConvertFrom32Bit(
         Readers::ReadPreviousRevisionAndConvertExt<RawFileInfoStruct, FileIoStructs::RawFileInfoStruct3>(viewer, position));
   } else if (fileRevision >= 7) {
-    info_ = ConvertFrom32Bit(
+    info_ = StructureConversion::ConvertFrom32Bit(
         Readers::ReadPreviousRevisionAndConvertExt<RawFileInfoStruct, FileIoStructs::RawFileInfoStruct2>(viewer, position));
   } else {
-    info_ = ConvertFrom32Bit(
+    info_ = StructureConversion::ConvertFrom32Bit(
         Readers::ReadPreviousRevisionAndConvertExt<RawFileInfoStruct, FileIoStructs::RawFileInfoStruct1>(viewer, position));
   }
   PopulateVirtualControllerData();

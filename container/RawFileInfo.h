@@ -76,9 +76,6 @@ class RawFileInfo : public Facade::Interfaces::IRawFileInfo, public Facade::Inte
   // finished file does this against the mapped file's length.
   void CheckDeviceOffsets(std::int64_t fileLength) const;
 
-  // Widens the 32-bit controller offsets of the older layouts (sign-extended).
-  static FileIoStructs::RawFileInfoStruct ConvertFrom32Bit(const FileIoStructs::RawFileInfoStruct& info);
-
  private:
   void PopulateVirtualControllerData();
   bool ValidateVirtualControllerData() const;

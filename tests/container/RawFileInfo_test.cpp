@@ -7,6 +7,7 @@
 #include "container/MemoryArrayReader.h"
 #include "container/MemoryMappedFileHelper.h"
 #include "container/MemoryMappedRawFileManager.h"
+#include "container/StructureConversion.h"
 #include "data/Exceptions.h"
 #include "tests/support/RawFileFixtures.h"
 #include "tests/support/TempFile.h"
@@ -21,6 +22,7 @@ using VelmorPexton::Corvane::Mirevo::FileIoStructs::RawFileInfoStruct;
 using VelmorPexton::Corvane::Mirevo::Readers::MemoryArrayReader;
 using VelmorPexton::Corvane::Mirevo::Readers::MemoryMappedRawFileManager;
 using VelmorPexton::Corvane::Mirevo::StructWrappers::RawFileInfo;
+using VelmorPexton::Corvane::Mirevo::StructWrappers::StructureConversion;
 using VelmorPexton::Platform::LocalDateTime;
 using VelmorPexton::Platform::ToFileTime;
 using VelmorPexton::Platform::Guid;
@@ -122,7 +124,7 @@ TEST(RawFileInfoTest, ThirtyTwoBitOffsetsAreSignExtended) {
   old.VirtualControllerInfoVer3[0] = {0, 0, 0x7FFFFFF0};
   old.VirtualControllerInfoVer3[1] = {4, 1, static_cast<std::int32_t>(0x80000000u)};
   old.VirtualControllerInfoVer3[2] = {5, 2, 0x100};
-  const RawFileInfoStruct wide = RawFileInfo::ConvertFrom32Bit(old);
+  const RawFileInfoStruct wide = StructureConversion::ConvertFrom32Bit(old);
   EXPECT_EQ(wide.VirtualControllerInfoStruct[0].Offset, 2147483632);
   EXPECT_EQ(wide.VirtualControllerInfoStruct[1].Offset, -2147483648LL);
   EXPECT_EQ(wide.VirtualControllerInfoStruct[2].Offset, 256);
