@@ -146,16 +146,20 @@ std::vector<std::uint8_t> Written(FileHeader header, std::size_t dataBytes, bool
 }
 
 TEST(FileChecksumTest, WrittenFilesVerify) {
-  for (int revision : {50, 56, 57, 66}) {
-    FileHeader header;
-    header.SetRevision(revision);
-    header.SetFileDescription("written");
-    bool ok = false;
-    const auto file = Written(header, 70000, &ok);
-    ASSERT_TRUE(ok);
-    EXPECT_EQ(ExpectedFileChecksum(file), static_cast<std::uint32_t>(file[148] | file[149] << 8 | file[150] << 16 |
-                                                                     static_cast<std::uint32_t>(file[151]) << 24));
-    EXPECT_TRUE(Verifies(file)) << revision;
+  // A header alone sums an empty range: its checksum is the header's own sum.
+  for (std::size_t data : {std::size_t{0}, std::size_t{70000}}) {
+    for (int revision : {50, 56, 57, 66}) {
+      FileHeader header;
+      header.SetRevision(revision);
+      header.SetFileDescription("written");
+      bool ok = false;
+      const auto file = Written(header, data, &ok);
+      ASSERT_TRUE(ok);
+      ASSERT_EQ(file.size(), 1356 + data);
+      EXPECT_EQ(ExpectedFileChecksum(file), static_cast<std::uint32_t>(file[148] | file[149] << 8 | file[150] << 16 |
+                                                                       static_cast<std::uint32_t>(file[151]) << 24));
+      EXPECT_TRUE(Verifies(file)) << revision << " with " << data << " data bytes";
+    }
   }
 }
 
