@@ -204,30 +204,39 @@ bool FileHeader::UpdateFileHeaderCheckSum(std::iostream& stream, DeviceErrors& e
   }
 }
 
-std::uint32_t FileHeader::ComputeFileChecksum(const Facade::Interfaces::IMemoryReader& viewer) {
-  std::vector<std::uint8_t> header = viewer.ReadBytes(0, static_cast<std::int32_t>(FileHeaderStruct::kSize));
-  Adler32 sum;
-  sum.CalcFileHeader(header);
+std::vector<std::uint8_t> FileHeader::ReadChecksummedData(const Facade::Interfaces::IMemoryReader& viewer) {
   const std::int64_t end = std::min<std::int64_t>(viewer.Length(), ChecksumCoverageEnd);
   const std::int64_t length = end - static_cast<std::int64_t>(FileHeaderStruct::kSize);
   if (length <= 0) {
-    return sum.Checksum();
+    return {};
   }
   const auto start = static_cast<std::int64_t>(FileHeaderStruct::kSize);
-  std::vector<std::uint8_t> buffer;
-  if (length > kChecksumChunk && !viewer.PreferLargeReads()) {
-    buffer.resize(static_cast<std::size_t>(length));
-    const std::int64_t chunks = (length + kChecksumChunk - 1) / kChecksumChunk;
-    tbb::parallel_for(std::int64_t{0}, chunks, [&](std::int64_t i) {
-      const std::int64_t from = i * kChecksumChunk;
-      const std::int64_t count = std::min(kChecksumChunk, length - from);
-      const std::vector<std::uint8_t> part = viewer.ReadLargeData(start + from, static_cast<std::int32_t>(count));
-      std::copy(part.begin(), part.end(), buffer.begin() + from);
-    });
-  } else {
-    buffer = viewer.ReadLargeData(start, static_cast<std::int32_t>(length));
+  if (length <= kChecksumChunk || viewer.PreferLargeReads()) {
+    return viewer.ReadLargeData(start, static_cast<std::int32_t>(length));
   }
-  return Adler32::CalcAdler32(sum.Checksum(), buffer);
+  std::vector<std::uint8_t> buffer(static_cast<std::size_t>(length));
+  const std::int64_t chunks = (length + kChecksumChunk - 1) / kChecksumChunk;
+  tbb::parallel_for(std::int64_t{0}, chunks, [&](std::int64_t i) {
+    const std::int64_t from = i * kChecksumChunk;
+    const std::int64_t count = std::min(kChecksumChunk, length - from);
+    const std::vector<std::uint8_t> part = viewer.ReadLargeData(start + from, static_cast<std::int32_t>(count));
+    std::copy(part.begin(), part.end(), buffer.begin() + from);
+  });
+  return buffer;
+}
+
+namespace {
+std::uint32_t HeaderSeed(const Facade::Interfaces::IMemoryReader& viewer) {
+  std::vector<std::uint8_t> header = viewer.ReadBytes(0, static_cast<std::int32_t>(FileHeaderStruct::kSize));
+  Adler32 sum;
+  sum.CalcFileHeader(header);
+  return sum.Checksum();
+}
+}  // namespace
+
+std::uint32_t FileHeader::ComputeFileChecksum(const Facade::Interfaces::IMemoryReader& viewer) {
+  const std::uint32_t seed = HeaderSeed(viewer);
+  return Adler32::CalcAdler32(seed, ReadChecksummedData(viewer));
 }
 
 bool FileHeader::ValidCrc(const Facade::Interfaces::IMemoryReader& viewer) const {
@@ -237,7 +246,12 @@ bool FileHeader::ValidCrc(const Facade::Interfaces::IMemoryReader& viewer) const
   if (viewer.Length() < static_cast<std::int64_t>(FileHeaderStruct::kSize)) {
     return false;
   }
-  return ComputeFileChecksum(viewer) == CheckSum();
+  const std::uint32_t seed = HeaderSeed(viewer);
+  const std::vector<std::uint8_t> data = ReadChecksummedData(viewer);
+  if (Adler32::CalcAdler32(seed, data) == CheckSum()) {
+    return true;
+  }
+  return Revision() < FirstHeaderSeededRevision && Adler32::CalcAdler32(0, data) == CheckSum();
 }
 
 bool FileHeaderExtension::Save(const FileHeader& header, std::ostream& writer, DeviceErrors& errors) {

@@ -27,6 +27,8 @@ class FileHeader : public Data::Interfaces::IFileHeader, public Facade::Interfac
   static constexpr std::int64_t ChecksumCoverageEnd = 0xA00000;
   // The loaders verify checksums from this revision on.
   static constexpr int FirstChecksummedRevision = 50;
+  // Writers of earlier revisions may have summed the data alone, without the header.
+  static constexpr int FirstHeaderSeededRevision = 57;
 
   FileHeader();
   // A default header carrying the other header's values.
@@ -86,7 +88,8 @@ class FileHeader : public Data::Interfaces::IFileHeader, public Facade::Interfac
   bool UpdateFileHeaderCheckSum(std::iostream& stream, DeviceErrors& errors);
 
   // Whether the stored checksum holds for the file the reader covers. Files below revision
-  // 50, or with a stored checksum of 0, count as valid without reading.
+  // 50, or with a stored checksum of 0, count as valid without reading. Files of revisions 50
+  // to 56 also pass with a sum over the data alone, the form their writers may have stored.
   bool ValidCrc(const Facade::Interfaces::IMemoryReader& viewer) const;
   // The checksum of the file a reader covers: the header seed continued over at most
   // 10 MiB after the header, read in parallel chunks.
@@ -95,6 +98,8 @@ class FileHeader : public Data::Interfaces::IFileHeader, public Facade::Interfac
  private:
   void Initialize();
   std::uint32_t GetCheckSumSeed() const;
+  // The bytes the checksum covers after the header (at most up to ChecksumCoverageEnd).
+  static std::vector<std::uint8_t> ReadChecksummedData(const Facade::Interfaces::IMemoryReader& viewer);
   static bool IsKnownFileType(std::uint16_t kind);
 
   UserIdStamp creator_;

@@ -122,6 +122,22 @@ TEST(FileChecksumTest, WhichFilesAreSummed) {
   }
 }
 
+TEST(FileChecksumTest, RevisionsBeforeHeaderSeedingAlsoPassWithASumOverTheDataAlone) {
+  const struct {
+    std::uint16_t revision;
+    bool valid;
+  } cases[] = {{50, true}, {56, true}, {57, false}, {66, false}};
+  for (const auto& c : cases) {
+    auto file = FileOf(c.revision, 3000, 11);
+    const auto sum = static_cast<std::uint32_t>(
+        ::adler32(0, file.data() + FileHeaderFixture::kSize, static_cast<uInt>(file.size() - FileHeaderFixture::kSize)));
+    for (int i = 0; i < 4; ++i) file[148 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(sum >> (8 * i));
+    EXPECT_EQ(Verifies(file), c.valid) << "revision " << c.revision;
+    file[2000] ^= 0x01;
+    EXPECT_FALSE(Verifies(file)) << "damaged data, revision " << c.revision;
+  }
+}
+
 TEST(FileChecksumTest, DamageInsideTheHeaderOtherThanTheSumIsDetected) {
   auto file = FileOf(66, 100);
   StoreFileChecksum(file);
