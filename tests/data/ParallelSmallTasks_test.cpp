@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,6 +75,83 @@ TEST(ParallelSmallTasksTest, ThreadCountRules) {
     runner.SetBatchSize(c.batchSize);
     EXPECT_EQ(runner.ThreadsFor(c.jobs), c.threads)
         << "maxWorkers " << c.maxWorkers << " batch " << c.batchSize << " jobs " << c.jobs;
+  }
+}
+
+// The first `expected` jobs of a run wait for one another, so they can only all meet when the
+// run really has that many threads; no job ever sees more jobs running than threads exist.
+// The wait is bounded so that a run with too few threads fails instead of hanging.
+class Rendezvous {
+ public:
+  explicit Rendezvous(int expected) : expected_(expected) {}
+
+  void Arrive() {
+    std::unique_lock lock(mutex_);
+    ++running_;
+    peak_ = std::max(peak_, running_);
+    callers_.insert(std::this_thread::get_id());
+    if (++arrived_ <= expected_) {
+      changed_.notify_all();
+      if (!changed_.wait_for(lock, std::chrono::seconds(60), [this] { return arrived_ >= expected_; })) {
+        missed_ = true;
+      }
+    }
+    --running_;
+  }
+
+  bool Met() const { return !missed_ && arrived_ >= expected_; }
+  int Peak() const { return peak_; }
+  std::size_t Threads() const { return callers_.size(); }
+  bool RanOn(std::thread::id id) const { return callers_.count(id) != 0; }
+
+ private:
+  const int expected_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int arrived_ = 0;
+  int running_ = 0;
+  int peak_ = 0;
+  bool missed_ = false;
+  std::set<std::thread::id> callers_;
+};
+
+class MeetingJob : public IExecute {
+ public:
+  explicit MeetingJob(Rendezvous* rendezvous) : rendezvous_(rendezvous) {}
+  void Execute() override { rendezvous_->Arrive(); }
+
+ private:
+  Rendezvous* rendezvous_;
+};
+
+TEST(ParallelSmallTasksTest, RunsUseExactlyTheThreadsTheRulesGive) {
+  struct Case {
+    std::int32_t maxWorkers;
+    std::int32_t batchSize;
+    std::size_t jobs;
+    int threads;
+  };
+  const Case cases[] = {
+      {12, 0, 3, 3},     // three jobs with the defaults: the caller and two more
+      {4, 0, 50, 4},     // capped by the workers
+      {-5, 0, 40, 12},   // negative means the default
+      {12, 10, 100, 10},  // batches: 100 / 10
+      {12, 10, 101, 11},  // rounded up
+  };
+  for (const auto& c : cases) {
+    Rendezvous rendezvous(c.threads);
+    std::vector<std::shared_ptr<MeetingJob>> jobs;
+    for (std::size_t i = 0; i < c.jobs; ++i) jobs.push_back(std::make_shared<MeetingJob>(&rendezvous));
+    ParallelSmallTasks runner;
+    runner.SetMaxWorkers(c.maxWorkers);
+    runner.SetBatchSize(c.batchSize);
+    runner.RunInParallel(jobs);
+    const std::string label = "maxWorkers " + std::to_string(c.maxWorkers) + " batch " +
+                              std::to_string(c.batchSize) + " jobs " + std::to_string(c.jobs);
+    EXPECT_TRUE(rendezvous.Met()) << label;
+    EXPECT_EQ(rendezvous.Peak(), c.threads) << label;
+    EXPECT_EQ(rendezvous.Threads(), static_cast<std::size_t>(c.threads)) << label;
+    EXPECT_TRUE(rendezvous.RanOn(std::this_thread::get_id())) << label << ": the caller takes part";
   }
 }
 
