@@ -41,18 +41,29 @@ std::vector<std::shared_ptr<IScanFilter>> IDetectorReaderPlus::GetAccurateFilter
   return GetAccurateFiltersForScanRange(-1, -1, mode, decimalPlaces);
 }
 
-std::shared_ptr<IIndexAndEvent> IDetectorReaderPlus::ReadEventAndIndex(std::int32_t scan) {
-  auto record = std::make_shared<IndexAndEvent>();
-  record->SetScanIndex(GetMsScanIndex(scan));
-  record->SetScanEvent(GetScanEventForScanNumber(scan));
+namespace {
+
+// Index first, then event. Both forms of ReadEventAndIndex build their records here, so a
+// reader that replaces the one-scan form (a device may refuse scans it has no index record
+// for) still gets a record of index and event for every scan of a list.
+std::shared_ptr<IIndexAndEvent> IndexAndEventOf(IDetectorReaderPlus& reader, std::int32_t scan) {
+  auto record = std::make_shared<IDetectorReaderPlus::IndexAndEvent>();
+  record->SetScanIndex(reader.GetMsScanIndex(scan));
+  record->SetScanEvent(reader.GetScanEventForScanNumber(scan));
   return record;
+}
+
+}  // namespace
+
+std::shared_ptr<IIndexAndEvent> IDetectorReaderPlus::ReadEventAndIndex(std::int32_t scan) {
+  return IndexAndEventOf(*this, scan);
 }
 
 std::vector<std::shared_ptr<IIndexAndEvent>> IDetectorReaderPlus::ReadEventAndIndex(
     const std::vector<std::int32_t>& scans) {
   std::vector<std::shared_ptr<IIndexAndEvent>> records;
   records.reserve(scans.size());
-  for (std::int32_t scan : scans) records.push_back(ReadEventAndIndex(scan));
+  for (std::int32_t scan : scans) records.push_back(IndexAndEventOf(*this, scan));
   return records;
 }
 

@@ -180,6 +180,36 @@ TEST_F(ReaderDefaultsTest, EventAndIndexOverAListKeepsOrderAndMakesDistinctRecor
   EXPECT_EQ(spy->calls, (std::vector<std::string>{"stats 5", "event 5", "stats 5", "event 5", "stats 3", "event 3"}));
 }
 
+// A device answers the one-scan form itself and gives nothing for a scan without an index
+// record of its own; a list of scans still gets a record of index and event for each scan.
+TEST_F(ReaderDefaultsTest, EventAndIndexOverAListDoesNotGoThroughAReplacedOneScanForm) {
+  class RefusingReader : public SpyReader {
+   public:
+    using SpyReader::SpyReader;
+    using SpyReader::ReadEventAndIndex;
+    std::shared_ptr<IIndexAndEvent> ReadEventAndIndex(std::int32_t scan) override {
+      calls.push_back("one-scan form " + std::to_string(scan));
+      return nullptr;
+    }
+  };
+  auto refusing = std::make_shared<RefusingReader>(ThreeScanFile());
+  refusing->SelectInstrument(Device::MS, 1);
+  std::shared_ptr<IRawDataPlus> through = refusing;
+
+  auto records = through->ReadEventAndIndex(std::vector<std::int32_t>{2, 2});
+  ASSERT_EQ(records.size(), 2u);
+  for (const auto& record : records) {
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->ScanIndex(), nullptr);
+    EXPECT_EQ(record->ScanIndex()->ScanNumber(), 2);
+    ASSERT_NE(record->ScanEvent(), nullptr);
+    EXPECT_EQ(record->ScanEvent()->Name(), "compound 2");
+  }
+  EXPECT_NE(records[0], records[1]);
+  EXPECT_NE(records[0]->ScanIndex(), records[1]->ScanIndex());
+  EXPECT_EQ(refusing->calls, (std::vector<std::string>{"stats 2", "event 2", "stats 2", "event 2"}));
+}
+
 TEST_F(ReaderDefaultsTest, TrailerScanEventIndicesNeedAMassSpectrometer) {
   try {
     reader->GetTrailerScanEventIndicesInfo();
