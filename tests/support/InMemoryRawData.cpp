@@ -300,7 +300,8 @@ std::string InMemoryRawData::CreatorId() {
 }
 std::shared_ptr<Business::SampleInformation> InMemoryRawData::SampleInformation() {
   ValidateOpenFile();
-  return file_->SampleInformation;
+  // A copy per read, as a file's reader gives: a caller that edits it leaves the file alone.
+  return file_->SampleInformation ? file_->SampleInformation->DeepCopy() : nullptr;
 }
 bool InMemoryRawData::IsError() { return !disposed_ && file_->IsError; }
 bool InMemoryRawData::InAcquisition() {
@@ -926,7 +927,7 @@ std::shared_ptr<IEncodedScan> InMemoryRawData::ReadEncodedScan(std::int32_t /*sc
 }
 
 std::shared_ptr<IRawDataExtended> InMemoryThreadManager::CreateThreadAccessor() {
-  if (!file_) throw Exception(Corvane::Mirevo::Resources::ErrorNoOpenRawFile());
+  if (!file_) return nullptr;
   return std::make_shared<InMemoryRawData>(file_);
 }
 

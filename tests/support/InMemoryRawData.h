@@ -307,7 +307,7 @@ class InMemoryRawData : public virtual Corvane::Data::Interfaces::IRawDataExtend
   bool includeReferenceAndExceptionData_ = false;
 };
 
-// Hands each thread its own reader over one in-memory file.
+// Hands each thread its own reader over one in-memory file; none once disposed.
 class InMemoryThreadManager : public Corvane::Data::Interfaces::IRawFileThreadManager {
  public:
   explicit InMemoryThreadManager(std::shared_ptr<InMemoryFile> file) : file_(std::move(file)) {}

@@ -9,6 +9,7 @@
 #include "data/Exceptions.h"
 #include "data/HeaderItem.h"
 #include "data/InstrumentSelection.h"
+#include "data/SampleInformation.h"
 
 namespace VelmorPexton::Testing {
 namespace {
@@ -79,6 +80,37 @@ TEST(InMemoryRawDataTest, DetectorReaderHasItsOwnSelectionAndUse) {
   } catch (const Exception& e) {
     EXPECT_STREQ(e.what(), "No open raw file.");
   }
+}
+
+TEST(InMemoryRawDataTest, SampleRowIsAFreshCopyPerRead) {
+  auto file = TwoDeviceFile();
+  auto reader = InMemoryRawData::Open(file);
+  EXPECT_EQ(reader->SampleInformation(), nullptr);  // the file holds none
+  file->SampleInformation = std::make_shared<Business::SampleInformation>();
+  file->SampleInformation->SetSampleName("blank 1");
+  auto first = reader->SampleInformation();
+  ASSERT_NE(first, nullptr);
+  first->SetSampleName("edited");
+  EXPECT_EQ(reader->SampleInformation()->SampleName(), "blank 1");
+  EXPECT_EQ(file->SampleInformation->SampleName(), "blank 1");
+}
+
+TEST(InMemoryRawDataTest, ThreadManagerGivesEveryCallItsOwnReaderUntilDisposed) {
+  InMemoryThreadManager manager(TwoDeviceFile());
+  auto uv = manager.CreateThreadAccessor();
+  auto ms = manager.CreateThreadAccessor();
+  ASSERT_NE(uv, nullptr);
+  ASSERT_NE(ms, nullptr);
+  EXPECT_NE(uv, ms);
+  uv->SelectInstrument(Device::UV, 1);
+  ms->SelectInstrument(Device::MS, 1);
+  EXPECT_EQ(uv->RunHeaderEx()->SpectraCount(), 0);
+  EXPECT_EQ(ms->RunHeaderEx()->SpectraCount(), 3);
+
+  manager.Dispose();
+  manager.Dispose();
+  EXPECT_EQ(manager.CreateThreadAccessor(), nullptr);
+  EXPECT_EQ(ms->RunHeaderEx()->SpectraCount(), 3);  // a reader handed out keeps its file
 }
 
 TEST(InMemoryRawDataTest, FilteredScansAreAscendingAndCanBeWalkedAgain) {
