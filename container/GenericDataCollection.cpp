@@ -76,7 +76,8 @@ std::int64_t GenericDataCollection::LoadGenericDataEntries(const IMemoryReader& 
   }
   DropRecords();
   validateReads_ = false;
-  numberOfEntries_ = count;
+  // Counted only once the records can be read, so that a failed load leaves no records.
+  numberOfEntries_ = 0;
   logEntrySize_ = dataDescriptors_->TotalDataSize();
   totalSize_ = static_cast<std::int64_t>(count) * logEntrySize_;
   supportCachedLogs_ = totalSize_ < kCachedTableLimit;
@@ -85,6 +86,7 @@ std::int64_t GenericDataCollection::LoadGenericDataEntries(const IMemoryReader& 
     // Every record is empty (a header of labels only, or none): nothing to map or cache.
     decoder_ = std::make_shared<LogDecoder>(std::make_shared<Readers::MemoryArrayReader>(std::vector<std::uint8_t>{}),
                                             dataDescriptors_);
+    numberOfEntries_ = count;
     return 0;
   }
 
@@ -123,15 +125,18 @@ std::int64_t GenericDataCollection::LoadGenericDataEntries(const IMemoryReader& 
       blobs_.push_back(std::make_shared<CachedLabelValueBlob>(static_cast<std::int64_t>(k) * logEntrySize_));
     }
   }
+  numberOfEntries_ = count;
   return totalSize_;
 }
 
 std::int32_t GenericDataCollection::Count() const noexcept { return numberOfEntries_; }
 
 std::shared_ptr<const LabelValueBlob> GenericDataCollection::Item(std::int32_t index) const {
-  if (!blobs_.empty()) {
-    if (index < 0 || static_cast<std::size_t>(index) >= blobs_.size()) throw Data::IndexOutOfRangeException();
-    return blobs_[static_cast<std::size_t>(index)];
+  if (supportCachedLogs_) {
+    // A small table answers only for its own records, even when it holds none or they take
+    // no bytes (then no handles are kept).
+    if (index < 0 || index >= numberOfEntries_) throw Data::IndexOutOfRangeException();
+    if (!blobs_.empty()) return blobs_[static_cast<std::size_t>(index)];
   }
   return std::make_shared<LabelValueBlob>(static_cast<std::int64_t>(index) * logEntrySize_);
 }

@@ -249,6 +249,7 @@ TEST(GenericDataCollection, RecordsMustFitTheData) {
     GenericDataCollection table({}, c.count, c.position);
     EXPECT_THROW(table.Load(reader, 0, 66), VelmorPexton::Corvane::Data::Exception);
     EXPECT_EQ(table.Decoder(), nullptr);
+    EXPECT_EQ(table.Count(), 0);
   }
   const Readers::MemoryArrayReader reader(file.Data());
   GenericDataCollection table({}, 3, -1);
@@ -286,6 +287,7 @@ TEST(GenericDataCollection, HeadersWithoutStoredItemsGiveEmptyRecords) {
   ASSERT_NE(empty.Decoder(), nullptr);
   EXPECT_TRUE(empty.Item(4)->ReadLabelValuePairs(empty.Decoder(), false).empty());
   EXPECT_TRUE(empty.Item(0)->GetAllValues(empty.Decoder()).empty());
+  EXPECT_THROW(empty.Item(5), VelmorPexton::Corvane::Data::IndexOutOfRangeException);
 
   GenericHeaderBuilder labels;
   labels.Add(kEmpty, 0, "Section A").Add(kEmpty, 0, "Section B");
@@ -306,6 +308,7 @@ TEST(GenericDataCollection, HeadersWithoutStoredItemsGiveEmptyRecords) {
   none.Load(headerOnly, 0, 66);
   EXPECT_EQ(none.Count(), 0);
   EXPECT_EQ(none.Decoder(), nullptr);
+  EXPECT_THROW(none.Item(0), VelmorPexton::Corvane::Data::IndexOutOfRangeException);
 }
 
 TEST(GenericDataCollection, SubRangesAndBufferedDecoding) {
