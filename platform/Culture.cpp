@@ -149,12 +149,12 @@ std::string PatternFromStrftime(std::string_view format, locale_t loc, int depth
       literal += c;
       continue;
     }
-    char spec = format[++i];
-    while ((spec == 'E' || spec == 'O' || spec == '-' || spec == '_' || spec == '0' || spec == '^' || spec == '#') &&
-           i + 1 < format.size()) {
-      spec = format[++i];
+    char conversion = format[++i];
+    // Skip the modifiers and flags that may stand between '%' and the conversion letter.
+    while (std::string_view("EO-_0^#").find(conversion) != std::string_view::npos && i + 1 < format.size()) {
+      conversion = format[++i];
     }
-    switch (spec) {
+    switch (conversion) {
       case 'd': emit("dd"); break;
       case 'e': emit("d"); break;
       case 'm': emit("MM"); break;
