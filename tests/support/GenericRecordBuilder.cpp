@@ -70,22 +70,13 @@ GenericRecordBuilder& GenericRecordBuilder::Raw(std::size_t item, const std::vec
   return *this;
 }
 
-namespace {
-template <typename T>
-std::vector<std::uint8_t> LittleEndianBytes(T v) {
-  std::vector<std::uint8_t> out(sizeof(T));
-  std::memcpy(out.data(), &v, sizeof(T));  // the test machines are little-endian
-  return out;
-}
-}  // namespace
-
 GenericRecordBuilder& GenericRecordBuilder::U8(std::size_t item, std::uint8_t v) { return Raw(item, {v}); }
-GenericRecordBuilder& GenericRecordBuilder::I16(std::size_t item, std::int16_t v) { return Raw(item, LittleEndianBytes(v)); }
-GenericRecordBuilder& GenericRecordBuilder::U16(std::size_t item, std::uint16_t v) { return Raw(item, LittleEndianBytes(v)); }
-GenericRecordBuilder& GenericRecordBuilder::I32(std::size_t item, std::int32_t v) { return Raw(item, LittleEndianBytes(v)); }
-GenericRecordBuilder& GenericRecordBuilder::U32(std::size_t item, std::uint32_t v) { return Raw(item, LittleEndianBytes(v)); }
-GenericRecordBuilder& GenericRecordBuilder::F32(std::size_t item, float v) { return Raw(item, LittleEndianBytes(v)); }
-GenericRecordBuilder& GenericRecordBuilder::F64(std::size_t item, double v) { return Raw(item, LittleEndianBytes(v)); }
+GenericRecordBuilder& GenericRecordBuilder::I16(std::size_t item, std::int16_t v) { return Raw(item, ByteBuilder().I16(v).Take()); }
+GenericRecordBuilder& GenericRecordBuilder::U16(std::size_t item, std::uint16_t v) { return Raw(item, ByteBuilder().U16(v).Take()); }
+GenericRecordBuilder& GenericRecordBuilder::I32(std::size_t item, std::int32_t v) { return Raw(item, ByteBuilder().I32(v).Take()); }
+GenericRecordBuilder& GenericRecordBuilder::U32(std::size_t item, std::uint32_t v) { return Raw(item, ByteBuilder().U32(v).Take()); }
+GenericRecordBuilder& GenericRecordBuilder::F32(std::size_t item, float v) { return Raw(item, ByteBuilder().F32(v).Take()); }
+GenericRecordBuilder& GenericRecordBuilder::F64(std::size_t item, double v) { return Raw(item, ByteBuilder().F64(v).Take()); }
 
 GenericRecordBuilder& GenericRecordBuilder::Ascii(std::size_t item, std::string_view text) {
   const auto width = static_cast<std::size_t>(items_.at(item).LengthOrPrecision);
@@ -97,12 +88,7 @@ GenericRecordBuilder& GenericRecordBuilder::Wide(std::size_t item, std::string_v
   const auto width = static_cast<std::size_t>(items_.at(item).LengthOrPrecision);
   std::u16string units = Platform::Utf8ToUtf16(utf8);
   if (units.size() > width) units.resize(width);
-  std::vector<std::uint8_t> bytes;
-  for (const char16_t u : units) {
-    bytes.push_back(static_cast<std::uint8_t>(u & 0xFF));
-    bytes.push_back(static_cast<std::uint8_t>(u >> 8));
-  }
-  return Raw(item, bytes);
+  return Raw(item, ByteBuilder().Units(units).Take());
 }
 
 ByteBuilder BuildStatusLog(const GenericHeaderBuilder& header,
