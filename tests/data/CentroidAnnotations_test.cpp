@@ -9,59 +9,20 @@
 #include "data/CentroidStream.h"
 #include "data/IMsScanDecoder.h"
 #include "data/ScanDataExtensions.h"
-#include "tests/support/ByteBuilder.h"
+#include "tests/support/InMemoryExtendedScanData.h"
 
 namespace {
 using namespace VelmorPexton::Corvane::Data;
 using namespace VelmorPexton::Corvane::Data::Business;
-using VelmorPexton::Testing::ByteBuilder;
+using VelmorPexton::Testing::AnnotationSegment;
+using VelmorPexton::Testing::EnvelopeSegment;
+using Envelope = VelmorPexton::Testing::StoredEnvelope;
+using Extended = VelmorPexton::Testing::InMemoryExtendedScanData;
+using Segment = VelmorPexton::Testing::InMemoryDataSegment;
+using Decoder = VelmorPexton::Testing::InMemoryScanDecoder;
+constexpr std::int32_t kExtension = VelmorPexton::Testing::kExtensionSegmentHeader;
 using Unfolded = ScanDataExtensions::UnfoldedOvndData;
 using SegmentType = Unfolded::DebugSegmentType;
-
-constexpr std::int32_t kExtension = 524288;
-
-class Segment : public Interfaces::IDataSegment {
- public:
-  Segment(std::int32_t header, std::vector<std::uint8_t> bytes) : header_(header), bytes_(std::move(bytes)) {}
-  std::int32_t Header() const override { return header_; }
-  SharedArray<std::uint8_t> Bytes() const override { return MakeSharedArray(bytes_); }
-
- private:
-  std::int32_t header_;
-  std::vector<std::uint8_t> bytes_;
-};
-
-class Extended : public Interfaces::IExtendedScanData {
- public:
-  std::vector<std::shared_ptr<Interfaces::IDataSegment>> segments;
-  std::int64_t Header() const override { return 0; }
-  std::vector<std::shared_ptr<Interfaces::ITransientSegment>> Transients() const override { return {}; }
-  std::vector<std::shared_ptr<Interfaces::IDataSegment>> DataSegments() const override { return segments; }
-  Extended& Add(std::int32_t header, std::vector<std::uint8_t> bytes) {
-    segments.push_back(std::make_shared<Segment>(header, std::move(bytes)));
-    return *this;
-  }
-};
-
-std::vector<std::uint8_t> AnnotationSegment(const std::vector<std::uint16_t>& words) {
-  ByteBuilder b;
-  b.I32(0);
-  for (std::uint16_t w : words) b.U16(w);
-  return b.Take();
-}
-
-struct Envelope {
-  double mass;
-  float xcorr;
-  std::int32_t index;
-};
-
-std::vector<std::uint8_t> EnvelopeSegment(const std::vector<Envelope>& envelopes) {
-  ByteBuilder b;
-  b.I32(1);
-  for (const Envelope& e : envelopes) b.F64(e.mass).F32(e.xcorr).I32(e.index);
-  return b.Take();
-}
 
 constexpr std::uint16_t kNone = 0x1FFF;
 
@@ -277,14 +238,6 @@ TEST(CentroidAnnotationsTest, ChargeGroupsAndCopies) {
   EXPECT_TRUE(fromSummary.IsIsotopicallyResolved());
   EXPECT_FALSE(fromSummary.Peaks());
 }
-
-class Decoder : public Interfaces::IMsScanDecoder {
- public:
-  std::shared_ptr<CentroidStream> stream;
-  std::shared_ptr<Interfaces::IExtendedScanData> extended;
-  std::shared_ptr<CentroidStream> DecodeCentroidStream(bool) override { return stream; }
-  std::shared_ptr<Interfaces::IExtendedScanData> DecodeExtendedScanData() override { return extended; }
-};
 
 // Well-formed annotations and envelopes, then flipped bytes, truncations and appended bytes:
 // decoding never reads outside the segments, and whatever is handed out refers only to

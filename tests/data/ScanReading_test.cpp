@@ -12,13 +12,18 @@
 #include "data/IMsScanDecoder.h"
 #include "data/Scan.h"
 #include "data/ScanDataExtensions.h"
-#include "tests/support/ByteBuilder.h"
+#include "tests/support/InMemoryExtendedScanData.h"
 #include "tests/support/InMemoryRawData.h"
 
 namespace {
 using namespace VelmorPexton::Corvane::Data;
 using namespace VelmorPexton::Corvane::Data::Business;
-using VelmorPexton::Testing::ByteBuilder;
+using VelmorPexton::Testing::AnnotationSegment;
+using VelmorPexton::Testing::EnvelopeSegment;
+using VelmorPexton::Testing::InMemoryDataSegment;
+using VelmorPexton::Testing::InMemoryExtendedScanData;
+using VelmorPexton::Testing::InMemoryScanDecoder;
+using VelmorPexton::Testing::kExtensionSegmentHeader;
 using VelmorPexton::Testing::InMemoryDevice;
 using VelmorPexton::Testing::InMemoryFile;
 using VelmorPexton::Testing::InMemoryRawData;
@@ -158,31 +163,6 @@ TEST(ScanReadingTest, CachedProviderEvictsOldestAndHandsOutCopies) {
   EXPECT_EQ(provider->GetScanAtTime(base, 2.0)->ScanStatistics()->ScanNumber(), 4);
 }
 
-std::vector<std::uint8_t> Payload(std::int32_t identifier, const ByteBuilder& body) {
-  ByteBuilder b;
-  b.I32(identifier).Append(body);
-  return b.Take();
-}
-
-class Segment : public Interfaces::IDataSegment {
- public:
-  Segment(std::int32_t header, std::vector<std::uint8_t> bytes) : header_(header), bytes_(std::move(bytes)) {}
-  std::int32_t Header() const override { return header_; }
-  SharedArray<std::uint8_t> Bytes() const override { return MakeSharedArray(bytes_); }
-
- private:
-  std::int32_t header_;
-  std::vector<std::uint8_t> bytes_;
-};
-
-class Extended : public Interfaces::IExtendedScanData {
- public:
-  std::vector<std::shared_ptr<Interfaces::IDataSegment>> segments;
-  std::int64_t Header() const override { return 0; }
-  std::vector<std::shared_ptr<Interfaces::ITransientSegment>> Transients() const override { return {}; }
-  std::vector<std::shared_ptr<Interfaces::IDataSegment>> DataSegments() const override { return segments; }
-};
-
 TEST(ScanReadingTest, AnnotatedCentroidsStripReferencePeaksConsistently) {
   auto file = std::make_shared<InMemoryFile>();
   InMemoryDevice ms;
@@ -193,13 +173,10 @@ TEST(ScanReadingTest, AnnotatedCentroidsStripReferencePeaksConsistently) {
   file->Devices.push_back(ms);
   auto reader = Open(file, Device::MS);
   // Envelope 0 holds centroids 0, 1, 3, 4 with its top at 4; centroid 2 (a reference peak) has none.
-  ByteBuilder words;
-  for (std::uint16_t w : std::vector<std::uint16_t>{0x8000, 0, 0x1FFF, 0, 0x4000}) words.U16(w);
-  ByteBuilder envelopes;
-  envelopes.F64(999.5).F32(0.8f).I32(4);
-  auto extended = std::make_shared<Extended>();
-  extended->segments.push_back(std::make_shared<Segment>(524288, Payload(0, words)));
-  extended->segments.push_back(std::make_shared<Segment>(524288, Payload(1, envelopes)));
+  std::vector<std::uint16_t> words{0x8000, 0, 0x1FFF, 0, 0x4000};
+  auto extended = std::make_shared<InMemoryExtendedScanData>();
+  extended->Add(kExtensionSegmentHeader, AnnotationSegment(words))
+      .Add(kExtensionSegmentHeader, EnvelopeSegment({{999.5, 0.8f, 4}}));
   reader->extended = extended;
 
   auto stripped = ScanDataExtensions::CentroidsWithAnnotations(static_cast<Interfaces::IRawDataExtended&>(*reader), 1);
@@ -238,33 +215,19 @@ TEST(ScanReadingTest, AnnotatedCentroidsStripReferencePeaksConsistently) {
   EXPECT_THROW(ExtendedScan::FromFile(nullptr, 1), ArgumentNullException);
 
   // Data that do not decode give the centroids without annotations.
-  words.U16(0).U16(0);  // seven words for five centroids
-  extended->segments[0] = std::make_shared<Segment>(524288, Payload(0, words));
+  words.insert(words.end(), {0, 0});  // seven words for five centroids
+  extended->segments[0] = std::make_shared<InMemoryDataSegment>(kExtensionSegmentHeader, AnnotationSegment(words));
   auto invalid = ScanDataExtensions::CentroidsWithAnnotations(static_cast<Interfaces::IRawDataExtended&>(*reader), 1);
   EXPECT_EQ(invalid->Length(), 4);
   EXPECT_TRUE(invalid->Annotations().empty());
   EXPECT_TRUE(invalid->ChargeEnvelopes().empty());
 }
 
-class Decoder : public Interfaces::IMsScanDecoder {
- public:
-  std::shared_ptr<CentroidStream> stream;
-  std::shared_ptr<Interfaces::IExtendedScanData> extended;
-  bool askedForAll = false;
-  std::shared_ptr<CentroidStream> DecodeCentroidStream(bool includeReferenceAndExceptionPeaks) override {
-    askedForAll = includeReferenceAndExceptionPeaks;
-    return stream;
-  }
-  std::shared_ptr<Interfaces::IExtendedScanData> DecodeExtendedScanData() override { return extended; }
-};
-
 TEST(ScanReadingTest, AnnotatedCentroidsFromADecoder) {
-  Decoder decoder;
+  InMemoryScanDecoder decoder;
   decoder.stream = Centroids({100.0, 200.0}, {1.0, 2.0}, {PeakOptions::Exception, PeakOptions::None});
-  ByteBuilder words;
-  words.U16(0x8000 | 0x1FFF).U16(0x4000 | 0x1FFF);  // no envelopes named
-  auto extended = std::make_shared<Extended>();
-  extended->segments.push_back(std::make_shared<Segment>(524288, Payload(0, words)));
+  auto extended = std::make_shared<InMemoryExtendedScanData>();
+  extended->Add(kExtensionSegmentHeader, AnnotationSegment({0x8000 | 0x1FFF, 0x4000 | 0x1FFF}));  // no envelopes named
   decoder.extended = extended;
   auto result = ScanDataExtensions::CentroidsWithAnnotations(decoder);
   EXPECT_TRUE(decoder.askedForAll);
