@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "container/LittleEndian.h"
 #include "data/Exceptions.h"
 #include "platform/TextEncoding.h"
 
@@ -16,9 +17,8 @@ void WriterHelper::WriteBytes(std::ostream& writer, std::span<const std::uint8_t
 }
 
 void WriterHelper::WriteInt(std::ostream& writer, std::int32_t value) {
-  const auto bits = static_cast<std::uint32_t>(value);
-  const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
-                                 static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
+  std::uint8_t bytes[4];
+  FileIoStructs::LittleEndian::Store(bytes, value);
   WriteBytes(writer, bytes);
 }
 
@@ -33,8 +33,7 @@ void WriterHelper::StringWrite(std::ostream& writer, std::string_view text) {
   WriteInt(writer, static_cast<std::int32_t>(units.size()));
   std::vector<std::uint8_t> bytes(units.size() * 2);
   for (std::size_t i = 0; i < units.size(); ++i) {
-    bytes[2 * i] = static_cast<std::uint8_t>(units[i]);
-    bytes[2 * i + 1] = static_cast<std::uint8_t>(units[i] >> 8);
+    FileIoStructs::LittleEndian::Store(bytes.data() + 2 * i, static_cast<std::uint16_t>(units[i]));
   }
   WriteBytes(writer, bytes);
 }
