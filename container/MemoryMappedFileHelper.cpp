@@ -1,10 +1,8 @@
 #include "container/MemoryMappedFileHelper.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "container/MemoryMappedRawFileManager.h"
 #include "container/Resources.h"
+#include "platform/Culture.h"
 
 namespace VelmorPexton::Corvane::Mirevo::Readers {
 namespace {
@@ -16,10 +14,7 @@ std::string LowerExtension(const std::string& name) {
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
     return {};
   }
-  std::string extension = name.substr(dot);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension;
+  return Platform::Culture::ToLowerInvariant(std::string_view(name).substr(dot));
 }
 
 }  // namespace
