@@ -4,17 +4,12 @@
 
 #include "container/Utilities.h"
 #include "data/Exceptions.h"
+#include "platform/WhiteSpace.h"
 
 namespace VelmorPexton::Corvane::Mirevo {
 namespace {
 
-bool IsBlank(const std::optional<std::string>& text) {
-  if (!text) return true;
-  for (unsigned char c : *text) {
-    if (!(c == ' ' || (c >= '\t' && c <= '\r'))) return false;
-  }
-  return true;
-}
+bool IsBlank(const std::optional<std::string>& text) { return !text || Platform::IsBlank(*text); }
 
 }  // namespace
 

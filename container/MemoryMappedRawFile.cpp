@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -11,6 +10,8 @@
 #include "container/MemMapAccessor.h"
 #include "container/Resources.h"
 #include "container/StreamHelper.h"
+#include "container/Utilities.h"
+#include "platform/WhiteSpace.h"
 
 namespace VelmorPexton::Corvane::Mirevo::Readers {
 namespace {
@@ -18,30 +19,15 @@ namespace {
 constexpr int kMapAttempts = 6;
 constexpr auto kRetryDelay = std::chrono::milliseconds(100);
 
-bool IsBlank(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
-}
-
-std::string WithoutSlashes(const std::string& text) {
-  std::string result;
-  result.reserve(text.size());
-  for (char c : text) {
-    if (c != '/' && c != '\\') {
-      result.push_back(c);
-    }
-  }
-  return result;
-}
-
 }  // namespace
 
 MemoryMappedRawFile::MemoryMappedRawFile(const Platform::Guid& loaderId, const std::string& fileName,
                                          DataFileAccessMode accessMode, PersistenceMode type, std::int64_t /*size*/) {
-  if (IsBlank(fileName)) {
+  if (Platform::IsBlank(fileName)) {
     errors_ = Resources::ErrorEmptyNullFileName();
     return;
   }
-  std::string localName = WithoutSlashes(fileName);
+  std::string localName = Utilities::RemoveSlashes(fileName);
   if (HasFlag(accessMode, DataFileAccessMode::Id)) {
     localName = (loaderId.IsEmpty() ? std::string() : loaderId.ToStringN()) + "-" + localName;
   }
@@ -62,7 +48,7 @@ MemoryMappedRawFile::MemoryMappedRawFile(const Platform::Guid& loaderId, const s
   if (formStreamId) {
     streamId_ = StreamHelper::MappingKey(loaderId, fileName);
   }
-  isOpenSucceed_ = memoryMappedFile_ != nullptr && IsBlank(errors_);
+  isOpenSucceed_ = memoryMappedFile_ != nullptr && Platform::IsBlank(errors_);
 }
 
 void MemoryMappedRawFile::OpenPersisted(const std::string& fileName, DataFileAccessMode accessMode,
@@ -123,7 +109,7 @@ std::shared_ptr<MemMapAccessor> MemoryMappedRawFile::GetRandomAccessViewer(std::
   std::shared_ptr<MappedRegion> region;
   {
     std::lock_guard<std::mutex> guard(lock_);
-    if (!isOpenSucceed_ || !IsBlank(errors_) || !memoryMappedFile_) {
+    if (!isOpenSucceed_ || !Platform::IsBlank(errors_) || !memoryMappedFile_) {
       return nullptr;
     }
     region = memoryMappedFile_;

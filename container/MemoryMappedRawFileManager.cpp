@@ -1,19 +1,11 @@
 #include "container/MemoryMappedRawFileManager.h"
 
-#include <algorithm>
-
 #include "container/MemMapAccessor.h"
 #include "container/StreamHelper.h"
 #include "data/Exceptions.h"
+#include "platform/WhiteSpace.h"
 
 namespace VelmorPexton::Corvane::Mirevo::Readers {
-namespace {
-
-bool IsBlank(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
-}
-
-}  // namespace
 
 std::shared_ptr<IViewCollectionManager> MemoryMappedRawFileManager::Instance() {
   static const std::shared_ptr<IViewCollectionManager> instance = std::make_shared<MemoryMappedRawFileManager>();
@@ -98,7 +90,7 @@ std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> MemoryMappedRawFileManag
 }
 
 void MemoryMappedRawFileManager::Close(const std::string& streamId, bool forceToClose) {
-  if (IsBlank(streamId)) {
+  if (Platform::IsBlank(streamId)) {
     return;
   }
   std::shared_ptr<MemoryMappedRawFile> closing;
@@ -121,7 +113,7 @@ void MemoryMappedRawFileManager::Close(const std::string& streamId, bool forceTo
 }
 
 bool MemoryMappedRawFileManager::IsOpen(const std::string& streamId) {
-  if (IsBlank(streamId)) {
+  if (Platform::IsBlank(streamId)) {
     return false;
   }
   std::lock_guard<std::mutex> guard(lock_);
@@ -133,7 +125,7 @@ bool MemoryMappedRawFileManager::IsOpen(const std::string& streamId) {
 }
 
 std::string MemoryMappedRawFileManager::GetErrors(const std::string& streamId) {
-  if (IsBlank(streamId)) {
+  if (Platform::IsBlank(streamId)) {
     return {};
   }
   std::lock_guard<std::mutex> guard(lock_);

@@ -13,6 +13,7 @@
 #include "container/MemoryArrayReader.h"
 #include "data/Exceptions.h"
 #include "platform/Culture.h"
+#include "platform/WhiteSpace.h"
 
 namespace VelmorPexton::Corvane::Mirevo {
 namespace {
@@ -296,10 +297,7 @@ std::int32_t Utilities::MakeLong(std::int16_t lowPart, std::int16_t highPart) no
 
 bool Utilities::ValidateFileName(std::string_view fileName, std::string& errors) {
   errors.clear();
-  const bool blank = std::all_of(fileName.begin(), fileName.end(), [](unsigned char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-  });
-  if (blank) {
+  if (Platform::IsBlank(fileName)) {
     errors = "File path is empty or null!";
     return false;
   }

@@ -1,11 +1,11 @@
 #include "container/WriterHelper.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "container/LittleEndian.h"
 #include "data/Exceptions.h"
 #include "platform/TextEncoding.h"
+#include "platform/WhiteSpace.h"
 
 namespace VelmorPexton::Corvane::Mirevo::Writers {
 
@@ -23,9 +23,7 @@ void WriterHelper::WriteInt(std::ostream& writer, std::int32_t value) {
 }
 
 void WriterHelper::StringWrite(std::ostream& writer, std::string_view text) {
-  const bool blank =
-      std::all_of(text.begin(), text.end(), [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
-  if (blank) {
+  if (Platform::IsBlank(text)) {
     WriteInt(writer, 0);
     return;
   }

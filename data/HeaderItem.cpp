@@ -14,6 +14,7 @@
 
 #include "data/Exceptions.h"
 #include "platform/TextEncoding.h"
+#include "platform/WhiteSpace.h"
 
 namespace VelmorPexton::Corvane::Data::Business {
 namespace {
@@ -39,14 +40,6 @@ int DigitValue(char16_t unit) {
 }
 
 bool IsDigit(char16_t unit) { return DigitValue(unit) >= 0; }
-
-bool IsBlank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-  return text;
-}
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -281,7 +274,7 @@ std::string HeaderItem::FormatRawValue(const DynamicValue& value, bool analyze, 
 }
 
 std::string HeaderItem::FormatValue(std::string_view text, bool analyze, std::string_view separators) const {
-  if (IsFlagType(dataType_)) return FlagText(dataType_, EqualsIgnoreCase(Trim(text), "true"));
+  if (IsFlagType(dataType_)) return FlagText(dataType_, EqualsIgnoreCase(Platform::TrimWhiteSpace(text), "true"));
   if (IsFloatType(dataType_)) return FormatNumericValue(text);
   if (IsTextType(dataType_) && analyze) return Analyze(text, separators);
   return std::string(text);

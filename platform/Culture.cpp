@@ -15,6 +15,7 @@
 
 #include "data/Exceptions.h"
 #include "platform/TextEncoding.h"
+#include "platform/WhiteSpace.h"
 
 namespace VelmorPexton::Platform {
 
@@ -198,8 +199,6 @@ bool StartsWith(std::string_view text, std::size_t pos, std::string_view prefix)
   return !prefix.empty() && text.size() - pos >= prefix.size() && text.compare(pos, prefix.size(), prefix) == 0;
 }
 
-bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
 // The part of a number text that both parsers share: the white space the styles allow is
 // trimmed and a leading sign the styles allow is taken.
 struct NumberBody {
@@ -213,10 +212,10 @@ NumberBody TrimAndTakeSign(std::string_view text, NumberStyles styles, std::stri
   std::size_t pos = 0;
   std::size_t stop = text.size();
   if (HasStyle(styles, NumberStyles::AllowLeadingWhite)) {
-    while (pos < stop && IsWhite(text[pos])) ++pos;
+    while (pos < stop && IsWhiteSpace(text[pos])) ++pos;
   }
   if (HasStyle(styles, NumberStyles::AllowTrailingWhite)) {
-    while (stop > pos && IsWhite(text[stop - 1])) --stop;
+    while (stop > pos && IsWhiteSpace(text[stop - 1])) --stop;
   }
   NumberBody result{text.substr(0, stop), pos, false};
   if (HasStyle(styles, NumberStyles::AllowLeadingSign)) {
