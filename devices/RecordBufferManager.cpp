@@ -21,6 +21,4 @@ RecordRangeReader RecordBufferManager::FindReader(std::int32_t record) const {
   return {accessor_, firstRecord_, lastRecord_};
 }
 
-void RecordBufferManager::Clean() { std::lock_guard<std::mutex> hold(lock_); }
-
 }  // namespace VelmorPexton::Corvane::Mirevo::DataModel

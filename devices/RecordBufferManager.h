@@ -4,7 +4,6 @@
 // record range made by the records' owner.
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 #include "container/IMemoryReader.h"
 #include "container/IRecordRangeProvider.h"
@@ -34,7 +33,7 @@ class RecordBufferManager {
   std::int32_t MinRecord() const noexcept { return zeroBased_ ? 0 : 1; }
   std::int32_t RecordsPerBatch() const noexcept { return 0; }
   // Nothing is held in batches, so there is nothing to empty; kept for the owners' rebuilds.
-  void Clean();
+  void Clean() {}
 
  private:
   std::shared_ptr<const Facade::Interfaces::IMemoryReader> accessor_;
@@ -44,7 +43,6 @@ class RecordBufferManager {
   std::int32_t lastRecord_ = -1;
   bool zeroBased_ = true;
   bool singleBuffer_ = false;
-  std::mutex lock_;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::DataModel
