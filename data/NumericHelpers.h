@@ -33,6 +33,9 @@ inline std::int32_t DoubleHashCode(double value) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(bits) ^ static_cast<std::uint32_t>(bits >> 32));
 }
 
+// Equality of stored values: NaN equals NaN, and +0 equals -0.
+inline bool SameDouble(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
 // Total order of doubles used for sorting: NaN sorts below every number and equals NaN.
 inline int CompareDoubles(double a, double b) {
   if (a < b) return -1;

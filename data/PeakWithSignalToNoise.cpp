@@ -1,8 +1,7 @@
 #include "data/PeakWithSignalToNoise.h"
 
-#include <cmath>
-
 #include "data/Exceptions.h"
+#include "data/NumericHelpers.h"
 
 namespace VelmorPexton::Corvane::Data::Business {
 
@@ -31,22 +30,21 @@ PeakWithSignalToNoise::PeakWithSignalToNoise(const Peak& peak,
 }
 
 bool PeakWithSignalToNoise::SignalToNoiseResult::operator==(const SignalToNoiseResult& other) const {
-  const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
-  return same(PeakRetentionTime, other.PeakRetentionTime) &&
-         same(PeakWidthHalfHeight, other.PeakWidthHalfHeight) &&
-         same(PeakArea, other.PeakArea) &&
-         same(PeakHeight, other.PeakHeight) &&
-         same(PeakBaseline, other.PeakBaseline) &&
-         same(PeakStartTime, other.PeakStartTime) &&
-         same(PeakEndTime, other.PeakEndTime) &&
-         same(NoiseStartTime, other.NoiseStartTime) &&
-         same(NoiseEndTime, other.NoiseEndTime) &&
-         same(NoiseMinIntensity, other.NoiseMinIntensity) &&
-         same(NoiseMaxIntensity, other.NoiseMaxIntensity) &&
-         same(Noise, other.Noise) &&
-         same(NoiseSlope, other.NoiseSlope) &&
-         same(NoiseOffset, other.NoiseOffset) &&
-         same(SignalToNoiseRatio, other.SignalToNoiseRatio) &&
+  return SameDouble(PeakRetentionTime, other.PeakRetentionTime) &&
+         SameDouble(PeakWidthHalfHeight, other.PeakWidthHalfHeight) &&
+         SameDouble(PeakArea, other.PeakArea) &&
+         SameDouble(PeakHeight, other.PeakHeight) &&
+         SameDouble(PeakBaseline, other.PeakBaseline) &&
+         SameDouble(PeakStartTime, other.PeakStartTime) &&
+         SameDouble(PeakEndTime, other.PeakEndTime) &&
+         SameDouble(NoiseStartTime, other.NoiseStartTime) &&
+         SameDouble(NoiseEndTime, other.NoiseEndTime) &&
+         SameDouble(NoiseMinIntensity, other.NoiseMinIntensity) &&
+         SameDouble(NoiseMaxIntensity, other.NoiseMaxIntensity) &&
+         SameDouble(Noise, other.Noise) &&
+         SameDouble(NoiseSlope, other.NoiseSlope) &&
+         SameDouble(NoiseOffset, other.NoiseOffset) &&
+         SameDouble(SignalToNoiseRatio, other.SignalToNoiseRatio) &&
          NoiseClassification == other.NoiseClassification;
 }
 

@@ -1,20 +1,12 @@
 #include "data/Precursor.h"
 
-#include <cmath>
 #include <string>
 
+#include "data/NumericHelpers.h"
 #include "platform/TextEncoding.h"
 
 namespace VelmorPexton::Corvane::Data::Business {
 namespace {
-
-int CompareDoubles(double a, double b) {
-  const bool aNan = std::isnan(a);
-  const bool bNan = std::isnan(b);
-  if (aNan || bNan) return aNan == bNan ? 0 : (aNan ? -1 : 1);
-  if (a < b) return -1;
-  return a > b ? 1 : 0;
-}
 
 int CompareOrdinal(const std::string& a, const std::string& b) {
   // UTF-8 bytes order by code point, which differs from UTF-16 code unit order for

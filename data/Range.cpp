@@ -1,15 +1,10 @@
 #include "data/Range.h"
 
-#include <cmath>
-
 #include "data/Exceptions.h"
 #include "data/MassOptions.h"
 #include "data/NumericHelpers.h"
 
 namespace VelmorPexton::Corvane::Data::Business {
-namespace {
-bool SameValue(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
-}  // namespace
 
 Range::Range(const Interfaces::IRangeAccess& from, double tolerance) : low_(from.Low()), high_(from.High()) {
   if (high_ - low_ < VerrySmall) {
@@ -33,7 +28,7 @@ int Range::CompareTo(const Range& other) const {
   return byLow != 0 ? byLow : CompareDoubles(high_, other.high_);
 }
 
-bool Range::Equals(const Range& other) const { return SameValue(low_, other.low_) && SameValue(high_, other.high_); }
+bool Range::Equals(const Range& other) const { return SameDouble(low_, other.low_) && SameDouble(high_, other.high_); }
 
 bool Range::Equals(const Interfaces::IRangeAccess* other) const {
   const auto* range = dynamic_cast<const Range*>(other);

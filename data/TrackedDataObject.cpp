@@ -1,7 +1,8 @@
 #include "data/TrackedDataObject.h"
 
 #include <algorithm>
-#include <cmath>
+
+#include "data/NumericHelpers.h"
 
 namespace VelmorPexton::Corvane::Data {
 
@@ -70,14 +71,14 @@ void TrackedDataObject::SignalChanged(const ICorvaneDataObject* sender, std::str
 }
 
 bool TrackedDataObject::SetProperty(double& field, double value, std::string_view name) {
-  const bool changed = !(field == value || (std::isnan(field) && std::isnan(value)));
+  const bool changed = !SameDouble(field, value);
   field = value;
   if (changed) SignalChanged(name);
   return changed;
 }
 
 bool TrackedDataObject::SetProperty(float& field, float value, std::string_view name) {
-  const bool changed = !(field == value || (std::isnan(field) && std::isnan(value)));
+  const bool changed = !SameDouble(field, value);
   field = value;
   if (changed) SignalChanged(name);
   return changed;
