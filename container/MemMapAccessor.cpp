@@ -52,9 +52,7 @@ std::vector<T> MemMapReader::Block(std::int64_t offset, std::int32_t count) cons
   }
   const std::vector<std::uint8_t> block = window_.CopyBlock(offset, count, sizeof(T));
   std::vector<T> values(static_cast<std::size_t>(count));
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    values[i] = FileIoStructs::LittleEndian::Load<T>(block.data() + i * sizeof(T));
-  }
+  FileIoStructs::LittleEndian::LoadArray(block.data(), values.data(), values.size());
   return values;
 }
 
