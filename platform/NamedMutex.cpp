@@ -203,6 +203,12 @@ MutexWaitResult NamedMutex::WaitUntil(const std::chrono::steady_clock::time_poin
   st.owner = me;
   lock.unlock();
   bool abandoned = false;
+  // On failure the claim goes back to the other threads of the process.
+  auto giveBackClaim = [&] {
+    lock.lock();
+    st.owner = std::thread::id();
+    st.released.notify_one();
+  };
   if (st.fd >= 0) {
     bool locked = false;
     auto pause = std::chrono::milliseconds(1);
@@ -212,25 +218,19 @@ MutexWaitResult NamedMutex::WaitUntil(const std::chrono::steady_clock::time_poin
           locked = true;
         } else if (errno != EINTR) {
           const int error = errno;
-          lock.lock();
-          st.owner = std::thread::id();
-          st.released.notify_one();
+          giveBackClaim();
           throw IOException("Cannot lock the mutex '" + name_ + "': " + ErrnoText(error));
         }
       } else if (flock(st.fd, LOCK_EX | LOCK_NB) == 0) {
         locked = true;
       } else if (errno != EWOULDBLOCK && errno != EINTR) {
         const int error = errno;
-        lock.lock();
-        st.owner = std::thread::id();
-        st.released.notify_one();
+        giveBackClaim();
         throw IOException("Cannot lock the mutex '" + name_ + "': " + ErrnoText(error));
       } else {
         const auto now = std::chrono::steady_clock::now();
         if (now >= *deadline) {
-          lock.lock();
-          st.owner = std::thread::id();
-          st.released.notify_one();
+          giveBackClaim();
           return MutexWaitResult::TimedOut;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - now);
