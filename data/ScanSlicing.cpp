@@ -26,6 +26,17 @@ std::optional<std::size_t> FirstAtOrAbove(const std::vector<double>* values, std
   return static_cast<std::size_t>(found - begin);
 }
 
+// Copies of the caller's ranges, in the caller's order.
+std::vector<Range> RangesOf(const std::vector<std::shared_ptr<Interfaces::IRangeAccess>>& massRanges) {
+  std::vector<Range> ranges;
+  ranges.reserve(massRanges.size());
+  for (const auto& range : massRanges) {
+    if (!range) throw ArgumentNullException("massRanges");
+    ranges.emplace_back(*range);
+  }
+  return ranges;
+}
+
 std::vector<Range> CompactSorted(const std::vector<Range>& sorted) {
   std::vector<Range> kept;
   for (const Range& range : sorted) {
@@ -146,24 +157,13 @@ int Scan::OrderByLowest(const Interfaces::IRangeAccess& x, const Interfaces::IRa
 }
 
 std::vector<Range> Scan::Compact(const std::vector<std::shared_ptr<Interfaces::IRangeAccess>>& massRanges) {
-  std::vector<Range> sorted;
-  sorted.reserve(massRanges.size());
-  for (const auto& range : massRanges) {
-    if (!range) throw ArgumentNullException("massRanges");
-    sorted.emplace_back(*range);
-  }
-  return CompactSorted(sorted);
+  return CompactSorted(RangesOf(massRanges));
 }
 
 std::shared_ptr<Scan> Scan::Slice(const std::vector<std::shared_ptr<Interfaces::IRangeAccess>>& massRanges,
                                   bool trimMassRange, bool expandProfiles) const {
   if (massRanges.empty()) throw ArgumentOutOfRangeException("massRanges", "Must have at least 1 mass range");
-  std::vector<Range> sorted;
-  sorted.reserve(massRanges.size());
-  for (const auto& range : massRanges) {
-    if (!range) throw ArgumentNullException("massRanges");
-    sorted.emplace_back(*range);
-  }
+  std::vector<Range> sorted = RangesOf(massRanges);
   // A copy is sorted: the caller's list keeps its order.
   std::stable_sort(sorted.begin(), sorted.end(),
                    [](const Range& a, const Range& b) { return CompareDoubles(a.Low(), b.Low()) < 0; });
