@@ -41,15 +41,6 @@ int DigitValue(char16_t unit) {
 
 bool IsDigit(char16_t unit) { return DigitValue(unit) >= 0; }
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 // The three spellings of a flag: TRUEFALSE, YESNO, ONOFF.
 std::string FlagText(GenericDataTypes type, bool value) {
   switch (type) {
@@ -274,7 +265,7 @@ std::string HeaderItem::FormatRawValue(const DynamicValue& value, bool analyze, 
 }
 
 std::string HeaderItem::FormatValue(std::string_view text, bool analyze, std::string_view separators) const {
-  if (IsFlagType(dataType_)) return FlagText(dataType_, EqualsIgnoreCase(Platform::TrimWhiteSpace(text), "true"));
+  if (IsFlagType(dataType_)) return FlagText(dataType_, Platform::EqualsIgnoreAsciiCase(Platform::TrimWhiteSpace(text), "true"));
   if (IsFloatType(dataType_)) return FormatNumericValue(text);
   if (IsTextType(dataType_) && analyze) return Analyze(text, separators);
   return std::string(text);

@@ -229,17 +229,6 @@ NumberBody TrimAndTakeSign(std::string_view text, NumberStyles styles, std::stri
   return result;
 }
 
-bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // Decodes UTF-8 into code points; malformed bytes become U+FFFD.
 std::u32string DecodeUtf8(std::string_view text) {
   std::u32string out;
@@ -309,6 +298,17 @@ std::string MapCase(std::string_view text, Map map, char asciiFrom, char asciiTo
 std::string Pad(std::int64_t value, int width) { return fmt::format("{:0{}d}", value, width); }
 
 }  // namespace
+
+bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) noexcept {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
 
 Culture Culture::MakeInvariant() {
   Culture c;

@@ -39,6 +39,9 @@ constexpr bool HasStyle(NumberStyles styles, NumberStyles flag) noexcept {
   return (static_cast<std::uint32_t>(styles) & static_cast<std::uint32_t>(flag)) != 0;
 }
 
+// Ordinal equality that folds only the ASCII letters, the same in every culture.
+bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) noexcept;
+
 class Culture {
  public:
   // The culture-independent conventions: "." decimal point, "," grouping and list separator.
