@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "container/Adler32.h"
-#include "container/FileHeader.h"
-#include "container/MemoryArrayReader.h"
-#include "container/MemoryMappedRawFileManager.h"
+#include "container/file/Adler32.h"
+#include "container/file/StoredFileHeader.h"
+#include "container/io/MemoryArrayReader.h"
+#include "container/io/MemoryMappedRawFileManager.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "container/DataDescriptors.h"
-#include "container/GenericDataCollection.h"
-#include "container/MemoryArrayReader.h"
+#include "container/records/DataDescriptors.h"
+#include "container/records/GenericDataCollection.h"
+#include "container/io/MemoryArrayReader.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "container/MemoryArrayReader.h"
-#include "container/PackedRecord.h"
-#include "container/ReaderExtensionMethods.h"
+#include "container/io/MemoryArrayReader.h"
+#include "container/io/PackedRecord.h"
+#include "container/io/ReaderExtensionMethods.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "data/ParallelSmallTasks.h"
+#include "data/core/ParallelSmallTasks.h"
 
 namespace {
 

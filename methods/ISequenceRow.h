@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "data/SampleType.h"
+#include "data/records/SampleType.h"
 
 namespace VelmorPexton::Corvane::Mirevo::Facade::Interfaces {
 

@@ -4,9 +4,9 @@
 
 #include <fmt/format.h>
 
-#include "container/MemoryArrayReader.h"
-#include "container/ReaderExtensionMethods.h"
-#include "data/Exceptions.h"
+#include "container/io/MemoryArrayReader.h"
+#include "container/io/ReaderExtensionMethods.h"
+#include "base/Exceptions.h"
 
 namespace VelmorPexton::Corvane::Mirevo::StructWrappers {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "container/FileHeader.h"
-#include "container/IMemoryReader.h"
-#include "container/IRawObjectBase.h"
+#include "container/file/StoredFileHeader.h"
+#include "container/io/IMemoryReader.h"
+#include "container/support/IRawObjectBase.h"
 #include "methods/IMethod.h"
 #include "methods/MethodInfoStruct.h"
 #include "methods/StorageDescription.h"

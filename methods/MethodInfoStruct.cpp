@@ -1,6 +1,6 @@
 #include "methods/MethodInfoStruct.h"
 
-#include "container/PackedRecord.h"
+#include "container/io/PackedRecord.h"
 
 namespace VelmorPexton::Corvane::Mirevo::FileIoStructs {
 

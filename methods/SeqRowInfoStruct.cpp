@@ -1,6 +1,6 @@
 #include "methods/SeqRowInfoStruct.h"
 
-#include "container/PackedRecord.h"
+#include "container/io/PackedRecord.h"
 
 namespace VelmorPexton::Corvane::Mirevo::FileIoStructs {
 

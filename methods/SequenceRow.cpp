@@ -3,9 +3,9 @@
 #include <ostream>
 #include <vector>
 
-#include "container/ReaderExtensionMethods.h"
-#include "container/WriterHelper.h"
-#include "data/Exceptions.h"
+#include "container/io/ReaderExtensionMethods.h"
+#include "container/io/WriterHelper.h"
+#include "base/Exceptions.h"
 
 namespace VelmorPexton::Corvane::Mirevo::StructWrappers {
 namespace {

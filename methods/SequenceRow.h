@@ -7,9 +7,9 @@
 #include <iosfwd>
 #include <string>
 
-#include "container/DeviceErrors.h"
-#include "container/IMemoryReader.h"
-#include "container/IRawObjectBase.h"
+#include "container/support/DeviceErrors.h"
+#include "container/io/IMemoryReader.h"
+#include "container/support/IRawObjectBase.h"
 #include "methods/ISequenceRow.h"
 #include "methods/SeqRowInfoStruct.h"
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "data/Exceptions.h"
+#include "base/Exceptions.h"
 #include "platform/TextEncoding.h"
 #include "platform/WhiteSpace.h"
 

@@ -12,7 +12,7 @@
 #include <thread>
 #include <unordered_map>
 
-#include "data/Exceptions.h"
+#include "base/Exceptions.h"
 #include "platform/Sha256.h"
 
 namespace VelmorPexton::Platform {

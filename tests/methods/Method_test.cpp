@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "container/MemoryArrayReader.h"
+#include "container/io/MemoryArrayReader.h"
 #include "tests/support/RawFileFixtures.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "container/MemoryArrayReader.h"
+#include "container/io/MemoryArrayReader.h"
 #include "tests/support/RawFileFixtures.h"
 
 namespace {

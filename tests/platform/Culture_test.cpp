@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "data/Exceptions.h"
+#include "base/Exceptions.h"
 
 // The C library's locale loader keeps its copy of the search path (LOCPATH, set below for
 // the private German locale) for good; that is not a leak of ours.

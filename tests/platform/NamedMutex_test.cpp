@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "data/Exceptions.h"
+#include "base/Exceptions.h"
 #include "platform/Sha256.h"
 #include "platform/UserAccount.h"
 

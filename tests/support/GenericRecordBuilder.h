@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "container/MemoryArrayReader.h"
+#include "container/io/MemoryArrayReader.h"
 #include "tests/support/ByteBuilder.h"
 
 namespace VelmorPexton::Testing {

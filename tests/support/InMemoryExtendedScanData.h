@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "data/CentroidStream.h"
-#include "data/IDataSegment.h"
-#include "data/IExtendedScanData.h"
-#include "data/IMsScanDecoder.h"
+#include "data/spectra/CentroidStream.h"
+#include "data/spectra/IDataSegment.h"
+#include "data/spectra/IExtendedScanData.h"
+#include "data/spectra/IMsScanDecoder.h"
 #include "tests/support/ByteBuilder.h"
 
 namespace VelmorPexton::Testing {

@@ -7,18 +7,18 @@
 #include <limits>
 #include <type_traits>
 
-#include "container/Resources.h"
-#include "data/BusinessExceptions.h"
-#include "data/Exceptions.h"
-#include "data/IErrorLogEntry.h"
-#include "data/IFilteredScanIterator.h"
-#include "data/IRunHeader.h"
-#include "data/ISingleValueStatusLog.h"
-#include "data/IStatusLogEntry.h"
-#include "data/RunHeader.h"
-#include "data/LabelPeak.h"
-#include "data/LogEntry.h"
-#include "data/SimpleScan.h"
+#include "container/support/Resources.h"
+#include "data/core/BusinessExceptions.h"
+#include "base/Exceptions.h"
+#include "data/records/IErrorLogEntry.h"
+#include "data/reader/IFilteredScanIterator.h"
+#include "data/records/IRunHeader.h"
+#include "data/records/ISingleValueStatusLog.h"
+#include "data/records/IStatusLogEntry.h"
+#include "data/records/RunHeader.h"
+#include "data/spectra/LabelPeak.h"
+#include "data/records/LogEntry.h"
+#include "data/spectra/SimpleScan.h"
 
 namespace VelmorPexton::Testing {
 

@@ -16,19 +16,19 @@
 #include <utility>
 #include <vector>
 
-#include "data/CentroidStream.h"
-#include "data/Device.h"
-#include "data/DynamicValue.h"
-#include "data/IConfiguredDetector.h"
-#include "data/IDetectorReader.h"
-#include "data/IRawDataExtended.h"
-#include "data/IRawFileThreadManager.h"
-#include "data/IScanEvent.h"
-#include "data/IScanEvents.h"
-#include "data/IScanFilter.h"
-#include "data/InstrumentData.h"
-#include "data/ScanStatistics.h"
-#include "data/SegmentedScan.h"
+#include "data/spectra/CentroidStream.h"
+#include "data/reader/Device.h"
+#include "data/core/DynamicValue.h"
+#include "data/records/IConfiguredDetector.h"
+#include "data/reader/IDetectorReader.h"
+#include "data/reader/IRawDataExtended.h"
+#include "data/reader/IRawFileThreadManager.h"
+#include "data/events/IScanEvent.h"
+#include "data/events/IScanEvents.h"
+#include "data/events/IScanFilter.h"
+#include "data/records/InstrumentData.h"
+#include "data/spectra/ScanStatistics.h"
+#include "data/spectra/SegmentedScan.h"
 #include "platform/LocalDateTime.h"
 
 namespace VelmorPexton::Testing {

@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
-#include "data/BusinessExceptions.h"
-#include "data/Exceptions.h"
-#include "data/HeaderItem.h"
-#include "data/InstrumentSelection.h"
-#include "data/SampleInformation.h"
+#include "data/core/BusinessExceptions.h"
+#include "base/Exceptions.h"
+#include "data/records/HeaderItem.h"
+#include "data/reader/InstrumentSelection.h"
+#include "data/records/SampleInformation.h"
 
 namespace VelmorPexton::Testing {
 namespace {

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "data/IScanFilterPlus.h"
-#include "data/ScanEventBuilder.h"
+#include "data/events/IScanFilterPlus.h"
+#include "data/events/ScanEventBuilder.h"
 
 namespace VelmorPexton::Testing {
 

@@ -1,0 +1,174 @@
+#include "container/file/RawFileInfo.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include <fmt/format.h>
+
+#include "container/io/MemMapAccessor.h"
+#include "container/io/ReaderExtensionMethods.h"
+#include "container/support/StructureConversion.h"
+#include "container/support/Utilities.h"
+#include "container/io/WriterHelper.h"
+#include "base/Exceptions.h"
+
+namespace VelmorPexton::Corvane::Mirevo::StructWrappers {
+namespace {
+
+using FileIoStructs::RawFileInfoStruct;
+using Facade::Constants::VirtualDeviceTypes;
+
+}  // namespace
+
+RawFileInfo::RawFileInfo(std::shared_ptr<Readers::IViewCollectionManager> manager, const Platform::Guid& loaderId)
+    : loaderId_(loaderId), manager_(std::move(manager)) {
+  virtualControllers_.reserve(RawFileInfoStruct::MaxControllers);
+}
+
+RawFileInfo::RawFileInfo(std::shared_ptr<Readers::IViewCollectionManager> manager, const Platform::Guid& loaderId,
+                         const std::string& fileName, int fileRevision, bool /*inAcquisition*/)
+    : RawFileInfo(std::move(manager), loaderId) {
+  fileRevision_ = fileRevision;
+  dataFileMapName_ = Utilities::MapName(fileName, MapNameSuffix);
+}
+
+RawFileInfo::~RawFileInfo() { Dispose(); }
+
+void RawFileInfo::Dispose() { disposed_ = true; }
+
+void RawFileInfo::SetRawFileInfoStruct(const RawFileInfoStruct& value) {
+  info_ = value;
+  PopulateVirtualControllerData();
+}
+
+void RawFileInfo::PopulateVirtualControllerData() {
+  virtualControllers_.clear();
+  if (info_.NumberOfVirtualControllers > static_cast<std::int32_t>(RawFileInfoStruct::MaxControllers)) {
+    throw Data::IndexOutOfRangeException();
+  }
+  for (std::int32_t i = 0; i < info_.NumberOfVirtualControllers; ++i) {
+    auto& entry = info_.VirtualControllerInfoStruct[static_cast<std::size_t>(i)];
+    entry.VirtualDeviceIndex = i;
+    virtualControllers_.emplace_back(entry);
+  }
+}
+
+bool RawFileInfo::ValidateVirtualControllerData() const {
+  return std::all_of(virtualControllers_.begin(), virtualControllers_.end(), [](const VirtualControllerInfo& c) {
+    return c.VirtualDeviceIndex() >= 0 && c.VirtualDeviceIndex() <= 64;
+  });
+}
+
+void RawFileInfo::CheckDeviceOffsets(std::int64_t fileLength) const {
+  for (std::size_t i = 0; i < virtualControllers_.size(); ++i) {
+    const std::int64_t offset = virtualControllers_[i].Offset();
+    if (offset < 0 || (fileLength >= 0 && offset >= fileLength)) {
+      throw Data::ArgumentOutOfRangeException(
+          "Offset", fmt::format("The controller table gives device {0} the offset {1}, which lies outside the file.", i,
+                                offset));
+    }
+  }
+}
+
+void RawFileInfo::CheckControllerOffsets(const Facade::Interfaces::IMemoryReader& viewer) const {
+  // A finished file's table holds final offsets: one outside the file (a sign-extended
+  // 32-bit offset above 2 GiB, or a damaged entry) is refused here instead of being read.
+  // Only a mapped view knows the length of the whole file; a byte-array reader may hold just
+  // a block of it, so there only negative offsets can be refused.
+  const auto* mapped = dynamic_cast<const Readers::MemMapReader*>(&viewer);
+  CheckDeviceOffsets(mapped != nullptr ? mapped->Length() : -1);
+}
+
+std::int64_t RawFileInfo::Load(const Facade::Interfaces::IMemoryReader& viewer, std::int64_t dataOffset,
+                               int fileRevision) {
+  userLabels_.fill(std::string());
+  std::int64_t position = dataOffset;
+  if (fileRevision >= 65) {
+    info_ = Readers::ReadStructureExt<RawFileInfoStruct>(viewer, position);
+  } else if (fileRevision == 64) {
+    info_ = Readers::ReadPreviousRevisionAndConvertExt<RawFileInfoStruct, FileIoStructs::RawFileInfoStruct4>(viewer,
+                                                                                                          position);
+  } else if (fileRevision >= 25) {
+    info_ = StructureConversion::ConvertFrom32Bit(
+        Readers::ReadPreviousRevisionAndConvertExt<RawFileInfoStruct, FileIoStructs::RawFileInfoStruct3>(viewer, position));
+  } else if (fileRevision >= 7) {
+    info_ = StructureConversion::ConvertFrom32Bit(
+        Readers::ReadPreviousRevisionAndConvertExt<RawFileInfoStruct, FileIoStructs::RawFileInfoStruct2>(viewer, position));
+  } else {
+    info_ = StructureConversion::ConvertFrom32Bit(
+        Readers::ReadPreviousRevisionAndConvertExt<RawFileInfoStruct, FileIoStructs::RawFileInfoStruct1>(viewer, position));
+  }
+  PopulateVirtualControllerData();
+  if (!info_.IsInAcquisition) {
+    CheckControllerOffsets(viewer);
+  }
+  if (fileRevision < 7) {
+    info_.TimeStructStamp = FileIoStructs::SystemTimeStruct();
+  }
+  const auto& t = info_.TimeStructStamp;
+  const Platform::LocalDateTime stored{t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second,
+                                       static_cast<std::int32_t>(t.Milliseconds) * 10000};
+  if (t.Year == 0) {
+    timeStamp_ = Platform::LocalNow();
+  } else if (t.Milliseconds < 1000 && stored.IsValid()) {
+    timeStamp_ = stored;
+  } else {
+    // One damaged field should not make the whole file unreadable.
+    timeStamp_ = Platform::LocalDateTime();
+    errors_.UpdateError(fmt::format(
+        "The acquisition time stamp {0}-{1}-{2} {3}:{4}:{5}.{6} of the raw file information is not a valid date.",
+        t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second, t.Milliseconds));
+  }
+  if (fileRevision < 65) {
+    info_.BlobOffset = -1;
+  }
+  for (auto& label : userLabels_) {
+    label = Readers::ReadStringExt(viewer, position);
+  }
+  if (fileRevision > 6) {
+    computerName_ = Readers::ReadStringExt(viewer, position);
+  }
+  return position - dataOffset;
+}
+
+std::int32_t RawFileInfo::NumberOfVirtualControllersOfType(VirtualDeviceTypes type) const {
+  return static_cast<std::int32_t>(std::count_if(virtualControllers_.begin(), virtualControllers_.end(),
+                                                 [type](const VirtualControllerInfo& c) { return c.VirtualDeviceType() == type; }));
+}
+
+void RawFileInfo::UpdateVirtualController(std::int32_t numberOfControllers, std::int64_t dataOffset,
+                                          std::int64_t deviceOffset, std::int32_t index, VirtualDeviceTypes type) {
+  if (index < 0 || index >= static_cast<std::int32_t>(RawFileInfoStruct::MaxControllers)) {
+    throw Data::IndexOutOfRangeException();
+  }
+  info_.NumberOfVirtualControllers = numberOfControllers;
+  info_.NextAvailableControllerIndex = numberOfControllers;
+  info_.VirtualDataOffset = dataOffset;
+  info_.VirtualControllerInfoStruct[static_cast<std::size_t>(index)] =
+      FileIoStructs::VirtualControllerInfoStruct(static_cast<std::int32_t>(type), index, deviceOffset);
+  PopulateVirtualControllerData();
+}
+
+bool RawFileInfo::Save(std::ostream& writer, DeviceErrors& errors) const {
+  errors.AppendInformataion("Start: Save RawFileInfo");
+  try {
+    const std::vector<std::uint8_t> record = FileIoStructs::EncodeRecord(info_);
+    Writers::WriterHelper::WriteBytes(writer, record);
+    for (const auto& label : userLabels_) {
+      Writers::WriterHelper::StringWrite(writer, label);
+    }
+    Writers::WriterHelper::StringWrite(writer, computerName_);
+    writer.flush();
+    if (!writer) {
+      throw Data::IOException("Cannot write the raw file information.");
+    }
+    errors.AppendInformataion("End: Save RawFileInfo (success)");
+    return true;
+  } catch (const std::exception& e) {
+    errors.AppendWarning("End: Save RawFileInfo (exception)");
+    errors.UpdateError(e);
+    return false;
+  }
+}
+
+}  // namespace VelmorPexton::Corvane::Mirevo::StructWrappers

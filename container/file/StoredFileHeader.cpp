@@ -1,0 +1,276 @@
+#include "container/file/StoredFileHeader.h"
+
+#include <algorithm>
+#include <istream>
+#include <ostream>
+
+#include <tbb/parallel_for.h>
+
+#include "container/file/Adler32.h"
+#include "container/support/TypeConverters.h"
+#include "base/Exceptions.h"
+#include "platform/UserAccount.h"
+
+namespace VelmorPexton::Corvane::Mirevo::StructWrappers {
+namespace {
+
+using Kind = Data::Interfaces::FileType;
+using FileIoStructs::FileHeaderStruct;
+
+constexpr std::int64_t kChecksumChunk = 500000;
+
+}  // namespace
+
+FileHeader::FileHeader() {
+  header_.HolvID = HolvId;
+  header_.HolvSig = Signature;
+  header_.FileType = static_cast<std::uint16_t>(Kind::RawFile);
+  header_.FileRev = CurrentRevision;
+  header_.TimesEdited = 1;
+  Initialize();
+}
+
+FileHeader::FileHeader(const Data::Interfaces::IFileHeader& other) : FileHeader() {
+  SetFileType(other.FileType());
+  SetFileDescription(other.FileDescription());
+  SetNumberOfTimesCalibrated(other.NumberOfTimesCalibrated());
+  SetNumberOfTimesModified(other.NumberOfTimesModified());
+  SetRevision(other.Revision());
+  SetCreationDate(other.CreationDate());
+  SetModifiedDate(other.ModifiedDate());
+  SetWhoCreatedId(other.WhoCreatedId());
+  SetWhoCreatedLogon(other.WhoCreatedLogon());
+  SetWhoModifiedId(other.WhoModifiedId());
+  SetWhoModifiedLogon(other.WhoModifiedLogon());
+}
+
+FileHeader FileHeader::FromHeader(const FileHeaderStruct& header) {
+  FileHeader result;
+  result.header_ = header;
+  result.Initialize();
+  return result;
+}
+
+FileHeader FileHeader::CreateFileHeader(Kind fileType, const std::string& description) {
+  FileHeader result;
+  result.SetFileType(fileType);
+  result.SetFileDescription(description);
+  const std::string user = Platform::EffectiveUserName();
+  const Platform::LocalDateTime now = Platform::LocalNow();
+  result.SetWhoCreatedId(user);
+  result.SetWhoCreatedLogon(user);
+  result.SetWhoModifiedId(user);
+  result.SetWhoModifiedLogon(user);
+  result.SetCreationDate(now);
+  result.SetModifiedDate(now);
+  return result;
+}
+
+bool FileHeader::IsKnownFileType(std::uint16_t kind) {
+  switch (static_cast<Kind>(kind)) {
+    case Kind::ExperimentMethod:
+    case Kind::SampleList:
+    case Kind::ProcessingMethod:
+    case Kind::RawFile:
+    case Kind::TuneMethod:
+    case Kind::ResultsFile:
+    case Kind::QuanFile:
+    case Kind::CalibrationFile:
+    case Kind::MethodFile:
+    case Kind::ZkvFile:
+    case Kind::LayoutFile:
+    case Kind::MethodEditorLayout:
+    case Kind::SampleListEditorLayout:
+    case Kind::ProcessingMethodEditLayout:
+    case Kind::QuarnelLayout:
+    case Kind::TuneLayout:
+    case Kind::ResultsLayout:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void FileHeader::Initialize() {
+  creator_ = UserIdStamp(header_.Created);
+  modifier_ = UserIdStamp(header_.Changed);
+  fileType_ = IsKnownFileType(header_.FileType) ? static_cast<Kind>(header_.FileType) : Kind::NotSupported;
+}
+
+void FileHeader::SetWhoCreatedId(std::string value) {
+  header_.Created.UserName = value;
+  creator_.SetUserName(std::move(value));
+}
+void FileHeader::SetWhoCreatedLogon(std::string value) {
+  header_.Created.WindowsLogin = value;
+  creator_.SetWindowsLogin(std::move(value));
+}
+void FileHeader::SetWhoModifiedId(std::string value) {
+  header_.Changed.UserName = value;
+  modifier_.SetUserName(std::move(value));
+}
+void FileHeader::SetWhoModifiedLogon(std::string value) {
+  header_.Changed.WindowsLogin = value;
+  modifier_.SetWindowsLogin(std::move(value));
+}
+
+void FileHeader::SetFileType(Kind value) {
+  fileType_ = value;
+  header_.FileType = static_cast<std::uint16_t>(value);
+}
+
+void FileHeader::SetCreationDate(const Platform::LocalDateTime& value) {
+  header_.Created.TimeStamp = static_cast<std::uint64_t>(TypeConverters::DateTimeToFileTime(value));
+  creator_.SetDateAndTime(value);
+}
+
+void FileHeader::SetModifiedDate(const Platform::LocalDateTime& value) {
+  header_.Changed.TimeStamp = static_cast<std::uint64_t>(TypeConverters::DateTimeToFileTime(value));
+  modifier_.SetDateAndTime(value);
+}
+
+bool FileHeader::IsSignatureValid() const { return header_.HolvSig == Signature; }
+
+bool FileHeader::IsValidRevision() const {
+  const int rev = Revision();
+  const auto kind = static_cast<std::int32_t>(fileType_);
+  if (!IsSignatureValid() || rev == 0 || rev == 25) {
+    return false;
+  }
+  if ((kind & 0x1000) != 0 && rev <= 11) {
+    return false;
+  }
+  if (fileType_ == Kind::QuanFile && rev >= 26 && rev <= 33) {
+    return false;
+  }
+  return true;
+}
+
+std::int64_t FileHeader::Load(const Facade::Interfaces::IMemoryReader& viewer, std::int64_t dataOffset,
+                              int /*fileRevision*/) {
+  header_ = viewer.ReadSimpleStructure<FileHeaderStruct>(dataOffset);
+  Initialize();
+  return static_cast<std::int64_t>(FileHeaderStruct::kSize);
+}
+
+std::vector<std::uint8_t> FileHeader::ToBytes() const {
+  return FileIoStructs::EncodeRecord(header_);
+}
+
+std::uint32_t FileHeader::GetCheckSumSeed() const {
+  // The header enters the sum from the revision on which the loaders verify it, so that
+  // every file this library writes passes its own check.
+  if (Revision() < FirstChecksummedRevision) {
+    return 0;
+  }
+  std::vector<std::uint8_t> bytes = ToBytes();
+  Adler32 sum;
+  sum.CalcFileHeader(bytes);
+  return sum.Checksum();
+}
+
+bool FileHeader::UpdateFileHeaderCheckSum(std::iostream& stream, DeviceErrors& errors) {
+  try {
+    stream.flush();
+    stream.seekg(0, std::ios::end);
+    const std::int64_t length = static_cast<std::int64_t>(stream.tellg());
+    if (!stream || length < 0) {
+      throw Data::IOException("Cannot determine the length of the stream.");
+    }
+    const std::uint32_t seed = GetCheckSumSeed();
+    const std::int64_t n = std::min<std::int64_t>(length, ChecksumCoverageEnd) -
+                           static_cast<std::int64_t>(FileHeaderStruct::kSize);
+    if (n < 0) {
+      throw Data::ArgumentOutOfRangeException("count", "The stream is shorter than the file header.");
+    }
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(n));
+    stream.seekg(static_cast<std::streamoff>(FileHeaderStruct::kSize), std::ios::beg);
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+      stream.read(reinterpret_cast<char*>(buffer.data() + done), static_cast<std::streamsize>(buffer.size() - done));
+      const auto got = stream.gcount();
+      if (got <= 0) {
+        throw Data::EndOfStreamException("Unable to read beyond the end of the stream.");
+      }
+      done += static_cast<std::size_t>(got);
+    }
+    stream.clear();
+    header_.CheckSum = Adler32::CalcAdler32(seed, buffer);
+    return true;
+  } catch (const std::exception& e) {
+    stream.clear();
+    errors.UpdateError(e);
+    return false;
+  }
+}
+
+std::vector<std::uint8_t> FileHeader::ReadChecksummedData(const Facade::Interfaces::IMemoryReader& viewer) {
+  const std::int64_t end = std::min<std::int64_t>(viewer.Length(), ChecksumCoverageEnd);
+  const std::int64_t length = end - static_cast<std::int64_t>(FileHeaderStruct::kSize);
+  if (length <= 0) {
+    return {};
+  }
+  const auto start = static_cast<std::int64_t>(FileHeaderStruct::kSize);
+  if (length <= kChecksumChunk || viewer.PreferLargeReads()) {
+    return viewer.ReadLargeData(start, static_cast<std::int32_t>(length));
+  }
+  std::vector<std::uint8_t> buffer(static_cast<std::size_t>(length));
+  const std::int64_t chunks = (length + kChecksumChunk - 1) / kChecksumChunk;
+  tbb::parallel_for(std::int64_t{0}, chunks, [&](std::int64_t i) {
+    const std::int64_t from = i * kChecksumChunk;
+    const std::int64_t count = std::min(kChecksumChunk, length - from);
+    const std::vector<std::uint8_t> part = viewer.ReadLargeData(start + from, static_cast<std::int32_t>(count));
+    std::copy(part.begin(), part.end(), buffer.begin() + from);
+  });
+  return buffer;
+}
+
+namespace {
+std::uint32_t HeaderSeed(const Facade::Interfaces::IMemoryReader& viewer) {
+  std::vector<std::uint8_t> header = viewer.ReadBytes(0, static_cast<std::int32_t>(FileHeaderStruct::kSize));
+  Adler32 sum;
+  sum.CalcFileHeader(header);
+  return sum.Checksum();
+}
+}  // namespace
+
+std::uint32_t FileHeader::ComputeFileChecksum(const Facade::Interfaces::IMemoryReader& viewer) {
+  const std::uint32_t seed = HeaderSeed(viewer);
+  return Adler32::CalcAdler32(seed, ReadChecksummedData(viewer));
+}
+
+bool FileHeader::ValidCrc(const Facade::Interfaces::IMemoryReader& viewer) const {
+  if (Revision() < FirstChecksummedRevision || CheckSum() == 0) {
+    return true;
+  }
+  if (viewer.Length() < static_cast<std::int64_t>(FileHeaderStruct::kSize)) {
+    return false;
+  }
+  const std::uint32_t seed = HeaderSeed(viewer);
+  const std::vector<std::uint8_t> data = ReadChecksummedData(viewer);
+  if (Adler32::CalcAdler32(seed, data) == CheckSum()) {
+    return true;
+  }
+  return Revision() < FirstHeaderSeededRevision && Adler32::CalcAdler32(0, data) == CheckSum();
+}
+
+bool FileHeaderExtension::Save(const FileHeader& header, std::ostream& writer, DeviceErrors& errors) {
+  try {
+    const std::vector<std::uint8_t> bytes = header.ToBytes();
+    writer.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    writer.flush();
+    if (!writer) {
+      throw Data::IOException("Cannot write the file header.");
+    }
+    return true;
+  } catch (const std::exception& e) {
+    errors.UpdateError(e);
+    return false;
+  }
+}
+
+bool FileHeaderExtension::CheckIsWhoModifiedChanged(const FileHeader& header, const Data::Interfaces::IFileHeader& other) {
+  return header.WhoModifiedId() != other.WhoModifiedId() || header.WhoModifiedLogon() != other.WhoModifiedLogon();
+}
+
+}  // namespace VelmorPexton::Corvane::Mirevo::StructWrappers

@@ -1,0 +1,69 @@
+#include "container/io/MemoryMappedFileHelper.h"
+
+#include "container/io/MemoryMappedRawFileManager.h"
+#include "container/support/Resources.h"
+#include "platform/Culture.h"
+
+namespace VelmorPexton::Corvane::Mirevo::Readers {
+namespace {
+
+// The extension of a name (from its last '.' after the last separator), lower-cased.
+std::string LowerExtension(const std::string& name) {
+  const auto slash = name.find_last_of("/\\");
+  const auto dot = name.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+    return {};
+  }
+  return Platform::Culture::ToLowerInvariant(std::string_view(name).substr(dot));
+}
+
+}  // namespace
+
+void MemoryMappedFileHelper::ReleaseAndCloseMemoryMappedFile(
+    const std::shared_ptr<Facade::Interfaces::IDisposableReader>& viewer, IViewCollectionManager& manager,
+    bool forceToCloseMmf) {
+  if (!viewer) {
+    return;
+  }
+  const std::string streamId = viewer->StreamId();
+  viewer->Dispose();
+  manager.Close(streamId, forceToCloseMmf);
+}
+
+std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> MemoryMappedFileHelper::GetMemoryMappedViewer(
+    const std::shared_ptr<Facade::Interfaces::IReadWriteAccessor>& viewer, const Platform::Guid& loaderId,
+    const std::string& mapName, std::int64_t offset, std::int64_t size, bool inAcquisition,
+    DataFileAccessMode accessMode, PersistenceMode type) {
+  if (inAcquisition && viewer) {
+    viewer->Dispose();
+  }
+  return MemoryMappedRawFileManager::Instance()->GetRandomAccessViewer(loaderId, mapName, offset, size, inAcquisition,
+                                                                       accessMode, type);
+}
+
+std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> MemoryMappedFileHelper::GetMemoryMappedViewer(
+    const std::shared_ptr<Facade::Interfaces::IReadWriteAccessor>& viewer, const Platform::Guid& loaderId,
+    const std::string& mapName, bool inAcquisition, DataFileAccessMode accessMode, PersistenceMode type) {
+  if (inAcquisition) {
+    if (viewer) {
+      viewer->Dispose();
+    }
+    if (LowerExtension(mapName).find(".tmp") == std::string::npos) {
+      type = PersistenceMode::NonPersisted;
+    }
+  }
+  return MemoryMappedRawFileManager::Instance()->GetRandomAccessViewer(loaderId, mapName, inAcquisition, accessMode,
+                                                                       type);
+}
+
+bool MemoryMappedFileHelper::IsFailedToMapAZeroLengthFile(const std::string& streamId, std::string& errors) {
+  errors = MemoryMappedRawFileManager::Instance()->GetErrors(streamId);
+  return errors.find(Resources::ErrorMapAZeroLenghtFile()) != std::string::npos;
+}
+
+bool MemoryMappedFileHelper::IsFailedToMapAZeroLengthFile(const std::string& streamId) {
+  std::string errors;
+  return IsFailedToMapAZeroLengthFile(streamId, errors);
+}
+
+}  // namespace VelmorPexton::Corvane::Mirevo::Readers

@@ -1,0 +1,131 @@
+#include "container/io/ReaderExtensionMethods.h"
+
+#include <fmt/format.h>
+
+#include "base/Exceptions.h"
+
+namespace VelmorPexton::Corvane::Mirevo::Readers {
+
+namespace Detail {
+void Advance(std::int64_t& startPos, std::int64_t count) {
+  std::int64_t next = 0;
+  if (__builtin_add_overflow(startPos, count, &next)) {
+    throw Data::ArgumentOutOfRangeException(
+        "startPos", fmt::format("Position {} advanced by {} bytes lies outside the position space.", startPos, count));
+  }
+  startPos = next;
+}
+
+void ThrowNegativeObjectCount(std::int32_t count) {
+  throw Data::ArgumentOutOfRangeException("count", fmt::format("Count cannot be negative: {}.", count));
+}
+
+void ThrowTooManyObjects(std::int32_t count, std::int64_t available) {
+  throw Data::ArgumentOutOfRangeException(
+      "count", fmt::format("{} stored objects cannot lie in the {} bytes that remain.", count, available));
+}
+}  // namespace Detail
+
+namespace {
+template <typename V, typename Read>
+V ReadAndAdvance(std::int64_t& startPos, std::int64_t width, Read read) {
+  V value = read(startPos);
+  Detail::Advance(startPos, width);
+  return value;
+}
+
+// int32 n, then n values of the given width; a count of 0 reads nothing more.
+template <typename V, typename Read>
+std::vector<V> ReadCounted(const IMemoryReader& viewer, std::int64_t& startPos, Read read) {
+  const std::int32_t count = ReadIntExt(viewer, startPos);
+  if (count == 0) return {};
+  std::vector<V> values = read(startPos, count);
+  Detail::Advance(startPos, static_cast<std::int64_t>(count) * static_cast<std::int64_t>(sizeof(V)));
+  return values;
+}
+}  // namespace
+
+std::uint8_t ReadByteExt(const IMemoryReader& viewer, std::int64_t& startPos) {
+  return ReadAndAdvance<std::uint8_t>(startPos, 1, [&](std::int64_t p) { return viewer.ReadByte(p); });
+}
+std::int16_t ReadShortExt(const IMemoryReader& viewer, std::int64_t& startPos) {
+  return ReadAndAdvance<std::int16_t>(startPos, 2, [&](std::int64_t p) { return viewer.ReadShort(p); });
+}
+std::uint16_t ReadUnsignedShortExt(const IMemoryReader& viewer, std::int64_t& startPos) {
+  return ReadAndAdvance<std::uint16_t>(startPos, 2, [&](std::int64_t p) { return viewer.ReadUnsignedShort(p); });
+}
+std::int32_t ReadIntExt(const IMemoryReader& viewer, std::int64_t& startPos) {
+  return ReadAndAdvance<std::int32_t>(startPos, 4, [&](std::int64_t p) { return viewer.ReadInt(p); });
+}
+std::uint32_t ReadUnsignedIntExt(const IMemoryReader& viewer, std::int64_t& startPos) {
+  return ReadAndAdvance<std::uint32_t>(startPos, 4, [&](std::int64_t p) { return viewer.ReadUnsignedInt(p); });
+}
+float ReadFloatExt(const IMemoryReader& viewer, std::int64_t& startPos) {
+  return ReadAndAdvance<float>(startPos, 4, [&](std::int64_t p) { return viewer.ReadFloat(p); });
+}
+double ReadDoubleExt(const IMemoryReader& viewer, std::int64_t& startPos) {
+  return ReadAndAdvance<double>(startPos, 8, [&](std::int64_t p) { return viewer.ReadDouble(p); });
+}
+
+std::string ReadStringExt(const IMemoryReader& viewer, std::int64_t& startPos) {
+  std::int64_t read = 0;
+  std::string text = viewer.ReadString(startPos, read);
+  Detail::Advance(startPos, read);
+  return text;
+}
+
+std::string ReadWideCharsExt(const IMemoryReader& viewer, std::int64_t& startPos) {
+  std::int64_t read = 0;
+  std::string text = viewer.ReadWideChars(startPos, read);
+  Detail::Advance(startPos, read);
+  return text;
+}
+
+std::vector<std::string> ReadStringsExt(const IMemoryReader& viewer, std::int64_t& startPos) {
+  std::int64_t read = 0;
+  std::vector<std::string> texts = viewer.ReadStrings(startPos, read);
+  Detail::Advance(startPos, read);
+  return texts;
+}
+
+std::vector<std::uint8_t> ReadBytesExt(const IMemoryReader& viewer, std::int64_t& startPos, std::int32_t count) {
+  std::vector<std::uint8_t> bytes = viewer.ReadBytes(startPos, count);
+  Detail::Advance(startPos, count);
+  return bytes;
+}
+
+std::vector<std::uint8_t> ReadLargeData(const IMemoryReader& viewer, std::int64_t& startPos, std::int32_t count) {
+  std::vector<std::uint8_t> bytes = viewer.ReadLargeData(startPos, count);
+  Detail::Advance(startPos, count);
+  return bytes;
+}
+
+std::vector<std::int32_t> ReadIntsExt(const IMemoryReader& viewer, std::int64_t& startPos) {
+  return ReadCounted<std::int32_t>(viewer, startPos,
+                                   [&](std::int64_t p, std::int32_t n) { return viewer.ReadInts(p, n); });
+}
+
+std::vector<std::uint32_t> ReadUnsignedIntsExt(const IMemoryReader& viewer, std::int64_t& startPos) {
+  return ReadCounted<std::uint32_t>(viewer, startPos,
+                                    [&](std::int64_t p, std::int32_t n) { return viewer.ReadUnsignedInts(p, n); });
+}
+
+std::vector<double> ReadDoublesExt(const IMemoryReader& viewer, std::int64_t& startPos) {
+  return ReadCounted<double>(viewer, startPos,
+                             [&](std::int64_t p, std::int32_t n) { return viewer.ReadDoubles(p, n); });
+}
+
+std::vector<std::uint32_t> ReadUnsignedIntsExt(const IMemoryReader& viewer, std::int64_t& startPos,
+                                               std::int32_t count) {
+  std::vector<std::uint32_t> values = viewer.ReadUnsignedInts(startPos, count);
+  Detail::Advance(startPos, 4 * static_cast<std::int64_t>(count));
+  return values;
+}
+
+std::vector<float> ReadFloatsExt(const IMemoryReader& viewer, std::int64_t& startPos, std::int32_t count) {
+  std::vector<float> values = viewer.ReadFloats(startPos, count);
+  Detail::Advance(startPos, 4 * static_cast<std::int64_t>(count));
+  return values;
+}
+
+}  // namespace VelmorPexton::Corvane::Mirevo::Readers

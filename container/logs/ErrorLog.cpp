@@ -1,0 +1,109 @@
+#include "container/logs/ErrorLog.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "container/io/MemoryArrayReader.h"
+#include "base/Exceptions.h"
+
+namespace VelmorPexton::Corvane::Mirevo::DataModel {
+
+using Facade::Interfaces::IMemoryReader;
+
+namespace {
+
+// The smallest entry: a time and an empty message's count.
+constexpr std::int64_t kMinEntryBytes = 8;
+
+// One entry at `position`; returns its bytes.
+std::int64_t ReadEntry(const IMemoryReader& reader, std::int64_t position, std::vector<ErrorLogItem>& items) {
+  const float time = reader.ReadFloat(position);
+  std::int64_t textBytes = 0;
+  std::string text = reader.ReadString(position + 4, textBytes);
+  items.emplace_back(std::move(text), static_cast<double>(time));
+  return 4 + textBytes;
+}
+
+// Time ascending; times that are not numbers last, so that sorting a damaged log stays defined.
+bool EarlierThan(const ErrorLogItem& a, const ErrorLogItem& b) {
+  const bool aNan = std::isnan(a.RetentionTime());
+  const bool bNan = std::isnan(b.RetentionTime());
+  if (aNan || bNan) return !aNan && bNan;
+  return a.RetentionTime() < b.RetentionTime();
+}
+
+}  // namespace
+
+ErrorLog::ErrorLog(std::shared_ptr<const LogCounts> counts) : counts_(std::move(counts)) {
+  if (!counts_) throw Data::ArgumentNullException("runHeader");
+}
+
+std::int64_t ErrorLog::Load(const IMemoryReader& reader, std::int64_t offset, std::int32_t fileRevision) {
+  fileRevision_ = fileRevision;
+  const std::int32_t n = counts_ ? counts_->NumErrorLog() : 0;
+  items_.clear();
+  (void)reader.ReadInt(offset);
+  if (n <= 0) {
+    logEntriesLoaded_ = 0;
+    return 4;
+  }
+  const std::int64_t start = offset + 4;
+  const std::int64_t available = reader.BytesAvailable(start);
+  if (available < static_cast<std::int64_t>(n) * kMinEntryBytes) {
+    throw Data::FormatException(fmt::format(
+        "The error log at position {} counts {} entries, more than the {} bytes that follow can hold.", offset, n,
+        available < 0 ? 0 : available));
+  }
+  std::vector<ErrorLogItem> items;
+  items.reserve(static_cast<std::size_t>(n));
+  items_.swap(items);
+  std::int64_t bytes = 0;
+  try {
+    bytes = reader.PreferLargeReads() ? ReadChunked(reader, start, n) : ReadDirect(reader, start, n);
+  } catch (...) {
+    items_.clear();
+    throw;
+  }
+  std::stable_sort(items_.begin(), items_.end(), EarlierThan);
+  logEntriesLoaded_ = n;
+  return 4 + bytes;
+}
+
+std::int64_t ErrorLog::ReadDirect(const IMemoryReader& reader, std::int64_t position, std::int32_t count) {
+  std::int64_t p = position;
+  for (std::int32_t i = 0; i < count; ++i) p += ReadEntry(reader, p, items_);
+  return p - position;
+}
+
+std::int64_t ErrorLog::ReadChunked(const IMemoryReader& reader, std::int64_t position, std::int32_t count) {
+  std::int64_t p = position;
+  std::int32_t read = 0;
+  while (read < count) {
+    const Readers::MemoryArrayReader chunk(reader.SafeReadLargeData(p, kChunkSize), p);
+    const std::int64_t stopAt = p + (kChunkSize - kChunkTail);
+    bool progressed = false;
+    while (read < count) {
+      // An entry that does not lie wholly in the block is read from the reader itself.
+      const std::int64_t inChunk = chunk.BytesAvailable(p);
+      const bool fits = inChunk >= kMinEntryBytes && [&] {
+        const std::int32_t units = chunk.ReadInt(p + 4);
+        return units >= 0 && inChunk >= kMinEntryBytes + 2 * static_cast<std::int64_t>(units);
+      }();
+      if (!fits && progressed) break;
+      p += ReadEntry(fits ? static_cast<const IMemoryReader&>(chunk) : reader, p, items_);
+      ++read;
+      progressed = true;
+      if (p >= stopAt) break;
+    }
+  }
+  return p - position;
+}
+
+const ErrorLogItem& ErrorLog::GetItem(std::int32_t index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) throw Data::ArgumentOutOfRangeException("index");
+  return items_[static_cast<std::size_t>(index)];
+}
+
+}  // namespace VelmorPexton::Corvane::Mirevo::DataModel

@@ -1,0 +1,99 @@
+#include "container/logs/SortedStatusLogCollection.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/Exceptions.h"
+
+namespace VelmorPexton::Corvane::Mirevo::DataModel {
+
+void SortedStatusLogCollection::AddStatusBlob(LabelValueBlob blob, bool isLast, float time) {
+  rentionTimes_.push_back(time);
+  bool makeKey = true;
+  if (!sortedKeys_.empty()) {
+    const double last = sortedKeys_.back().RetentionTime;
+    if (isLast) {
+      makeKey = !(last >= time);
+    } else {
+      makeKey = !(std::fabs(last - time) < 1e-30);
+    }
+  }
+  if (makeKey) sortedKeys_.push_back({static_cast<std::int32_t>(blobEntries_.size()), static_cast<double>(time)});
+  blobEntries_.push_back(std::move(blob));
+}
+
+void SortedStatusLogCollection::SortKeys() { std::sort(sortedKeys_.begin(), sortedKeys_.end(), comparer_); }
+
+void SortedStatusLogCollection::Clear() {
+  blobEntries_.clear();
+  sortedKeys_.clear();
+  rentionTimes_.clear();
+}
+
+void SortedStatusLogCollection::Dispose() {
+  Clear();
+  decoder_.reset();
+  disposed_ = true;
+}
+
+std::size_t SortedStatusLogCollection::NearestKey(double time) const {
+  const StatusLogKey search{0, time};
+  const auto it = std::lower_bound(sortedKeys_.begin(), sortedKeys_.end(), search, comparer_);
+  const auto i = static_cast<std::size_t>(it - sortedKeys_.begin());
+  if (i < sortedKeys_.size() && StatusLogKeyComparer::Compare(sortedKeys_[i], search) == 0) return i;
+  if (i == sortedKeys_.size()) return sortedKeys_.size() - 1;
+  if (i == 0) return 0;
+  const double middle = (sortedKeys_[i - 1].RetentionTime + sortedKeys_[i].RetentionTime) * 0.5;
+  return time > middle ? i : i - 1;
+}
+
+StatusLogEntry SortedStatusLogCollection::GetItem(double time) const {
+  if (sortedKeys_.empty()) return {time, {}};
+  const auto& key = sortedKeys_[NearestKey(time)];
+  return {key.RetentionTime,
+          blobEntries_[static_cast<std::size_t>(key.BlobIndex)].ReadLabelValuePairs(decoder_.get(), false)};
+}
+
+StatusLogEntry SortedStatusLogCollection::GetItemByIndex(std::int32_t index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= blobEntries_.size()) {
+    throw Data::ArgumentException("index out of range");
+  }
+  const auto i = static_cast<std::size_t>(index);
+  return {static_cast<double>(rentionTimes_[i]), blobEntries_[i].ReadLabelValuePairs(decoder_.get(), false)};
+}
+
+std::vector<StatusLogEntry> SortedStatusLogCollection::GetItemValues(std::int32_t index) const {
+  std::vector<StatusLogEntry> entries;
+  if (index < 0) return entries;
+  const auto wanted = static_cast<std::size_t>(index);
+  for (std::size_t i = 0; i < blobEntries_.size(); ++i) {
+    auto pairs = blobEntries_[i].ReadLabelValuePairs(decoder_.get(), false);
+    if (pairs.size() <= wanted) continue;
+    entries.push_back({static_cast<double>(rentionTimes_[i]), {std::move(pairs[wanted])}});
+  }
+  return entries;
+}
+
+SortedStatusLogCollection::BlobEntry SortedStatusLogCollection::GetBlobEntry(std::int32_t index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= blobEntries_.size()) {
+    throw Data::ArgumentOutOfRangeException("index");
+  }
+  const auto i = static_cast<std::size_t>(index);
+  return {blobEntries_[i], rentionTimes_[i]};
+}
+
+SortedStatusLogCollection::BlobEntry SortedStatusLogCollection::GetBlobEntry(double time) const {
+  if (sortedKeys_.empty()) return {std::nullopt, static_cast<float>(time)};
+  const auto i = static_cast<std::size_t>(sortedKeys_[NearestKey(time)].BlobIndex);
+  return {blobEntries_[i], rentionTimes_[i]};
+}
+
+SortedStatusLogCollection::BlobEntry SortedStatusLogCollection::GetSortedBlobEntry(std::int32_t index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= sortedKeys_.size()) {
+    throw Data::ArgumentOutOfRangeException("index");
+  }
+  const auto& key = sortedKeys_[static_cast<std::size_t>(index)];
+  return {blobEntries_[static_cast<std::size_t>(key.BlobIndex)], static_cast<float>(key.RetentionTime)};
+}
+
+}  // namespace VelmorPexton::Corvane::Mirevo::DataModel

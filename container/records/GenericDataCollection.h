@@ -1,0 +1,105 @@
+#pragma once
+// A table of self-describing records of one header lying back to back: the trailer-extra
+// records of a mass-spectrometer device (one per scan) or its tune data.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "container/records/DataDescriptors.h"
+#include "container/io/IMemoryReader.h"
+#include "container/support/IRawObjectBase.h"
+#include "container/records/IRecordRangeProvider.h"
+#include "container/records/LabelValueBlob.h"
+#include "container/records/LogDecoder.h"
+#include "platform/Guid.h"
+
+namespace VelmorPexton::Corvane::Mirevo::Readers {
+class IViewCollectionManager;
+}
+
+namespace VelmorPexton::Corvane::Mirevo::DataModel {
+
+class RecordBufferManager;
+
+class GenericDataCollection : public Facade::Interfaces::IRawObjectBase,
+                              public Facade::Interfaces::IRecordRangeProvider {
+ public:
+  // Gives a reader of `size` bytes of the stream `reader` belongs to, whose position 0 is the
+  // stream position `start`. The device layer answers it with a random-access view of the
+  // loader's mapped raw file; it may throw, and the table reports the failure with the
+  // stream, offset and size.
+  using ViewSource = std::function<std::shared_ptr<const Facade::Interfaces::IMemoryReader>(
+      const Facade::Interfaces::IMemoryReader& reader, std::int64_t start, std::int64_t size)>;
+
+  // Views of the stream `dataName` (the raw file) opened by the loader `loaderId` through
+  // the manager of mapped files. A view the manager refuses fails with the manager's reason.
+  static ViewSource ManagerViews(std::shared_ptr<Readers::IViewCollectionManager> manager, Platform::Guid loaderId,
+                                 std::string dataName);
+
+  // Tables whose records are cached (decoded once) stay below this many bytes.
+  static constexpr std::int64_t kCachedTableLimit = 10'485'760;
+
+  // An empty table. Without a view source, only readers over bytes in memory can be used.
+  explicit GenericDataCollection(ViewSource viewSource = {});
+  // A table over a header built elsewhere (the older single-file layout); the records come
+  // from LoadGenericDataEntries.
+  GenericDataCollection(ViewSource viewSource, std::shared_ptr<const DataModel::DataDescriptors> header);
+  // A table of a finished file: `recordCount` records at the stream position
+  // `recordPosition`, or, when it is negative, right after the header.
+  GenericDataCollection(ViewSource viewSource, std::int32_t recordCount, std::int64_t recordPosition);
+
+  // Loads the header and maps the records; returns the bytes of the header only.
+  std::int64_t Load(const Facade::Interfaces::IMemoryReader& reader, std::int64_t offset,
+                    std::int32_t fileRevision) override;
+  // Maps `count` records at the stream position `start`; returns their bytes. Fails before
+  // anything is allocated when the records do not fit the data.
+  std::int64_t LoadGenericDataEntries(const Facade::Interfaces::IMemoryReader& reader, std::int64_t start,
+                                      std::int32_t count);
+
+  // An in-memory copy of records first to last that answers their table positions.
+  std::shared_ptr<const Facade::Interfaces::IMemoryReader> CreateSubRangeReader(std::int32_t first,
+                                                                                 std::int32_t last) const override;
+
+  // Records in the table. A header without items has records of no bytes: the table then
+  // counts the records it was asked for, and each decodes to nothing.
+  std::int32_t Count() const noexcept;
+  // The handle of record `index`: the cached handle when records are cached (an index outside
+  // the table is an IndexOutOfRangeException), else a new handle, checked only when decoded.
+  std::shared_ptr<const LabelValueBlob> Item(std::int32_t index) const;
+
+  bool ValidateReads() const noexcept { return validateReads_; }
+  const std::shared_ptr<const DataModel::DataDescriptors>& DataDescriptors() const noexcept { return dataDescriptors_; }
+  // Bytes of all records (64-bit: tables may pass 2 GiB).
+  std::int64_t TotalSize() const noexcept { return totalSize_; }
+  std::int32_t FileRevision() const noexcept { return fileRevision_; }
+  // Null until records are loaded.
+  const LogDecoder* Decoder() const noexcept { return decoder_.get(); }
+  std::shared_ptr<const LogDecoder> SharedDecoder() const noexcept { return decoder_; }
+  bool SupportsCachedLogs() const noexcept { return supportCachedLogs_; }
+
+  void Dispose();
+
+ private:
+  void DropRecords();
+
+  ViewSource viewSource_;
+  std::int32_t numberOfElements_ = 0;
+  std::int64_t newMmfOffset_ = -1;
+  bool disposed_ = false;
+  std::vector<std::shared_ptr<CachedLabelValueBlob>> blobs_;
+  std::shared_ptr<const Facade::Interfaces::IMemoryReader> genDataViewer_;
+  bool dataDescriptorsLoaded_ = false;
+  bool usesRecordBuffer_ = false;
+  std::shared_ptr<RecordBufferManager> bufferManager_;
+  bool validateReads_ = false;
+  std::shared_ptr<const DataModel::DataDescriptors> dataDescriptors_;
+  std::int64_t totalSize_ = 0;
+  std::int32_t fileRevision_ = 0;
+  std::shared_ptr<const LogDecoder> decoder_;
+  bool supportCachedLogs_ = false;
+  std::int32_t numberOfEntries_ = 0;
+  std::int32_t logEntrySize_ = 0;
+};
+
+}  // namespace VelmorPexton::Corvane::Mirevo::DataModel

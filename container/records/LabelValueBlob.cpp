@@ -1,0 +1,103 @@
+#include "container/records/LabelValueBlob.h"
+
+#include "container/records/DataDescriptors.h"
+#include "container/records/LogDecoder.h"
+#include "container/io/MemoryArrayReader.h"
+#include "base/Exceptions.h"
+#include "platform/TextEncoding.h"
+
+namespace VelmorPexton::Corvane::Mirevo::DataModel {
+
+using Data::DynamicValue;
+using Facade::Interfaces::ILogDecoder;
+
+namespace {
+
+const DataDescriptors& RequireDescriptors(const ILogDecoder* decoder) {
+  if (decoder == nullptr || !decoder->Descriptors()) {
+    throw Data::InvalidOperationException("The descriptors for the blob cannot be null or empty!");
+  }
+  return *decoder->Descriptors();
+}
+
+}  // namespace
+
+std::vector<DynamicValue> LabelValueBlob::GetAllValues(const ILogDecoder* decoder) const {
+  const auto& descriptors = RequireDescriptors(decoder);
+  std::vector<DynamicValue> values;
+  values.reserve(descriptors.size());
+  for (std::size_t i = 0; i < descriptors.size(); ++i) {
+    std::int64_t position = viewOffset_ + descriptors.FieldOffset()[i];
+    values.push_back(decoder->GetValue(position, descriptors[i]));
+  }
+  return values;
+}
+
+DynamicValue LabelValueBlob::GetValueAt(const ILogDecoder* decoder, std::int64_t index) const {
+  const auto& descriptors = RequireDescriptors(decoder);
+  const auto& descriptor = descriptors.At(index);
+  std::int64_t position = viewOffset_ + descriptors.FieldOffset()[static_cast<std::size_t>(index)];
+  return decoder->GetValue(position, descriptor);
+}
+
+std::vector<LabelValuePair> LabelValueBlob::ReadLabelValuePairs(const ILogDecoder* decoder, bool validate) const {
+  return DecodePairs(decoder, validate);
+}
+
+std::vector<LabelValuePair> LabelValueBlob::DecodePairs(const ILogDecoder* decoder, bool validate) const {
+  const auto& descriptors = RequireDescriptors(decoder);
+  const std::size_t n = descriptors.size();
+  if (n == 0) return {};
+
+  // The stand-in for a record beyond the data is chosen first, so that its mask reads as
+  // zeros too instead of failing.
+  const ILogDecoder* source = decoder;
+  std::unique_ptr<LogDecoder> zeros;
+  if (validate && decoder->Available() < viewOffset_ + descriptors.TotalDataSize()) {
+    auto buffer = std::make_shared<Readers::MemoryArrayReader>(
+        std::vector<std::uint8_t>(static_cast<std::size_t>(descriptors.TotalDataSize()), 0), viewOffset_);
+    zeros = std::make_unique<LogDecoder>(std::move(buffer), decoder->Descriptors());
+    source = zeros.get();
+  }
+
+  std::vector<bool> present = descriptors.AllValid();
+  if (descriptors.IsVariableHeader()) {
+    std::int64_t position = viewOffset_;
+    const DynamicValue mask = source->DecipherValue(position, descriptors[0]);
+    if (const auto* text = std::get_if<std::string>(&mask)) {
+      const std::u16string units = Platform::Utf8ToUtf16(*text);
+      if (units.size() >= n - 1) {
+        present.assign(n, false);
+        for (std::size_t j = 1; j < n; ++j) present[j] = units[j - 1] == u'\t';
+      }
+    }
+  }
+
+  std::vector<LabelValuePair> pairs;
+  pairs.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!present[i]) continue;
+    std::int64_t position = viewOffset_ + descriptors.FieldOffset()[i];
+    pairs.emplace_back(descriptors[i].Label(), GenericValue(descriptors[i], source->DecipherValue(position, descriptors[i])));
+  }
+  return pairs;
+}
+
+std::optional<LabelValuePair> LabelValueBlob::GetItemAt(std::int64_t index, const ILogDecoder* decoder) const {
+  if (index < 0) throw Data::ArgumentOutOfRangeException("index");
+  auto pairs = ReadLabelValuePairs(decoder, false);
+  if (static_cast<std::size_t>(index) >= pairs.size()) return std::nullopt;
+  return std::move(pairs[static_cast<std::size_t>(index)]);
+}
+
+bool LabelValueBlob::ValidItem(std::int64_t index, const ILogDecoder* decoder) const {
+  const auto& descriptors = RequireDescriptors(decoder);
+  return index >= 0 && index < static_cast<std::int64_t>(descriptors.size());
+}
+
+std::vector<LabelValuePair> CachedLabelValueBlob::ReadLabelValuePairs(const ILogDecoder* decoder, bool validate) const {
+  std::call_once(once_, [&] { cachedValues_ = DecodePairs(decoder, validate); });
+  return cachedValues_;
+}
+
+}  // namespace VelmorPexton::Corvane::Mirevo::DataModel

@@ -1,0 +1,62 @@
+#pragma once
+// Handle of one stored record of a self-describing header: only where the record starts.
+// Everything else comes from the decoder, which holds the reader and the header.
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "container/records/ILogDecoder.h"
+#include "container/records/LabelValuePair.h"
+#include "data/core/DynamicValue.h"
+
+namespace VelmorPexton::Corvane::Mirevo::DataModel {
+
+class LabelValueBlob {
+ public:
+  explicit LabelValueBlob(std::int64_t position) : viewOffset_(position) {}
+  virtual ~LabelValueBlob() = default;
+
+  std::int64_t ViewOffset() const noexcept { return viewOffset_; }
+
+  // Decoding needs a decoder with a header: a null decoder or one without a header fails with
+  // "The descriptors for the blob cannot be null or empty!". A header without items describes
+  // records of no bytes, which decode to nothing.
+
+  // One typed value per header item, mask and label items included.
+  std::vector<Data::DynamicValue> GetAllValues(const Facade::Interfaces::ILogDecoder* decoder) const;
+  // The typed value of item `index`; IndexOutOfRangeException outside the items.
+  Data::DynamicValue GetValueAt(const Facade::Interfaces::ILogDecoder* decoder, std::int64_t index) const;
+  // The items present in this record as label/value pairs. With `validate`, a record that lies
+  // beyond the decoder's data decodes as all zeros.
+  virtual std::vector<LabelValuePair> ReadLabelValuePairs(const Facade::Interfaces::ILogDecoder* decoder,
+                                                          bool validate) const;
+  // Pair number `index` of ReadLabelValuePairs(decoder, false); nothing past the end; a
+  // negative index is an ArgumentOutOfRangeException.
+  std::optional<LabelValuePair> GetItemAt(std::int64_t index, const Facade::Interfaces::ILogDecoder* decoder) const;
+  // Whether 0 ≤ index < number of header items.
+  bool ValidItem(std::int64_t index, const Facade::Interfaces::ILogDecoder* decoder) const;
+
+ protected:
+  std::vector<LabelValuePair> DecodePairs(const Facade::Interfaces::ILogDecoder* decoder, bool validate) const;
+
+ private:
+  std::int64_t viewOffset_;
+};
+
+// A record handle that keeps the pairs of its first successful decoding.
+class CachedLabelValueBlob : public LabelValueBlob {
+ public:
+  using LabelValueBlob::LabelValueBlob;
+
+  // The validate argument of calls after the first one is not looked at.
+  std::vector<LabelValuePair> ReadLabelValuePairs(const Facade::Interfaces::ILogDecoder* decoder,
+                                                  bool validate) const override;
+
+ private:
+  // A failed decoding caches nothing (call_once retries after an exception).
+  mutable std::once_flag once_;
+  mutable std::vector<LabelValuePair> cachedValues_;
+};
+
+}  // namespace VelmorPexton::Corvane::Mirevo::DataModel

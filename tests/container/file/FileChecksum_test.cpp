@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <random>
+#include <sstream>
+
+#include "container/file/Adler32.h"
+#include "container/file/StoredFileHeader.h"
+#include "container/io/MemoryArrayReader.h"
+#include "container/io/MemoryMappedFileHelper.h"
+#include "container/io/MemoryMappedRawFileManager.h"
+#include "tests/support/RawFileFixtures.h"
+#include "tests/support/TempFile.h"
+
+namespace {
+
+using VelmorPexton::Corvane::Mirevo::DeviceErrors;
+using VelmorPexton::Corvane::Mirevo::Readers::MemoryArrayReader;
+using VelmorPexton::Corvane::Mirevo::Readers::MemoryMappedFileHelper;
+using VelmorPexton::Corvane::Mirevo::Readers::MemoryMappedRawFileManager;
+using VelmorPexton::Platform::Guid;
+using VelmorPexton::Testing::TempFile;
+using VelmorPexton::Corvane::Mirevo::StructWrappers::FileHeader;
+using VelmorPexton::Corvane::Mirevo::StructWrappers::FileHeaderExtension;
+using VelmorPexton::Testing::ExpectedFileChecksum;
+using VelmorPexton::Testing::FileHeaderFixture;
+using VelmorPexton::Testing::StoreFileChecksum;
+
+constexpr std::size_t kTenMiB = 10485760;
+
+std::vector<std::uint8_t> FileOf(std::uint16_t revision, std::size_t dataBytes, unsigned seed = 1) {
+  FileHeaderFixture h;
+  h.fileRev = revision;
+  h.description = "checksummed";
+  std::vector<std::uint8_t> file = h.Build();
+  std::mt19937 rng(seed);
+  file.reserve(file.size() + dataBytes);
+  for (std::size_t i = 0; i < dataBytes; ++i) {
+    file.push_back(static_cast<std::uint8_t>(rng()));
+  }
+  return file;
+}
+
+bool Verifies(const std::vector<std::uint8_t>& file) {
+  MemoryArrayReader reader(file);
+  FileHeader header;
+  header.Load(reader, 0, 0);
+  return header.ValidCrc(reader);
+}
+
+// The same check through a view of the file mapped from disk, as the loader makes it.
+bool VerifiesMapped(const std::vector<std::uint8_t>& file) {
+  TempFile onDisk(file);
+  auto& manager = *MemoryMappedRawFileManager::Instance();
+  auto view = manager.GetRandomAccessViewer(Guid::NewGuid(), onDisk.Path(), false);
+  if (!view) {
+    ADD_FAILURE() << "the file did not map";
+    return false;
+  }
+  FileHeader header;
+  header.Load(*view, 0, 0);
+  const bool valid = header.ValidCrc(*view);
+  MemoryMappedFileHelper::ReleaseAndCloseMemoryMappedFile(view, manager);
+  return valid;
+}
+
+TEST(FileChecksumTest, SumMatchesTheZlibOracleAcrossChunkBoundaries) {
+  // One read up to 500,000 data bytes, parallel chunks beyond, and the 10 MiB cut.
+  for (std::size_t data : {std::size_t{0}, std::size_t{1}, std::size_t{500000}, std::size_t{500001},
+                           std::size_t{1500000}, kTenMiB - 1356, kTenMiB - 1356 + 4096}) {
+    const auto file = FileOf(66, data, static_cast<unsigned>(data));
+    MemoryArrayReader reader(file);
+    EXPECT_EQ(FileHeader::ComputeFileChecksum(reader), ExpectedFileChecksum(file)) << data;
+  }
+}
+
+TEST(FileChecksumTest, HeaderOnlyFileChecksumsTheHeaderAlone) {
+  auto file = FileOf(66, 0);
+  ASSERT_EQ(file.size(), 1356u);
+  StoreFileChecksum(file);
+  EXPECT_TRUE(Verifies(file));
+  std::vector<std::uint8_t> header(file.begin(), file.end());
+  VelmorPexton::Corvane::Mirevo::StructWrappers::Adler32 seed;
+  seed.CalcFileHeader(header);
+  MemoryArrayReader reader(file);
+  EXPECT_EQ(FileHeader::ComputeFileChecksum(reader), seed.Checksum());
+}
+
+TEST(FileChecksumTest, OnlyTheFirstTenMebibytesCount) {
+  auto file = FileOf(66, kTenMiB, 3);
+  StoreFileChecksum(file);
+  ASSERT_TRUE(Verifies(file));
+  EXPECT_TRUE(VerifiesMapped(file));
+  auto beyond = file;
+  beyond[kTenMiB + 10] ^= 0xFF;
+  EXPECT_TRUE(Verifies(beyond));
+  auto inside = file;
+  inside[kTenMiB - 1] ^= 0xFF;
+  EXPECT_FALSE(Verifies(inside));
+  EXPECT_FALSE(VerifiesMapped(inside));
+}
+
+TEST(FileChecksumTest, WhichFilesAreSummed) {
+  const struct {
+    std::uint16_t revision;
+    bool storeValid;
+    std::uint32_t stored;  // used when storeValid is false
+    bool valid;
+  } cases[] = {
+      {66, true, 0, true},   {50, true, 0, true},           {66, false, 0x12345678, false},
+      {50, false, 1, false}, {49, false, 0x12345678, true},  // below 50 never summed
+      {66, false, 0, true},  // a stored 0 means none
+  };
+  for (const auto& c : cases) {
+    auto file = FileOf(c.revision, 2000, 9);
+    if (c.storeValid) {
+      StoreFileChecksum(file);
+    } else {
+      for (int i = 0; i < 4; ++i) file[148 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(c.stored >> (8 * i));
+    }
+    EXPECT_EQ(Verifies(file), c.valid) << "revision " << c.revision << " stored " << c.stored;
+  }
+}
+
+TEST(FileChecksumTest, RevisionsBeforeHeaderSeedingAlsoPassWithASumOverTheDataAlone) {
+  const struct {
+    std::uint16_t revision;
+    bool valid;
+  } cases[] = {{50, true}, {56, true}, {57, false}, {66, false}};
+  for (const auto& c : cases) {
+    auto file = FileOf(c.revision, 3000, 11);
+    const auto sum = static_cast<std::uint32_t>(
+        ::adler32(0, file.data() + FileHeaderFixture::kSize, static_cast<uInt>(file.size() - FileHeaderFixture::kSize)));
+    for (int i = 0; i < 4; ++i) file[148 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(sum >> (8 * i));
+    EXPECT_EQ(Verifies(file), c.valid) << "revision " << c.revision;
+    file[2000] ^= 0x01;
+    EXPECT_FALSE(Verifies(file)) << "damaged data, revision " << c.revision;
+  }
+}
+
+TEST(FileChecksumTest, DamageInsideTheHeaderOtherThanTheSumIsDetected) {
+  auto file = FileOf(66, 100);
+  StoreFileChecksum(file);
+  file[400] ^= 0x01;
+  EXPECT_FALSE(Verifies(file));
+}
+
+std::vector<std::uint8_t> Written(FileHeader header, std::size_t dataBytes, bool* ok = nullptr) {
+  std::stringstream stream(std::ios::in | std::ios::out | std::ios::binary);
+  DeviceErrors errors;
+  FileHeaderExtension::Save(header, stream, errors);
+  std::mt19937 rng(5);
+  for (std::size_t i = 0; i < dataBytes; ++i) {
+    stream.put(static_cast<char>(rng()));
+  }
+  const bool updated = header.UpdateFileHeaderCheckSum(stream, errors);
+  if (ok) *ok = updated;
+  stream.seekp(0);
+  FileHeaderExtension::Save(header, stream, errors);
+  const std::string bytes = stream.str();
+  return {bytes.begin(), bytes.end()};
+}
+
+TEST(FileChecksumTest, WrittenFilesVerify) {
+  // A header alone sums an empty range: its checksum is the header's own sum.
+  for (std::size_t data : {std::size_t{0}, std::size_t{70000}}) {
+    for (int revision : {50, 56, 57, 66}) {
+      FileHeader header;
+      header.SetRevision(revision);
+      header.SetFileDescription("written");
+      bool ok = false;
+      const auto file = Written(header, data, &ok);
+      ASSERT_TRUE(ok);
+      ASSERT_EQ(file.size(), 1356 + data);
+      EXPECT_EQ(ExpectedFileChecksum(file), static_cast<std::uint32_t>(file[148] | file[149] << 8 | file[150] << 16 |
+                                                                       static_cast<std::uint32_t>(file[151]) << 24));
+      EXPECT_TRUE(Verifies(file)) << revision << " with " << data << " data bytes";
+    }
+  }
+}
+
+TEST(FileChecksumTest, OlderWrittenFilesSumOnlyTheirData) {
+  FileHeader header;
+  header.SetRevision(40);
+  bool ok = false;
+  const auto file = Written(header, 3000, &ok);
+  ASSERT_TRUE(ok);
+  const std::uint32_t stored =
+      file[148] | file[149] << 8 | file[150] << 16 | static_cast<std::uint32_t>(file[151]) << 24;
+  EXPECT_EQ(stored, static_cast<std::uint32_t>(::adler32(0, file.data() + 1356, 3000)));
+}
+
+TEST(FileChecksumTest, StreamShorterThanAHeaderIsRecordedNotThrown) {
+  FileHeader header;
+  std::stringstream stream(std::ios::in | std::ios::out | std::ios::binary);
+  stream.write("short", 5);
+  DeviceErrors errors;
+  EXPECT_FALSE(header.UpdateFileHeaderCheckSum(stream, errors));
+  EXPECT_TRUE(errors.HasError());
+  EXPECT_EQ(header.CheckSum(), 0u);
+}
+
+}  // namespace

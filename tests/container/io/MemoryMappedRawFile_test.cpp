@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+
+#include "container/io/MemMapAccessor.h"
+#include "container/io/MemoryMappedFileHelper.h"
+#include "container/io/MemoryMappedRawFileManager.h"
+#include "container/io/StreamHelper.h"
+#include "base/Exceptions.h"
+#include "tests/support/ByteBuilder.h"
+#include "tests/support/TempFile.h"
+
+namespace {
+
+using namespace VelmorPexton::Corvane::Mirevo::Readers;
+using VelmorPexton::Platform::Guid;
+using VelmorPexton::Testing::ByteBuilder;
+using VelmorPexton::Testing::TempFile;
+
+std::vector<std::uint8_t> Counting(std::size_t n) {
+  std::vector<std::uint8_t> bytes(n);
+  for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + 1);
+  return bytes;
+}
+
+MemoryMappedRawFileManager& Manager() {
+  return static_cast<MemoryMappedRawFileManager&>(*MemoryMappedRawFileManager::Instance());
+}
+
+TEST(StreamHelperTest, StreamIdIsTheGuidDigitsAndTheName) {
+  const Guid id(std::array<std::uint8_t, 16>{0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0, 1, 2, 3, 4, 5, 6, 0xFF});
+  EXPECT_EQ(StreamHelper::ConstructStreamId(id, "run.raw"), "0123456789abcdef00010203040506ff__run.raw");
+  EXPECT_EQ(StreamHelper::MappingKey(Guid(), "run.raw"), "run.raw");
+  EXPECT_EQ(StreamHelper::MappingKey(id, "run.raw"), StreamHelper::ConstructStreamId(id, "run.raw"));
+  EXPECT_NE(Guid::NewGuid(), Guid::NewGuid());
+}
+
+TEST(MemoryMappedRawFileTest, ViewReadsWhatTheFileHolds) {
+  const auto bytes = Counting(4096);
+  TempFile file(bytes);
+  const Guid id = Guid::NewGuid();
+  auto view = Manager().GetRandomAccessViewer(id, file.Path(), false);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->Length(), 4096);
+  EXPECT_EQ(view->InitialOffset(), 0);
+  EXPECT_FALSE(view->PreferLargeReads());
+  EXPECT_FALSE(view->SupportsSubViews());
+  EXPECT_EQ(view->StreamId(), StreamHelper::ConstructStreamId(id, file.Path()));
+  EXPECT_EQ(view->ReadBytes(0, 4096), bytes);
+  EXPECT_EQ(view->ReadLargeData(13, 3000), std::vector<std::uint8_t>(bytes.begin() + 13, bytes.begin() + 3013));
+  EXPECT_EQ(view->ReadByte(4095), bytes[4095]);
+  std::uint32_t expected = 0;
+  std::memcpy(&expected, bytes.data() + 100, 4);
+  EXPECT_EQ(view->ReadUnsignedInt(100), expected);
+  EXPECT_TRUE(Manager().IsOpen(view->StreamId()));
+  MemoryMappedFileHelper::ReleaseAndCloseMemoryMappedFile(view, Manager());
+  EXPECT_EQ(Manager().GetMapping(StreamHelper::ConstructStreamId(id, file.Path())), nullptr);
+}
+
+TEST(MemoryMappedRawFileTest, ReadsAtTheEndOfTheMapping) {
+  ByteBuilder b;
+  for (int i = 0; i < 8; ++i) b.F64(i + 0.5);  // 64 bytes
+  TempFile file(b.Data());
+  auto view = Manager().GetRandomAccessViewer(Guid::NewGuid(), file.Path(), false);
+  ASSERT_NE(view, nullptr);
+  // A block that crosses the end: the data that exists, zeros past the end of the file.
+  const auto block = view->ReadBytes(54, 16);
+  ASSERT_EQ(block.size(), 16u);
+  EXPECT_EQ(std::vector<std::uint8_t>(block.begin(), block.begin() + 10),
+            std::vector<std::uint8_t>(b.Data().begin() + 54, b.Data().end()));
+  EXPECT_EQ(std::vector<std::uint8_t>(block.begin() + 10, block.end()), std::vector<std::uint8_t>(6, 0));
+  EXPECT_ANY_THROW(view->ReadInt(62));
+  EXPECT_ANY_THROW(view->ReadBytes(64, 1));
+  EXPECT_ANY_THROW(view->ReadBytes(-1, 1));
+  EXPECT_ANY_THROW(view->ReadDoubles(48, 3));  // value by value: the third does not fit
+  const auto four = view->ReadDoubles(44, 4);  // one block: values past the end stay zero
+  ASSERT_EQ(four.size(), 4u);
+  EXPECT_EQ(four[2], 0.0);
+  EXPECT_EQ(four[3], 0.0);
+  EXPECT_EQ(view->ReadDoubles(40, 3), (std::vector<double>{5.5, 6.5, 7.5}));
+  // Large reads cut by the end of the file keep every byte the file holds, as ReadBytes does.
+  EXPECT_EQ(view->ReadLargeData(52, 16), view->ReadBytes(52, 16));
+  EXPECT_ANY_THROW(view->ReadLargeData(64, 8));
+  EXPECT_TRUE(view->SafeReadLargeData(64, 8).empty());
+  EXPECT_EQ(view->SafeReadLargeData(60, 100).size(), 4u);
+  EXPECT_ANY_THROW(view->CreateSubView(0, 8));
+  view->Dispose();
+}
+
+TEST(MemoryMappedRawFileTest, WindowsUseTheirOwnPositions) {
+  const auto bytes = Counting(1000);
+  TempFile file(bytes);
+  const Guid id = Guid::NewGuid();
+  auto view = Manager().GetRandomAccessViewer(id, file.Path(), 600, 100, false);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->InitialOffset(), 600);
+  EXPECT_EQ(view->Length(), 1000);
+  EXPECT_EQ(view->ReadByte(0), bytes[600]);
+  EXPECT_EQ(view->ReadByte(99), bytes[699]);
+  EXPECT_ANY_THROW(view->ReadByte(100));
+  EXPECT_ANY_THROW(view->ReadInt(98));
+  // A block read may run on past the window into the rest of the file; only bytes past the
+  // end of the file are zero.
+  const auto block = view->ReadBytes(96, 8);
+  EXPECT_EQ(block, std::vector<std::uint8_t>(bytes.begin() + 696, bytes.begin() + 704));
+  // Nothing is handed out past the end of the file.
+  EXPECT_EQ(Manager().GetRandomAccessViewer(id, file.Path(), 1001, 0, false), nullptr);
+  auto tail = Manager().GetRandomAccessViewer(id, file.Path(), 900, 5000, false);
+  ASSERT_NE(tail, nullptr);
+  EXPECT_ANY_THROW(tail->ReadByte(100));
+  EXPECT_EQ(tail->ReadByte(99), bytes[999]);
+  view->Dispose();
+  tail->Dispose();
+  Manager().Close(StreamHelper::ConstructStreamId(id, file.Path()));
+}
+
+TEST(MemoryMappedRawFileTest, SameStreamSharesOneCountedMapping) {
+  TempFile file(Counting(256));
+  const Guid id = Guid::NewGuid();
+  const std::string key = StreamHelper::ConstructStreamId(id, file.Path());
+  auto first = Manager().GetRandomAccessViewer(id, file.Path(), false);
+  auto second = Manager().GetRandomAccessViewer(id, file.Path(), false);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  auto mapping = Manager().GetMapping(key);
+  ASSERT_NE(mapping, nullptr);
+  EXPECT_EQ(mapping->GetRefCount(), 2);
+  first->Dispose();
+  Manager().Close(key);  // a holder remains
+  EXPECT_EQ(Manager().GetMapping(key), mapping);
+  second->Dispose();
+  second->Dispose();  // once only
+  EXPECT_EQ(mapping->GetRefCount(), 0);
+  Manager().Close(key);
+  EXPECT_EQ(Manager().GetMapping(key), nullptr);
+  EXPECT_TRUE(mapping->IsDisposed());
+  EXPECT_FALSE(mapping->IsOpenSucceed());
+  EXPECT_EQ(mapping->Errors(), "Done Disposing of a memory mapped file");
+  EXPECT_ANY_THROW(first->ReadByte(0));  // a disposed view reads nothing
+}
+
+TEST(MemoryMappedRawFileTest, ForcedCloseLeavesLiveViewsReadable) {
+  const auto bytes = Counting(512);
+  TempFile file(bytes);
+  const Guid id = Guid::NewGuid();
+  auto view = Manager().GetRandomAccessViewer(id, file.Path(), false);
+  ASSERT_NE(view, nullptr);
+  // A refresh in acquisition force-closes the stream and maps it again.
+  auto fresh = Manager().GetRandomAccessViewer(id, file.Path(), true);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(view->ReadBytes(0, 512), bytes);
+  EXPECT_EQ(fresh->ReadBytes(0, 512), bytes);
+  view->Dispose();
+  fresh->Dispose();
+  Manager().Close(fresh->StreamId());
+}
+
+TEST(MemoryMappedRawFileTest, EmptyGuidKeysByThePlainName) {
+  TempFile file(Counting(16));
+  auto view = Manager().GetRandomAccessViewer(Guid(), file.Path(), false);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->StreamId(), file.Path());
+  ASSERT_NE(Manager().GetMapping(file.Path()), nullptr);
+  MemoryMappedFileHelper::ReleaseAndCloseMemoryMappedFile(view, Manager());
+  EXPECT_EQ(Manager().GetMapping(file.Path()), nullptr);
+}
+
+TEST(MemoryMappedRawFileTest, FailuresLeaveOnlyTheirText) {
+  TempFile empty(std::vector<std::uint8_t>{});
+  const Guid id = Guid::NewGuid();
+  const std::string emptyKey = StreamHelper::ConstructStreamId(id, empty.Path());
+  EXPECT_EQ(Manager().GetRandomAccessViewer(id, empty.Path(), false), nullptr);
+  EXPECT_EQ(Manager().GetErrors(emptyKey), "Cannot map a zero-length file.");
+  EXPECT_EQ(Manager().GetMapping(emptyKey), nullptr);
+  std::string text;
+  EXPECT_TRUE(MemoryMappedFileHelper::IsFailedToMapAZeroLengthFile(emptyKey, text));
+  EXPECT_EQ(text, "Cannot map a zero-length file.");
+  EXPECT_THROW(Manager().IsOpen(emptyKey), VelmorPexton::Corvane::Data::KeyNotFoundException);
+  Manager().Close(emptyKey);
+  EXPECT_FALSE(MemoryMappedFileHelper::IsFailedToMapAZeroLengthFile(emptyKey));
+
+  const std::string missing = TempFile::MissingPath();
+  EXPECT_EQ(Manager().GetRandomAccessViewer(id, missing, false), nullptr);
+  EXPECT_EQ(Manager().GetErrors(StreamHelper::ConstructStreamId(id, missing)), "The file name is invalid : " + missing);
+  EXPECT_FALSE(MemoryMappedFileHelper::IsFailedToMapAZeroLengthFile(StreamHelper::ConstructStreamId(id, missing)));
+
+  EXPECT_EQ(Manager().GetRandomAccessViewer(id, "  ", false), nullptr);
+  EXPECT_EQ(Manager().GetErrors(StreamHelper::ConstructStreamId(id, "  ")), "File path is empty or null!");
+
+  TempFile present(Counting(8));
+  EXPECT_EQ(Manager().GetRandomAccessViewer(id, present.Path(), false, DataFileAccessMode::OpenRead), nullptr);
+  EXPECT_EQ(Manager().GetErrors(StreamHelper::ConstructStreamId(id, present.Path())),
+            "The memory mapped file doesn't exist.");
+  EXPECT_FALSE(Manager().IsOpen(""));
+  EXPECT_EQ(Manager().GetErrors(""), "");
+}
+
+TEST(MemoryMappedRawFileTest, MappingNamesFollowTheAccessMode) {
+  TempFile file(Counting(8));
+  const Guid id = Guid::NewGuid();
+  std::string stripped;
+  for (char c : file.Path()) if (c != '/') stripped.push_back(c);
+  const struct {
+    DataFileAccessMode mode;
+    std::string name;
+  } cases[] = {
+      {DataFileAccessMode::OpenCreateRead, stripped},
+      {DataFileAccessMode::OpenCreateReadGlobal, "Global\\" + stripped},
+      {DataFileAccessMode::OpenCreateReadLoaderId, id.ToStringN() + "-" + stripped},
+  };
+  for (const auto& c : cases) {
+    MemoryMappedRawFile mapping(id, file.Path(), c.mode, PersistenceMode::Persisted);
+    EXPECT_TRUE(mapping.IsOpenSucceed());
+    EXPECT_EQ(mapping.MemMappedFileName(), c.name);
+    EXPECT_EQ(mapping.StreamId(), StreamHelper::ConstructStreamId(id, file.Path()));
+    EXPECT_EQ(mapping.GetRefCount(), 1);
+  }
+}
+
+TEST(MemoryMappedRawFileTest, ViewersOfFilesInAcquisitionKeepTemporaryFilesPersisted) {
+  TempFile stream(Counting(32), ".tmp");
+  const Guid id = Guid::NewGuid();
+  // A ".tmp" stream file is mapped as the file it is, at its current length.
+  auto view = MemoryMappedFileHelper::GetMemoryMappedViewer(nullptr, id, stream.Path(), true);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->ReadByte(31), Counting(32)[31]);
+  // Asking again in acquisition drops the old view and maps the file again.
+  auto again = MemoryMappedFileHelper::GetMemoryMappedViewer(view, id, stream.Path(), true);
+  ASSERT_NE(again, nullptr);
+  EXPECT_ANY_THROW(view->ReadByte(0));
+  EXPECT_EQ(again->ReadByte(0), 1);
+  MemoryMappedFileHelper::ReleaseAndCloseMemoryMappedFile(again, Manager());
+  EXPECT_EQ(Manager().GetMapping(StreamHelper::ConstructStreamId(id, stream.Path())), nullptr);
+
+  // Any other name in acquisition is a shared map of the writer, which this build does not
+  // open: no view, and the reason is kept.
+  TempFile shared(Counting(32), ".raw");
+  EXPECT_EQ(MemoryMappedFileHelper::GetMemoryMappedViewer(nullptr, id, shared.Path(), true), nullptr);
+  EXPECT_EQ(Manager().GetErrors(StreamHelper::ConstructStreamId(id, shared.Path())),
+            "temp memory mapped physical file does not exist");
+  Manager().Close(StreamHelper::ConstructStreamId(id, shared.Path()));
+}
+
+TEST(MemoryMappedRawFileTest, ReadOnlyViewsRefuseWrites) {
+  TempFile file(Counting(64));
+  auto view = Manager().GetRandomAccessViewer(Guid::NewGuid(), file.Path(), false);
+  ASSERT_NE(view, nullptr);
+  EXPECT_ANY_THROW(view->WriteInt(0, 5));
+  EXPECT_ANY_THROW(view->IncrementInt(0));
+  EXPECT_EQ(view->ReadByte(0), 1);
+  EXPECT_EQ(view->SuggestedChunkSize(), 0);
+  MemoryMappedFileHelper::ReleaseAndCloseMemoryMappedFile(view, Manager());
+}
+
+TEST(MemoryMappedRawFileTest, ConcurrentOpensOfOneStreamShareOneMapping) {
+  TempFile file(Counting(128));
+  const Guid id = Guid::NewGuid();
+  std::vector<std::shared_ptr<VelmorPexton::Corvane::Mirevo::Facade::Interfaces::IReadWriteAccessor>> views(8);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < views.size(); ++i) {
+    threads.emplace_back([&, i] { views[i] = Manager().GetRandomAccessViewer(id, file.Path(), false); });
+  }
+  for (auto& t : threads) t.join();
+  const std::string key = StreamHelper::ConstructStreamId(id, file.Path());
+  auto mapping = Manager().GetMapping(key);
+  ASSERT_NE(mapping, nullptr);
+  EXPECT_EQ(mapping->GetRefCount(), 8);
+  for (auto& v : views) {
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->ReadByte(1), 8);
+    v->Dispose();
+  }
+  Manager().Close(key);
+  EXPECT_EQ(Manager().GetMapping(key), nullptr);
+}
+
+}  // namespace
