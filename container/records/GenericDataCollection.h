@@ -62,7 +62,7 @@ class GenericDataCollection : public Facade::Interfaces::IRawObjectBase,
                                                                                  std::int32_t last) const override;
 
   // Records in the table. A header without items has records of no bytes: the table then
-  // counts the records it was asked for, and each decodes to nothing.
+  // counts the records it was asked for, and decoding one fails as for a missing header.
   std::int32_t Count() const noexcept;
   // The handle of record `index`: the cached handle when records are cached (an index outside
   // the table is an IndexOutOfRangeException), else a new handle, checked only when decoded.

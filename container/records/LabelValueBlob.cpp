@@ -13,8 +13,10 @@ using Facade::Interfaces::ILogDecoder;
 
 namespace {
 
+// A header without items cannot describe the record a handle points at, so it is refused
+// like a missing one rather than read as a record of nothing.
 const DataDescriptors& RequireDescriptors(const ILogDecoder* decoder) {
-  if (decoder == nullptr || !decoder->Descriptors()) {
+  if (decoder == nullptr || !decoder->Descriptors() || decoder->Descriptors()->empty()) {
     throw Data::InvalidOperationException("The descriptors for the blob cannot be null or empty!");
   }
   return *decoder->Descriptors();
@@ -47,7 +49,6 @@ std::vector<LabelValuePair> LabelValueBlob::ReadLabelValuePairs(const ILogDecode
 std::vector<LabelValuePair> LabelValueBlob::DecodePairs(const ILogDecoder* decoder, bool validate) const {
   const auto& descriptors = RequireDescriptors(decoder);
   const std::size_t n = descriptors.size();
-  if (n == 0) return {};
 
   // The stand-in for a record beyond the data is chosen first, so that its mask reads as
   // zeros too instead of failing.
@@ -84,6 +85,7 @@ std::vector<LabelValuePair> LabelValueBlob::DecodePairs(const ILogDecoder* decod
 }
 
 std::optional<LabelValuePair> LabelValueBlob::GetItemAt(std::int64_t index, const ILogDecoder* decoder) const {
+  RequireDescriptors(decoder);
   if (index < 0) throw Data::ArgumentOutOfRangeException("index");
   auto pairs = ReadLabelValuePairs(decoder, false);
   if (static_cast<std::size_t>(index) >= pairs.size()) return std::nullopt;
@@ -91,8 +93,10 @@ std::optional<LabelValuePair> LabelValueBlob::GetItemAt(std::int64_t index, cons
 }
 
 bool LabelValueBlob::ValidItem(std::int64_t index, const ILogDecoder* decoder) const {
-  const auto& descriptors = RequireDescriptors(decoder);
-  return index >= 0 && index < static_cast<std::int64_t>(descriptors.size());
+  if (decoder == nullptr || !decoder->Descriptors()) {
+    throw Data::InvalidOperationException("The descriptors for the blob cannot be null or empty!");
+  }
+  return index >= 0 && index < static_cast<std::int64_t>(decoder->Descriptors()->size());
 }
 
 std::vector<LabelValuePair> CachedLabelValueBlob::ReadLabelValuePairs(const ILogDecoder* decoder, bool validate) const {

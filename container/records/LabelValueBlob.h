@@ -19,9 +19,9 @@ class LabelValueBlob {
 
   std::int64_t ViewOffset() const noexcept { return viewOffset_; }
 
-  // Decoding needs a decoder with a header: a null decoder or one without a header fails with
-  // "The descriptors for the blob cannot be null or empty!". A header without items describes
-  // records of no bytes, which decode to nothing.
+  // Decoding needs a decoder with a header of at least one item: a null decoder, a missing
+  // header or one without items fails with "The descriptors for the blob cannot be null or
+  // empty!".
 
   // One typed value per header item, mask and label items included.
   std::vector<Data::DynamicValue> GetAllValues(const Facade::Interfaces::ILogDecoder* decoder) const;
@@ -34,7 +34,8 @@ class LabelValueBlob {
   // Pair number `index` of ReadLabelValuePairs(decoder, false); nothing past the end; a
   // negative index is an ArgumentOutOfRangeException.
   std::optional<LabelValuePair> GetItemAt(std::int64_t index, const Facade::Interfaces::ILogDecoder* decoder) const;
-  // Whether 0 ≤ index < number of header items.
+  // Whether 0 ≤ index < number of header items (false for a header without items; a missing
+  // header fails as above).
   bool ValidItem(std::int64_t index, const Facade::Interfaces::ILogDecoder* decoder) const;
 
  protected:

@@ -285,8 +285,10 @@ TEST(GenericDataCollection, HeadersWithoutStoredItemsGiveEmptyRecords) {
   EXPECT_EQ(empty.Count(), 5);
   EXPECT_EQ(empty.TotalSize(), 0);
   ASSERT_NE(empty.Decoder(), nullptr);
-  EXPECT_TRUE(empty.Item(4)->ReadLabelValuePairs(empty.Decoder(), false).empty());
-  EXPECT_TRUE(empty.Item(0)->GetAllValues(empty.Decoder()).empty());
+  // A header without items describes nothing to decode.
+  EXPECT_THROW(empty.Item(4)->ReadLabelValuePairs(empty.Decoder(), false),
+               VelmorPexton::Corvane::Data::InvalidOperationException);
+  EXPECT_THROW(empty.Item(0)->GetAllValues(empty.Decoder()), VelmorPexton::Corvane::Data::InvalidOperationException);
   EXPECT_THROW(empty.Item(5), VelmorPexton::Corvane::Data::IndexOutOfRangeException);
 
   GenericHeaderBuilder labels;
