@@ -42,6 +42,27 @@ DynamicValue LabelValueBlob::GetValueAt(const ILogDecoder* decoder, std::int64_t
   return decoder->GetValue(position, descriptor);
 }
 
+std::optional<std::u16string> LabelValueBlob::PresenceMask(const ILogDecoder& decoder,
+                                                           const DataDescriptors& descriptors) const {
+  if (!descriptors.IsVariableHeader()) return std::nullopt;
+  std::int64_t position = viewOffset_;
+  const DynamicValue mask = decoder.DecipherValue(position, descriptors[0]);
+  const auto* text = std::get_if<std::string>(&mask);
+  if (text == nullptr) return std::nullopt;
+  std::u16string units = Platform::Utf8ToUtf16(*text);
+  if (units.size() < descriptors.size() - 1) return std::nullopt;
+  return units;
+}
+
+std::vector<bool> LabelValueBlob::ValidItems(const ILogDecoder& decoder, const DataDescriptors& descriptors) const {
+  const auto mask = PresenceMask(decoder, descriptors);
+  if (!mask) return descriptors.AllValid();
+  const std::size_t n = descriptors.size();
+  std::vector<bool> present(n, false);
+  for (std::size_t j = 1; j < n; ++j) present[j] = (*mask)[j - 1] == u'\t';
+  return present;
+}
+
 std::vector<LabelValuePair> LabelValueBlob::ReadLabelValuePairs(const ILogDecoder* decoder, bool validate) const {
   return DecodePairs(decoder, validate);
 }
@@ -61,19 +82,7 @@ std::vector<LabelValuePair> LabelValueBlob::DecodePairs(const ILogDecoder* decod
     source = zeros.get();
   }
 
-  std::vector<bool> present = descriptors.AllValid();
-  if (descriptors.IsVariableHeader()) {
-    std::int64_t position = viewOffset_;
-    const DynamicValue mask = source->DecipherValue(position, descriptors[0]);
-    if (const auto* text = std::get_if<std::string>(&mask)) {
-      const std::u16string units = Platform::Utf8ToUtf16(*text);
-      if (units.size() >= n - 1) {
-        present.assign(n, false);
-        for (std::size_t j = 1; j < n; ++j) present[j] = units[j - 1] == u'\t';
-      }
-    }
-  }
-
+  const std::vector<bool> present = ValidItems(*source, descriptors);
   std::vector<LabelValuePair> pairs;
   pairs.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
@@ -87,9 +96,36 @@ std::vector<LabelValuePair> LabelValueBlob::DecodePairs(const ILogDecoder* decod
 std::optional<LabelValuePair> LabelValueBlob::GetItemAt(std::int64_t index, const ILogDecoder* decoder) const {
   RequireDescriptors(decoder);
   if (index < 0) throw Data::ArgumentOutOfRangeException("index");
+  return PairAt(decoder, static_cast<std::size_t>(index));
+}
+
+std::optional<LabelValuePair> LabelValueBlob::PairAt(const ILogDecoder* decoder, std::size_t index) const {
+  // Only the mask and the one item are decoded: picking one item across a whole log must not
+  // cost a decoding of every pair of every record.
+  const auto& descriptors = RequireDescriptors(decoder);
+  const std::size_t n = descriptors.size();
+  std::optional<std::size_t> item;
+  std::size_t seen = 0;
+  if (const auto mask = PresenceMask(*decoder, descriptors)) {
+    for (std::size_t j = 1; j < n && !item; ++j) {
+      if ((*mask)[j - 1] == u'\t' && seen++ == index) item = j;
+    }
+  } else {
+    const auto& present = descriptors.AllValid();
+    for (std::size_t i = 0; i < n && !item; ++i) {
+      if (present[i] && seen++ == index) item = i;
+    }
+  }
+  if (!item) return std::nullopt;
+  const auto& descriptor = descriptors[*item];
+  std::int64_t position = viewOffset_ + descriptors.FieldOffset()[*item];
+  return LabelValuePair(descriptor.Label(), GenericValue(descriptor, decoder->DecipherValue(position, descriptor)));
+}
+
+std::optional<LabelValuePair> CachedLabelValueBlob::PairAt(const ILogDecoder* decoder, std::size_t index) const {
   auto pairs = ReadLabelValuePairs(decoder, false);
-  if (static_cast<std::size_t>(index) >= pairs.size()) return std::nullopt;
-  return std::move(pairs[static_cast<std::size_t>(index)]);
+  if (index >= pairs.size()) return std::nullopt;
+  return std::move(pairs[index]);
 }
 
 bool LabelValueBlob::ValidItem(std::int64_t index, const ILogDecoder* decoder) const {

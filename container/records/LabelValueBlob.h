@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "container/records/ILogDecoder.h"
@@ -11,6 +12,8 @@
 #include "data/core/DynamicValue.h"
 
 namespace VelmorPexton::Corvane::Mirevo::DataModel {
+
+class DataDescriptors;
 
 class LabelValueBlob {
  public:
@@ -40,6 +43,13 @@ class LabelValueBlob {
 
  protected:
   std::vector<LabelValuePair> DecodePairs(const Facade::Interfaces::ILogDecoder* decoder, bool validate) const;
+  // The record's presence mask text, when its header has one and the text covers every item.
+  std::optional<std::u16string> PresenceMask(const Facade::Interfaces::ILogDecoder& decoder,
+                                             const DataDescriptors& descriptors) const;
+  // Which header items this record holds: its presence mask, or every item.
+  std::vector<bool> ValidItems(const Facade::Interfaces::ILogDecoder& decoder, const DataDescriptors& descriptors) const;
+  // Pair number `index` of ReadLabelValuePairs(decoder, false), decoding only that item.
+  virtual std::optional<LabelValuePair> PairAt(const Facade::Interfaces::ILogDecoder* decoder, std::size_t index) const;
 
  private:
   std::int64_t viewOffset_;
@@ -53,6 +63,10 @@ class CachedLabelValueBlob : public LabelValueBlob {
   // The validate argument of calls after the first one is not looked at.
   std::vector<LabelValuePair> ReadLabelValuePairs(const Facade::Interfaces::ILogDecoder* decoder,
                                                   bool validate) const override;
+
+ protected:
+  // From the kept pairs.
+  std::optional<LabelValuePair> PairAt(const Facade::Interfaces::ILogDecoder* decoder, std::size_t index) const override;
 
  private:
   // A failed decoding caches nothing (call_once retries after an exception).
