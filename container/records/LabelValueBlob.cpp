@@ -13,13 +13,18 @@ using Facade::Interfaces::ILogDecoder;
 
 namespace {
 
-// A header without items cannot describe the record a handle points at, so it is refused
-// like a missing one rather than read as a record of nothing.
-const DataDescriptors& RequireDescriptors(const ILogDecoder* decoder) {
-  if (decoder == nullptr || !decoder->Descriptors() || decoder->Descriptors()->empty()) {
+// A header without items cannot describe the record a handle points at, so decoding refuses
+// it like a missing one rather than reading a record of nothing.
+const DataDescriptors& RequireDescriptors(const ILogDecoder* decoder, bool itemsNeeded = true) {
+  if (decoder == nullptr || !decoder->Descriptors() || (itemsNeeded && decoder->Descriptors()->empty())) {
     throw Data::InvalidOperationException("The descriptors for the blob cannot be null or empty!");
   }
   return *decoder->Descriptors();
+}
+
+// Whether the record holds item `i`, by its presence mask or, without one, by the header.
+bool IsPresent(const std::optional<std::u16string>& mask, const DataDescriptors& descriptors, std::size_t i) {
+  return mask ? i > 0 && (*mask)[i - 1] == u'\t' : descriptors.AllValid()[i];
 }
 
 }  // namespace
@@ -54,15 +59,6 @@ std::optional<std::u16string> LabelValueBlob::PresenceMask(const ILogDecoder& de
   return units;
 }
 
-std::vector<bool> LabelValueBlob::ValidItems(const ILogDecoder& decoder, const DataDescriptors& descriptors) const {
-  const auto mask = PresenceMask(decoder, descriptors);
-  if (!mask) return descriptors.AllValid();
-  const std::size_t n = descriptors.size();
-  std::vector<bool> present(n, false);
-  for (std::size_t j = 1; j < n; ++j) present[j] = (*mask)[j - 1] == u'\t';
-  return present;
-}
-
 std::vector<LabelValuePair> LabelValueBlob::ReadLabelValuePairs(const ILogDecoder* decoder, bool validate) const {
   return DecodePairs(decoder, validate);
 }
@@ -82,11 +78,11 @@ std::vector<LabelValuePair> LabelValueBlob::DecodePairs(const ILogDecoder* decod
     source = zeros.get();
   }
 
-  const std::vector<bool> present = ValidItems(*source, descriptors);
+  const auto mask = PresenceMask(*source, descriptors);
   std::vector<LabelValuePair> pairs;
   pairs.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
-    if (!present[i]) continue;
+    if (!IsPresent(mask, descriptors, i)) continue;
     std::int64_t position = viewOffset_ + descriptors.FieldOffset()[i];
     pairs.emplace_back(descriptors[i].Label(), GenericValue(descriptors[i], source->DecipherValue(position, descriptors[i])));
   }
@@ -94,48 +90,44 @@ std::vector<LabelValuePair> LabelValueBlob::DecodePairs(const ILogDecoder* decod
 }
 
 std::optional<LabelValuePair> LabelValueBlob::GetItemAt(std::int64_t index, const ILogDecoder* decoder) const {
-  RequireDescriptors(decoder);
+  const auto& descriptors = RequireDescriptors(decoder);
   if (index < 0) throw Data::ArgumentOutOfRangeException("index");
-  return PairAt(decoder, static_cast<std::size_t>(index));
+  return PairAt(*decoder, descriptors, static_cast<std::size_t>(index));
 }
 
-std::optional<LabelValuePair> LabelValueBlob::PairAt(const ILogDecoder* decoder, std::size_t index) const {
+std::optional<LabelValuePair> LabelValueBlob::PairAt(const ILogDecoder& decoder, const DataDescriptors& descriptors,
+                                                     std::size_t index) const {
   // Only the mask and the one item are decoded: picking one item across a whole log must not
   // cost a decoding of every pair of every record.
-  const auto& descriptors = RequireDescriptors(decoder);
-  const std::size_t n = descriptors.size();
-  std::optional<std::size_t> item;
+  const auto mask = PresenceMask(decoder, descriptors);
   std::size_t seen = 0;
-  if (const auto mask = PresenceMask(*decoder, descriptors)) {
-    for (std::size_t j = 1; j < n && !item; ++j) {
-      if ((*mask)[j - 1] == u'\t' && seen++ == index) item = j;
-    }
-  } else {
-    const auto& present = descriptors.AllValid();
-    for (std::size_t i = 0; i < n && !item; ++i) {
-      if (present[i] && seen++ == index) item = i;
-    }
+  for (std::size_t i = 0; i < descriptors.size(); ++i) {
+    if (!IsPresent(mask, descriptors, i) || seen++ != index) continue;
+    std::int64_t position = viewOffset_ + descriptors.FieldOffset()[i];
+    return LabelValuePair(descriptors[i].Label(),
+                          GenericValue(descriptors[i], decoder.DecipherValue(position, descriptors[i])));
   }
-  if (!item) return std::nullopt;
-  const auto& descriptor = descriptors[*item];
-  std::int64_t position = viewOffset_ + descriptors.FieldOffset()[*item];
-  return LabelValuePair(descriptor.Label(), GenericValue(descriptor, decoder->DecipherValue(position, descriptor)));
+  return std::nullopt;
 }
 
-std::optional<LabelValuePair> CachedLabelValueBlob::PairAt(const ILogDecoder* decoder, std::size_t index) const {
-  auto pairs = ReadLabelValuePairs(decoder, false);
+std::optional<LabelValuePair> CachedLabelValueBlob::PairAt(const ILogDecoder& decoder,
+                                                           const DataDescriptors& /*descriptors*/,
+                                                           std::size_t index) const {
+  // One pair is copied out of the kept ones, not the whole list.
+  const auto& pairs = Pairs(&decoder, false);
   if (index >= pairs.size()) return std::nullopt;
-  return std::move(pairs[index]);
+  return pairs[index];
 }
 
 bool LabelValueBlob::ValidItem(std::int64_t index, const ILogDecoder* decoder) const {
-  if (decoder == nullptr || !decoder->Descriptors()) {
-    throw Data::InvalidOperationException("The descriptors for the blob cannot be null or empty!");
-  }
-  return index >= 0 && index < static_cast<std::int64_t>(decoder->Descriptors()->size());
+  return index >= 0 && index < static_cast<std::int64_t>(RequireDescriptors(decoder, false).size());
 }
 
 std::vector<LabelValuePair> CachedLabelValueBlob::ReadLabelValuePairs(const ILogDecoder* decoder, bool validate) const {
+  return Pairs(decoder, validate);
+}
+
+const std::vector<LabelValuePair>& CachedLabelValueBlob::Pairs(const ILogDecoder* decoder, bool validate) const {
   std::call_once(once_, [&] { cachedValues_ = DecodePairs(decoder, validate); });
   return cachedValues_;
 }

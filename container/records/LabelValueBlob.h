@@ -46,10 +46,9 @@ class LabelValueBlob {
   // The record's presence mask text, when its header has one and the text covers every item.
   std::optional<std::u16string> PresenceMask(const Facade::Interfaces::ILogDecoder& decoder,
                                              const DataDescriptors& descriptors) const;
-  // Which header items this record holds: its presence mask, or every item.
-  std::vector<bool> ValidItems(const Facade::Interfaces::ILogDecoder& decoder, const DataDescriptors& descriptors) const;
   // Pair number `index` of ReadLabelValuePairs(decoder, false), decoding only that item.
-  virtual std::optional<LabelValuePair> PairAt(const Facade::Interfaces::ILogDecoder* decoder, std::size_t index) const;
+  virtual std::optional<LabelValuePair> PairAt(const Facade::Interfaces::ILogDecoder& decoder,
+                                               const DataDescriptors& descriptors, std::size_t index) const;
 
  private:
   std::int64_t viewOffset_;
@@ -66,9 +65,11 @@ class CachedLabelValueBlob : public LabelValueBlob {
 
  protected:
   // From the kept pairs.
-  std::optional<LabelValuePair> PairAt(const Facade::Interfaces::ILogDecoder* decoder, std::size_t index) const override;
+  std::optional<LabelValuePair> PairAt(const Facade::Interfaces::ILogDecoder& decoder,
+                                       const DataDescriptors& descriptors, std::size_t index) const override;
 
  private:
+  const std::vector<LabelValuePair>& Pairs(const Facade::Interfaces::ILogDecoder* decoder, bool validate) const;
   // A failed decoding caches nothing (call_once retries after an exception).
   mutable std::once_flag once_;
   mutable std::vector<LabelValuePair> cachedValues_;

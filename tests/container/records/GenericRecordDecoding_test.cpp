@@ -508,6 +508,12 @@ TEST(GenericRecord, CachedBlobKeepsItsFirstDecodingButNotAFailure) {
   const LogDecoder second(std::make_shared<Readers::MemoryArrayReader>(std::vector<std::uint8_t>{7, 0, 0, 0}), header);
   EXPECT_THAT(Texts(blob.ReadLabelValuePairs(&first, false)), ::testing::ElementsAre("l=5"));
   EXPECT_THAT(Texts(blob.ReadLabelValuePairs(&second, true)), ::testing::ElementsAre("l=5"));
+  // One pair is taken from the kept ones, and taking it first keeps the decoding too.
+  EXPECT_EQ(blob.GetItemAt(0, &second)->Value().ToString(), "5");
+  EXPECT_FALSE(blob.GetItemAt(1, &second).has_value());
+  const CachedLabelValueBlob pickedFirst(0);
+  EXPECT_EQ(pickedFirst.GetItemAt(0, &second)->Value().ToString(), "7");
+  EXPECT_THAT(Texts(pickedFirst.ReadLabelValuePairs(&first, false)), ::testing::ElementsAre("l=7"));
 }
 
 }  // namespace
