@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 
 #include "container/file/Adler32.h"
 #include "container/file/StoredFileHeader.h"
@@ -28,16 +31,36 @@ using VelmorPexton::Testing::StoreFileChecksum;
 
 constexpr std::size_t kTenMiB = 10485760;
 
+// Random data bytes, made once for the whole suite: the largest file needs a little over
+// 10 MiB of them, and a file takes its data from a seed-chosen start inside the pool.
+const std::vector<std::uint8_t>& RandomPool() {
+  static const std::vector<std::uint8_t> pool = [] {
+    std::vector<std::uint8_t> bytes(kTenMiB + 2 * 65536);
+    std::mt19937_64 rng(1);
+    for (std::size_t i = 0; i < bytes.size(); i += 8) {
+      const std::uint64_t word = rng();
+      std::memcpy(bytes.data() + i, &word, std::min<std::size_t>(8, bytes.size() - i));
+    }
+    return bytes;
+  }();
+  return pool;
+}
+
+std::vector<std::uint8_t> RandomData(std::size_t dataBytes, unsigned seed) {
+  const auto& pool = RandomPool();
+  const std::size_t start = (seed * 7919u) % 65536u;
+  if (dataBytes > pool.size() - start) throw std::length_error("more data than the random pool holds");
+  return {pool.begin() + static_cast<std::ptrdiff_t>(start),
+          pool.begin() + static_cast<std::ptrdiff_t>(start + dataBytes)};
+}
+
 std::vector<std::uint8_t> FileOf(std::uint16_t revision, std::size_t dataBytes, unsigned seed = 1) {
   FileHeaderFixture h;
   h.fileRev = revision;
   h.description = "checksummed";
   std::vector<std::uint8_t> file = h.Build();
-  std::mt19937 rng(seed);
-  file.reserve(file.size() + dataBytes);
-  for (std::size_t i = 0; i < dataBytes; ++i) {
-    file.push_back(static_cast<std::uint8_t>(rng()));
-  }
+  const auto data = RandomData(dataBytes, seed);
+  file.insert(file.end(), data.begin(), data.end());
   return file;
 }
 
@@ -149,10 +172,8 @@ std::vector<std::uint8_t> Written(FileHeader header, std::size_t dataBytes, bool
   std::stringstream stream(std::ios::in | std::ios::out | std::ios::binary);
   DeviceErrors errors;
   FileHeaderExtension::Save(header, stream, errors);
-  std::mt19937 rng(5);
-  for (std::size_t i = 0; i < dataBytes; ++i) {
-    stream.put(static_cast<char>(rng()));
-  }
+  const auto data = RandomData(dataBytes, 5);
+  stream.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
   const bool updated = header.UpdateFileHeaderCheckSum(stream, errors);
   if (ok) *ok = updated;
   stream.seekp(0);

@@ -36,11 +36,12 @@ GenericHeaderBuilder NumberedHeader(std::uint32_t pad) {
 }
 
 std::vector<std::uint8_t> NumberedRecords(const GenericHeaderBuilder& b, std::int32_t count) {
-  std::vector<std::uint8_t> out;
+  GenericRecordBuilder r(b);
+  const std::size_t size = r.Bytes().size();
+  std::vector<std::uint8_t> out(size * static_cast<std::size_t>(count));
   for (std::int32_t k = 0; k < count; ++k) {
-    GenericRecordBuilder r(b);
-    r.I32(0, k * 10).Ascii(1, "r" + std::to_string(k));
-    out.insert(out.end(), r.Bytes().begin(), r.Bytes().end());
+    r.Clear().I32(0, k * 10).Ascii(1, "r" + std::to_string(k));
+    std::memcpy(out.data() + size * static_cast<std::size_t>(k), r.Bytes().data(), size);
   }
   return out;
 }
