@@ -58,11 +58,6 @@ std::int32_t GenericHeaderBuilder::RecordSize() const {
 GenericRecordBuilder::GenericRecordBuilder(const GenericHeaderBuilder& header)
     : offsets_(header.Offsets()), items_(header.Items()), bytes_(static_cast<std::size_t>(header.RecordSize()), 0) {}
 
-GenericRecordBuilder& GenericRecordBuilder::Clear() {
-  std::fill(bytes_.begin(), bytes_.end(), std::uint8_t{0});
-  return *this;
-}
-
 std::size_t GenericRecordBuilder::At(std::size_t item, std::size_t width) const {
   const auto at = static_cast<std::size_t>(offsets_.at(item));
   if (at + width > bytes_.size()) throw std::out_of_range("value does not fit the record");

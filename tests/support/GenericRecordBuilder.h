@@ -69,8 +69,6 @@ class GenericRecordBuilder {
   GenericRecordBuilder& Raw(std::size_t item, const std::vector<std::uint8_t>& bytes);
 
   const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
-  // Zeroes the record again, so that one builder can write a long run of records.
-  GenericRecordBuilder& Clear();
 
  private:
   std::size_t At(std::size_t item, std::size_t width) const;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 
@@ -46,12 +47,11 @@ const std::vector<std::uint8_t>& RandomPool() {
   return pool;
 }
 
-std::vector<std::uint8_t> RandomData(std::size_t dataBytes, unsigned seed) {
+std::span<const std::uint8_t> RandomData(std::size_t dataBytes, unsigned seed) {
   const auto& pool = RandomPool();
   const std::size_t start = (seed * 7919u) % 65536u;
   if (dataBytes > pool.size() - start) throw std::length_error("more data than the random pool holds");
-  return {pool.begin() + static_cast<std::ptrdiff_t>(start),
-          pool.begin() + static_cast<std::ptrdiff_t>(start + dataBytes)};
+  return std::span(pool).subspan(start, dataBytes);
 }
 
 std::vector<std::uint8_t> FileOf(std::uint16_t revision, std::size_t dataBytes, unsigned seed = 1) {
@@ -114,13 +114,14 @@ TEST(FileChecksumTest, OnlyTheFirstTenMebibytesCount) {
   StoreFileChecksum(file);
   ASSERT_TRUE(Verifies(file));
   EXPECT_TRUE(VerifiesMapped(file));
-  auto beyond = file;
-  beyond[kTenMiB + 10] ^= 0xFF;
-  EXPECT_TRUE(Verifies(beyond));
-  auto inside = file;
-  inside[kTenMiB - 1] ^= 0xFF;
-  EXPECT_FALSE(Verifies(inside));
-  EXPECT_FALSE(VerifiesMapped(inside));
+  // Damage flipped in place and back: the file is over 10 MiB, copies of it cost more than
+  // the checks.
+  file[kTenMiB + 10] ^= 0xFF;
+  EXPECT_TRUE(Verifies(file)) << "damage past the summed range";
+  file[kTenMiB + 10] ^= 0xFF;
+  file[kTenMiB - 1] ^= 0xFF;
+  EXPECT_FALSE(Verifies(file)) << "damage inside the summed range";
+  EXPECT_FALSE(VerifiesMapped(file)) << "damage inside the summed range";
 }
 
 TEST(FileChecksumTest, WhichFilesAreSummed) {
