@@ -155,7 +155,7 @@ void* Library() {
   if (Exists(kDefaultLibrary)) {
     void* handle = OpenLibrary(kDefaultLibrary);
     if (handle == nullptr) {
-      RaiseLoadError("Failed to load dylib ", AsChecked(kDefaultLibrary));
+      RaiseLoadError("Failed to load dylib ", kDefaultLibrary);
       return nullptr;
     }
     return Store(handle);

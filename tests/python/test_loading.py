@@ -62,6 +62,14 @@ print([l.split()[-1] for l in open('/proc/self/maps') if 'VelmorNativeReader.so'
 """
         self.assertEqual(run(code, self.dir), os.path.join(os.path.realpath(self.dir), "VelmorNativeReader.so"))
 
+    def test_library_in_the_current_directory_that_does_not_load(self):
+        with open(os.path.join(self.dir, "VelmorNativeReader.so"), "w") as f:
+            f.write("not a shared object")
+        out = run(first_error("m.get_num_scans(1)"), self.dir)
+        # The message names the candidate as the user knows it; the loader's text follows.
+        self.assertTrue(out.startswith("RuntimeError: Failed to load dylib VelmorNativeReader.so: "), out)
+        self.assertIn("VelmorNativeReader.so", out[len("RuntimeError: Failed to load dylib VelmorNativeReader.so: "):])
+
     def test_override_by_bare_name_opens_the_checked_file(self):
         shutil.copy(SCRIPTED, os.path.join(self.dir, "scripted.so"))
         self.assertEqual(run("print(m.get_num_scans(1))", self.dir, "scripted.so"), "0")
