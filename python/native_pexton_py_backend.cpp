@@ -21,6 +21,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -65,14 +66,34 @@ void RaiseFault(const char* place, const char* text) {
   }
 }
 
-// A vector of n zero-filled elements; a negative count cannot be reserved.
+// n zero-filled elements from calloc, whose fresh pages stay untouched until the C function
+// writes them: a caller's generous capacity costs address space, not memory, and only an
+// allocation the system refuses fails. A negative count cannot be reserved.
 template <class T>
-std::vector<T> ZeroFilled(int n) {
-  if (n < 0) {
-    throw Fault("capacity overflow");
+class ZeroFilled {
+ public:
+  explicit ZeroFilled(int n) : size_(n < 0 ? 0 : static_cast<std::size_t>(n)) {
+    if (n < 0) {
+      throw Fault("capacity overflow");
+    }
+    if (size_ > 0) {
+      data_.reset(static_cast<T*>(std::calloc(size_, sizeof(T))));
+      if (data_ == nullptr) {
+        throw Fault("cannot allocate the result buffers");
+      }
+    }
   }
-  return std::vector<T>(static_cast<std::size_t>(n));
-}
+  T* data() const { return data_.get(); }
+  std::size_t size() const { return size_; }
+  T& operator[](std::size_t i) const { return data_.get()[i]; }
+
+ private:
+  struct Free {
+    void operator()(T* p) const { std::free(p); }
+  };
+  std::size_t size_;
+  std::unique_ptr<T, Free> data_;
+};
 
 // ---------------------------------------------------------------------------------------------
 // The reader library: one process-wide slot, filled once and never emptied or closed.
@@ -404,19 +425,19 @@ PyObject* Failed(const char* cname) {
 }
 
 // The bytes before the first NUL (the whole buffer without one), UTF-8 with replacement.
-PyObject* DecodeUntilNul(const std::vector<char>& buffer) {
+PyObject* DecodeUntilNul(const ZeroFilled<char>& buffer) {
   std::size_t length = strnlen(buffer.data(), buffer.size());
   return PyUnicode_DecodeUTF8(buffer.data(), static_cast<Py_ssize_t>(length), "replace");
 }
 
 // The first `length` bytes, never past the buffer.
-PyObject* DecodeCounted(const std::vector<char>& buffer, int length) {
+PyObject* DecodeCounted(const ZeroFilled<char>& buffer, int length) {
   std::size_t n = std::min(static_cast<std::size_t>(length), buffer.size());
   return PyUnicode_DecodeUTF8(buffer.data(), static_cast<Py_ssize_t>(n), "replace");
 }
 
 template <class T>
-PyObject* ListOf(const std::vector<T>& values, int result) {
+PyObject* ListOf(const ZeroFilled<T>& values, int result) {
   std::size_t n = std::min(static_cast<std::size_t>(std::max(result, 0)), values.size());
   PyObject* list = PyList_New(static_cast<Py_ssize_t>(n));
   if (list == nullptr) return nullptr;
@@ -572,7 +593,7 @@ struct TextBuffer {
     if (!ConvertFirst<Row, K>(p, bound, values)) return nullptr;
     void* library = Library();
     if (library == nullptr) return nullptr;
-    std::vector<char> buffer = ZeroFilled<char>(Row::size);
+    ZeroFilled<char> buffer(Row::size);
     auto fn = Lookup<Row>(library);
     if (fn == nullptr) return nullptr;
     int result = Invoke(fn, values, buffer.data(), Row::size);
@@ -585,29 +606,29 @@ struct RaiseOnNegative {
   static PyObject* Negative(const char* cname) { return Failed(cname); }
 };
 struct TextPolicy : RaiseOnNegative {
-  static PyObject* Decode(const std::vector<char>& b, int) { return DecodeUntilNul(b); }
+  static PyObject* Decode(const ZeroFilled<char>& b, int) { return DecodeUntilNul(b); }
 };
 struct TextOrEmptyPolicy {
   static PyObject* Negative(const char*) { return PyUnicode_FromString(""); }
-  static PyObject* Decode(const std::vector<char>& b, int) { return DecodeUntilNul(b); }
+  static PyObject* Decode(const ZeroFilled<char>& b, int) { return DecodeUntilNul(b); }
 };
 struct ScanTypePolicy : RaiseOnNegative {
-  static PyObject* Decode(const std::vector<char>& b, int result) {
+  static PyObject* Decode(const ZeroFilled<char>& b, int result) {
     if (result == 0) Py_RETURN_NONE;
     return DecodeCounted(b, result);
   }
 };
 struct DetailTextPolicy {
   static PyObject* Negative(const char*) { Py_RETURN_NONE; }
-  static PyObject* Decode(const std::vector<char>& b, int result) { return DecodeCounted(b, result); }
+  static PyObject* Decode(const ZeroFilled<char>& b, int result) { return DecodeCounted(b, result); }
 };
 struct JoinedPolicy : RaiseOnNegative {
-  static PyObject* Decode(const std::vector<char>& b, int) { return SplitText(DecodeUntilNul(b), "|"); }
+  static PyObject* Decode(const ZeroFilled<char>& b, int) { return SplitText(DecodeUntilNul(b), "|"); }
 };
 struct UserTextPolicy {
   static PyObject* Negative(const char*) { return PyList_New(0); }
-  static PyObject* Decode(const std::vector<char>& b, int) {
-    if (b.empty() || b[0] == '\0') return PyList_New(0);
+  static PyObject* Decode(const ZeroFilled<char>& b, int) {
+    if (b.size() == 0 || b[0] == '\0') return PyList_New(0);
     return SplitText(DecodeUntilNul(b), "###|###");
   }
 };
@@ -629,7 +650,7 @@ struct FamilyStringList {
     if (!ConvertFirst<Row, K>(p, bound, values)) return nullptr;
     void* library = Library();
     if (library == nullptr) return nullptr;
-    std::vector<char*> slots = ZeroFilled<char*>(Row::size);
+    ZeroFilled<char*> slots(Row::size);
     auto fn = Lookup<Row>(library);
     if (fn == nullptr) return nullptr;
     int result = Invoke(fn, values, slots.data(), Row::size);
@@ -659,7 +680,7 @@ struct FamilyScanStats {
     if (!ConvertFirst<Row, K>(p, bound, values)) return nullptr;
     void* library = Library();
     if (library == nullptr) return nullptr;
-    std::vector<double> data = ZeroFilled<double>(Row::size);
+    ZeroFilled<double> data(Row::size);
     auto fn = Lookup<Row>(library);
     if (fn == nullptr) return nullptr;
     int result = Invoke(fn, values, data.data());
@@ -675,7 +696,7 @@ struct FamilyMs2Masses {
     if (!ToInt(bound[0], p.names[0], handle) || !ToInt(bound[1], p.names[1], maxSize)) return nullptr;
     void* library = Library();
     if (library == nullptr) return nullptr;
-    std::vector<double> buffer = ZeroFilled<double>(maxSize);
+    ZeroFilled<double> buffer(maxSize);
     auto fn = Lookup<Row>(library);
     if (fn == nullptr) return nullptr;
     int result = fn(handle, buffer.data(), maxSize);
@@ -692,7 +713,7 @@ struct FamilyDetailArray {
     if (!ConvertFirst<Row, K>(p, bound, values)) return nullptr;
     void* library = Library();
     if (library == nullptr) return nullptr;
-    std::vector<double> buffer = ZeroFilled<double>(Row::size);
+    ZeroFilled<double> buffer(Row::size);
     auto fn = Lookup<Row>(library);
     if (fn == nullptr) return nullptr;
     int result = Invoke(fn, values, buffer.data(), Row::size);
@@ -722,8 +743,8 @@ struct FamilySpectrum {
       return nullptr;
     void* library = Library();
     if (library == nullptr) return nullptr;
-    std::vector<double> masses = ZeroFilled<double>(maxLength);
-    std::vector<double> intensities = ZeroFilled<double>(maxLength);
+    ZeroFilled<double> masses(maxLength);
+    ZeroFilled<double> intensities(maxLength);
     auto fn = Lookup<Row>(library);
     if (fn == nullptr) return nullptr;
     int result = fn(handle, scan, masses.data(), intensities.data(), maxLength);
@@ -741,11 +762,11 @@ struct FamilyCentroid {
       return nullptr;
     void* library = Library();
     if (library == nullptr) return nullptr;
-    std::vector<double> masses = ZeroFilled<double>(maxLength);
-    std::vector<double> intensities = ZeroFilled<double>(maxLength);
-    std::vector<double> baselines = ZeroFilled<double>(maxLength);
-    std::vector<double> noises = ZeroFilled<double>(maxLength);
-    std::vector<int> charges = ZeroFilled<int>(maxLength);
+    ZeroFilled<double> masses(maxLength);
+    ZeroFilled<double> intensities(maxLength);
+    ZeroFilled<double> baselines(maxLength);
+    ZeroFilled<double> noises(maxLength);
+    ZeroFilled<int> charges(maxLength);
     double noiseRes[2] = {0.0, 0.0};
     auto fn = Lookup<Row>(library);
     if (fn == nullptr) return nullptr;
@@ -785,8 +806,8 @@ struct FamilyChromatogram {
     if (starts.size() > static_cast<std::size_t>(INT_MAX)) throw Fault("too many mass ranges");
     void* library = Library();
     if (library == nullptr) return nullptr;
-    std::vector<double> times = ZeroFilled<double>(maxLength);
-    std::vector<double> intensities = ZeroFilled<double>(maxLength);
+    ZeroFilled<double> times(maxLength);
+    ZeroFilled<double> intensities(maxLength);
     if (filter.find('\0') != std::string::npos) throw Fault("nul byte in filter");
     auto fn = Lookup<Row>(library);
     if (fn == nullptr) return nullptr;
@@ -808,8 +829,8 @@ struct FamilyAveraged {
     if (scans.size() > static_cast<std::size_t>(INT_MAX)) throw Fault("too many scan numbers");
     void* library = Library();
     if (library == nullptr) return nullptr;
-    std::vector<double> masses = ZeroFilled<double>(maxLength);
-    std::vector<double> intensities = ZeroFilled<double>(maxLength);
+    ZeroFilled<double> masses(maxLength);
+    ZeroFilled<double> intensities(maxLength);
     auto fn = Lookup<Row>(library);
     if (fn == nullptr) return nullptr;
     int result = fn(handle, scans.data(), static_cast<int>(scans.size()), masses.data(), intensities.data(),

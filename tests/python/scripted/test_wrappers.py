@@ -445,6 +445,21 @@ class ArrayFamiliesTest(unittest.TestCase):
                 with self.assertRaisesRegex(RuntimeError, "^get_spectrum failed$"):
                     m.get_spectrum(1, 4, 10)
 
+    def test_generous_capacity_costs_only_what_is_written(self):
+        # Two arrays of 2**27 doubles span 2 GiB; zero-filling them by hand would make the
+        # process touch all of it, so that a capacity of 2**31 - 1 could exhaust the machine.
+        def peak_mib():
+            with open("/proc/self/status") as f:
+                return next(int(l.split()[1]) // 1024 for l in f if l.startswith("VmHWM"))
+        s.doubles("get_spectrum", 0, [100.0, 200.0])
+        s.doubles("get_spectrum", 1, [1.0, 2.0])
+        with open("/proc/self/clear_refs", "w") as f:
+            f.write("5")  # restart the peak from the current resident size
+        before = peak_mib()
+        self.assertEqual(m.get_spectrum(1, 4, 2**27), ([100.0, 200.0], [1.0, 2.0]))
+        self.assertEqual(s.capacity("get_spectrum"), 2**27)
+        self.assertLess(peak_mib() - before, 1024)
+
     def test_negative_capacity_is_a_fault_before_the_call(self):
         fault = fault_type()
         s.reset()
