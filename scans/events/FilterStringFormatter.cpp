@@ -201,8 +201,10 @@ std::string FilterStringFormatter::Format(const IMirevoScanEvent& s, std::int32_
     if (order == -1) token = "pr";
     if (!token.empty()) {
       w.Token(token);
-      // No reactions writes no second blank.
-      if (const std::string reactions = ReactionText(w, s.Reactions()); !reactions.empty()) w.Token(reactions);
+      // The reaction text carries its blank even when it is empty: an order without reactions
+      // is followed by two blanks ("ms2  [..]"), one at the end of the text. Saved filter texts
+      // are matched against this form, so it stays byte for byte.
+      w.Token(ReactionText(w, s.Reactions()));
     }
   }
 
