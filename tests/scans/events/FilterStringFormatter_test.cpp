@@ -106,6 +106,9 @@ TEST(FilterStringFormatter, FormattingRules) {
       {"sector scan", AnyEvent().Byte(kSector, 1), "ESCAN"},
       {"equal range writes one mass", AnyEvent().MassRange(500, 500).MassRange(600, 700), "[500.00, 600.00-700.00]"},
       {"precision", AnyEvent().MassRange(100.12345, 200), "[100.123-200.000]", 3},
+      {"a tie rounds away from zero", AnyEvent().MassRange(0.125, 0.625), "[0.13-0.63]"},
+      {"ties at no decimals", AnyEvent().Byte(kDetector, 0).Double(kDetValue, 0.5).MassRange(-2.5, 444.5),
+       "det=1 [-3-445]", 0, 0},
       {"SIM voltages per range", AnyEvent().Byte(kCv, 0).Byte(kCvType, 3).SourceFragmentation(-40).MassRange(300, 310)
                                      .MassRange(400, 410),
        "cv [300.0-310.0@-40.00, 400.0-410.0]", 1},
