@@ -184,15 +184,16 @@ MergedSegment MergeSegment(const Scan& left, const Business::SegmentedScan& left
   }
   // Only the used slots are kept: the spare capacity past them never reaches the scan.
   MergedSegment merged;
-  merged.positions.assign(out.Positions().begin(), out.Positions().begin() + static_cast<std::ptrdiff_t>(out.Used()));
-  merged.intensities.assign(out.Intensities().begin(),
-                            out.Intensities().begin() + static_cast<std::ptrdiff_t>(out.Used()));
+  out.Positions().resize(out.Used());
+  out.Intensities().resize(out.Used());
+  merged.positions = std::move(out.Positions());
+  merged.intensities = std::move(out.Intensities());
   return merged;
 }
 
 // The result's segmented data become the merged segments, in a new SegmentedScan: the one
 // the result held may be shared with other scans.
-void ReplaceSegments(Scan& result, const std::vector<MergedSegment>& merged) {
+void ReplaceSegments(Scan& result, std::vector<MergedSegment>& merged) {
   auto segments = result.SegmentedScan() ? result.SegmentedScan()->Clone() : std::make_shared<Business::SegmentedScan>();
   const std::size_t n = merged.size();
   const std::size_t oldRanges = SharedArraySize(segments->Ranges());
@@ -207,8 +208,17 @@ void ReplaceSegments(Scan& result, const std::vector<MergedSegment>& merged) {
     Range& target = (*ranges)[i];
     target = i < oldRanges ? Range(std::min(target.Low(), add.Low()), std::max(target.High(), add.High())) : add;
   }
-  auto positions = MakeZeroedArray<double>(total);
-  auto intensities = MakeZeroedArray<double>(total);
+  SharedArray<double> positions;
+  SharedArray<double> intensities;
+  if (n == 1) {
+    // The common single-segment case takes the merged points without another copy.
+    positions = MakeSharedArray(std::move(merged[0].positions));
+    intensities = MakeSharedArray(std::move(merged[0].intensities));
+    merged.clear();
+  } else {
+    positions = MakeZeroedArray<double>(total);
+    intensities = MakeZeroedArray<double>(total);
+  }
   std::size_t at = 0;
   for (const MergedSegment& segment : merged) {
     std::copy(segment.positions.begin(), segment.positions.end(), positions->begin() + static_cast<std::ptrdiff_t>(at));
@@ -335,10 +345,11 @@ void CombineProfiles(Scan& left, const Business::SegmentedScan& leftData, const 
       left.ScanStatistics() ? std::make_shared<Business::ScanStatistics>(*left.ScanStatistics()) : nullptr;
   if (identical) {
     const std::size_t n = std::min({UsablePoints(leftData), UsablePoints(rightData), leftPoints});
+    const SharedArray<PeakOptions> rightFlags = rightData.Flags();
     for (std::size_t i = 0; i < n; ++i) {
       if (!HasSignal(ri[i])) continue;
       out[i] = subtract ? std::max(0.0, out[i] - ri[i]) : out[i] + ri[i];
-      if (HasAnyFlag(SharedArrayAt(rightData.Flags(), i), PeakOptions::Saturated)) {
+      if (HasAnyFlag(SharedArrayAt(rightFlags, i), PeakOptions::Saturated)) {
         (*flags)[i] = (*flags)[i] | PeakOptions::Saturated;
       }
     }

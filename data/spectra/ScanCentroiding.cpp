@@ -43,9 +43,8 @@ Scan::FragmentList Scan::Fragment(std::int32_t segment) const {
   const double g = std::ceil(ConvertTolerance(static_cast<std::int32_t>(start), p) / c);
   const double limit = 2.0 * g;
   const std::size_t end = start + span.size - 2;
-  auto saturatedAt = [&data](std::size_t i) {
-    return HasAnyFlag(SharedArrayAt(data.Flags(), i), PeakOptions::Saturated);
-  };
+  const SharedArray<PeakOptions> flags = data.Flags();
+  auto saturatedAt = [&flags](std::size_t i) { return HasAnyFlag(SharedArrayAt(flags, i), PeakOptions::Saturated); };
   std::size_t i = start;
   // Every pass of the outer loop moves i forward at least once, so a flat, monotonic or
   // all-zero profile ends after one walk of the segment.
