@@ -129,7 +129,9 @@ struct MergedSegment {
 };
 
 // One pass over the two point lists of a segment. The window at a point comes from the scan
-// whose point is examined.
+// whose point is examined. Unsorted masses are merged in the order given: every step consumes
+// a point, so the walk ends and fills at most one slot per point, and a point that runs
+// backwards folds into the output point before it.
 MergedSegment MergeSegment(const Scan& left, const Business::SegmentedScan& leftData, SegmentSpan l, const Scan& right,
                            const Business::SegmentedScan& rightData, SegmentSpan r, bool subtract, bool ftPut,
                            double& baseHeight, double& baseMass) {
@@ -300,6 +302,7 @@ bool Scan::TryToMergeSimilarScans(Scan& currentScanObject, const Scan& inputScan
   const std::int32_t rightSegments = right.SegmentCount();
   std::vector<bool>& similar = currentScanObject.segmentSimilar_;
   similar.assign(count, false);
+  currentScanObject.similarFlag_ = false;
   const bool wide = leftSegments > 1 || !currentScanObject.AlwaysMergeSegments();
   for (std::size_t i = 0; i < count; ++i) {
     similar[i] = true;

@@ -358,3 +358,90 @@ TEST(ScanArithmeticTest, TheSumOfScansDoesNotDependOnTheirOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Scans with every kind of damage the arithmetic may meet: odd packet types, segment tables
+// that disagree with the arrays, NaN, infinite and negative values, unsorted masses, odd
+// tolerances and centroid streams of the wrong length.
+std::shared_ptr<Scan> DamagedScan(std::mt19937& rng) {
+  const std::int32_t types[] = {0, 1, 5, 8, 20, 21, 22, 24, (2 << 16) | 2, (1 << 16) | 0, 3};
+  const double odd[] = {kNaN, kInf, -kInf, -5.0, 0.0, 1e300};
+  std::uniform_int_distribution<int> pick(0, 99);
+  std::uniform_real_distribution<double> mass(100.0, 110.0);
+  std::uniform_real_distribution<double> height(0.0, 100.0);
+  std::vector<SegmentSpec> segments;
+  const int segmentCount = pick(rng) % 4;
+  for (int s = 0; s < segmentCount; ++s) {
+    SegmentSpec spec;
+    const int n = pick(rng) % 12;
+    for (int i = 0; i < n; ++i) {
+      spec.positions.push_back(mass(rng));
+      spec.intensities.push_back(pick(rng) < 10 ? odd[pick(rng) % 6] : height(rng));
+    }
+    if (pick(rng) < 80) std::sort(spec.positions.begin(), spec.positions.end());
+    spec.low = spec.positions.empty() ? 0.0 : spec.positions.front();
+    spec.high = spec.positions.empty() ? 0.0 : spec.positions.back();
+    segments.push_back(spec);
+  }
+  const ToleranceMode units[] = {ToleranceMode::None, ToleranceMode::Amu, ToleranceMode::Mmu, ToleranceMode::Ppm};
+  const double tolerance = pick(rng) < 20 ? odd[pick(rng) % 6] : height(rng) / 10.0;
+  auto scan = MakeSegmentedScan(segments, types[pick(rng) % 11], tolerance, units[pick(rng) % 4]);
+  auto& data = *scan->SegmentedScan();
+  if (pick(rng) < 10 && !data.SegmentSizes()->empty()) (*data.SegmentSizes())[0] = 1000;
+  if (pick(rng) < 5) data.SetSegmentCount(7);
+  if (pick(rng) < 5) data.SetPositionCount(data.PositionCount() + 1);
+  if (pick(rng) < 10) data.SetRanges(MakeSharedArray<Range>());
+  if (pick(rng) < 50) {
+    const std::size_t n = static_cast<std::size_t>(pick(rng) % 6);
+    std::vector<double> masses;
+    std::vector<double> intensities;
+    std::vector<double> resolutions;
+    for (std::size_t i = 0; i < n; ++i) {
+      masses.push_back(mass(rng));
+      intensities.push_back(pick(rng) < 10 ? odd[pick(rng) % 6] : height(rng));
+      resolutions.push_back(pick(rng) < 20 ? 0.0 : 50000.0);
+    }
+    if (pick(rng) < 80) std::sort(masses.begin(), masses.end());
+    auto stream = MakeStream(masses, intensities, resolutions);
+    if (pick(rng) < 10) stream->SetLength(static_cast<std::int32_t>(n) + 2);
+    scan->SetCentroidScan(stream);
+  }
+  scan->ScanStatistics()->SetIsCentroidScan(pick(rng) < 50);
+  scan->SetAlwaysMergeSegments(pick(rng) < 30);
+  scan->SetIsUserTolerance(pick(rng) < 30);
+  if (pick(rng) < 5) scan->SetScanStatistics(nullptr);
+  if (pick(rng) < 5) scan->SetSegmentedScan(nullptr);
+  return scan;
+}
+
+TEST(ScanArithmeticTest, DamagedScansNeverCrashOrGrowWithoutBound) {
+  std::mt19937 rng(31337);
+  for (int round = 0; round < 3000; ++round) {
+    SCOPED_TRACE(round);
+    auto a = DamagedScan(rng);
+    auto b = DamagedScan(rng);
+    const std::size_t inputPoints = 2 * 12 * 4 + 2;
+    try {
+      std::shared_ptr<Scan> result;
+      switch (round % 5) {
+        case 0: result = a + b; break;
+        case 1: result = a - b; break;
+        case 2: result = a + a; break;
+        case 3: result = a / 3.0; break;
+        default: result = Scan::ToCentroid(a); break;
+      }
+      ASSERT_TRUE(result);
+      if (result->SegmentedScan() && result->SegmentedScan()->Positions()) {
+        EXPECT_LE(result->SegmentedScan()->Positions()->size(), inputPoints);
+      }
+      if (result->CentroidScan()) {
+        EXPECT_LE(result->CentroidScan()->Length(), 14);
+      }
+    } catch (const VelmorPexton::Corvane::Data::Exception&) {
+      // A damaged operand may be refused, with one of the library's own errors.
+    }
+  }
+}
+
+}  // namespace
