@@ -161,9 +161,10 @@ void Scan::MergeSegments(Scan& scan, const std::vector<FragmentList>& allResults
     std::size_t k = 0;
     std::size_t j = 0;
     while (k < merged.size() || j < list.size()) {
-      // A ppm window is taken at the merged entry; where there is none (the first segment,
-      // or the merged list used up) at the segment's own peak, never at mass 1.
-      const double f = window(k < merged.size() ? merged[k].Mass() : list[j].Mass());
+      // A ppm window scales with the merged entry's mass. The first segment has no merged
+      // list yet and keeps its tolerance at unit mass, so its own fragments stay apart as
+      // callers know them; a merged list that is used up leaves the segment's peak instead.
+      const double f = window(segment == 0 ? 1.0 : (k < merged.size() ? merged[k].Mass() : list[j].Mass()));
       FragmentResult taken;
       if (k >= merged.size()) {
         taken = list[j++];

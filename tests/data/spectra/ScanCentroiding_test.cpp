@@ -135,6 +135,32 @@ TEST(ScanCentroidingTest, PeaksOfAllSegmentsMergeInMassOrder) {
   EXPECT_EQ((*empty->SegmentedScan()->Ranges())[0], Range(0.0, 0.0));
 }
 
+TEST(ScanCentroidingTest, PpmWindowOfTheMergeDependsOnWhatIsAlreadyMerged) {
+  // Two fragments 0.004 apart near 1000, well inside 10 ppm of their mass (0.01).
+  const SegmentSpec twoFragments{Grid(1000.0, 0.001, 11), {0, 10, 20, 10, 0, 10, 20, 10, 0, 0, 0}, 1000.0, 1000.01};
+  const SegmentSpec lowPeak{Grid(500.0, 0.001, 7), {0, 10, 20, 10, 0, 0, 0}, 500.0, 500.006};
+  struct Case {
+    const char* name;
+    std::vector<SegmentSpec> segments;
+    std::vector<double> masses;
+    std::vector<double> intensities;
+  };
+  const Case cases[] = {
+      // Nothing merged yet: the window is 10 ppm of unit mass and the fragments stay apart.
+      {"first segment", {twoFragments}, {1000.002, 1000.006}, {40, 40}},
+      // The merged list (the peak at 500) is used up: the window is taken at the fragment.
+      {"after a used-up merged list", {lowPeak, twoFragments}, {500.002, 1000.004}, {40, 80}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto centroided = Scan::ToCentroid(MakeSegmentedScan(c.segments, 0, 10.0, ToleranceMode::Ppm));
+    const auto masses = PositionsOf(*centroided);
+    ASSERT_EQ(masses.size(), c.masses.size());
+    for (std::size_t i = 0; i < masses.size(); ++i) EXPECT_NEAR(masses[i], c.masses[i], 1e-9);
+    EXPECT_EQ(IntensitiesOf(*centroided), c.intensities);
+  }
+}
+
 TEST(ScanCentroidingTest, GaussianPeaksCentroidNearTheirTrueMassAndArea) {
   std::mt19937 rng(4242);
   std::uniform_real_distribution<double> centre(0.0, 1.0);
