@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "base/Exceptions.h"
+#include "data/spectra/MassOptions.h"
 #include "data/spectra/Scan.h"
 #include "tests/data/spectra/ScanArithmeticFixtures.h"
 
@@ -109,6 +112,26 @@ TEST(CentroidArithmeticTest, AddingStreamsFoldsMatchesAndKeepsOnlyUsedCentroids)
   EXPECT_EQ((*out.Flags())[1], PeakOptions::Saturated);
   EXPECT_EQ(rightStream->Length(), 2);
   EXPECT_EQ(*rightStream->Intensities(), (std::vector<double>{10, 7}));
+}
+
+TEST(CentroidArithmeticTest, ASummedStreamAnswersRangeQueriesOverEveryCentroid) {
+  // 3 + 2 centroids with one match: a spare zero slot after the last one would break the
+  // ascending masses the range queries bisect, and the query at 400 would find nothing.
+  auto left = MakeScan({100.0, 200.0, 300.0}, {1, 1, 1}, 1, 5.0);
+  auto right = MakeScan({200.001, 400.0}, {1, 1}, 1, 5.0);
+  left->SetCentroidScan(MakeStream({100.0, 200.0, 300.0}, {10, 30, 5}));
+  right->SetCentroidScan(MakeStream({200.001, 400.0}, {10, 7}));
+  const CentroidStream& out = *(left + right)->CentroidScan();
+  EXPECT_TRUE(std::is_sorted(out.Masses()->begin(), out.Masses()->end()));
+  struct Case {
+    double low, high, sum;
+  };
+  const Case cases[] = {{350.0, 450.0, 7}, {150.0, 250.0, 40}, {0.0, 1000.0, 62}};
+  const MassOptions options;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.low);
+    EXPECT_EQ(out.SumIntensities({std::make_shared<Range>(c.low, c.high)}, &options), c.sum);
+  }
 }
 
 TEST(CentroidArithmeticTest, SubtractingStreamsRemovesBackgroundAndClearsResolutions) {
