@@ -151,11 +151,6 @@ std::int32_t WalkStreams(const CentroidStream& left, const CentroidStream& right
   return o;
 }
 
-const std::vector<double>& Values(const SharedArray<double>& array) {
-  static const std::vector<double> kNone;
-  return array ? *array : kNone;
-}
-
 }  // namespace
 
 double Scan::CalculateMassFuzzForCentroidPeak(double mass, double toleranceFactor, double previouMassFuzz,

@@ -47,11 +47,6 @@ std::size_t WalkableSegments(const Scan& scan) {
   return std::min(sizes, static_cast<std::size_t>(std::max(segments.SegmentCount(), 0)));
 }
 
-const std::vector<double>& Values(const SharedArray<double>& array) {
-  static const std::vector<double> kNone;
-  return array ? *array : kNone;
-}
-
 // The output of one segment merge: at most one slot per input point, filled left to right.
 // Slot `o` is the next free one; a put may instead fold into slot o-1.
 class PointOutput {

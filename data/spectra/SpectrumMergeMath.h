@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "data/spectra/SegmentedScan.h"
 
@@ -28,6 +29,12 @@ inline double WeightedMean(double p1, double w1, double p2, double w2) {
     if (std::isfinite(mean)) return mean;
   }
   return 0.5 * (p1 + p2);
+}
+
+// The elements of a possibly missing array: a missing one reads as empty.
+inline const std::vector<double>& Values(const SharedArray<double>& array) {
+  static const std::vector<double> kNone;
+  return array ? *array : kNone;
 }
 
 // The points of one segment, cut to the point arrays: a segment table that claims more
