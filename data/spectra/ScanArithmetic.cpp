@@ -430,8 +430,9 @@ std::shared_ptr<Scan> CombineSegments(bool identicalFlag, const std::shared_ptr<
   const std::vector<SegmentSpan> leftSpans = SegmentSpans(leftData);
   const std::vector<SegmentSpan> rightSpans = SegmentSpans(rightData);
   // Segments that only one operand has are carried through (merged with nothing), so that
-  // no segment's points are dropped from the result.
-  const std::size_t n = std::max(leftSpans.size(), rightSpans.size());
+  // no segment's points are dropped from a sum. A difference keeps the left table: a right
+  // segment with nothing to subtract from would only add an empty segment without a range.
+  const std::size_t n = subtract ? leftSpans.size() : std::max(leftSpans.size(), rightSpans.size());
   std::vector<MergedSegment> merged;
   merged.reserve(n);
   double baseHeight = 0.0;

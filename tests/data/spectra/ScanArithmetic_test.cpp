@@ -154,6 +154,42 @@ TEST(ScanArithmeticTest, SegmentsOnlyOneOperandHasAreCarriedThrough) {
   EXPECT_EQ(sum->SegmentedScan()->SegmentCount(), 2);
 }
 
+TEST(ScanArithmeticTest, SubtractionKeepsTheLeftSegmentTable) {
+  // Background segments the foreground lacks have nothing to subtract from; the foreground's
+  // own extra segments stay.
+  struct Case {
+    const char* name;
+    std::vector<SegmentSpec> left, right;
+    std::vector<double> intensities;
+    std::vector<std::int32_t> sizes;
+    std::vector<Range> ranges;
+  };
+  const Case cases[] = {
+      {"background has more segments",
+       {{{100.0}, {5.0}, 99, 101}},
+       {{{100.0}, {1.0}, 99, 101}, {{200.0}, {2.0}, 199, 201}},
+       {4.0},
+       {1},
+       {Range(99, 101)}},
+      {"foreground has more segments",
+       {{{100.0}, {5.0}, 99, 101}, {{200.0}, {3.0}, 199, 201}},
+       {{{100.0}, {1.0}, 99, 101}},
+       {4.0, 3.0},
+       {1, 1},
+       {Range(99, 101), Range(199, 201)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto difference = MakeSegmentedScan(c.left, kLowResCentroid) - MakeSegmentedScan(c.right, kLowResCentroid);
+    const SegmentedScan& data = *difference->SegmentedScan();
+    ASSERT_TRUE(data.TryValidate());
+    EXPECT_EQ(IntensitiesOf(*difference), c.intensities);
+    EXPECT_EQ(data.SegmentCount(), static_cast<std::int32_t>(c.sizes.size()));
+    EXPECT_EQ(*data.SegmentSizes(), c.sizes);
+    EXPECT_EQ(*data.Ranges(), c.ranges);
+  }
+}
+
 TEST(ScanArithmeticTest, DivisionScalesIntensitiesStatisticsAndCentroids) {
   auto scan = MakeScan({100.0, 200.0}, {4.0, 8.0}, kLowResCentroid);
   scan->SetCentroidScan(MakeStream({100.0, 200.0}, {4.0, 8.0}));
