@@ -105,16 +105,18 @@ std::int64_t AdvancedPacketBase::Load(std::int64_t dataOffset) {
 
   if (_header.NumExpansionWords != 0) {
     const std::int32_t marker = viewer.ReadInt(p);
+    p += 4;
     if (marker > 0) {
       _hasWidths = true;
       if (HasFeature(_features, PacketFeatures::Resolution)) {
-        _widths = viewer.ReadFloats(p + 4, CheckedCount(static_cast<std::int64_t>(_header.NumExpansionWords) - 1, "width count"));
+        _widths = viewer.ReadFloats(p, CheckedCount(static_cast<std::int64_t>(_header.NumExpansionWords) - 1, "width count"));
       } else {
         _hasWidths = false;
       }
+      p += 4 * (static_cast<std::int64_t>(_header.NumExpansionWords) - 1);
     }
-    // The block's stated length places the blocks after it, whatever its marker says.
-    p += 4 * static_cast<std::int64_t>(_header.NumExpansionWords);
+    // A marker of 0 or below carries no widths: the noise block follows the marker itself,
+    // whatever length the header states for the expansion block.
   }
 
   if (_header.NumNoiseInfoWords != 0) {

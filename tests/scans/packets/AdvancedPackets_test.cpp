@@ -93,11 +93,27 @@ TEST(AdvancedPackets, WidthsNoiseAndDebugBlocks) {
   ASSERT_EQ(extended->Transients().size(), 1u);
   EXPECT_EQ(*extended->Transients()[0]->Data(), (std::vector<std::int32_t>{7, 8}));
   EXPECT_EQ(packet.DebugData().size(), 20u);
-  // Marker 0 in a longer block: the noise block still starts after the whole block.
-  s.ExpansionWords = {0, 0xFFFFFFFFu};
+  // Marker 0: no widths, and the noise block is read from right after the marker, even when
+  // the header states a longer expansion block (its spare word is then read as noise).
+  s.ExpansionWords = {0};
   s.DebugWords = {0, 1, 5};
   FtCentroidPacket zero(Reader(BuildAdvancedPacket(s)), 0, 66);
   EXPECT_FLOAT_EQ(zero.NoiseAndBaselines()[1].Noise(), 30.0f);
+  {
+    Spec longer = s;
+    longer.ExpansionWords = {0, 0x42C80000u};  // marker 0, then the float 100
+    // Read from the spare word on: (100, 10, 1), (300, 30, 3), and the last noise word becomes
+    // the debug block's leading word, so the debug words shift by one as well.
+    longer.NoiseTriples = {10, 1, 300, 30, 3, 0};
+    longer.DebugWords = {0x100, 2, 7, 8, 0};
+    FtCentroidPacket shifted(Reader(BuildAdvancedPacket(longer)), 0, 66);
+    ASSERT_EQ(shifted.NoiseAndBaselines().size(), 2u);
+    EXPECT_FLOAT_EQ(shifted.NoiseAndBaselines()[0].Mass(), 100.0f);
+    EXPECT_FLOAT_EQ(shifted.NoiseAndBaselines()[1].Baseline(), 3.0f);
+    EXPECT_FLOAT_EQ(shifted.LabelPeaks()[0].Resolution, 0.0f);
+    ASSERT_EQ(shifted.ExtendedData()->Transients().size(), 1u);
+    EXPECT_EQ(*shifted.ExtendedData()->Transients()[0]->Data(), (std::vector<std::int32_t>{7, 8}));
+  }
   EXPECT_FLOAT_EQ(zero.LabelPeaks()[0].Resolution, 0.0f);
   try {
     zero.ExtendedData();
