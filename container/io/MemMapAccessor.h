@@ -4,9 +4,9 @@
 // A view holds the mapped memory itself, so it never reads unmapped memory, even after its
 // mapping has been force-closed.
 //
-// Single values and records must lie wholly inside the window. Block reads (byte arrays,
-// value arrays read as one block, large data) need only their start inside it: they read on
-// to the end of the mapped file, and elements that do not fit before that end stay zero.
+// A view supplies only the two primitives over its window; every read is the shared one of
+// IMemoryReader, so a view and a byte-array reader over the same bytes read alike: a value,
+// block, text or record lies wholly inside the window or fails, having read nothing.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -35,12 +35,6 @@ class MemMapReader : public virtual Facade::Interfaces::IDisposableReader {
   std::int64_t BytesAvailable(std::int64_t position) const override;
   void CopyBytes(std::int64_t position, std::span<std::byte> destination) const override;
 
-  std::vector<std::uint8_t> ReadBytes(std::int64_t offset, std::int32_t count) const override;
-  std::vector<double> ReadDoubles(std::int64_t offset, std::int32_t count) const override;
-  std::vector<float> ReadFloats(std::int64_t offset, std::int32_t count) const override;
-  std::vector<std::uint32_t> ReadUnsignedInts(std::int64_t offset, std::int32_t count) const override;
-  std::vector<std::uint64_t> ReadUnsignedLongInts(std::int64_t offset, std::int32_t count) const override;
-  std::vector<std::uint8_t> ReadLargeData(std::int64_t startPos, std::int32_t count) const override;
   // Not available on a mapped view; ask the manager for a view at the wanted offset.
   std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> CreateSubView(std::int64_t dataOffset,
                                                                         std::int64_t blobSize) const override;
@@ -51,12 +45,6 @@ class MemMapReader : public virtual Facade::Interfaces::IDisposableReader {
   MappedWindow& Window() { return window_; }
 
  private:
-  // Value by value for 1 to 3 values, one block from 4 on.
-  template <typename T>
-  std::vector<T> SmallOrBlock(std::int64_t offset, std::int32_t count) const;
-  template <typename T>
-  std::vector<T> Block(std::int64_t offset, std::int32_t count) const;
-
   MappedWindow window_;
   std::shared_ptr<MemoryMappedRawFile> memoryMappedFile_;
   bool disposed_ = false;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include "container/io/MemMapAccessor.h"
+#include "container/io/MemoryArrayReader.h"
 #include "container/io/MemoryMappedFileHelper.h"
 #include "container/io/MemoryMappedRawFileManager.h"
 #include "container/io/StreamHelper.h"
@@ -14,6 +16,7 @@
 namespace {
 
 using namespace VelmorPexton::Corvane::Mirevo::Readers;
+using VelmorPexton::Corvane::Mirevo::Facade::Interfaces::IMemoryReader;
 using VelmorPexton::Platform::Guid;
 using VelmorPexton::Testing::ByteBuilder;
 using VelmorPexton::Testing::TempFile;
@@ -58,31 +61,72 @@ TEST(MemoryMappedRawFileTest, ViewReadsWhatTheFileHolds) {
   EXPECT_EQ(Manager().GetMapping(StreamHelper::ConstructStreamId(id, file.Path())), nullptr);
 }
 
-TEST(MemoryMappedRawFileTest, ReadsAtTheEndOfTheMapping) {
+// What a read returns, as bytes, so that reads of every type sit in one table.
+template <typename T>
+std::vector<std::uint8_t> AsBytes(const std::vector<T>& values) {
+  std::vector<std::uint8_t> bytes(values.size() * sizeof(T));
+  if (!bytes.empty()) std::memcpy(bytes.data(), values.data(), bytes.size());
+  return bytes;
+}
+
+struct ReadCase {
+  const char* name;
+  std::function<std::vector<std::uint8_t>(const IMemoryReader&)> read;
+  bool fails;
+};
+
+// A view and a byte-array reader over the same bytes give the same result for every read:
+// the same values, or the same range error with nothing read.
+void ExpectBothReadAlike(const IMemoryReader& view, const IMemoryReader& inMemory, const std::vector<ReadCase>& cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.fails) {
+      EXPECT_THROW((void)c.read(view), VelmorPexton::Corvane::Data::ArgumentOutOfRangeException);
+      EXPECT_THROW((void)c.read(inMemory), VelmorPexton::Corvane::Data::ArgumentOutOfRangeException);
+    } else {
+      EXPECT_EQ(c.read(view), c.read(inMemory));
+    }
+  }
+}
+
+TEST(MemoryMappedRawFileTest, ReadsAtTheEndOfTheMappingAsTheByteArrayReaderDoes) {
   ByteBuilder b;
   for (int i = 0; i < 8; ++i) b.F64(i + 0.5);  // 64 bytes
   TempFile file(b.Data());
   auto view = Manager().GetRandomAccessViewer(Guid::NewGuid(), file.Path(), false);
   ASSERT_NE(view, nullptr);
-  // A block that crosses the end: the data that exists, zeros past the end of the file.
-  const auto block = view->ReadBytes(54, 16);
-  ASSERT_EQ(block.size(), 16u);
-  EXPECT_EQ(std::vector<std::uint8_t>(block.begin(), block.begin() + 10),
-            std::vector<std::uint8_t>(b.Data().begin() + 54, b.Data().end()));
-  EXPECT_EQ(std::vector<std::uint8_t>(block.begin() + 10, block.end()), std::vector<std::uint8_t>(6, 0));
-  EXPECT_ANY_THROW(view->ReadInt(62));
-  EXPECT_ANY_THROW(view->ReadBytes(64, 1));
-  EXPECT_ANY_THROW(view->ReadBytes(-1, 1));
-  EXPECT_ANY_THROW(view->ReadDoubles(48, 3));  // value by value: the third does not fit
-  const auto four = view->ReadDoubles(44, 4);  // one block: values past the end stay zero
-  ASSERT_EQ(four.size(), 4u);
-  EXPECT_EQ(four[2], 0.0);
-  EXPECT_EQ(four[3], 0.0);
-  EXPECT_EQ(view->ReadDoubles(40, 3), (std::vector<double>{5.5, 6.5, 7.5}));
-  // Large reads cut by the end of the file keep every byte the file holds, as ReadBytes does.
-  EXPECT_EQ(view->ReadLargeData(52, 16), view->ReadBytes(52, 16));
-  EXPECT_ANY_THROW(view->ReadLargeData(64, 8));
-  EXPECT_TRUE(view->SafeReadLargeData(64, 8).empty());
+  const MemoryArrayReader inMemory(b.Data());
+  const std::vector<ReadCase> cases = {
+      {"bytes up to the end", [](const IMemoryReader& r) { return r.ReadBytes(54, 10); }, false},
+      {"bytes crossing the end", [](const IMemoryReader& r) { return r.ReadBytes(54, 16); }, true},
+      {"no bytes at the end", [](const IMemoryReader& r) { return r.ReadBytes(64, 0); }, false},
+      {"a byte past the end", [](const IMemoryReader& r) { return r.ReadBytes(64, 1); }, true},
+      {"a byte before the start", [](const IMemoryReader& r) { return r.ReadBytes(-1, 1); }, true},
+      {"last int", [](const IMemoryReader& r) { return AsBytes(std::vector{r.ReadInt(60)}); }, false},
+      {"int crossing the end", [](const IMemoryReader& r) { return AsBytes(std::vector{r.ReadInt(62)}); }, true},
+      {"3 doubles up to the end", [](const IMemoryReader& r) { return AsBytes(r.ReadDoubles(40, 3)); }, false},
+      {"3 doubles crossing the end", [](const IMemoryReader& r) { return AsBytes(r.ReadDoubles(48, 3)); }, true},
+      {"4 doubles crossing the end", [](const IMemoryReader& r) { return AsBytes(r.ReadDoubles(44, 4)); }, true},
+      {"floats crossing the end", [](const IMemoryReader& r) { return AsBytes(r.ReadFloats(52, 4)); }, true},
+      {"uints up to the end", [](const IMemoryReader& r) { return AsBytes(r.ReadUnsignedInts(48, 4)); }, false},
+      {"uints crossing the end", [](const IMemoryReader& r) { return AsBytes(r.ReadUnsignedInts(52, 4)); }, true},
+      {"ulongs up to the end", [](const IMemoryReader& r) { return AsBytes(r.ReadUnsignedLongInts(48, 2)); }, false},
+      {"ulongs crossing the end", [](const IMemoryReader& r) { return AsBytes(r.ReadUnsignedLongInts(52, 2)); }, true},
+      {"large data up to the end", [](const IMemoryReader& r) { return r.ReadLargeData(51, 13); }, false},
+      {"large data crossing the end", [](const IMemoryReader& r) { return r.ReadLargeData(52, 16); }, true},
+      {"large data past the end", [](const IMemoryReader& r) { return r.ReadLargeData(64, 8); }, true},
+      {"safe large data past the end", [](const IMemoryReader& r) { return r.SafeReadLargeData(64, 8); }, false},
+      {"safe large data cut at the end", [](const IMemoryReader& r) { return r.SafeReadLargeData(60, 100); }, false},
+      // A count read at the last byte is checked against the one byte that remains there,
+      // not against the whole file: no block as large as the file is made.
+      {"bytes at the last byte", [](const IMemoryReader& r) { return r.ReadBytes(63, 64); }, true},
+      {"doubles at the last byte", [](const IMemoryReader& r) { return AsBytes(r.ReadDoubles(63, 8)); }, true},
+      {"floats at the last byte", [](const IMemoryReader& r) { return AsBytes(r.ReadFloats(63, 16)); }, true},
+      {"uints at the last byte", [](const IMemoryReader& r) { return AsBytes(r.ReadUnsignedInts(63, 16)); }, true},
+      {"ulongs at the last byte", [](const IMemoryReader& r) { return AsBytes(r.ReadUnsignedLongInts(63, 8)); }, true},
+      {"large data at the last byte", [](const IMemoryReader& r) { return r.ReadLargeData(63, 64); }, true},
+  };
+  ExpectBothReadAlike(*view, inMemory, cases);
   EXPECT_EQ(view->SafeReadLargeData(60, 100).size(), 4u);
   EXPECT_ANY_THROW(view->CreateSubView(0, 8));
   view->Dispose();
@@ -98,12 +142,19 @@ TEST(MemoryMappedRawFileTest, WindowsUseTheirOwnPositions) {
   EXPECT_EQ(view->Length(), 1000);
   EXPECT_EQ(view->ReadByte(0), bytes[600]);
   EXPECT_EQ(view->ReadByte(99), bytes[699]);
-  EXPECT_ANY_THROW(view->ReadByte(100));
-  EXPECT_ANY_THROW(view->ReadInt(98));
-  // A block read may run on past the window into the rest of the file; only bytes past the
-  // end of the file are zero.
-  const auto block = view->ReadBytes(96, 8);
-  EXPECT_EQ(block, std::vector<std::uint8_t>(bytes.begin() + 696, bytes.begin() + 704));
+  // The window is the view's data: reads end where it ends, as in a sub-view of a byte-array
+  // reader over the same window, even though the file goes on.
+  const MemoryArrayReader whole(bytes);
+  const auto sameWindow = whole.CreateSubView(600, 100);
+  const std::vector<ReadCase> cases = {
+      {"last byte", [](const IMemoryReader& r) { return std::vector{r.ReadByte(99)}; }, false},
+      {"byte past the window", [](const IMemoryReader& r) { return std::vector{r.ReadByte(100)}; }, true},
+      {"int crossing the window's end", [](const IMemoryReader& r) { return AsBytes(std::vector{r.ReadInt(98)}); }, true},
+      {"block up to the window's end", [](const IMemoryReader& r) { return r.ReadBytes(96, 4); }, false},
+      {"block crossing the window's end", [](const IMemoryReader& r) { return r.ReadBytes(96, 8); }, true},
+      {"doubles crossing the window's end", [](const IMemoryReader& r) { return AsBytes(r.ReadDoubles(72, 4)); }, true},
+  };
+  ExpectBothReadAlike(*view, *sameWindow, cases);
   // Nothing is handed out past the end of the file.
   EXPECT_EQ(Manager().GetRandomAccessViewer(id, file.Path(), 1001, 0, false), nullptr);
   auto tail = Manager().GetRandomAccessViewer(id, file.Path(), 900, 5000, false);

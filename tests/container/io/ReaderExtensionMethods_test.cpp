@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <new>
 #include <limits>
 #include <string>
 #include <vector>
@@ -14,8 +16,46 @@
 #include "tests/container/io/SampleRecord.h"
 #include "tests/support/ByteBuilder.h"
 
+// The largest single block the program asks for while a probe is watching, so that a test can
+// see whether room was made for a count a file only claims. Replacing the global allocation
+// functions is the one way to see a standard container's own allocation.
+namespace {
+thread_local bool tWatching = false;
+thread_local std::size_t tLargest = 0;
+}  // namespace
+
+namespace {
+void* Allocate(std::size_t size) noexcept {
+  if (tWatching && size > tLargest) tLargest = size;
+  return std::malloc(size == 0 ? 1 : size);
+}
+void* AllocateOrThrow(std::size_t size) {
+  if (void* p = Allocate(size)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
+
+// Every unaligned form, so that each block is given back by the form that matches its making.
+void* operator new(std::size_t size) { return AllocateOrThrow(size); }
+void* operator new[](std::size_t size) { return AllocateOrThrow(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
 namespace VelmorPexton::Testing {
 namespace {
+
+class LargestAllocation {
+ public:
+  LargestAllocation() { tLargest = 0; tWatching = true; }
+  ~LargestAllocation() { tWatching = false; }
+  std::size_t Bytes() const { return tLargest; }
+};
 
 using Corvane::Data::ArgumentOutOfRangeException;
 using Corvane::Data::FormatException;
@@ -258,6 +298,44 @@ TEST(ReaderExtensionMethods, ObjectArraysFailCleanly) {
       EXPECT_THROW((void)Ext::LoadRawFileObjectArray<TenByteObject>(r, 66, p), ArgumentOutOfRangeException);
     }
   }
+}
+
+// A count is what a file claims, not what it holds: the array grows with the objects that load,
+// so objects that fail early leave no room made for all the count claimed.
+TEST(ReaderExtensionMethods, ObjectArraysGrowAsObjectsLoad) {
+  constexpr std::int32_t kClaimed = 399'996;
+  struct Case {
+    const char* name;
+    std::int32_t firstTag;  // a negative tag makes the first object fail
+    std::size_t loaded;
+  };
+  const std::vector<Case> cases = {
+      {"first object corrupt", -1, 0},
+      {"third object corrupt", 1, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ByteBuilder b;
+    b.I32(kClaimed).I32(c.firstTag).Zeros(6).I32(2).Zeros(6).I32(-3).Zeros(6);
+    b.Zeros(400'000 - b.Data().size());
+    const MemoryArrayReader r(b.Data());
+    std::int64_t p = 0;
+    const LargestAllocation largest;
+    try {
+      (void)Ext::LoadRawFileObjectArray<TenByteObject>(r, 66, p);
+      ADD_FAILURE() << "the load succeeded";
+    } catch (const FormatException&) {
+    }
+    // The array of the objects read holds at most a few handles, not one per claimed object.
+    EXPECT_LT(largest.Bytes(), (c.loaded + 1) * 4 * sizeof(std::shared_ptr<TenByteObject>) + 256);
+  }
+  // Loads that succeed give the same objects as before.
+  const MemoryArrayReader ok(ByteBuilder().I32(3).I32(1).Zeros(6).I32(2).Zeros(6).I32(3).Zeros(6).Data());
+  std::int64_t p = 0;
+  const auto objects = Ext::LoadRawFileObjectArray<TenByteObject>(ok, 66, p);
+  ASSERT_EQ(objects.size(), 3u);
+  EXPECT_EQ(objects[2]->Tag, 3);
+  EXPECT_EQ(p, 34);
 }
 
 // A small stream of mixed fields, read the way a record reader walks it.
