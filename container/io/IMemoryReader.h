@@ -3,9 +3,10 @@
 // read through this class. Values are little-endian; texts come out as UTF-8.
 //
 // A reader supplies two primitives (BytesAvailable and CopyBytes) and its properties; every
-// read below is built on them and may be overridden where a reader can do better. Typed record
-// reads are templates over the packed-record codec of container/PackedRecord.h (see the pattern
-// described there).
+// read below is written once over them, so readers differ only in where their bytes are. The
+// reads stay virtual for readers outside the library; the library's own readers override none.
+// Typed record reads are templates over the packed-record codec of container/io/PackedRecord.h
+// (see the pattern described there).
 //
 // Safety rules every reader keeps:
 //  - a read either lies wholly inside the data or fails with ArgumentOutOfRangeException,
