@@ -53,15 +53,6 @@ void ThrowSizeTooSmall(std::int64_t size, std::size_t recordSize) {
 }
 }  // namespace ReaderErrors
 
-std::int64_t AdvancePosition(std::int64_t position, std::uint64_t count) {
-  std::int64_t out = 0;
-  if (count > static_cast<std::uint64_t>(INT64_MAX) ||
-      __builtin_add_overflow(position, static_cast<std::int64_t>(count), &out)) {
-    ReaderErrors::ThrowPositionOverflow(position, count);
-  }
-  return out;
-}
-
 CountCheck CheckCount(const IMemoryReader& reader, std::int64_t position, std::int64_t count,
                       std::int64_t minBytesEach, std::int64_t& available) {
   available = std::max<std::int64_t>(0, reader.BytesAvailable(position));

@@ -49,7 +49,14 @@ namespace ReaderErrors {
 
 // position + count, failing instead of overflowing: the one advance of the member reads and
 // of the offset-advancing functions alike.
-std::int64_t AdvancePosition(std::int64_t position, std::uint64_t count);
+inline std::int64_t AdvancePosition(std::int64_t position, std::uint64_t count) {
+  std::int64_t out = 0;
+  if (count > static_cast<std::uint64_t>(INT64_MAX) ||
+      __builtin_add_overflow(position, static_cast<std::int64_t>(count), &out)) {
+    ReaderErrors::ThrowPositionOverflow(position, count);
+  }
+  return out;
+}
 
 // How a count compares with the data: the one check made before anything is sized by a
 // count read from a file.

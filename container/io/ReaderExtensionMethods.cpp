@@ -2,13 +2,6 @@
 
 namespace VelmorPexton::Corvane::Mirevo::Readers {
 
-namespace Detail {
-void Advance(std::int64_t& startPos, std::int64_t count) {
-  if (count < 0) Facade::Interfaces::ReaderErrors::ThrowPositionOverflow(startPos, static_cast<std::uint64_t>(count));
-  startPos = Facade::Interfaces::AdvancePosition(startPos, static_cast<std::uint64_t>(count));
-}
-}  // namespace Detail
-
 namespace {
 template <typename V, typename Read>
 V ReadAndAdvance(std::int64_t& startPos, std::int64_t width, Read read) {

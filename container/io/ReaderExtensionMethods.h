@@ -22,7 +22,10 @@ using Facade::Interfaces::IMemoryReader;
 namespace Detail {
 // startPos += count through the readers' own advance, so that a free function and the member
 // read it wraps move by the same rule.
-void Advance(std::int64_t& startPos, std::int64_t count);
+inline void Advance(std::int64_t& startPos, std::int64_t count) {
+  if (count < 0) Facade::Interfaces::ReaderErrors::ThrowPositionOverflow(startPos, static_cast<std::uint64_t>(count));
+  startPos = Facade::Interfaces::AdvancePosition(startPos, static_cast<std::uint64_t>(count));
+}
 }  // namespace Detail
 
 std::uint8_t ReadByteExt(const IMemoryReader& viewer, std::int64_t& startPos);
