@@ -4,13 +4,15 @@
 //
 // A reader supplies two primitives (BytesAvailable and CopyBytes) and its properties; every
 // read below is written once over them, so readers differ only in where their bytes are. The
-// reads stay virtual for readers outside the library; the library's own readers override none.
+// reads stay virtual for readers outside the library; of the library's own readers only the
+// mapped view overrides any, and only the block reads it pads with zeros past its window's end
+// (ReadValuesPadded below), so that a stored block cut short by the end of a file still reads.
 // Typed record reads are templates over the packed-record codec of container/io/PackedRecord.h
 // (see the pattern described there).
 //
 // Safety rules every reader keeps:
 //  - a read either lies wholly inside the data or fails with ArgumentOutOfRangeException,
-//    having read nothing;
+//    having read nothing (a padded block read needs only its start inside the data);
 //  - positions are 64-bit and never wrap;
 //  - a count or length read from the data is checked against the bytes that remain before
 //    anything is allocated;
@@ -19,6 +21,7 @@
 // against: the counted text reports what it consumed, the fixed-width text adds to a running
 // count. Both touch the count only once the text has been read. A derived class that overrides
 // one overload must bring the other in with a using-declaration.
+#include <algorithm>
 #include <array>
 #include <concepts>
 #include <cstddef>
@@ -211,6 +214,28 @@ class IMemoryReader {
     std::vector<V> values(static_cast<std::size_t>(count));
     CopyBytes(offset, std::as_writable_bytes(std::span(values)));
     FileIoStructs::LittleEndian::FixUpBlock(values.data(), values.size());
+    return values;
+  }
+
+  // `count` values at `offset` of which those lying wholly in the data are read and the rest
+  // stay zero. The block must start inside the data and its zeros may not exceed `maxPadding`
+  // bytes, so that a count read from a file sizes nothing much beyond the bytes that are there.
+  template <FileIoStructs::LittleEndian::Value V>
+  std::vector<V> ReadValuesPadded(std::int64_t offset, std::int32_t count, std::int64_t maxPadding) const {
+    if (count < 0) ReaderErrors::ThrowNegativeCount("count", count);
+    if (count == 0) return {};
+    const std::int64_t available = std::max<std::int64_t>(0, BytesAvailable(offset));
+    const std::int64_t bytes = static_cast<std::int64_t>(count) * static_cast<std::int64_t>(sizeof(V));
+    if (bytes <= available) return ReadValues<V>(offset, count);
+    if (available == 0 || bytes - available > maxPadding) {
+      ReaderErrors::ThrowOutOfRange(offset, static_cast<std::uint64_t>(bytes), available);
+    }
+    std::vector<V> values(static_cast<std::size_t>(count));
+    const auto whole = static_cast<std::size_t>(available / static_cast<std::int64_t>(sizeof(V)));
+    if (whole > 0) {
+      CopyBytes(offset, std::as_writable_bytes(std::span(values.data(), whole)));
+      FileIoStructs::LittleEndian::FixUpBlock(values.data(), whole);
+    }
     return values;
   }
 

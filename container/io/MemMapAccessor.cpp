@@ -45,6 +45,34 @@ void MemMapReader::CopyBytes(std::int64_t position, std::span<std::byte> destina
   window_.CopyValue(position, destination.size(), destination.data());
 }
 
+std::vector<std::uint8_t> MemMapReader::ReadBytes(std::int64_t offset, std::int32_t count) const {
+  return ReadValuesPadded<std::uint8_t>(offset, count, kMaxBlockPadding);
+}
+std::vector<double> MemMapReader::ReadDoubles(std::int64_t offset, std::int32_t count) const {
+  return SmallOrBlock<double>(offset, count);
+}
+std::vector<float> MemMapReader::ReadFloats(std::int64_t offset, std::int32_t count) const {
+  return SmallOrBlock<float>(offset, count);
+}
+std::vector<std::uint32_t> MemMapReader::ReadUnsignedInts(std::int64_t offset, std::int32_t count) const {
+  return SmallOrBlock<std::uint32_t>(offset, count);
+}
+std::vector<std::uint64_t> MemMapReader::ReadUnsignedLongInts(std::int64_t offset, std::int32_t count) const {
+  return ReadValuesPadded<std::uint64_t>(offset, count, kMaxBlockPadding);
+}
+
+std::vector<std::uint8_t> MemMapReader::ReadLargeData(std::int64_t startPos, std::int32_t count) const {
+  // The words are padded byte by byte, so a word cut by the end of the file keeps the bytes the
+  // file holds: the result is what ReadBytes gives, unless the tail starts past the end.
+  if (count >= 8 && count % 8 != 0) {
+    const std::int64_t available = BytesAvailable(startPos);
+    if (available <= 8 * static_cast<std::int64_t>(count / 8)) {
+      Facade::Interfaces::ReaderErrors::ThrowOutOfRange(startPos, static_cast<std::uint64_t>(count), available);
+    }
+  }
+  return ReadBytes(startPos, count);
+}
+
 std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> MemMapReader::CreateSubView(std::int64_t, std::int64_t) const {
   throw Data::NotImplementedException("A view of a memory-mapped file has no sub-views; ask the manager for a window.");
 }
