@@ -1,5 +1,6 @@
 #include "container/io/ReaderExtensionMethods.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <new>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "container/support/IRawObjectBase.h"
@@ -18,34 +20,30 @@
 
 // The largest single block the program asks for while a probe is watching, so that a test can
 // see whether room was made for a count a file only claims. Replacing the global allocation
-// functions is the one way to see a standard container's own allocation.
+// function is the one way to see a standard container's own allocation. The replacement only
+// looks and hands every request on to the operator new it replaces (the sanitizer's, or the
+// standard library's), so every block is still made and given back by the same allocator and
+// the sanitizer keeps checking new against delete for every test of this program.
 namespace {
 thread_local bool tWatching = false;
 thread_local std::size_t tLargest = 0;
+
+using OperatorNew = void* (*)(std::size_t);
+static_assert(std::is_same_v<std::size_t, unsigned long>, "_Znwm is operator new(unsigned long)");
+OperatorNew ReplacedNew() {
+  static const OperatorNew next = reinterpret_cast<OperatorNew>(dlsym(RTLD_NEXT, "_Znwm"));
+  return next;
+}
 }  // namespace
 
-namespace {
-void* Allocate(std::size_t size) noexcept {
+void* operator new(std::size_t size) {
   if (tWatching && size > tLargest) tLargest = size;
-  return std::malloc(size == 0 ? 1 : size);
-}
-void* AllocateOrThrow(std::size_t size) {
-  if (void* p = Allocate(size)) return p;
+  if (const OperatorNew next = ReplacedNew()) return next(size);
+  // No operator new after this program's own (a standard library linked in statically): the
+  // standard library's operator delete gives malloc's blocks back.
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
-}  // namespace
-
-// Every unaligned form, so that each block is given back by the form that matches its making.
-void* operator new(std::size_t size) { return AllocateOrThrow(size); }
-void* operator new[](std::size_t size) { return AllocateOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace VelmorPexton::Testing {
 namespace {
