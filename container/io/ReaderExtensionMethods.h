@@ -21,10 +21,18 @@ using Facade::Interfaces::IMemoryReader;
 
 namespace Detail {
 // startPos += count through the readers' own advance, so that a free function and the member
-// read it wraps move by the same rule.
+// read it wraps move by the same rule. An object's Load reports what it consumed, and the
+// position follows that report even when it moves back.
 inline void Advance(std::int64_t& startPos, std::int64_t count) {
-  if (count < 0) Facade::Interfaces::ReaderErrors::ThrowPositionOverflow(startPos, static_cast<std::uint64_t>(count));
-  startPos = Facade::Interfaces::AdvancePosition(startPos, static_cast<std::uint64_t>(count));
+  if (count >= 0) {
+    startPos = Facade::Interfaces::AdvancePosition(startPos, static_cast<std::uint64_t>(count));
+    return;
+  }
+  std::int64_t next = 0;
+  if (__builtin_add_overflow(startPos, count, &next)) {
+    Facade::Interfaces::ReaderErrors::ThrowPositionOverflow(startPos, static_cast<std::uint64_t>(count));
+  }
+  startPos = next;
 }
 }  // namespace Detail
 

@@ -274,6 +274,25 @@ TEST(ReaderExtensionMethods, LoadsObjectsThatReadThemselves) {
   EXPECT_EQ(e, kOrigin + 4);
 }
 
+// An object that reports it consumed fewer than no bytes: the running position follows it back.
+class StepBackObject : public IRawObjectBase {
+ public:
+  std::int64_t Load(const IMemoryReader& viewer, std::int64_t dataOffset, std::int32_t) override {
+    Tag = viewer.ReadInt(dataOffset);
+    return -4;
+  }
+  std::int32_t Tag = 0;
+};
+
+TEST(ReaderExtensionMethods, ObjectLoadsMoveThePositionByWhatTheyReport) {
+  const MemoryArrayReader r(ByteBuilder().I32(7).I32(8).I32(9).Data(), kOrigin);
+  std::int64_t p = kOrigin + 8;
+  EXPECT_EQ(Ext::LoadRawFileObjectExt<StepBackObject>(r, 66, p)->Tag, 9);
+  EXPECT_EQ(p, kOrigin + 4);
+  EXPECT_EQ(Ext::LoadRawFileObjectExt<StepBackObject>(r, 66, p)->Tag, 8);
+  EXPECT_EQ(p, kOrigin);
+}
+
 TEST(ReaderExtensionMethods, ObjectArraysFailCleanly) {
   struct Case {
     const char* name;
