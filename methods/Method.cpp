@@ -1,12 +1,15 @@
 #include "methods/Method.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include <fmt/format.h>
 
 #include "container/io/MemoryArrayReader.h"
 #include "container/io/ReaderExtensionMethods.h"
 #include "base/Exceptions.h"
+#include "methods/DeviceStorage.h"
 
 namespace VelmorPexton::Corvane::Mirevo::StructWrappers {
 namespace {
@@ -36,6 +39,7 @@ std::int64_t Method::Load(const Facade::Interfaces::IMemoryReader& viewer, std::
         fmt::format("The embedded instrument method is truncated: {0} bytes expected at offset {1}, {2} present.", size,
                     startingOffset_, Remaining(viewer, startingOffset_)));
   }
+  built_ = std::make_shared<BuiltDescriptions>();
   methodFile_ = size == 0 ? std::vector<std::uint8_t>() : viewer.ReadLargeData(startingOffset_, size);
   return startingOffset_ + size - dataOffset;
 }
@@ -70,6 +74,47 @@ std::int64_t Method::LoadFrom(const Facade::Interfaces::IMemoryReader& viewer, s
   }
   startingOffset_ = position;
   return position;
+}
+
+const std::vector<DataModel::StorageDescription>& Method::StorageDescriptions() const {
+  BuiltDescriptions& built = *built_;
+  std::call_once(built.once, [&] {
+    try {
+      BuildDescriptions(built);
+    } catch (...) {
+      built.error = std::current_exception();
+    }
+  });
+  if (built.error) std::rethrow_exception(built.error);
+  return built.list;
+}
+
+void Method::SetStorageDescriptions(std::vector<DataModel::StorageDescription> value) {
+  auto built = std::make_shared<BuiltDescriptions>();
+  std::call_once(built->once, [&] { built->list = std::move(value); });
+  built_ = std::move(built);
+}
+
+void Method::BuildDescriptions(BuiltDescriptions& built) const {
+  built.list = storageDesc_;
+  // A record without compound-file bytes has nothing to add to its own list.
+  if (methodFile_.empty()) return;
+  const auto storage = DeviceStorage::FromBytes(methodFile_);
+  if (!storage->ErrorMessage().empty()) throw Data::IOException(storage->ErrorMessage());
+  storage->EnumSubStgsNoRecursion(built.list);
+  for (auto& description : built.list) {
+    description.SetMethodText(storage->OpenDeviceComponent(description.StorageName())->MethodText());
+  }
+}
+
+void Method::SaveMethodFile(const std::string& methodFilePath, bool forceOverWrite) const {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (forceOverWrite && fs::exists(methodFilePath, error)) fs::remove(methodFilePath, error);
+  std::ofstream out(methodFilePath, std::ios::binary | std::ios::trunc);
+  if (out) out.write(reinterpret_cast<const char*>(methodFile_.data()), static_cast<std::streamsize>(methodFile_.size()));
+  if (out) out.flush();
+  if (!out) throw Data::IOException(fmt::format("Cannot write the instrument method to {0}.", methodFilePath));
 }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::StructWrappers
