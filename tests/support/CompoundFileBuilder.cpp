@@ -40,6 +40,8 @@ void WriteChildren(GsfOutfile* parent, const Node& node) {
 }
 
 std::uint32_t Adler(std::uint32_t seed, const std::vector<std::uint8_t>& bytes) {
+  // zlib answers 1 for a null buffer, which an empty vector may hand over.
+  if (bytes.empty()) return seed;
   return static_cast<std::uint32_t>(adler32(seed, bytes.data(), static_cast<uInt>(bytes.size())));
 }
 
