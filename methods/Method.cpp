@@ -69,7 +69,7 @@ std::int64_t Method::LoadFrom(const Facade::Interfaces::IMemoryReader& viewer, s
     for (std::int32_t i = 0; i < count; ++i) {
       std::string description = Readers::ReadStringExt(viewer, position);
       std::string storageName = Readers::ReadStringExt(viewer, position);
-      storageDesc_.emplace_back(std::move(description), std::move(storageName));
+      storageDesc_.emplace_back(std::move(storageName), std::move(description));
     }
   }
   startingOffset_ = position;

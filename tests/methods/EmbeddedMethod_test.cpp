@@ -154,8 +154,10 @@ TEST(EmbeddedMethodTest, ThreadsAskingTogetherShareOneList) {
 TEST(EmbeddedMethodTest, SettingTheListReplacesIt) {
   StructWrappers::Method method;
   EXPECT_TRUE(method.StorageDescriptions().empty());
-  method.SetStorageDescriptions({DataModel::StorageDescription("Pump", "LC", "text")});
+  method.SetStorageDescriptions({DataModel::StorageDescription("LC", "Pump", "text")});
   ASSERT_EQ(method.StorageDescriptions().size(), 1u);
+  EXPECT_EQ(method.StorageDescriptions()[0].StorageName(), "LC");
+  EXPECT_EQ(method.StorageDescriptions()[0].Description(), "Pump");
   EXPECT_EQ(method.StorageDescriptions()[0].MethodText(), "text");
 }
 
