@@ -5,6 +5,9 @@
 #include <functional>
 #include <random>
 
+#include <glib.h>
+
+#include "methods/CompoundLibraryLog.h"
 #include "methods/DeviceStorage.h"
 #include "methods/MethodFileHeaderExtension.h"
 #include "tests/support/CompoundFileBuilder.h"
@@ -12,6 +15,7 @@
 
 namespace {
 
+using VelmorPexton::Corvane::Mirevo::StructWrappers::CompoundLibraryLog;
 using VelmorPexton::Corvane::Mirevo::StructWrappers::CompoundStorage;
 using VelmorPexton::Corvane::Mirevo::StructWrappers::DeviceStorage;
 using VelmorPexton::Corvane::Mirevo::StructWrappers::MethodFileHeaderExtension;
@@ -185,6 +189,30 @@ TEST(CompoundStorageTest, RandomByteFlipsNeverCrash) {
     }
     ReadEverything(damaged);
   }
+}
+
+// An application's own handler for libgsf's messages keeps receiving them outside our calls;
+// only what is raised inside them is dropped.
+TEST(CompoundStorageTest, LibraryMessagesAreDroppedOnlyInsideOurCalls) {
+  std::vector<std::string> received;
+  const auto record = [](const gchar*, GLogLevelFlags, const gchar* message, gpointer data) {
+    static_cast<std::vector<std::string>*>(data)->push_back(message);
+  };
+  std::vector<guint> ids;
+  for (const char* domain : {"libgsf:msole", static_cast<const char*>(nullptr)}) {
+    ids.push_back(g_log_set_handler(domain, G_LOG_LEVEL_WARNING, record, &received));
+  }
+  const auto bytes = SmallFile();
+  ReadEverything(Bytes(bytes.begin(), bytes.begin() + 1600));
+  {
+    const CompoundLibraryLog quiet;
+    g_log("libgsf:msole", G_LOG_LEVEL_WARNING, "inside");
+  }
+  g_log("libgsf:msole", G_LOG_LEVEL_WARNING, "outside");
+  g_log(nullptr, G_LOG_LEVEL_WARNING, "outside, no domain");
+  g_log_remove_handler("libgsf:msole", ids[0]);
+  g_log_remove_handler(nullptr, ids[1]);
+  EXPECT_EQ(received, (std::vector<std::string>{"outside", "outside, no domain"}));
 }
 
 }  // namespace
