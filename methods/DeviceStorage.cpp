@@ -106,7 +106,7 @@ DeviceStorage::ReadHeaderResult DeviceStorage::ReadFileHeader() const {
 }
 
 std::shared_ptr<InstrumentMethodDataAccess> DeviceStorage::OpenDeviceComponent(const std::string& name) const {
-  if (!storage_) throw Data::InvalidOperationException("The compound file is not open.");
+  if (!storage_) throw Data::IOException(errorMessage_.empty() ? "The compound file is not open." : errorMessage_);
   auto device = storage_->OpenStorage(name);
   if (!device) {
     throw Data::KeyNotFoundException(fmt::format("The instrument method has no device storage \"{0}\".", name));

@@ -48,8 +48,8 @@ class DeviceStorage {
 
   ReadHeaderResult ReadFileHeader() const;
 
-  // The streams of the root's device storage of that name; a missing storage or a stream
-  // that does not read whole throws.
+  // The streams of the root's device storage of that name; a file that did not open (with its
+  // failure text), a missing storage or a stream that does not read whole throws.
   std::shared_ptr<InstrumentMethodDataAccess> OpenDeviceComponent(const std::string& name) const;
 
   // Closes the compound file; later calls do nothing.

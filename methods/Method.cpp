@@ -97,10 +97,9 @@ void Method::SetStorageDescriptions(std::vector<DataModel::StorageDescription> v
 
 void Method::BuildDescriptions(BuiltDescriptions& built) const {
   built.list = storageDesc_;
-  // A record without compound-file bytes has nothing to add to its own list.
-  if (methodFile_.empty()) return;
+  // A compound file that does not open adds no storages; the failure comes out as soon as a
+  // description needs its text.
   const auto storage = DeviceStorage::FromBytes(methodFile_);
-  if (!storage->ErrorMessage().empty()) throw Data::IOException(storage->ErrorMessage());
   storage->EnumSubStgsNoRecursion(built.list);
   for (auto& description : built.list) {
     description.SetMethodText(storage->OpenDeviceComponent(description.StorageName())->MethodText());

@@ -32,9 +32,10 @@ class Method : public Facade::Interfaces::IMethod, public Facade::Interfaces::IR
   const std::string& OriginalStorageName() const override { return methodFileDiskLocation_; }
   // The descriptions with every device's method text: those the record lists, then each
   // storage of the compound file that none names (described by its name). Built from the
-  // embedded bytes in memory on first use, once even when threads ask together; a compound
-  // file that does not open or read throws Data::Exception from every use. Empty when the
-  // record was not loaded.
+  // embedded bytes in memory on first use, once even when threads ask together; when a
+  // description's text cannot be read (the compound file does not open, lacks the storage or
+  // a stream does not read whole) every use throws Data::Exception. Empty when the record was
+  // not loaded.
   const std::vector<DataModel::StorageDescription>& StorageDescriptions() const override;
   void SetStorageDescriptions(std::vector<DataModel::StorageDescription> value);
   // The descriptions as the record stores them, without method texts.

@@ -138,6 +138,30 @@ TEST(EmbeddedMethodTest, AnUnreadableCompoundFileFailsTheMethodAlone) {
   EXPECT_LIBRARY_THROW(LoadMethod(missingReader)->StorageDescriptions());
 }
 
+TEST(EmbeddedMethodTest, ACompoundFileThatDoesNotOpenFailsOnlyWhenADescriptionNeedsIt) {
+  struct Case {
+    const char* what;
+    Bytes payload;
+    std::vector<std::pair<std::string, std::string>> descriptions;
+    bool fails;
+  };
+  const Case cases[] = {
+      {"no bytes, a description", {}, {{"Pump", "LC"}}, true},
+      {"no bytes, no description", {}, {}, false},
+      {"foreign bytes, no description", Bytes(2000, 0x5A), {}, false},
+  };
+  for (const auto& c : cases) {
+    const auto file = RawFile(66, c.payload, c.descriptions);
+    Readers::MemoryArrayReader reader(file);
+    const auto method = LoadMethod(reader);
+    if (c.fails) {
+      EXPECT_LIBRARY_THROW(method->StorageDescriptions()) << c.what;
+    } else {
+      EXPECT_TRUE(method->StorageDescriptions().empty()) << c.what;
+    }
+  }
+}
+
 TEST(EmbeddedMethodTest, ThreadsAskingTogetherShareOneList) {
   const auto file = RawFile(66, ThreeDevices(), {{"Pump", "LC"}});
   Readers::MemoryArrayReader reader(file);
