@@ -171,7 +171,7 @@ Bytes SmallFile() {
 
 TEST(CompoundStorageTest, EveryTruncationFailsCleanly) {
   const auto bytes = SmallFile();
-  for (std::size_t size = 0; size < bytes.size(); size += (size < 2048 ? 1 : 61)) {
+  for (std::size_t size = 0; size < bytes.size(); ++size) {
     ReadEverything(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)));
   }
 }
