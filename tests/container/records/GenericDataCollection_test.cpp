@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -36,11 +37,17 @@ GenericHeaderBuilder NumberedHeader(std::uint32_t pad) {
 }
 
 std::vector<std::uint8_t> NumberedRecords(const GenericHeaderBuilder& b, std::int32_t count) {
-  std::vector<std::uint8_t> out;
+  // Written in place into one zeroed block: tables of 200,000 records are built here.
+  const auto offsets = b.Offsets();
+  const auto size = static_cast<std::size_t>(b.RecordSize());
+  const auto width = static_cast<std::size_t>(b.Items()[1].LengthOrPrecision);
+  std::vector<std::uint8_t> out(size * static_cast<std::size_t>(count));
   for (std::int32_t k = 0; k < count; ++k) {
-    GenericRecordBuilder r(b);
-    r.I32(0, k * 10).Ascii(1, "r" + std::to_string(k));
-    out.insert(out.end(), r.Bytes().begin(), r.Bytes().end());
+    std::uint8_t* record = out.data() + size * static_cast<std::size_t>(k);
+    const auto number = static_cast<std::uint32_t>(k * 10);
+    for (std::size_t i = 0; i < 4; ++i) record[offsets[0] + i] = static_cast<std::uint8_t>(number >> (8 * i));
+    const std::string text = "r" + std::to_string(k);
+    std::memcpy(record + offsets[1], text.data(), std::min(width, text.size()));
   }
   return out;
 }
@@ -143,6 +150,45 @@ std::shared_ptr<const DataModel::DataDescriptors> Header(const GenericHeaderBuil
   auto header = std::make_shared<DataModel::DataDescriptors>();
   header->Load(reader, 0, 66);
   return header;
+}
+
+TEST(GenericDataCollection, KeptHandlesStayWithinTheTableBytesHoweverRecordsAreShaped) {
+  // One handle per record is kept only for a table below the cache limit whose records are
+  // at least as large as a handle; tiny records packed into the limit (one 1-byte item,
+  // 10,485,000 records) keep none.
+  const struct {
+    std::uint32_t recordBytes;
+    std::int32_t count;
+    bool small;  // below the cache limit: indexes are checked
+    bool keepsHandles;
+  } cases[] = {
+      {100, 3, true, true},        {64, 1000, true, true},  {63, 1000, true, false},
+      {1, 10'485'000, true, false}, {4, 100'000, true, false}, {60, 200'000, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.count << " records of " << c.recordBytes << " bytes");
+    GenericHeaderBuilder header;
+    if (c.recordBytes == 1) {
+      header.Add(kUnsignedChar, 0, "Flag");
+    } else {
+      header.Add(kCharString, c.recordBytes, "Text");
+    }
+    const std::vector<std::uint8_t> records(static_cast<std::size_t>(c.count) * c.recordBytes, 0x41);
+    GenericDataCollection table({}, Header(header));
+    ASSERT_EQ(table.LoadGenericDataEntries(Readers::MemoryArrayReader(records), 0, c.count),
+              static_cast<std::int64_t>(records.size()));
+    EXPECT_EQ(table.SupportsCachedLogs(), c.small);
+    EXPECT_EQ(table.HandlesHeld(), c.keepsHandles ? static_cast<std::size_t>(c.count) : 0u);
+    EXPECT_LE(table.HandlesHeld() * GenericDataCollection::kMinCachedRecordSize, records.size());
+    EXPECT_EQ(table.Item(c.count - 1) == table.Item(c.count - 1), c.keepsHandles);
+    EXPECT_EQ(table.Item(c.count - 1)->ViewOffset(), static_cast<std::int64_t>(c.count - 1) * c.recordBytes);
+    const auto pairs = table.Item(c.count - 1)->ReadLabelValuePairs(table.Decoder(), false);
+    ASSERT_EQ(pairs.size(), 1u);
+    EXPECT_EQ(pairs[0].Value().ToString(), c.recordBytes == 1 ? "65" : std::string(c.recordBytes, 'A'));
+    if (c.small) {
+      EXPECT_THROW(table.Item(c.count), VelmorPexton::Corvane::Data::IndexOutOfRangeException);
+    }
+  }
 }
 
 TEST(GenericDataCollection, TablesPastTwoGibibytesKeepSixtyFourBitOffsets) {
@@ -285,8 +331,10 @@ TEST(GenericDataCollection, HeadersWithoutStoredItemsGiveEmptyRecords) {
   EXPECT_EQ(empty.Count(), 5);
   EXPECT_EQ(empty.TotalSize(), 0);
   ASSERT_NE(empty.Decoder(), nullptr);
-  EXPECT_TRUE(empty.Item(4)->ReadLabelValuePairs(empty.Decoder(), false).empty());
-  EXPECT_TRUE(empty.Item(0)->GetAllValues(empty.Decoder()).empty());
+  // A header without items describes nothing to decode.
+  EXPECT_THROW(empty.Item(4)->ReadLabelValuePairs(empty.Decoder(), false),
+               VelmorPexton::Corvane::Data::InvalidOperationException);
+  EXPECT_THROW(empty.Item(0)->GetAllValues(empty.Decoder()), VelmorPexton::Corvane::Data::InvalidOperationException);
   EXPECT_THROW(empty.Item(5), VelmorPexton::Corvane::Data::IndexOutOfRangeException);
 
   GenericHeaderBuilder labels;
