@@ -7,6 +7,7 @@
 // read with "." (or the DecimalSeparator given) into invariant doubles.
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -95,7 +96,9 @@ class FilterStringParser : private Detail::ParserBaseEvent, public ScanEventDeco
   char decimalPt_ = '.';
   std::array<bool, 26> upperSet_{};
   std::array<bool, 26> lowerSet_{};
-  std::int32_t doubleLength_ = 17;
+  // No digit limit of its own: any number the formatter writes reads back (a number beyond
+  // the range of a double still fails).
+  std::int32_t doubleLength_ = std::numeric_limits<std::int32_t>::max();
   std::int32_t massPrecision_ = 10;
   bool segmentScanEventSet_ = false;
   std::array<double, kMaxItems> simSourceCidArray_{};

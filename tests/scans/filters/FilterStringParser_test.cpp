@@ -174,7 +174,7 @@ TEST(FilterStringParser, RejectsTextThatIsNoFilter) {
       {"!det=5", 10}, {"det=", 10}, {"det=5x", 10}, {"det det", 10}, {"Q1MS ms2", 10}, {"ms2 Q1MS", 10},
       {"ms ms2", 10}, {"FTMS ITMS", 10}, {"ms2 500@xyz", 10}, {"ms2 500@cid35@", 10}, {"ms2 500@35@35", 10},
       {"ms2 500 600", 10}, {"ms2 500@35 600@35", 10}, {"mpd@xyz", 10}, {"ms2 5e2", 10}, {"hello", 10},
-      {"c d p z", 10}, {"msx ms3", 10}, {"ms3 msx", 10}, {"ms2 1234567890123456789@cid", 10},
+      {"c d p z", 10}, {"msx ms3", 10}, {"ms3 msx", 10},
       {"ms2 500.00@cid35 extra", 10}, {"ms2 ５００@cid", 10}, {"lock=1", 10}, {"ms2=3", 10},
   };
   for (const auto& c : cases) {
@@ -249,6 +249,8 @@ TEST(FilterStringParser, FormattedEventsParseBack) {
       AnyEvent().MassRange(100.12345, 200).MassRange(99999.5, 999999),
       AnyEvent().Byte(kCv, 0).Byte(kCvType, 3).SourceFragmentation(-40).MassRange(300, 310).MassRange(400, 410),
       AnyEvent().Byte(kOrder, 3).Reaction(500, 1, 20, 19 << 1 | 1).Reaction(600, 1, 0, 6 << 1),
+      // More digits than a double holds once written with decimals.
+      AnyEvent().Byte(kOrder, 2).Reaction(1695996969599696.0, 1, 3, 5 << 1 | 1).Reaction(1, 1, 3e12, 0x100B),
   };
   for (std::size_t i = 0; i < std::size(table); ++i) {
     const auto e = Load(table[i]);
