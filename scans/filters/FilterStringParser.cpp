@@ -209,6 +209,9 @@ FilterStringParser::ParseState FilterStringParser::ParseBraces(std::string& text
     }
   }
   if (i != close) return State::Bad;
+  // The two numbers are packed into the 32-bit scan-type index: a segment beyond 32767 or an
+  // event beyond 65535 could not be told apart from another pair (or from "none").
+  if (numbers[0] > 32767 || numbers[1] > 65535) return State::Bad;
   segmentScanEventSet_ = true;
   scanSegmentNum_ = numbers[0];
   scanScanEventNum_ = numbers[1];

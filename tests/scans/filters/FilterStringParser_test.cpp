@@ -82,6 +82,7 @@ TEST(FilterStringParser, ReadsEachPartOfTheText) {
       {"!pi !corona", "!corona !pi"},
       {"FTMS {1,2} Full ms", "FTMS {1,2} Full ms"},
       {"{ 12 , 345 } ms", "{12,345} ms"},
+      {"{32767,65535}", "{32767,65535}"},
       {"[500.5]", "[500.500000]"},
       {"ms2 500.00@cid35@hcd25", "ms2 500.000000@cid35.000000@hcd25.000000"},
       // Without an activation name the activation is "any", which the text writes as the mass alone.
@@ -165,7 +166,7 @@ TEST(FilterStringParser, RejectsTextThatIsNoFilter) {
     int massPrecision;
   };
   const Case cases[] = {
-      {"{1 2} ms", 10}, {"{1,2,3} ms", 10}, {"{,2} ms", 10}, {"{12345678,1} ms", 10}, {"{1,2} {3,4}", 10},
+      {"{1 2} ms", 10}, {"{1,2,3} ms", 10}, {"{,2} ms", 10}, {"{12345678,1} ms", 10}, {"{1,2} {3,4}", 10}, {"{33630,2}", 10}, {"{1,65536}", 10},
       {"1,2} ms", 10}, {"} ms", 10}, {"{1,2", 10}, {"[0.40-100]", 10}, {"[200-100]", 10}, {"[100-200", 10},
       {"[100-200] [300]", 10}, {"]100[", 10}, {"[100-200-300]", 10}, {"[100@1.234x]", 10}, {"[]", 10},
       {"[1000000]", 10}, {"ms2 500.123@cid35", 2}, {"[100.123]", 2}, {"500.00@cid35 ms2", 10},
