@@ -96,10 +96,13 @@ class FilterStringParser : private Detail::ParserBaseEvent, public ScanEventDeco
   char decimalPt_ = '.';
   std::array<bool, 26> upperSet_{};
   std::array<bool, 26> lowerSet_{};
-  // No digit limit of its own: any number the formatter writes reads back (a number beyond
-  // the range of a double still fails).
+  // No digit limit of its own: a limit could not be raised by the caller and would refuse
+  // large masses the formatter writes with four or five decimals (a number beyond the range
+  // of a double still fails).
   std::int32_t doubleLength_ = std::numeric_limits<std::int32_t>::max();
-  std::int32_t massPrecision_ = 10;
+  // Two decimals unless the caller asks for more: callers that read text written with more
+  // decimals set the precision they need.
+  std::int32_t massPrecision_ = 2;
   bool segmentScanEventSet_ = false;
   std::array<double, kMaxItems> simSourceCidArray_{};
   std::array<std::int32_t, kMaxItems> simSourceCidValidArray_{};
@@ -129,7 +132,7 @@ class FilterStringParser : private Detail::ParserBaseEvent, public ScanEventDeco
   bool msOrderSet_ = false;
   bool multiplexSet_ = false;
   bool hasSimModeCid_ = false;
-  std::int32_t energyPrecision_ = 10;
+  std::int32_t energyPrecision_ = 2;
   std::int32_t metaFilters_ = 0;
   std::string listSeparator_;
   std::string decimalSeparator_;

@@ -46,7 +46,21 @@ std::string Format(const IMirevoScanEvent& e, int massPrecision, int energyPreci
   return e.ToAutoFilterString(e, massPrecision, -1, energyPrecision, &Platform::Culture::Invariant(), {});
 }
 
-std::shared_ptr<FilterScanEvent> Parse(std::string_view text) { return FilterStringParser().GetFilterFromString(text); }
+std::shared_ptr<FilterScanEvent> Parse(std::string_view text) {
+  FilterStringParser parser;
+  parser.SetMassPrecision(10);
+  parser.SetEnergyPrecision(10);
+  return parser.GetFilterFromString(text);
+}
+
+// Reads text written with `massPrecision` and `energyPrecision` (below 0: the formatter's
+// defaults), with the parser set to those precisions as a caller reading it back would.
+std::shared_ptr<FilterScanEvent> ParseWritten(std::string_view text, int massPrecision, int energyPrecision) {
+  FilterStringParser parser;
+  parser.SetMassPrecision(massPrecision < 0 ? 10 : massPrecision);
+  parser.SetEnergyPrecision(energyPrecision < 0 ? 2 : energyPrecision);
+  return parser.GetFilterFromString(text);
+}
 
 // Filter text of a parsed filter, six decimals for masses and energies.
 std::string Reformat(std::string_view text) {
@@ -189,6 +203,37 @@ TEST(FilterStringParser, RejectsTextThatIsNoFilter) {
   EXPECT_TRUE(two.GetFilterFromString("ms2 500.12@cid35"));
 }
 
+TEST(FilterStringParser, ReadsTwoDecimalsUnlessTheCallerAsksForMore) {
+  struct Case {
+    const char* text;
+    int massPrecision;    // -1: the parser's default
+    int energyPrecision;  // -1: the parser's default
+    bool parses;
+  };
+  const Case cases[] = {
+      {"FTMS + p NSI Full ms [350.00-1800.00]", -1, -1, true},
+      {"FTMS + p NSI Full ms [350.0000-1800.0000]", -1, -1, false},
+      {"FTMS + p NSI Full ms [350.0000-1800.0000]", 4, -1, true},
+      {"ms2 500.12@cid35.25", -1, -1, true},
+      {"ms2 500.12@cid35.125", -1, -1, false},
+      {"ms2 500.12@cid35.125", -1, 3, true},
+      // Voltages in brackets take the energy precision, as the formatter writes them.
+      {"sid SIM [300.00@10.12]", -1, -1, true},
+      {"sid SIM [300.00@10.125]", -1, -1, false},
+      {"sid SIM [300.00@10.125]", -1, 3, true},
+      // More than nine digits, as a filter record writes a large mass with four decimals.
+      {"[100000.0000-999999.0000]", 4, -1, true},
+  };
+  for (const auto& c : cases) {
+    FilterStringParser parser;
+    if (c.massPrecision >= 0) parser.SetMassPrecision(c.massPrecision);
+    if (c.energyPrecision >= 0) parser.SetEnergyPrecision(c.energyPrecision);
+    EXPECT_EQ(parser.MassPrecision(), c.massPrecision >= 0 ? c.massPrecision : 2);
+    EXPECT_EQ(parser.EnergyPrecision(), c.energyPrecision >= 0 ? c.energyPrecision : 2);
+    EXPECT_EQ(parser.ParseFilterStructString(c.text), c.parses) << c.text;
+  }
+}
+
 TEST(FilterStringParser, SeparatorsAreTheCallersNotTheLocales) {
   FilterStringParser parser;
   parser.SetListSeparator(";");
@@ -258,7 +303,7 @@ TEST(FilterStringParser, FormattedEventsParseBack) {
     for (const int mp : {0, 2, 4, 5, 6}) {
       for (const int ep : {-1, 0, 3}) {
         const auto text = Format(e->MirevoView(), mp, ep);
-        const auto f = Parse(text);
+        const auto f = ParseWritten(text, mp, ep);
         ASSERT_TRUE(f) << i << ": " << text;
         EXPECT_EQ(Format(*f, mp, ep), text) << i;
       }
@@ -307,7 +352,7 @@ TEST(FilterStringParser, RandomEventsParseBack) {
     const int mp = pick(7) - 1;
     const int ep = pick(5) - 1;
     const auto text = Format(e->MirevoView(), mp, ep);
-    const auto f = Parse(text);
+    const auto f = ParseWritten(text, mp, ep);
     ASSERT_TRUE(f) << text;
     EXPECT_EQ(Format(*f, mp, ep), text);
   }
