@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,7 +83,7 @@ class FilterStringParser : private Detail::ParserBaseEvent, public ScanEventDeco
   ParseState ParseToken(ParseState state, const std::string& word, bool& consumed);
   bool ParseFlagLetter(const std::string& word, ParseState& state);
   ParseState ParseDissociation(TokenCategory category, const std::string& word);
-  ParseState ParseVoltageWord(bool compensation, const std::string& word);
+  ParseState ParseVoltageWord(bool compensation, const std::string& word, ParseState state);
   ParseState ParsePrecursorMass(const std::string& word);
   bool PrecursorShape(const std::string& word) const;
   ParseState Finish(ParseState state);
@@ -90,6 +91,8 @@ class FilterStringParser : private Detail::ParserBaseEvent, public ScanEventDeco
   // and at most `decimals` more digits, `doubleLength_` digits in all.
   Number SimpleDouble(std::string_view text, std::size_t pos, bool allowSign, std::int32_t decimals) const;
   Number SignedDouble(std::string_view text, std::size_t pos, std::int32_t decimals) const;
+  // The whole of `text` as a number of any form (sign, decimals, exponent, blanks around it).
+  std::optional<double> AnyNumber(std::string_view text) const;
   bool IsDecimalPoint(char c) const noexcept { return c == decimalPt_; }
 
   char commaSep_ = ',';

@@ -129,6 +129,21 @@ TEST(FilterStringParser, ReadsEachPartOfTheText) {
       {"mpd@3.5 !ecd", "mpd@3.500000 !ecd"},
       {"MPD ecd", "mpd@0.000000 ecd@0.000000"},
       {"ms100", "ms100"},
+      // A word whose key is a token is taken by that token, whatever follows "@" or "=".
+      {"FTMS@xyz lock=1 ms2=3", "FTMS lock ms2"},
+      {"det=5.5x", "det=5.500000"},
+      {"det@5", "det=0.000000"},
+      {"mpd@xyz", ""},
+      {"mpd@xyz mpd@3", ""},
+      {"mpd@1e1 ecd@+2.125", "mpd@10.000000 ecd@2.125000"},
+      // Voltage words are case-sensitive: others with their key change nothing.
+      {"SID Cv=5 !CV ms", "ms"},
+      {"!sid !sid", "!sid"},
+      {"!cv cv=10", "cv=10.000000"},
+      {"sid@5", "sid"},
+      // The numbers are the digit runs that start each side of the separator.
+      {"{1 2,3} ms", "{1,3} ms"},
+      {"{1,2 3} ms", "{1,2} ms"},
   };
   for (const auto& c : cases) EXPECT_EQ(Reformat(c.text), c.formatted) << c.text;
 }
@@ -185,12 +200,12 @@ TEST(FilterStringParser, RejectsTextThatIsNoFilter) {
       {"[100-200] [300]", 10}, {"]100[", 10}, {"[100-200-300]", 10}, {"[100@1.234x]", 10}, {"[]", 10},
       {"[1000000]", 10}, {"ms2 500.123@cid35", 2}, {"[100.123]", 2}, {"500.00@cid35 ms2", 10},
       {"e e", 10}, {"A A", 10}, {"e !e", 10}, {"ms2 hcd", 10}, {"hcd ms2", 10}, {"hcd hcd", 10},
-      {"sid=", 10}, {"sid=10 sid", 10}, {"sid=10-", 10}, {"!sid=3", 10}, {"SID", 10}, {"Cv", 10},
-      {"!det=5", 10}, {"det=", 10}, {"det=5x", 10}, {"det det", 10}, {"Q1MS ms2", 10}, {"ms2 Q1MS", 10},
+      {"sid=", 10}, {"sid=10 sid", 10}, {"sid=10-", 10}, {"!sid=3", 10}, {"sid !sid", 10}, {"cv=5 Cv", 10},
+      {"!det=5", 10}, {"det=", 10}, {"det=x", 10}, {"det det", 10}, {"Q1MS ms2", 10}, {"ms2 Q1MS", 10},
       {"ms ms2", 10}, {"FTMS ITMS", 10}, {"ms2 500@xyz", 10}, {"ms2 500@cid35@", 10}, {"ms2 500@35@35", 10},
-      {"ms2 500 600", 10}, {"ms2 500@35 600@35", 10}, {"mpd@xyz", 10}, {"ms2 5e2", 10}, {"hello", 10},
+      {"ms2 500 600", 10}, {"ms2 500@35 600@35", 10}, {"ms2 5e2", 10}, {"hello", 10},
       {"c d p z", 10}, {"msx ms3", 10}, {"ms3 msx", 10},
-      {"ms2 500.00@cid35 extra", 10}, {"ms2 ５００@cid", 10}, {"lock=1", 10}, {"ms2=3", 10},
+      {"ms2 500.00@cid35 extra", 10}, {"ms2 ５００@cid", 10}, {"{1,2 x}", 10}, {"{1,2,}", 10},
   };
   for (const auto& c : cases) {
     FilterStringParser parser;
@@ -223,6 +238,8 @@ TEST(FilterStringParser, ReadsTwoDecimalsUnlessTheCallerAsksForMore) {
       {"sid SIM [300.00@10.125]", -1, 3, true},
       // More than nine digits, as a filter record writes a large mass with four decimals.
       {"[100000.0000-999999.0000]", 4, -1, true},
+      // A dissociation value is any number.
+      {"mpd@3.125", -1, -1, true},
   };
   for (const auto& c : cases) {
     FilterStringParser parser;
