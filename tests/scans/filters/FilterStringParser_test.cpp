@@ -99,8 +99,8 @@ TEST(FilterStringParser, ReadsEachPartOfTheText) {
       {"{32767,65535}", "{32767,65535}"},
       {"[500.5]", "[500.500000]"},
       {"ms2 500.00@cid35@hcd25", "ms2 500.000000@cid35.000000@hcd25.000000"},
-      // Without an activation name the activation is "any", which the text writes as the mass alone.
-      {"ms3 500.00@35 300.00@35", "ms3 500.000000 300.000000"},
+      // Without an activation name the activation is "any"; the energy is kept.
+      {"ms3 500.00@35 300.00@35", "ms3 500.000000@35.000000 300.000000@35.000000"},
       {"ms2 500.00@etd", "ms2 500.000000@etd"},
       {"ms2 500.00@uvpd@sa15", "ms2 500.000000@uvpd@sa15.000000"},
       {"ms2 500.00@modeH20", "ms2 500.000000@modeH20.000000"},
@@ -166,6 +166,11 @@ TEST(FilterStringParser, ReadsFieldsThatTheTextDoesNotShow) {
   ASSERT_TRUE(ms3);
   ASSERT_EQ(ms3->Masses().size(), 2u);
   EXPECT_DOUBLE_EQ(ms3->Masses()[1], 300.0);
+  for (const auto& r : ms3->Reactions()) {
+    EXPECT_EQ(r.ActivationType(), Data::FilterEnums::ActivationType::Any);
+    EXPECT_TRUE(r.CollisionEnergyValid());
+    EXPECT_DOUBLE_EQ(r.CollisionEnergy(), 35.0);
+  }
 
   const auto meta = Parse("hcd msn 3d");
   ASSERT_TRUE(meta);
@@ -312,6 +317,7 @@ TEST(FilterStringParser, FormattedEventsParseBack) {
       AnyEvent().MassRange(100.12345, 200).MassRange(99999.5, 999999),
       AnyEvent().Byte(kCv, 0).Byte(kCvType, 3).SourceFragmentation(-40).MassRange(300, 310).MassRange(400, 410),
       AnyEvent().Byte(kOrder, 3).Reaction(500, 1, 20, 19 << 1 | 1).Reaction(600, 1, 0, 6 << 1),
+      AnyEvent().Byte(kOrder, 3).Reaction(500, 1, 35, 6 << 1 | 1).Reaction(600, 1, 25, 6 << 1),
       // More digits than a double holds once written with decimals.
       AnyEvent().Byte(kOrder, 2).Reaction(1695996969599696.0, 1, 3, 5 << 1 | 1).Reaction(1, 1, 3e12, 0x100B),
   };
