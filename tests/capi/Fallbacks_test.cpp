@@ -139,5 +139,152 @@ TEST(FallbackTest, EveryFunctionAnswersAnUnknownHandleWithItsFallback) {
   }
 }
 
+// Every built function on a handle whose file did not open: its fallback, its failure line
+// (message name or C name, and the middle of each family), and the caller's buffers left as
+// they were.
+struct FailureRow {
+  const char* function;
+  std::function<double(int, char*, double*)> call;
+  double result;
+  const char* head;  // "Exception in <head>: No open raw file."; null: no line
+};
+
+#define ROW(fn, args, result, head) \
+  {#fn, [](int h, [[maybe_unused]] char* b, [[maybe_unused]] double* d) { return static_cast<double>(fn args); }, \
+   result, head}
+const FailureRow kFailureRows[] = {
+    ROW(is_open, (h), 0, nullptr),
+    ROW(is_error, (h), 1, nullptr),
+    ROW(in_acquisition, (h), 0, "InAcquisition"),
+    ROW(has_ms_data, (h), 0, "HasMsData"),
+    ROW(get_instrument_count, (h), -1, "GetInstrumentCount"),
+    ROW(get_instrument_count_of_type, (h, 0), -1, "GetInstrumentCountOfType"),
+    ROW(get_instrument_method_count, (h), 0, nullptr),
+    ROW(get_first_scan, (h), -1, "get_first_scan"),
+    ROW(get_last_scan, (h), -1, "get_last_scan"),
+    ROW(get_start_time, (h), -1.0, "get_start_time"),
+    ROW(get_end_time, (h), -1.0, "get_end_time"),
+    ROW(get_mass_resolution, (h), 0.0, "get_mass_resolution"),
+    ROW(get_expected_runtime, (h), 0.0, "get_expected_runtime"),
+    ROW(get_max_integrated_intensity, (h), 0.0, "get_max_integrated_intensity"),
+    ROW(get_max_intensity, (h), 0, "get_max_intensity"),
+    ROW(get_low_mass, (h), 0.0, "get_low_mass"),
+    ROW(get_high_mass, (h), 0.0, "get_high_mass"),
+    ROW(get_tune_data_count, (h), -1, "get_tune_data_count"),
+    ROW(get_number_of_times_calibrated, (h), -1, "get_number_of_times_calibrated"),
+    ROW(get_number_of_times_modified, (h), -1, "get_number_of_times_modified"),
+    ROW(get_revision, (h), -1, "get_revision"),
+    ROW(get_file_name, (h, b, 8), -1, "GetFileName"),
+    ROW(get_path, (h, b, 8), -1, "GetPath"),
+    ROW(get_creation_date, (h, b, 8), -1, "GetCreationDate"),
+    ROW(get_computer_name, (h, b, 8), -1, "GetComputerName"),
+    ROW(get_creator_id, (h, b, 8), -1, "GetCreatorID"),
+    ROW(get_file_description, (h, b, 8), -1, "GetFileDescription"),
+    ROW(get_modified_date, (h, b, 8), -1, "GetModifiedDate"),
+    ROW(get_who_created_logon, (h, b, 8), -1, "GetWhoCreatedLogon"),
+    ROW(get_who_modified_id, (h, b, 8), -1, "GetWhoModifiedId"),
+    ROW(get_who_modified_logon, (h, b, 8), -1, "GetWhoModifiedLogon"),
+    ROW(get_instrument_model, (h, b, 8), -1, "GetInstrumentModel"),
+    ROW(get_instrument_name, (h, b, 8), -1, "GetInstrumentName"),
+    ROW(get_instrument_serial_number, (h, b, 8), -1, "GetInstrumentSerialNumber"),
+    ROW(get_instrument_software_version, (h, b, 8), -1, "GetInstrumentSoftwareVersion"),
+    ROW(get_instrument_hardware_version, (h, b, 8), -1, "GetInstrumentHardwareVersion"),
+    ROW(get_instrument_axis_label_x, (h, b, 8), -1, "GetInstrumentAxisLabelX"),
+    ROW(get_instrument_axis_label_y, (h, b, 8), -1, "GetInstrumentAxisLabelY"),
+    ROW(get_instrument_flags, (h, b, 8), -1, "GetInstrumentFlags"),
+    ROW(get_instrument_units, (h), -1, "GetInstrumentUnits"),
+    ROW(get_instrument_is_valid, (h), -1, "GetInstrumentIsValid"),
+    ROW(get_instrument_has_accurate_mass_precursors, (h), -1, "GetInstrumentHasAccurateMassPrecursors"),
+    ROW(get_instrument_is_zqt_sorvel_file, (h), -1, "GetInstrumentIsZqtSorvelFile"),
+    ROW(get_sample_barcode, (h, b, 8), -1, "GetSampleBarcode"),
+    ROW(get_sample_id, (h, b, 8), -1, "GetSampleId"),
+    ROW(get_sample_name, (h, b, 8), -1, "GetSampleName"),
+    ROW(get_sample_vial, (h, b, 8), -1, "GetSampleVial"),
+    ROW(get_sample_comment, (h, b, 8), -1, "GetSampleComment"),
+    ROW(get_sample_instrument_method_file, (h, b, 8), -1, "GetSampleInstrumentMethodFile"),
+    ROW(get_sample_calibration_file, (h, b, 8), -1, "GetSampleCalibrationFile"),
+    ROW(get_sample_calibration_level, (h, b, 8), -1, "GetSampleCalibrationLevel"),
+    ROW(get_sample_processing_method_file, (h, b, 8), -1, "GetSampleProcessingMethodFile"),
+    ROW(get_sample_user_text, (h, b, 8), -1, "GetSampleUserText"),
+    ROW(get_sample_type, (h), 0, "GetSampleType"),
+    ROW(get_sample_row_number, (h), 0, "GetSampleRowNumber"),
+    ROW(get_sample_dilution_factor, (h), 1.0, "GetSampleDilutionFactor"),
+    ROW(get_sample_injection_volume, (h), 0.0, "GetSampleInjectionVolume"),
+    ROW(get_sample_barcode_status, (h), -1, "GetSampleBarcodeStatus"),
+    ROW(get_sample_istd_amount, (h), -1.0, "GetSampleIstdAmount"),
+    ROW(get_sample_sample_volume, (h), -1.0, "GetSampleSampleVolume"),
+    ROW(get_sample_sample_weight, (h), -1.0, "GetSampleSampleWeight"),
+    ROW(get_autosampler_tray_index, (h), -1, "GetAutoSamplerTrayIndex (fallback -1)"),
+    ROW(get_autosampler_vial_index, (h), -1, "GetAutoSamplerVialIndex (fallback -1)"),
+    ROW(get_autosampler_tray_name, (h, b, 8), 0, "GetAutoSamplerTrayName (fallback 0)"),
+    ROW(get_autosampler_tray_shape, (h), 0, "GetAutoSamplerTrayShape (fallback 0)"),
+    ROW(get_autosampler_vials_per_tray, (h), -1, "GetAutoSamplerVialsPerTray (fallback -1)"),
+    ROW(get_autosampler_vials_per_tray_x, (h), -1, "GetAutoSamplerVialsPerTrayX (fallback -1)"),
+    ROW(get_autosampler_vials_per_tray_y, (h), -1, "GetAutoSamplerVialsPerTrayY (fallback -1)"),
+    ROW(get_instrument_method, (h, 0, b, 8), -1, "GetInstrumentMethod (fallback -1)"),
+    ROW(get_scan_rt, (h, 1), -1.0, "GetScanRT"),
+    ROW(is_centroid, (h, 1), 0, "IsCentroid (fallback 0)"),
+    ROW(get_spectrum, (h, 1, d, d + 4, 4), -1, "GetSpectrum"),
+    ROW(get_scan_number_from_rt, (h, 1.0), -1, "GetScanNumberFromRT"),
+    ROW(get_ms1_scan_number_from_rt, (h, 1.0), -1, "GetMs1ScanNumberFromRT (fallback -1)"),
+    ROW(get_ms2_scan_number_from_rt, (h, 1.0, 500.0), -1, "GetMs2ScanNumberFromRT (fallback -1)"),
+    ROW(get_ms_order, (h, 1), -1, "GetMsOrder (fallback -1)"),
+    ROW(get_mass_analyzer, (h, -1), -1, "GetMassAnalyzer (fallback -1)"),
+    ROW(get_precursor_mass, (h, 1), -1.0, "GetPrecursorMass (fallback -1.0)"),
+    ROW(get_scan_filter_string, (h, 1, b, 8), 0, "GetScanFilterString"),
+    ROW(get_scan_stats, (h, 1, d), -1, "GetScanStats (fallback -1)"),
+};
+#undef ROW
+
+using FailureTest = CapiTest;
+
+TEST_F(FailureTest, EveryFunctionOnAFileThatDidNotOpenGivesItsLineAndFallback) {
+  const int handle = open_raw_file(kUnreadablePath);
+  handles_.push_back(handle);
+  ASSERT_GT(handle, 0);
+  for (const FailureRow& row : kFailureRows) {
+    char text[8];
+    std::memset(text, '#', sizeof text);
+    double numbers[24];
+    for (double& n : numbers) n = 42.0;
+    double result = 0;
+    const std::string line = StderrOf([&] { result = row.call(handle, text, numbers); });
+    EXPECT_EQ(result, row.result) << row.function;
+    EXPECT_EQ(line, row.head ? ExceptionLine(row.head, "No open raw file.") : std::string()) << row.function;
+    EXPECT_EQ(std::string(text, sizeof text), std::string(8, '#')) << row.function;
+    for (double n : numbers) EXPECT_EQ(n, 42.0) << row.function;
+  }
+}
+
+TEST_F(FailureTest, TheFunctionsWithOtherLinesOnAFileThatDidNotOpen) {
+  const int h = open_raw_file(kUnreadablePath);
+  handles_.push_back(h);
+  ASSERT_GT(h, 0);
+  double numbers[24];
+  for (double& n : numbers) n = 42.0;
+  int charges[4] = {7, 7, 7, 7};
+  char text[8];
+  std::memset(text, '#', sizeof text);
+  std::string out;
+  const std::string err = StderrOf([&] {
+    out = StdoutOf([&] {
+      EXPECT_EQ(get_centroid_stream_full(h, 1, numbers, numbers + 4, numbers + 8, numbers + 12, charges,
+                                         numbers + 16, 4),
+                -1);
+    });
+  });
+  EXPECT_EQ(out, "Native Error in GetCentroidStreamFull: No open raw file.\n");
+  EXPECT_EQ(err, "");
+  for (double n : numbers) EXPECT_EQ(n, 42.0);
+  EXPECT_EQ(charges[0], 7);
+  // Kind, message and origin.
+  EXPECT_EQ(StderrOf([&] { EXPECT_EQ(get_num_scans(h), -1); }),
+            "[native-pexton-py] Exception in GetNumScans: System.Exception: No open raw file. (in get_num_scans)\n");
+  EXPECT_EQ(StderrOf([&] { EXPECT_EQ(get_scan_stats_scan_type(h, 1, text, 8), 0); }),
+            "[native-pexton-py] Warning in GetScanStatsScanType: System.Exception: No open raw file. "
+            "(in get_scan_stats_scan_type)\n");
+  EXPECT_EQ(std::string(text, sizeof text), std::string(8, '#'));
+}
+
 }  // namespace
 }  // namespace VelmorPexton::Testing
