@@ -176,5 +176,14 @@ TEST_F(ScanFunctionsTest, StatisticsArrayAndScanType) {
       << warning;
 }
 
+TEST_F(ScanFunctionsTest, AnEmptyScanTypeWritesOnlyTheNul) {
+  auto file = MakeFile();
+  file->Devices[0].Scans[0].Statistics.SetScanType("");
+  const int h = Open(file);
+  char buffer[8] = "#######";
+  EXPECT_EQ(get_scan_stats_scan_type(h, 1, buffer, 8), 0);
+  EXPECT_EQ(std::string(buffer, 8), std::string("\0######", 8));
+}
+
 }  // namespace
 }  // namespace VelmorPexton::Testing
