@@ -1,0 +1,130 @@
+#include "devices/model/DeviceBase.h"
+
+#include <fmt/format.h>
+
+#include "base/Exceptions.h"
+#include "container/io/ReaderExtensionMethods.h"
+#include "container/io/StreamHelper.h"
+#include "container/support/Utilities.h"
+
+namespace VelmorPexton::Corvane::Mirevo::DataModel {
+
+using Facade::Interfaces::IMemoryReader;
+
+DeviceBase::DeviceBase(std::shared_ptr<Readers::IViewCollectionManager> manager, const Platform::Guid& loaderId,
+                       const StructWrappers::VirtualControllerInfo& deviceInfo, std::string rawFileName,
+                       std::int32_t fileRevision, bool inAcquisition, bool oldRev)
+    : manager_(std::move(manager)),
+      deviceInfo_(deviceInfo),
+      fileRevision_(fileRevision),
+      dataFileMapName_(Utilities::BuildUniqueVirtualDeviceFileMapName(deviceInfo.VirtualDeviceType(),
+                                                                      deviceInfo.VirtualDeviceIndex(),
+                                                                      Utilities::MapName(rawFileName, ""))),
+      loaderId_(loaderId),
+      isInAcquisition_(inAcquisition),
+      oldRev_(oldRev),
+      rawFileName_(std::move(rawFileName)) {}
+
+DeviceBase::~DeviceBase() = default;
+
+void DeviceBase::BaseDataInitialization() {
+  if (isInAcquisition_) {
+    // The shared maps of a file being acquired are not followed yet.
+    throw Data::NotSupportedException("Reading a raw file that is still being acquired is not supported.");
+  }
+  if (oldRev_) {
+    // Filled later by the conversion of the older layout; nothing of the file is read here.
+    runHeader_ = std::make_shared<RunHeader>(manager_, loaderId_);
+    instrumentId_ = std::make_shared<InstrumentId>(manager_, loaderId_);
+    statusLog_ = std::make_shared<StatusLog>(runHeader_);
+    errorLog_ = std::make_shared<ErrorLog>(runHeader_);
+    return;
+  }
+  if (!rawDataViewer_) OpenDeviceData();
+  offsetOfTheEndOfDeviceCommonInfo_ = Load(rawDataViewer_, 0, fileRevision_);
+  if (runHeader_->IsInAcquisition()) {
+    // A finished file whose writer never cleared the flag.
+    runHeader_->SetIsInAcquisition(false);
+  }
+}
+
+void DeviceBase::OpenDeviceData() { rawDataViewer_ = OpenViewAt(deviceInfo_.Offset(), "device data"); }
+
+std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> DeviceBase::OpenViewAt(std::int64_t position,
+                                                                               const char* what) {
+  if (position < 0) {
+    throw Data::ArgumentOutOfRangeException(
+        "offset", fmt::format("The {0} start at position {1}, outside the file.", what, position));
+  }
+  auto view = manager_->GetRandomAccessViewer(loaderId_, rawFileName_, position, 0, false,
+                                              Readers::DataFileAccessMode::OpenCreateRead);
+  if (!view) {
+    const std::string reason = manager_->GetErrors(Readers::StreamHelper::MappingKey(loaderId_, rawFileName_));
+    throw Data::ArgumentOutOfRangeException(
+        "offset", fmt::format("The {0} at position {1} cannot be read. {2}", what, position, reason));
+  }
+  if (view->BytesAvailable(0) <= 0) {
+    CloseView(view, *manager_);
+    throw Data::ArgumentOutOfRangeException(
+        "offset", fmt::format("The {0} start at position {1}, at or past the end of the file.", what, position));
+  }
+  return view;
+}
+
+std::int64_t DeviceBase::Load(const std::shared_ptr<const IMemoryReader>& reader, std::int64_t offset,
+                              std::int32_t fileRevision) {
+  if (!reader) throw Data::ArgumentNullException("reader");
+  auto runHeader = std::make_shared<RunHeader>(manager_, loaderId_);
+  auto instrumentId = std::make_shared<InstrumentId>(manager_, loaderId_);
+  std::int64_t position = offset;
+  auto loadHeaderAndIdentity = [&](const IMemoryReader& from, std::int64_t at) {
+    std::int64_t p = at;
+    p += runHeader->Load(from, p, fileRevision);
+    p += instrumentId->Load(from, p, fileRevision);
+    return p - at;
+  };
+  if (reader->PreferLargeReads()) {
+    position = Utilities::LoadDataFromInternalMemoryArrayReader(loadHeaderAndIdentity, *reader, position,
+                                                                CommonInfoBufferSize);
+  } else {
+    position += loadHeaderAndIdentity(*reader, position);
+  }
+  auto statusLog = std::make_shared<StatusLog>(runHeader);
+  position += statusLog->Load(reader, position, fileRevision);
+  auto errorLog = std::make_shared<ErrorLog>(runHeader);
+  position += errorLog->Load(*reader, position, fileRevision);
+  runHeader_ = std::move(runHeader);
+  instrumentId_ = std::move(instrumentId);
+  statusLog_ = std::move(statusLog);
+  errorLog_ = std::move(errorLog);
+  return position - offset;
+}
+
+bool DeviceBase::RefreshViewOfFile() {
+  if (!runHeader_ || !runHeader_->IsInAcquisition()) return false;
+  if (!runHeader_->RefreshViewOfFile()) return false;
+  return instrumentId_ && instrumentId_->RefreshViewOfFile();
+}
+
+void DeviceBase::CloseView(std::shared_ptr<Facade::Interfaces::IReadWriteAccessor>& view,
+                           Readers::IViewCollectionManager& manager) {
+  if (!view) return;
+  const std::string streamId = view->StreamId();
+  view->Dispose();
+  view.reset();
+  manager.Close(streamId, false);
+}
+
+void DeviceBase::Dispose() {
+  if (disposed_) return;
+  disposed_ = true;
+  if (manager_) CloseView(rawDataViewer_, *manager_);
+  if (instrumentId_) instrumentId_->Dispose();
+  if (statusLog_) statusLog_->Dispose();
+  if (errorLog_) errorLog_->Dispose();
+  // A finished file opens no shared control blocks, so no stream file is ever released or
+  // deleted here: the names in the run header are the file's content, not ours to remove.
+  if (runHeader_) runHeader_->Dispose();
+}
+
+}  // namespace VelmorPexton::Corvane::Mirevo::DataModel

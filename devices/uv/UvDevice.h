@@ -1,0 +1,62 @@
+#pragma once
+// The device of every UV-type controller entry (UV, photodiode array, analog, MS analog) and
+// the base of the status device.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "devices/model/DeviceBase.h"
+
+namespace VelmorPexton::Corvane::Mirevo::DataModel {
+
+class UvDevice : public DeviceBase {
+ public:
+  UvDevice(std::shared_ptr<Readers::IViewCollectionManager> manager, const Platform::Guid& loaderId,
+           const StructWrappers::VirtualControllerInfo& deviceInfo, std::string rawFileName, std::int32_t fileRevision,
+           bool inAcquisition, bool oldRev);
+
+  std::shared_ptr<IDevice> Initialize() override;
+  double GetRetentionTime(std::int32_t scanNumber) override;
+  void Dispose() override;
+
+  // The position of a scan in the scan index; fails with the range text outside the run
+  // header's scan range or beyond the index.
+  std::int32_t GetValidIndexIntoScanIndices(std::int32_t scanNumber) const;
+
+  // Settles an unknown absorbance unit from the instrument's model and software version and
+  // the run header's revision; a stored unit is kept. `scaleFix` is set when photodiode-array
+  // scales must be taken as 1.
+  static Facade::Constants::AbsorbanceUnits FixedAbsorbanceUnit(Facade::Constants::VirtualDeviceTypes deviceType,
+                                                                Facade::Constants::AbsorbanceUnits unit,
+                                                                const std::string& model,
+                                                                const std::string& softwareVersion,
+                                                                std::int16_t runHeaderRevision, bool& scaleFix);
+  // Factor that brings channel intensities to micro-absorbance units: Au 1e6, MilliAu 1e3.
+  static double ChannelScaleFactor(Facade::Constants::AbsorbanceUnits unit);
+  // Divisor of photodiode-array intensities for a stored scale (0 or less counts as 1).
+  static double PdaScale(Facade::Constants::AbsorbanceUnits unit, double auScale, bool scaleFix);
+
+  bool HwtPckDadFix() const noexcept { return hwtPckDadFix_; }
+  std::int32_t ScanIndexCount() const noexcept { return scanIndexCount_; }
+
+ protected:
+  // Applies the absorbance-unit fix-up to this device's identity.
+  void FixUpAbsorbanceUnit();
+
+ private:
+  bool isInAcquisition_;
+  bool oldRev_;
+  std::string rawFileName_;
+  bool disposed_ = false;
+  bool hwtPckDadFix_ = false;
+  std::int32_t scanIndexCount_ = 0;
+  std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> uvPacketViewer_;
+};
+
+// The device of a status controller entry: a UV-type device with nothing of its own.
+class StatusDevice : public UvDevice {
+ public:
+  using UvDevice::UvDevice;
+};
+
+}  // namespace VelmorPexton::Corvane::Mirevo::DataModel

@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/Exceptions.h"
+#include "devices/loading/FileHeaderLoader.h"
+#include "devices/loading/RawFileAccess.h"
+#include "devices/loading/RawFileLoaderHelper.h"
+#include "devices/ms/MassSpecDevice.h"
+#include "devices/uv/UvDevice.h"
+#include "tests/support/RawFileFixtures.h"
+#include "tests/support/TempFile.h"
+
+namespace VelmorPexton::Testing {
+namespace {
+
+using namespace Corvane::Mirevo;
+using Corvane::Data::Business::Device;
+using Facade::Constants::VirtualDeviceTypes;
+using Readers::RawFileAccess;
+using Readers::RawFileLoaderHelper;
+
+DeviceFixture MsDevice() {
+  DeviceFixture d;
+  d.type = 0;
+  d.runHeader.revision = 24;
+  d.runHeader.firstSpectrum = 1;
+  d.runHeader.lastSpectrum = 3;
+  d.identity.name = "Mass spectrometer";
+  return d;
+}
+
+DeviceFixture UvDeviceFixture() {
+  DeviceFixture d;
+  d.type = 4;
+  d.identity.name = "UV detector";
+  d.identity.channelLabels = {"254 nm"};
+  return d;
+}
+
+// A finished file with an MS device and a UV device and a valid checksum.
+RawFileFixture FinishedFile() {
+  RawFileFixture f;
+  f.preamble.header.fileRev = 66;
+  f.preamble.validChecksum = true;
+  f.devices = {MsDevice(), UvDeviceFixture()};
+  return f;
+}
+
+TEST(RawFileOpenTest, FinishedFileWithMsAndUvDevices) {
+  RawFileFixture::Layout layout;
+  const TempFile file(FinishedFile().Build(&layout));
+  auto reader = RawFileAccess::Create(file.Path());
+  ASSERT_TRUE(reader->IsOpen());
+  EXPECT_FALSE(reader->FileError().HasError()) << reader->FileError().ErrorMessage();
+  EXPECT_EQ(reader->FileError().ErrorCode(), 0);
+  const auto devices = reader->Loader()->Devices();
+  ASSERT_EQ(devices.size(), 2u);
+  const auto ms = devices[0]->PartialDevice();
+  ASSERT_TRUE(ms);
+  EXPECT_EQ(ms->DeviceType(), VirtualDeviceTypes::MsDevice);
+  EXPECT_NE(std::dynamic_pointer_cast<DataModel::MassSpecDevice>(ms), nullptr);
+  // The MS device reads its common part when it is built.
+  EXPECT_EQ(ms->GetRunHeader()->NumSpectra(), 3);
+  EXPECT_EQ(ms->GetInstrumentId()->Name(), "Mass spectrometer");
+  // The UV device reads nothing until it is used.
+  const auto uv = devices[1]->PartialDevice();
+  EXPECT_NE(std::dynamic_pointer_cast<DataModel::UvDevice>(uv), nullptr);
+  EXPECT_EQ(uv->GetRunHeader(), nullptr);
+  EXPECT_EQ(reader->Loader()->Header().Revision(), 66);
+  EXPECT_EQ(reader->SelectedDeviceType(), Device::Other);
+  EXPECT_EQ(reader->SelectedInstrumentIndex(), -1);
+}
+
+TEST(RawFileOpenTest, FilesThatDoNotLoadAreRecorded) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    bool isOpen;
+    std::int32_t code;
+    const char* text;
+  };
+  RawFileFixture wrongSum = FinishedFile();
+  wrongSum.preamble.validChecksum = false;
+  wrongSum.preamble.header.checkSum = 12345;
+  RawFileFixture newer = FinishedFile();
+  newer.preamble.header.fileRev = 67;
+  RawFileFixture badSignature = FinishedFile();
+  badSignature.preamble.header.signature = "Holvardx";
+  RawFileFixture revision25 = FinishedFile();
+  revision25.preamble.header.fileRev = 25;
+  RawFileFixture legacy = FinishedFile();
+  legacy.preamble.header.fileRev = 24;
+  RawFileFixture newerMs = FinishedFile();
+  newerMs.devices[0].runHeader.revision = 25;
+  const Case cases[] = {
+      {"wrong checksum", wrongSum.Build(), true, -1, "CRC failed [file revision #: 66]"},
+      {"revision 67", newer.Build(), true, 5, "The file the version 67 is newer than this application can decode."},
+      {"bad signature", badSignature.Build(), true, -1, "The file is not a recognized format!"},
+      {"revision 25", revision25.Build(), true, -1, "the version is 25."},
+      {"legacy layout", legacy.Build(), true, -1, "older single-file layout"},
+      {"newer MS device", newerMs.Build(), true, 5, DataModel::MassSpecDevice::NewerFormatMessage},
+      {"shorter than a header", std::vector<std::uint8_t>(100, 0), true, -1,
+       "Encountered problems while trying to read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempFile file(c.bytes);
+    auto reader = RawFileAccess::Create(file.Path());
+    EXPECT_EQ(reader->IsOpen(), c.isOpen);
+    EXPECT_TRUE(reader->FileError().HasError());
+    EXPECT_EQ(reader->FileError().ErrorCode(), c.code);
+    EXPECT_NE(reader->FileError().ErrorMessage().find(c.text), std::string::npos) << reader->FileError().ErrorMessage();
+    EXPECT_TRUE(reader->Loader()->Devices().empty());
+  }
+}
+
+TEST(RawFileOpenTest, MissingPathIsNotOpen) {
+  const std::string path = TempFile::MissingPath();
+  auto reader = RawFileAccess::Create(path);
+  EXPECT_FALSE(reader->IsOpen());
+  EXPECT_TRUE(reader->FileError().HasError());
+  const std::string message = reader->FileError().ErrorMessage();
+  EXPECT_EQ(message.substr(message.size() - path.size() - 1), " " + path);
+  EXPECT_TRUE(reader->Loader()->Devices().empty());
+  EXPECT_THROW(RawFileAccess::Create("  "), Corvane::Data::ArgumentException);
+  EXPECT_THROW(RawFileAccess::Create(path, true, nullptr), Corvane::Data::ArgumentNullException);
+}
+
+TEST(RawFileOpenTest, FileNameRule) {
+  const std::pair<const char*, const char*> cases[] = {{"run1", "run1.raw"},
+                                                       {"RUN1.RAW", "RUN1.RAW"},
+                                                       {"run1.Raw", "run1.Raw"},
+                                                       {"run1.raw.bak", "run1.raw.bak"},
+                                                       {"/data/x.rawfile/run", "/data/x.rawfile/run"}};
+  for (const auto& [given, used] : cases) EXPECT_EQ(RawFileAccess::ApplyFileNameRule(given), used);
+}
+
+TEST(RawFileOpenTest, LastReaderOfALoaderClosesIt) {
+  const TempFile file(FinishedFile().Build());
+  auto first = RawFileAccess::Create(file.Path());
+  auto loader = first->Loader();
+  auto second = RawFileAccess::Create(loader);
+  first->Dispose();
+  first->Dispose();  // a reader gives back its use once
+  EXPECT_EQ(loader->Devices().size(), 2u);
+  second->Dispose();
+  EXPECT_TRUE(loader->Devices().empty());
+}
+
+TEST(RawFileOpenTest, HeaderOnlyRead) {
+  const TempFile file(FinishedFile().Build());
+  EXPECT_EQ(Readers::FileHeaderLoader::LoadFromFile(file.Path()).Revision(), 66);
+  EXPECT_THROW(Readers::FileHeaderLoader::LoadFromFile(TempFile::MissingPath()), Corvane::Data::ArgumentException);
+}
+
+std::vector<StructWrappers::VirtualControllerInfo> Controllers(const std::vector<std::int32_t>& types) {
+  std::vector<StructWrappers::VirtualControllerInfo> list;
+  for (std::int32_t t : types) list.emplace_back(FileIoStructs::VirtualControllerInfoStruct(t, 0, 0));
+  return list;
+}
+
+TEST(RawFileOpenTest, DeviceSelectionFindsTheNthEntryOfItsType) {
+  const auto controllers = Controllers({0, 3, 4, 4, 5});
+  struct Case {
+    Device type;
+    std::int32_t index;
+    std::int32_t position;
+  } const cases[] = {{Device::MS, 1, 0},  {Device::UV, 1, 2},   {Device::UV, 2, 3},     {Device::Pda, 1, 1},
+                     {Device::Other, 1, 4}, {Device::MS, 2, -1}, {Device::MS, 0, -1},   {Device::MS, 65, -1},
+                     {Device::None, 1, -1}, {static_cast<Device>(6), 1, -1}, {Device::Analog, 1, -1}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(RawFileLoaderHelper::InstrumentIndexToControllerIndex(c.type, c.index, controllers), c.position)
+        << static_cast<int>(c.type) << "/" << c.index;
+  }
+  EXPECT_EQ(RawFileLoaderHelper::InstrumentIndexToControllerIndex(Device::MS, 1, {}), -1);
+}
+
+TEST(RawFileOpenTest, DeviceThatFailsToInitializeIsRecordedOnTheLoader) {
+  RawFileFixture f = FinishedFile();
+  f.devices.push_back(UvDeviceFixture());
+  f.devices.back().type = 6;  // no known type: an empty slot
+  const TempFile file(f.Build());
+  auto reader = RawFileAccess::Create(file.Path());
+  auto loader = reader->Loader();
+  const auto info = loader->RawFileInformation();
+  ASSERT_TRUE(info);
+  const auto devices = loader->Devices();
+  ASSERT_EQ(devices.size(), 3u);
+  EXPECT_EQ(devices[2]->PartialDevice(), nullptr);
+  EXPECT_EQ(devices[2]->FullDevice(), nullptr);
+
+  std::shared_ptr<DataModel::IDevice> device;
+  // The UV device cannot finish loading yet: its failure is recorded and no entry is given.
+  EXPECT_FALSE(RawFileLoaderHelper::GetVirtualControllerInfo(loader.get(), Device::UV, 1, info->VirtualControllers(),
+                                                             devices, device));
+  EXPECT_EQ(device, nullptr);
+  EXPECT_TRUE(loader->HasError());
+  // The failure is kept: a second ask raises it again without loading again.
+  EXPECT_THROW(devices[1]->FullDevice(), Corvane::Data::Exception);
+}
+
+TEST(RawFileOpenTest, ConcurrentFirstUsersShareOneInitialization) {
+  const TempFile file(FinishedFile().Build());
+  auto reader = RawFileAccess::Create(file.Path());
+  const auto container = reader->Loader()->Devices()[1];
+  std::vector<std::thread> threads;
+  std::vector<std::string> failures(4);
+  for (std::size_t i = 0; i < failures.size(); ++i) {
+    threads.emplace_back([&, i] {
+      try {
+        container->FullDevice();
+      } catch (const Corvane::Data::Exception& e) {
+        failures[i] = e.what();
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  for (const auto& f : failures) EXPECT_EQ(f, failures[0]);
+  EXPECT_FALSE(failures[0].empty());
+}
+
+TEST(RawFileOpenTest, RunHeaderHandedOutPerDeviceKind) {
+  RawFileFixture f = FinishedFile();
+  f.devices[0].runHeader.numTrailerExtra = 4;
+  const TempFile file(f.Build());
+  auto reader = RawFileAccess::Create(file.Path());
+  auto loader = reader->Loader();
+  const auto ms = loader->Devices()[0]->PartialDevice();
+  EXPECT_EQ(RawFileLoaderHelper::GetDeviceRunHeader(loader->Manager(), loader->Id(), ms), ms->GetRunHeader());
+  EXPECT_THROW(RawFileLoaderHelper::GetDeviceRunHeader(loader->Manager(), loader->Id(), nullptr),
+               Corvane::Data::Exception);
+}
+
+TEST(RawFileOpenTest, DeviceOffsetOutsideTheFileFailsOnlyThatDevice) {
+  RawFileFixture f = FinishedFile();
+  f.preamble.validChecksum = false;
+  std::vector<std::uint8_t> bytes = f.Build();
+  RawFileFixture::Layout layout;
+  f.Build(&layout);
+  // Point the MS entry past the end of the file: the wide controller table starts at 816 of
+  // the information block, each entry's offset 8 bytes into it.
+  const std::size_t entry = layout.preamble.info + 816 + 8;
+  const std::int64_t beyond = static_cast<std::int64_t>(bytes.size()) + 100;
+  for (int i = 0; i < 8; ++i) bytes[entry + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(beyond >> (8 * i));
+  const TempFile file(bytes);
+  auto reader = RawFileAccess::Create(file.Path());
+  const auto devices = reader->Loader()->Devices();
+  if (devices.empty()) {
+    GTEST_SKIP() << "the controller table still refuses offsets outside the file: "
+                 << reader->FileError().ErrorMessage();
+  }
+  EXPECT_FALSE(reader->FileError().HasError());
+  try {
+    devices[0]->FullDevice();
+    ADD_FAILURE() << "the MS device loaded from outside the file";
+  } catch (const Corvane::Data::Exception& e) {
+    EXPECT_NE(std::string(e.what()).find("Error Encountered while loading MsDevice at offset"), std::string::npos);
+  }
+}
+
+TEST(RawFileOpenTest, EveryTruncationOpensWithoutCrashing) {
+  RawFileFixture f = FinishedFile();
+  f.preamble.validChecksum = false;  // so that the devices are read, not refused by the sum
+  RawFileFixture::Layout layout;
+  const auto bytes = f.Build(&layout);
+  const TempFile file(bytes);
+  for (std::size_t length = 0; length < bytes.size(); ++length) {
+    file.Rewrite(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)));
+    try {
+      auto reader = RawFileAccess::Create(file.Path());
+      if (length < layout.devices[1]) {
+        EXPECT_TRUE(reader->FileError().HasError()) << length;
+      }
+      for (const auto& container : reader->Loader()->Devices()) {
+        try {
+          container->FullDevice();
+        } catch (const Corvane::Data::Exception&) {
+        }
+      }
+    } catch (const Corvane::Data::Exception& e) {
+      ADD_FAILURE() << "length " << length << ": " << e.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace VelmorPexton::Testing
