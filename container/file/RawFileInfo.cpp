@@ -5,7 +5,6 @@
 
 #include <fmt/format.h>
 
-#include "container/io/MemMapAccessor.h"
 #include "container/io/ReaderExtensionMethods.h"
 #include "container/support/StructureConversion.h"
 #include "container/support/Utilities.h"
@@ -59,26 +58,6 @@ bool RawFileInfo::ValidateVirtualControllerData() const {
   });
 }
 
-void RawFileInfo::CheckDeviceOffsets(std::int64_t fileLength) const {
-  for (std::size_t i = 0; i < virtualControllers_.size(); ++i) {
-    const std::int64_t offset = virtualControllers_[i].Offset();
-    if (offset < 0 || (fileLength >= 0 && offset >= fileLength)) {
-      throw Data::ArgumentOutOfRangeException(
-          "Offset", fmt::format("The controller table gives device {0} the offset {1}, which lies outside the file.", i,
-                                offset));
-    }
-  }
-}
-
-void RawFileInfo::CheckControllerOffsets(const Facade::Interfaces::IMemoryReader& viewer) const {
-  // A finished file's table holds final offsets: one outside the file (a sign-extended
-  // 32-bit offset above 2 GiB, or a damaged entry) is refused here instead of being read.
-  // Only a mapped view knows the length of the whole file; a byte-array reader may hold just
-  // a block of it, so there only negative offsets can be refused.
-  const auto* mapped = dynamic_cast<const Readers::MemMapReader*>(&viewer);
-  CheckDeviceOffsets(mapped != nullptr ? mapped->Length() : -1);
-}
-
 std::int64_t RawFileInfo::Load(const Facade::Interfaces::IMemoryReader& viewer, std::int64_t dataOffset,
                                int fileRevision) {
   userLabels_.fill(std::string());
@@ -98,10 +77,9 @@ std::int64_t RawFileInfo::Load(const Facade::Interfaces::IMemoryReader& viewer, 
     info_ = StructureConversion::ConvertFrom32Bit(
         Readers::ReadPreviousRevisionAndConvertExt<RawFileInfoStruct, FileIoStructs::RawFileInfoStruct1>(viewer, position));
   }
+  // Offsets are kept as stored: an entry whose offset lies outside the file fails only its
+  // own device, when that device loads (VirtualControllerInfo::CheckOffsetWithin).
   PopulateVirtualControllerData();
-  if (!info_.IsInAcquisition) {
-    CheckControllerOffsets(viewer);
-  }
   if (fileRevision < 7) {
     info_.TimeStructStamp = FileIoStructs::SystemTimeStruct();
   }

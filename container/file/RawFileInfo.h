@@ -71,15 +71,9 @@ class RawFileInfo : public Facade::Interfaces::IRawFileInfo, public Facade::Inte
   // Writes the current layout and its strings; failures are recorded and give false.
   bool Save(std::ostream& writer, DeviceErrors& errors) const;
 
-  // Fails with an argument-out-of-range error when a device offset lies outside a file of
-  // `fileLength` bytes (a negative length checks only for negative offsets). Loading a
-  // finished file does this against the mapped file's length.
-  void CheckDeviceOffsets(std::int64_t fileLength) const;
-
  private:
   void PopulateVirtualControllerData();
   bool ValidateVirtualControllerData() const;
-  void CheckControllerOffsets(const Facade::Interfaces::IMemoryReader& viewer) const;
 
   DeviceErrors errors_;
   Platform::Guid loaderId_;

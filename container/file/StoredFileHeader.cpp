@@ -158,9 +158,9 @@ std::vector<std::uint8_t> FileHeader::ToBytes() const {
 }
 
 std::uint32_t FileHeader::GetCheckSumSeed() const {
-  // The header enters the sum from the revision on which the loaders verify it, so that
-  // every file this library writes passes its own check.
-  if (Revision() < FirstChecksummedRevision) {
+  // Writers of revisions before 57 summed the data alone; files of those revisions are
+  // written the same way, and the loaders accept either form from them.
+  if (Revision() < FirstHeaderSeededRevision) {
     return 0;
   }
   std::vector<std::uint8_t> bytes = ToBytes();

@@ -27,7 +27,8 @@ class FileHeader : public Data::Interfaces::IFileHeader, public Facade::Interfac
   static constexpr std::int64_t ChecksumCoverageEnd = 0xA00000;
   // The loaders verify checksums from this revision on.
   static constexpr int FirstChecksummedRevision = 50;
-  // Writers of earlier revisions may have summed the data alone, without the header.
+  // From this revision on the header's own bytes seed the sum; writers of earlier revisions
+  // summed the data alone.
   static constexpr int FirstHeaderSeededRevision = 57;
 
   FileHeader();

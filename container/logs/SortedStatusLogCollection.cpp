@@ -65,11 +65,10 @@ StatusLogEntry SortedStatusLogCollection::GetItemByIndex(std::int32_t index) con
 std::vector<StatusLogEntry> SortedStatusLogCollection::GetItemValues(std::int32_t index) const {
   std::vector<StatusLogEntry> entries;
   if (index < 0) return entries;
-  const auto wanted = static_cast<std::size_t>(index);
   for (std::size_t i = 0; i < blobEntries_.size(); ++i) {
-    auto pairs = blobEntries_[i].ReadLabelValuePairs(decoder_.get(), false);
-    if (pairs.size() <= wanted) continue;
-    entries.push_back({static_cast<double>(rentionTimes_[i]), {std::move(pairs[wanted])}});
+    auto pair = blobEntries_[i].GetItemAt(index, decoder_.get());
+    if (!pair) continue;
+    entries.push_back({static_cast<double>(rentionTimes_[i]), {std::move(*pair)}});
   }
   return entries;
 }

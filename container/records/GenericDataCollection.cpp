@@ -119,7 +119,7 @@ std::int64_t GenericDataCollection::LoadGenericDataEntries(const IMemoryReader& 
   } else {
     decoder_ = std::make_shared<LogDecoder>(view, dataDescriptors_);
   }
-  if (supportCachedLogs_) {
+  if (supportCachedLogs_ && logEntrySize_ >= kMinCachedRecordSize) {
     blobs_.reserve(static_cast<std::size_t>(count));
     for (std::int32_t k = 0; k < count; ++k) {
       blobs_.push_back(std::make_shared<CachedLabelValueBlob>(static_cast<std::int64_t>(k) * logEntrySize_));
@@ -133,8 +133,8 @@ std::int32_t GenericDataCollection::Count() const noexcept { return numberOfEntr
 
 std::shared_ptr<const LabelValueBlob> GenericDataCollection::Item(std::int32_t index) const {
   if (supportCachedLogs_) {
-    // A small table answers only for its own records, even when it holds none or they take
-    // no bytes (then no handles are kept).
+    // A small table answers only for its own records, even when it keeps no handles for them
+    // (none loaded, or records too small to be worth one).
     if (index < 0 || index >= numberOfEntries_) throw Data::IndexOutOfRangeException();
     if (!blobs_.empty()) return blobs_[static_cast<std::size_t>(index)];
   }

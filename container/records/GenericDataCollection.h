@@ -39,6 +39,11 @@ class GenericDataCollection : public Facade::Interfaces::IRawObjectBase,
 
   // Tables whose records are cached (decoded once) stay below this many bytes.
   static constexpr std::int64_t kCachedTableLimit = 10'485'760;
+  // A kept record handle (object, shared count and slot) takes about 80 bytes; records
+  // smaller than this get a new handle on every access instead, so that the handles of a
+  // table never outweigh its bytes by much, however many records a header of tiny items
+  // packs into the limit.
+  static constexpr std::int32_t kMinCachedRecordSize = 64;
 
   // An empty table. Without a view source, only readers over bytes in memory can be used.
   explicit GenericDataCollection(ViewSource viewSource = {});
@@ -62,10 +67,12 @@ class GenericDataCollection : public Facade::Interfaces::IRawObjectBase,
                                                                                  std::int32_t last) const override;
 
   // Records in the table. A header without items has records of no bytes: the table then
-  // counts the records it was asked for, and each decodes to nothing.
+  // counts the records it was asked for, and decoding one fails as for a missing header.
   std::int32_t Count() const noexcept;
-  // The handle of record `index`: the cached handle when records are cached (an index outside
-  // the table is an IndexOutOfRangeException), else a new handle, checked only when decoded.
+  // The handle of record `index`. In a table below the cache limit an index outside the
+  // table is an IndexOutOfRangeException, and records of at least kMinCachedRecordSize bytes
+  // answer with their kept handle (decoded once); otherwise a new handle, checked only when
+  // decoded.
   std::shared_ptr<const LabelValueBlob> Item(std::int32_t index) const;
 
   bool ValidateReads() const noexcept { return validateReads_; }
@@ -77,6 +84,8 @@ class GenericDataCollection : public Facade::Interfaces::IRawObjectBase,
   const LogDecoder* Decoder() const noexcept { return decoder_.get(); }
   std::shared_ptr<const LogDecoder> SharedDecoder() const noexcept { return decoder_; }
   bool SupportsCachedLogs() const noexcept { return supportCachedLogs_; }
+  // Record handles the table keeps.
+  std::size_t HandlesHeld() const noexcept { return blobs_.size(); }
 
   void Dispose();
 

@@ -13,11 +13,18 @@ using Facade::Interfaces::ILogDecoder;
 
 namespace {
 
-const DataDescriptors& RequireDescriptors(const ILogDecoder* decoder) {
-  if (decoder == nullptr || !decoder->Descriptors()) {
+// A header without items cannot describe the record a handle points at, so decoding refuses
+// it like a missing one rather than reading a record of nothing.
+const DataDescriptors& RequireDescriptors(const ILogDecoder* decoder, bool itemsNeeded = true) {
+  if (decoder == nullptr || !decoder->Descriptors() || (itemsNeeded && decoder->Descriptors()->empty())) {
     throw Data::InvalidOperationException("The descriptors for the blob cannot be null or empty!");
   }
   return *decoder->Descriptors();
+}
+
+// Whether the record holds item `i`, by its presence mask or, without one, by the header.
+bool IsPresent(const std::optional<std::u16string>& mask, const DataDescriptors& descriptors, std::size_t i) {
+  return mask ? i > 0 && (*mask)[i - 1] == u'\t' : descriptors.AllValid()[i];
 }
 
 }  // namespace
@@ -40,6 +47,18 @@ DynamicValue LabelValueBlob::GetValueAt(const ILogDecoder* decoder, std::int64_t
   return decoder->GetValue(position, descriptor);
 }
 
+std::optional<std::u16string> LabelValueBlob::PresenceMask(const ILogDecoder& decoder,
+                                                           const DataDescriptors& descriptors) const {
+  if (!descriptors.IsVariableHeader()) return std::nullopt;
+  std::int64_t position = viewOffset_;
+  const DynamicValue mask = decoder.DecipherValue(position, descriptors[0]);
+  const auto* text = std::get_if<std::string>(&mask);
+  if (text == nullptr) return std::nullopt;
+  std::u16string units = Platform::Utf8ToUtf16(*text);
+  if (units.size() < descriptors.size() - 1) return std::nullopt;
+  return units;
+}
+
 std::vector<LabelValuePair> LabelValueBlob::ReadLabelValuePairs(const ILogDecoder* decoder, bool validate) const {
   return DecodePairs(decoder, validate);
 }
@@ -47,7 +66,6 @@ std::vector<LabelValuePair> LabelValueBlob::ReadLabelValuePairs(const ILogDecode
 std::vector<LabelValuePair> LabelValueBlob::DecodePairs(const ILogDecoder* decoder, bool validate) const {
   const auto& descriptors = RequireDescriptors(decoder);
   const std::size_t n = descriptors.size();
-  if (n == 0) return {};
 
   // The stand-in for a record beyond the data is chosen first, so that its mask reads as
   // zeros too instead of failing.
@@ -60,23 +78,11 @@ std::vector<LabelValuePair> LabelValueBlob::DecodePairs(const ILogDecoder* decod
     source = zeros.get();
   }
 
-  std::vector<bool> present = descriptors.AllValid();
-  if (descriptors.IsVariableHeader()) {
-    std::int64_t position = viewOffset_;
-    const DynamicValue mask = source->DecipherValue(position, descriptors[0]);
-    if (const auto* text = std::get_if<std::string>(&mask)) {
-      const std::u16string units = Platform::Utf8ToUtf16(*text);
-      if (units.size() >= n - 1) {
-        present.assign(n, false);
-        for (std::size_t j = 1; j < n; ++j) present[j] = units[j - 1] == u'\t';
-      }
-    }
-  }
-
+  const auto mask = PresenceMask(*source, descriptors);
   std::vector<LabelValuePair> pairs;
   pairs.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
-    if (!present[i]) continue;
+    if (!IsPresent(mask, descriptors, i)) continue;
     std::int64_t position = viewOffset_ + descriptors.FieldOffset()[i];
     pairs.emplace_back(descriptors[i].Label(), GenericValue(descriptors[i], source->DecipherValue(position, descriptors[i])));
   }
@@ -84,18 +90,44 @@ std::vector<LabelValuePair> LabelValueBlob::DecodePairs(const ILogDecoder* decod
 }
 
 std::optional<LabelValuePair> LabelValueBlob::GetItemAt(std::int64_t index, const ILogDecoder* decoder) const {
+  const auto& descriptors = RequireDescriptors(decoder);
   if (index < 0) throw Data::ArgumentOutOfRangeException("index");
-  auto pairs = ReadLabelValuePairs(decoder, false);
-  if (static_cast<std::size_t>(index) >= pairs.size()) return std::nullopt;
-  return std::move(pairs[static_cast<std::size_t>(index)]);
+  return PairAt(*decoder, descriptors, static_cast<std::size_t>(index));
+}
+
+std::optional<LabelValuePair> LabelValueBlob::PairAt(const ILogDecoder& decoder, const DataDescriptors& descriptors,
+                                                     std::size_t index) const {
+  // Only the mask and the one item are decoded: picking one item across a whole log must not
+  // cost a decoding of every pair of every record.
+  const auto mask = PresenceMask(decoder, descriptors);
+  std::size_t seen = 0;
+  for (std::size_t i = 0; i < descriptors.size(); ++i) {
+    if (!IsPresent(mask, descriptors, i) || seen++ != index) continue;
+    std::int64_t position = viewOffset_ + descriptors.FieldOffset()[i];
+    return LabelValuePair(descriptors[i].Label(),
+                          GenericValue(descriptors[i], decoder.DecipherValue(position, descriptors[i])));
+  }
+  return std::nullopt;
+}
+
+std::optional<LabelValuePair> CachedLabelValueBlob::PairAt(const ILogDecoder& decoder,
+                                                           const DataDescriptors& /*descriptors*/,
+                                                           std::size_t index) const {
+  // One pair is copied out of the kept ones, not the whole list.
+  const auto& pairs = Pairs(&decoder, false);
+  if (index >= pairs.size()) return std::nullopt;
+  return pairs[index];
 }
 
 bool LabelValueBlob::ValidItem(std::int64_t index, const ILogDecoder* decoder) const {
-  const auto& descriptors = RequireDescriptors(decoder);
-  return index >= 0 && index < static_cast<std::int64_t>(descriptors.size());
+  return index >= 0 && index < static_cast<std::int64_t>(RequireDescriptors(decoder, false).size());
 }
 
 std::vector<LabelValuePair> CachedLabelValueBlob::ReadLabelValuePairs(const ILogDecoder* decoder, bool validate) const {
+  return Pairs(decoder, validate);
+}
+
+const std::vector<LabelValuePair>& CachedLabelValueBlob::Pairs(const ILogDecoder* decoder, bool validate) const {
   std::call_once(once_, [&] { cachedValues_ = DecodePairs(decoder, validate); });
   return cachedValues_;
 }

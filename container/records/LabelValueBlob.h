@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "container/records/ILogDecoder.h"
@@ -12,6 +13,8 @@
 
 namespace VelmorPexton::Corvane::Mirevo::DataModel {
 
+class DataDescriptors;
+
 class LabelValueBlob {
  public:
   explicit LabelValueBlob(std::int64_t position) : viewOffset_(position) {}
@@ -19,9 +22,9 @@ class LabelValueBlob {
 
   std::int64_t ViewOffset() const noexcept { return viewOffset_; }
 
-  // Decoding needs a decoder with a header: a null decoder or one without a header fails with
-  // "The descriptors for the blob cannot be null or empty!". A header without items describes
-  // records of no bytes, which decode to nothing.
+  // Decoding needs a decoder with a header of at least one item: a null decoder, a missing
+  // header or one without items fails with "The descriptors for the blob cannot be null or
+  // empty!".
 
   // One typed value per header item, mask and label items included.
   std::vector<Data::DynamicValue> GetAllValues(const Facade::Interfaces::ILogDecoder* decoder) const;
@@ -34,11 +37,18 @@ class LabelValueBlob {
   // Pair number `index` of ReadLabelValuePairs(decoder, false); nothing past the end; a
   // negative index is an ArgumentOutOfRangeException.
   std::optional<LabelValuePair> GetItemAt(std::int64_t index, const Facade::Interfaces::ILogDecoder* decoder) const;
-  // Whether 0 ≤ index < number of header items.
+  // Whether 0 ≤ index < number of header items (false for a header without items; a missing
+  // header fails as above).
   bool ValidItem(std::int64_t index, const Facade::Interfaces::ILogDecoder* decoder) const;
 
  protected:
   std::vector<LabelValuePair> DecodePairs(const Facade::Interfaces::ILogDecoder* decoder, bool validate) const;
+  // The record's presence mask text, when its header has one and the text covers every item.
+  std::optional<std::u16string> PresenceMask(const Facade::Interfaces::ILogDecoder& decoder,
+                                             const DataDescriptors& descriptors) const;
+  // Pair number `index` of ReadLabelValuePairs(decoder, false), decoding only that item.
+  virtual std::optional<LabelValuePair> PairAt(const Facade::Interfaces::ILogDecoder& decoder,
+                                               const DataDescriptors& descriptors, std::size_t index) const;
 
  private:
   std::int64_t viewOffset_;
@@ -53,7 +63,13 @@ class CachedLabelValueBlob : public LabelValueBlob {
   std::vector<LabelValuePair> ReadLabelValuePairs(const Facade::Interfaces::ILogDecoder* decoder,
                                                   bool validate) const override;
 
+ protected:
+  // From the kept pairs.
+  std::optional<LabelValuePair> PairAt(const Facade::Interfaces::ILogDecoder& decoder,
+                                       const DataDescriptors& descriptors, std::size_t index) const override;
+
  private:
+  const std::vector<LabelValuePair>& Pairs(const Facade::Interfaces::ILogDecoder* decoder, bool validate) const;
   // A failed decoding caches nothing (call_once retries after an exception).
   mutable std::once_flag once_;
   mutable std::vector<LabelValuePair> cachedValues_;

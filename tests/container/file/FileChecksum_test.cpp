@@ -161,33 +161,30 @@ std::vector<std::uint8_t> Written(FileHeader header, std::size_t dataBytes, bool
   return {bytes.begin(), bytes.end()};
 }
 
-TEST(FileChecksumTest, WrittenFilesVerify) {
-  // A header alone sums an empty range: its checksum is the header's own sum.
-  for (std::size_t data : {std::size_t{0}, std::size_t{70000}}) {
-    for (int revision : {50, 56, 57, 66}) {
+std::uint32_t StoredSum(const std::vector<std::uint8_t>& file) {
+  return file[148] | file[149] << 8 | file[150] << 16 | static_cast<std::uint32_t>(file[151]) << 24;
+}
+
+TEST(FileChecksumTest, WrittenFilesSeedWithTheHeaderFromRevision57AndVerify) {
+  const struct {
+    int revision;
+    bool headerSeeded;
+  } cases[] = {{40, false}, {50, false}, {56, false}, {57, true}, {66, true}};
+  // A header alone sums an empty range: its checksum is the seed.
+  for (std::size_t data : {std::size_t{0}, std::size_t{5000 - 1356}, std::size_t{70000}}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(::testing::Message() << "revision " << c.revision << " with " << data << " data bytes");
       FileHeader header;
-      header.SetRevision(revision);
-      header.SetFileDescription("written");
+      header.SetRevision(c.revision);
       bool ok = false;
       const auto file = Written(header, data, &ok);
       ASSERT_TRUE(ok);
       ASSERT_EQ(file.size(), 1356 + data);
-      EXPECT_EQ(ExpectedFileChecksum(file), static_cast<std::uint32_t>(file[148] | file[149] << 8 | file[150] << 16 |
-                                                                       static_cast<std::uint32_t>(file[151]) << 24));
-      EXPECT_TRUE(Verifies(file)) << revision << " with " << data << " data bytes";
+      const std::uint32_t dataOnly = static_cast<std::uint32_t>(::adler32(0, file.data() + 1356, static_cast<uInt>(data)));
+      EXPECT_EQ(StoredSum(file), c.headerSeeded ? ExpectedFileChecksum(file) : dataOnly);
+      EXPECT_TRUE(Verifies(file));
     }
   }
-}
-
-TEST(FileChecksumTest, OlderWrittenFilesSumOnlyTheirData) {
-  FileHeader header;
-  header.SetRevision(40);
-  bool ok = false;
-  const auto file = Written(header, 3000, &ok);
-  ASSERT_TRUE(ok);
-  const std::uint32_t stored =
-      file[148] | file[149] << 8 | file[150] << 16 | static_cast<std::uint32_t>(file[151]) << 24;
-  EXPECT_EQ(stored, static_cast<std::uint32_t>(::adler32(0, file.data() + 1356, 3000)));
 }
 
 TEST(FileChecksumTest, StreamShorterThanAHeaderIsRecordedNotThrown) {

@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include <fmt/format.h>
+
 #include "container/io/MemoryArrayReader.h"
 #include "container/io/MemoryMappedFileHelper.h"
 #include "container/io/MemoryMappedRawFileManager.h"
@@ -132,38 +134,71 @@ TEST(RawFileInfoTest, ThirtyTwoBitOffsetsAreSignExtended) {
   EXPECT_EQ(wide.VirtualDataOffset, 0);  // never derived from the 32-bit field
 }
 
-TEST(RawFileInfoTest, AnOffsetOutsideTheFileIsAnErrorNotARead) {
+// Loads the block from a file on disk through a mapped view, as the loader does.
+template <typename Check>
+void LoadMapped(const std::vector<std::uint8_t>& file, int revision, Check check) {
   auto& manager = *MemoryMappedRawFileManager::Instance();
-  for (std::int64_t offset : {std::int64_t{0x80000000u}, std::int64_t{0x7FFFFFF0}, std::int64_t{100000}}) {
-    RawFileInfoFixture f = Fixture(30);
-    f.controllers = {{0, 0, 500}, {4, 1, offset}};
-    const auto file = InFile(f.Build());
-    // A mapped view knows the whole file's length.
-    TempFile onDisk(file);
-    auto view = manager.GetRandomAccessViewer(Guid::NewGuid(), onDisk.Path(), false);
-    ASSERT_NE(view, nullptr);
-    RawFileInfo info = NewInfo(30);
-    EXPECT_THROW(info.Load(*view, 0, 30), ArgumentOutOfRangeException) << offset;
-    VelmorPexton::Corvane::Mirevo::Readers::MemoryMappedFileHelper::ReleaseAndCloseMemoryMappedFile(view, manager);
-    // A byte-array reader may hold only a block of the file: negative offsets are refused at
-    // once, the others by the check against the file's length.
-    MemoryArrayReader reader(file);
-    RawFileInfo inMemory = NewInfo(30);
-    if (offset < 0 || offset == std::int64_t{0x80000000u}) {
-      EXPECT_THROW(inMemory.Load(reader, 0, 30), ArgumentOutOfRangeException) << offset;
-    } else {
-      ASSERT_NO_THROW(inMemory.Load(reader, 0, 30));
-      EXPECT_THROW(inMemory.CheckDeviceOffsets(static_cast<std::int64_t>(file.size())), ArgumentOutOfRangeException);
-      EXPECT_NO_THROW(inMemory.CheckDeviceOffsets(offset + 1));
+  TempFile onDisk(file);
+  auto view = manager.GetRandomAccessViewer(Guid::NewGuid(), onDisk.Path(), false);
+  ASSERT_NE(view, nullptr);
+  RawFileInfo info = NewInfo(revision);
+  EXPECT_NO_THROW(info.Load(*view, 0, revision));
+  check(info);
+  VelmorPexton::Corvane::Mirevo::Readers::MemoryMappedFileHelper::ReleaseAndCloseMemoryMappedFile(view, manager);
+}
+
+TEST(RawFileInfoTest, OffsetsOutsideTheFileAreKeptAndFailOnlyTheirOwnDevice) {
+  // The stored 32-bit offsets 0x7FFFFFF0, 0x80000000 and 0x100 widen to 2147483632,
+  // -2147483648 and 256; in a file of 100,000 bytes only the last lies inside.
+  const std::int64_t fileLength = 100000;
+  const struct {
+    int revision;
+    std::vector<std::int64_t> stored;
+    std::vector<std::int64_t> widened;
+    std::vector<bool> inside;
+  } cases[] = {
+      {30, {0x7FFFFFF0, 0x80000000u, 0x100}, {2147483632, -2147483648LL, 256}, {false, false, true}},
+      {66, {-5, fileLength, fileLength - 1, 0}, {-5, fileLength, fileLength - 1, 0}, {false, false, true, true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.revision);
+    RawFileInfoFixture f = Fixture(c.revision);
+    f.controllers.clear();
+    for (std::size_t i = 0; i < c.stored.size(); ++i) {
+      f.controllers.push_back({static_cast<std::int32_t>(i), 0, c.stored[i]});
     }
+    const auto file = InFile(f.Build(), static_cast<std::size_t>(fileLength));
+    const auto expect = [&](const RawFileInfo& info) {
+      ASSERT_EQ(info.VirtualControllers().size(), c.widened.size());
+      EXPECT_FALSE(info.HasError());
+      EXPECT_EQ(info.ComputerName(), "ACQ-PC");  // the rest of the block still reads
+      for (std::size_t i = 0; i < c.widened.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& entry = info.VirtualControllers()[i];
+        EXPECT_EQ(entry.Offset(), c.widened[i]);
+        EXPECT_EQ(info.GetRawFileInfoStruct().VirtualControllerInfoStruct[i].Offset, c.widened[i]);
+        EXPECT_EQ(entry.OffsetLiesWithin(fileLength), c.inside[i]);
+        if (c.inside[i]) {
+          EXPECT_NO_THROW(entry.CheckOffsetWithin(fileLength));
+        } else {
+          try {
+            entry.CheckOffsetWithin(fileLength);
+            ADD_FAILURE() << "no error";
+          } catch (const ArgumentOutOfRangeException& e) {
+            EXPECT_NE(std::string(e.what()).find(fmt::format("device {0} the offset {1}, which lies outside the file",
+                                                             i, c.widened[i])),
+                      std::string::npos)
+                << e.what();
+          }
+        }
+      }
+    };
+    LoadMapped(file, c.revision, expect);
+    MemoryArrayReader reader(file);
+    RawFileInfo inMemory = NewInfo(c.revision);
+    ASSERT_NO_THROW(inMemory.Load(reader, 0, c.revision));
+    expect(inMemory);
   }
-  // A table in acquisition holds offsets of data still to come.
-  RawFileInfoFixture f = Fixture(66);
-  f.isInAcquisition = true;
-  f.controllers = {{0, 0, -5}};
-  MemoryArrayReader reader(InFile(f.Build()));
-  RawFileInfo info = NewInfo(66);
-  EXPECT_NO_THROW(info.Load(reader, 0, 66));
 }
 
 TEST(RawFileInfoTest, ControllerCounts) {

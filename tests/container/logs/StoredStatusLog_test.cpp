@@ -10,7 +10,9 @@
 
 #include "container/io/IReadWriteAccessor.h"
 #include "container/io/MemoryArrayReader.h"
+#include "container/logs/SortedStatusLogCollection.h"
 #include "container/logs/StoredStatusLog.h"
+#include "container/records/LogDecoder.h"
 #include "base/Exceptions.h"
 #include "tests/support/GenericRecordBuilder.h"
 
@@ -207,6 +209,88 @@ TEST(StatusLog, PlottableItemsAndValuesOfOneItem) {
   std::vector<std::int32_t> indices;
   for (const auto& item : plain.StatusLogPlottableData()) indices.push_back(item.second);
   EXPECT_THAT(indices, ::testing::ElementsAre(1, 5, 6, 7, 8, 9, 10, 11));
+}
+
+// Counts the items a log decodes.
+class CountingDecoder : public Facade::Interfaces::ILogDecoder {
+ public:
+  explicit CountingDecoder(std::shared_ptr<const DataModel::LogDecoder> inner) : inner_(std::move(inner)) {}
+  const std::shared_ptr<const DataModel::DataDescriptors>& Descriptors() const override { return inner_->Descriptors(); }
+  std::int64_t Available() const override { return inner_->Available(); }
+  VelmorPexton::Corvane::Data::DynamicValue GetValue(std::int64_t& offset,
+                                                    const DataModel::DataDescriptor& descriptor) const override {
+    ++decoded;
+    return inner_->GetValue(offset, descriptor);
+  }
+  VelmorPexton::Corvane::Data::DynamicValue DecipherValue(std::int64_t& offset,
+                                                         const DataModel::DataDescriptor& descriptor) const override {
+    ++decoded;
+    return inner_->DecipherValue(offset, descriptor);
+  }
+  mutable std::int64_t decoded = 0;
+
+ private:
+  std::shared_ptr<const DataModel::LogDecoder> inner_;
+};
+
+TEST(StatusLog, ValuesOfOneItemDecodeOnlyThatItemOfEachRecord) {
+  constexpr std::size_t kRecords = 60;
+  // Headings only (records of no bytes), headings around numbers, and a record mask.
+  GenericHeaderBuilder headings;
+  for (int i = 0; i < 40; ++i) headings.Add(kEmpty, 0, "Section " + std::to_string(i));
+  GenericHeaderBuilder mixed;
+  mixed.Add(kEmpty, 0, "Pumps").Add(kShort, 0, "P1").Add(kEmpty, 0, "Oven").Add(kFloat, 1, "T");
+  GenericHeaderBuilder masked;
+  masked.Add(kCharString, 3, "\x01").Add(kChar, 0, "C").Add(kShort, 0, "S").Add(kEmpty, 0, "H");
+  const struct {
+    const char* name;
+    const GenericHeaderBuilder& header;
+    bool hasMask;
+  } cases[] = {{"headings", headings, false}, {"mixed", mixed, false}, {"masked", masked, true}};
+  const std::vector<std::string> masks = {"\t\t\t", "x\tx", "\tx\t", "xxx", "\t\tx"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t r = 0; r < kRecords; ++r) {
+      GenericRecordBuilder record(c.header);
+      if (c.hasMask) record.Ascii(0, masks[r % masks.size()]).U8(1, static_cast<std::uint8_t>(r)).I16(2, -3);
+      if (std::string(c.name) == "mixed") record.I16(1, static_cast<std::int16_t>(r)).F32(3, 0.5f);
+      bytes.insert(bytes.end(), record.Bytes().begin(), record.Bytes().end());
+    }
+    const auto headerBytes = c.header.Build().Take();
+    auto descriptors = std::make_shared<DataModel::DataDescriptors>();
+    descriptors->Load(Readers::MemoryArrayReader(headerBytes), 0, 66);
+    const auto size = static_cast<std::int64_t>(descriptors->TotalDataSize());
+    auto counting = std::make_shared<CountingDecoder>(
+        std::make_shared<DataModel::LogDecoder>(std::make_shared<Readers::MemoryArrayReader>(bytes), descriptors));
+    DataModel::SortedStatusLogCollection collection;
+    collection.SetDecoder(counting);
+    for (std::size_t r = 0; r < kRecords; ++r) {
+      collection.AddStatusBlob(DataModel::LabelValueBlob(static_cast<std::int64_t>(r) * size), r + 1 == kRecords,
+                               static_cast<float>(r));
+    }
+    for (std::int32_t index = 0; index <= descriptors->Count(); ++index) {
+      SCOPED_TRACE(index);
+      // What a listing of every record shows at that position.
+      std::vector<std::string> expected;
+      for (std::size_t r = 0; r < kRecords; ++r) {
+        const auto pairs = collection.GetItemByIndex(static_cast<std::int32_t>(r)).ValuePairs;
+        if (pairs.size() > static_cast<std::size_t>(index)) {
+          expected.push_back(std::to_string(r) + " " + pairs[static_cast<std::size_t>(index)].ToString());
+        }
+      }
+      counting->decoded = 0;
+      std::vector<std::string> picked;
+      for (const auto& entry : collection.GetItemValues(index)) {
+        ASSERT_EQ(entry.ValuePairs.size(), 1u);
+        picked.push_back(std::to_string(static_cast<int>(entry.RetentionTime)) + " " + entry.ValuePairs[0].ToString());
+      }
+      EXPECT_EQ(picked, expected);
+      // The mask of every record, and the one item of the records that list it.
+      const auto decodes = static_cast<std::int64_t>((c.hasMask ? kRecords : 0) + expected.size());
+      EXPECT_EQ(counting->decoded, decodes);
+    }
+  }
 }
 
 // A reader that is not a byte array, so that the log must keep a copy of its records.

@@ -145,6 +145,45 @@ std::shared_ptr<const DataModel::DataDescriptors> Header(const GenericHeaderBuil
   return header;
 }
 
+TEST(GenericDataCollection, KeptHandlesStayWithinTheTableBytesHoweverRecordsAreShaped) {
+  // One handle per record is kept only for a table below the cache limit whose records are
+  // at least as large as a handle; tiny records packed into the limit (one 1-byte item,
+  // 10,485,000 records) keep none.
+  const struct {
+    std::uint32_t recordBytes;
+    std::int32_t count;
+    bool small;  // below the cache limit: indexes are checked
+    bool keepsHandles;
+  } cases[] = {
+      {100, 3, true, true},        {64, 1000, true, true},  {63, 1000, true, false},
+      {1, 10'485'000, true, false}, {4, 100'000, true, false}, {60, 200'000, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.count << " records of " << c.recordBytes << " bytes");
+    GenericHeaderBuilder header;
+    if (c.recordBytes == 1) {
+      header.Add(kUnsignedChar, 0, "Flag");
+    } else {
+      header.Add(kCharString, c.recordBytes, "Text");
+    }
+    const std::vector<std::uint8_t> records(static_cast<std::size_t>(c.count) * c.recordBytes, 0x41);
+    GenericDataCollection table({}, Header(header));
+    ASSERT_EQ(table.LoadGenericDataEntries(Readers::MemoryArrayReader(records), 0, c.count),
+              static_cast<std::int64_t>(records.size()));
+    EXPECT_EQ(table.SupportsCachedLogs(), c.small);
+    EXPECT_EQ(table.HandlesHeld(), c.keepsHandles ? static_cast<std::size_t>(c.count) : 0u);
+    EXPECT_LE(table.HandlesHeld() * GenericDataCollection::kMinCachedRecordSize, records.size());
+    EXPECT_EQ(table.Item(c.count - 1) == table.Item(c.count - 1), c.keepsHandles);
+    EXPECT_EQ(table.Item(c.count - 1)->ViewOffset(), static_cast<std::int64_t>(c.count - 1) * c.recordBytes);
+    const auto pairs = table.Item(c.count - 1)->ReadLabelValuePairs(table.Decoder(), false);
+    ASSERT_EQ(pairs.size(), 1u);
+    EXPECT_EQ(pairs[0].Value().ToString(), c.recordBytes == 1 ? "65" : std::string(c.recordBytes, 'A'));
+    if (c.small) {
+      EXPECT_THROW(table.Item(c.count), VelmorPexton::Corvane::Data::IndexOutOfRangeException);
+    }
+  }
+}
+
 TEST(GenericDataCollection, TablesPastTwoGibibytesKeepSixtyFourBitOffsets) {
   // 2,200,000 records of 1,024 bytes: 2,252,800,000 bytes in all, none of them stored.
   constexpr std::int32_t kCount = 2'200'000;
@@ -285,8 +324,10 @@ TEST(GenericDataCollection, HeadersWithoutStoredItemsGiveEmptyRecords) {
   EXPECT_EQ(empty.Count(), 5);
   EXPECT_EQ(empty.TotalSize(), 0);
   ASSERT_NE(empty.Decoder(), nullptr);
-  EXPECT_TRUE(empty.Item(4)->ReadLabelValuePairs(empty.Decoder(), false).empty());
-  EXPECT_TRUE(empty.Item(0)->GetAllValues(empty.Decoder()).empty());
+  // A header without items describes nothing to decode.
+  EXPECT_THROW(empty.Item(4)->ReadLabelValuePairs(empty.Decoder(), false),
+               VelmorPexton::Corvane::Data::InvalidOperationException);
+  EXPECT_THROW(empty.Item(0)->GetAllValues(empty.Decoder()), VelmorPexton::Corvane::Data::InvalidOperationException);
   EXPECT_THROW(empty.Item(5), VelmorPexton::Corvane::Data::IndexOutOfRangeException);
 
   GenericHeaderBuilder labels;

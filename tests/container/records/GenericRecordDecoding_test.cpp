@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -458,21 +459,42 @@ TEST(GenericRecord, DecoderPositionsAreThoseOfItsReader) {
   EXPECT_EQ(offset, 1002);
 }
 
-TEST(GenericRecord, DecodingNeedsADecoderWithAHeader) {
-  const LabelValueBlob blob(0);
-  try {
-    blob.ReadLabelValuePairs(nullptr, false);
-    ADD_FAILURE();
-  } catch (const VelmorPexton::Corvane::Data::Exception& e) {
-    EXPECT_STREQ(e.what(), "The descriptors for the blob cannot be null or empty!");
+TEST(GenericRecord, DecodingNeedsADecoderWithAHeaderOfItems) {
+  const auto records = std::make_shared<Readers::MemoryArrayReader>(std::vector<std::uint8_t>(16, 0));
+  const LogDecoder noHeader(records, nullptr);
+  const LogDecoder noItems(records, std::make_shared<DataDescriptors>());
+  const struct {
+    const char* name;
+    const LogDecoder* decoder;
+  } decoders[] = {{"no decoder", nullptr}, {"no header", &noHeader}, {"header without items", &noItems}};
+  const struct {
+    const char* name;
+    std::function<void(const LabelValueBlob&, const LogDecoder*)> call;
+  } operations[] = {
+      {"ReadLabelValuePairs", [](const LabelValueBlob& b, const LogDecoder* d) { b.ReadLabelValuePairs(d, false); }},
+      {"ReadLabelValuePairs validated", [](const LabelValueBlob& b, const LogDecoder* d) { b.ReadLabelValuePairs(d, true); }},
+      {"GetAllValues", [](const LabelValueBlob& b, const LogDecoder* d) { b.GetAllValues(d); }},
+      {"GetValueAt", [](const LabelValueBlob& b, const LogDecoder* d) { b.GetValueAt(d, 0); }},
+      {"GetItemAt", [](const LabelValueBlob& b, const LogDecoder* d) { b.GetItemAt(0, d); }},
+  };
+  const LabelValueBlob plain(0);
+  const CachedLabelValueBlob cached(0);
+  for (const auto& d : decoders) {
+    for (const auto& op : operations) {
+      for (const LabelValueBlob* blob : {&plain, static_cast<const LabelValueBlob*>(&cached)}) {
+        SCOPED_TRACE(std::string(d.name) + ", " + op.name + (blob == &plain ? "" : ", cached"));
+        try {
+          op.call(*blob, d.decoder);
+          ADD_FAILURE() << "no error";
+        } catch (const VelmorPexton::Corvane::Data::InvalidOperationException& e) {
+          EXPECT_STREQ(e.what(), "The descriptors for the blob cannot be null or empty!");
+        }
+      }
+    }
   }
-  const LogDecoder noHeader(std::make_shared<Readers::MemoryArrayReader>(std::vector<std::uint8_t>{}), nullptr);
-  EXPECT_THROW(blob.GetAllValues(&noHeader), VelmorPexton::Corvane::Data::Exception);
-  // A header without items describes empty records.
-  const LogDecoder empty(std::make_shared<Readers::MemoryArrayReader>(std::vector<std::uint8_t>{}),
-                         std::make_shared<DataDescriptors>());
-  EXPECT_TRUE(blob.ReadLabelValuePairs(&empty, false).empty());
-  EXPECT_TRUE(blob.GetAllValues(&empty).empty());
+  // Asking whether an item exists is no decoding: a header without items has none.
+  EXPECT_FALSE(plain.ValidItem(0, &noItems));
+  EXPECT_THROW(plain.ValidItem(0, &noHeader), VelmorPexton::Corvane::Data::InvalidOperationException);
 }
 
 TEST(GenericRecord, CachedBlobKeepsItsFirstDecodingButNotAFailure) {
@@ -486,6 +508,12 @@ TEST(GenericRecord, CachedBlobKeepsItsFirstDecodingButNotAFailure) {
   const LogDecoder second(std::make_shared<Readers::MemoryArrayReader>(std::vector<std::uint8_t>{7, 0, 0, 0}), header);
   EXPECT_THAT(Texts(blob.ReadLabelValuePairs(&first, false)), ::testing::ElementsAre("l=5"));
   EXPECT_THAT(Texts(blob.ReadLabelValuePairs(&second, true)), ::testing::ElementsAre("l=5"));
+  // One pair is taken from the kept ones, and taking it first keeps the decoding too.
+  EXPECT_EQ(blob.GetItemAt(0, &second)->Value().ToString(), "5");
+  EXPECT_FALSE(blob.GetItemAt(1, &second).has_value());
+  const CachedLabelValueBlob pickedFirst(0);
+  EXPECT_EQ(pickedFirst.GetItemAt(0, &second)->Value().ToString(), "7");
+  EXPECT_THAT(Texts(pickedFirst.ReadLabelValuePairs(&first, false)), ::testing::ElementsAre("l=7"));
 }
 
 }  // namespace
