@@ -56,6 +56,15 @@ std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> DeviceBase::OpenViewAt(s
     throw Data::ArgumentOutOfRangeException(
         "offset", fmt::format("The {0} start at position {1}, outside the file.", what, position));
   }
+  // Measured first, so that a position outside the file leaves no error on the file's stream.
+  auto whole = manager_->GetRandomAccessViewer(loaderId_, rawFileName_, false,
+                                               Readers::DataFileAccessMode::OpenCreateRead);
+  const std::int64_t length = whole ? whole->Length() : -1;
+  CloseView(whole, *manager_);
+  if (length >= 0 && position >= length) {
+    throw Data::ArgumentOutOfRangeException(
+        "offset", fmt::format("The {0} start at position {1}, at or past the end of the file.", what, position));
+  }
   auto view = manager_->GetRandomAccessViewer(loaderId_, rawFileName_, position, 0, false,
                                               Readers::DataFileAccessMode::OpenCreateRead);
   if (!view) {

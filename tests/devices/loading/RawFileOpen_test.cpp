@@ -252,7 +252,7 @@ TEST(RawFileOpenTest, DeviceOffsetOutsideTheFileFailsOnlyThatDevice) {
     GTEST_SKIP() << "the controller table still refuses offsets outside the file: "
                  << reader->FileError().ErrorMessage();
   }
-  EXPECT_FALSE(reader->FileError().HasError());
+  EXPECT_FALSE(reader->FileError().HasError()) << reader->FileError().ErrorMessage();
   try {
     devices[0]->FullDevice();
     ADD_FAILURE() << "the MS device loaded from outside the file";
