@@ -21,23 +21,38 @@ std::shared_ptr<IDevice> UvDevice::Initialize() {
   BaseDataInitialization();
   if (!oldRev_) {
     uvPacketViewer_ = OpenViewAt(GetRunHeader()->PacketPos(), "UV packet data");
-    // The UV scan index comes with the scan-index readers; until then the device has no scans.
-    throw Data::NotImplementedException("The scan index of a UV-type device is not read yet.");
+    Load(RawDataViewer(), OffsetOfTheEndOfDeviceCommonInfo(), FileRevision());
   }
   return shared_from_this();
 }
 
-double UvDevice::GetRetentionTime(std::int32_t scanNumber) {
-  (void)GetValidIndexIntoScanIndices(scanNumber);
-  throw Data::NotImplementedException("The scan index of a UV-type device is not read yet.");
+std::int64_t UvDevice::Load(const std::shared_ptr<const Facade::Interfaces::IMemoryReader>& reader,
+                            std::int64_t offset, std::int32_t fileRevision) {
+  if (!reader) throw Data::ArgumentNullException("reader");
+  const auto header = GetRunHeader();
+  std::int64_t start = header->SpectrumPos() - reader->InitialOffset();
+  if (header->NumSpectra() == 0 && header->SpectrumPos() == 0) start = OffsetOfTheEndOfDeviceCommonInfo();
+  auto indices = std::make_shared<StructWrappers::Scan::UvScanIndices>(Manager(), header->NumSpectra());
+  start += indices->Load(*reader, start, fileRevision);
+  if (scanIndices_) scanIndices_->Dispose();
+  scanIndices_ = std::move(indices);
+  if (header->NumSpectra() > 0) FixUpAbsorbanceUnit();
+  SetOffsetOfEndOfDevice(start + reader->InitialOffset());
+  return start - offset;
 }
+
+std::shared_ptr<StructWrappers::Scan::UvScanIndex> UvDevice::GetUvIndex(std::int32_t scanNumber) const {
+  return scanIndices_->Item(GetValidIndexIntoScanIndices(scanNumber));
+}
+
+double UvDevice::GetRetentionTime(std::int32_t scanNumber) { return GetUvIndex(scanNumber)->StartTime(); }
 
 std::int32_t UvDevice::GetValidIndexIntoScanIndices(std::int32_t scanNumber) const {
   const auto header = GetRunHeader();
   const std::int32_t first = header ? header->FirstSpectrum() : 0;
   const std::int32_t last = header ? header->LastSpectrum() : 0;
   const std::int64_t position = static_cast<std::int64_t>(scanNumber) - first;
-  if (scanNumber < first || scanNumber > last || position >= scanIndexCount_) {
+  if (scanNumber < first || scanNumber > last || position >= ScanIndexCount()) {
     throw Data::Exception(fmt::format("The scan nummber must be >= {0} and <= {1}.", first, last));
   }
   return static_cast<std::int32_t>(position);
@@ -105,6 +120,7 @@ void UvDevice::FixUpAbsorbanceUnit() {
 void UvDevice::Dispose() {
   if (disposed_) return;
   disposed_ = true;
+  if (scanIndices_) scanIndices_->Dispose();
   if (Manager()) CloseView(uvPacketViewer_, *Manager());
   DeviceBase::Dispose();
 }

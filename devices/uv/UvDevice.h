@@ -6,6 +6,7 @@
 #include <string>
 
 #include "devices/model/DeviceBase.h"
+#include "scans/index/UvScanIndices.h"
 
 namespace VelmorPexton::Corvane::Mirevo::DataModel {
 
@@ -16,6 +17,12 @@ class UvDevice : public DeviceBase {
            bool inAcquisition, bool oldRev);
 
   std::shared_ptr<IDevice> Initialize() override;
+  // Reads the UV scan index (at the run header's SpectPos, relative to the reader); returns
+  // the bytes from `offset` to the end of the index.
+  std::int64_t Load(const std::shared_ptr<const Facade::Interfaces::IMemoryReader>& reader, std::int64_t offset,
+                    std::int32_t fileRevision);
+  // A fresh copy of the scan's index entry.
+  std::shared_ptr<StructWrappers::Scan::UvScanIndex> GetUvIndex(std::int32_t scanNumber) const;
   double GetRetentionTime(std::int32_t scanNumber) override;
   void Dispose() override;
 
@@ -37,7 +44,7 @@ class UvDevice : public DeviceBase {
   static double PdaScale(Facade::Constants::AbsorbanceUnits unit, double auScale, bool scaleFix);
 
   bool HwtPckDadFix() const noexcept { return hwtPckDadFix_; }
-  std::int32_t ScanIndexCount() const noexcept { return scanIndexCount_; }
+  std::int32_t ScanIndexCount() const noexcept { return scanIndices_ ? scanIndices_->Count() : 0; }
 
  protected:
   // Applies the absorbance-unit fix-up to this device's identity.
@@ -49,7 +56,7 @@ class UvDevice : public DeviceBase {
   std::string rawFileName_;
   bool disposed_ = false;
   bool hwtPckDadFix_ = false;
-  std::int32_t scanIndexCount_ = 0;
+  std::shared_ptr<StructWrappers::Scan::UvScanIndices> scanIndices_;
   std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> uvPacketViewer_;
 };
 

@@ -11,6 +11,7 @@
 #include "devices/ms/MassSpecDevice.h"
 #include "devices/uv/UvDevice.h"
 #include "tests/support/RawFileFixtures.h"
+#include "tests/support/ScanIndexBuilder.h"
 #include "tests/support/TempFile.h"
 
 namespace VelmorPexton::Testing {
@@ -32,12 +33,33 @@ DeviceFixture MsDevice() {
   return d;
 }
 
+// A UV device with two scans at 0.5 and 1.5 minutes; its index follows the common part.
 DeviceFixture UvDeviceFixture() {
   DeviceFixture d;
   d.type = 4;
   d.identity.name = "UV detector";
   d.identity.channelLabels = {"254 nm"};
+  d.runHeader.firstSpectrum = 1;
+  d.runHeader.lastSpectrum = 2;
+  ByteBuilder index;
+  for (int i = 0; i < 2; ++i) {
+    UvIndexRecord r;
+    r.ScanNumber = i + 1;
+    r.StartTime = 0.5 + i;
+    AppendUvIndexRecord(index, r, 66);
+  }
+  d.payload = index.Take();
   return d;
+}
+
+// Points each device's scan-index position at its payload.
+void PlaceIndices(RawFileFixture& f) {
+  RawFileFixture::Layout layout;
+  f.Build(&layout);
+  for (std::size_t i = 0; i < f.devices.size(); ++i) {
+    const std::size_t end = i + 1 < f.devices.size() ? layout.devices[i + 1] : layout.preamble.end;
+    f.devices[i].runHeader.spectPos = static_cast<std::int64_t>(end - f.devices[i].payload.size());
+  }
 }
 
 // A finished file with an MS device and a UV device and a valid checksum.
@@ -46,6 +68,7 @@ RawFileFixture FinishedFile() {
   f.preamble.header.fileRev = 66;
   f.preamble.validChecksum = true;
   f.devices = {MsDevice(), UvDeviceFixture()};
+  PlaceIndices(f);
   return f;
 }
 
@@ -180,6 +203,7 @@ TEST(RawFileOpenTest, DeviceSelectionFindsTheNthEntryOfItsType) {
 
 TEST(RawFileOpenTest, DeviceThatFailsToInitializeIsRecordedOnTheLoader) {
   RawFileFixture f = FinishedFile();
+  f.devices[1].runHeader.lastSpectrum = 100000;  // an index far larger than the file
   f.devices.push_back(UvDeviceFixture());
   f.devices.back().type = 6;  // no known type: an empty slot
   const TempFile file(f.Build());
@@ -193,7 +217,7 @@ TEST(RawFileOpenTest, DeviceThatFailsToInitializeIsRecordedOnTheLoader) {
   EXPECT_EQ(devices[2]->FullDevice(), nullptr);
 
   std::shared_ptr<DataModel::IDevice> device;
-  // The UV device cannot finish loading yet: its failure is recorded and no entry is given.
+  // The UV device cannot read its index: its failure is recorded and no entry is given.
   EXPECT_FALSE(RawFileLoaderHelper::GetVirtualControllerInfo(loader.get(), Device::UV, 1, info->VirtualControllers(),
                                                              devices, device));
   EXPECT_EQ(device, nullptr);
@@ -207,19 +231,38 @@ TEST(RawFileOpenTest, ConcurrentFirstUsersShareOneInitialization) {
   auto reader = RawFileAccess::Create(file.Path());
   const auto container = reader->Loader()->Devices()[1];
   std::vector<std::thread> threads;
-  std::vector<std::string> failures(4);
-  for (std::size_t i = 0; i < failures.size(); ++i) {
-    threads.emplace_back([&, i] {
-      try {
-        container->FullDevice();
-      } catch (const Corvane::Data::Exception& e) {
-        failures[i] = e.what();
-      }
-    });
+  std::vector<std::shared_ptr<DataModel::IDevice>> seen(4);
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    threads.emplace_back([&, i] { seen[i] = container->FullDevice(); });
   }
   for (auto& t : threads) t.join();
-  for (const auto& f : failures) EXPECT_EQ(f, failures[0]);
-  EXPECT_FALSE(failures[0].empty());
+  for (const auto& d : seen) EXPECT_EQ(d, container->PartialDevice());
+}
+
+TEST(RawFileOpenTest, UvDeviceReadsItsIndexWhenFirstUsed) {
+  const TempFile file(FinishedFile().Build());
+  auto reader = RawFileAccess::Create(file.Path());
+  auto loader = reader->Loader();
+  std::shared_ptr<DataModel::IDevice> device;
+  const auto entry = RawFileLoaderHelper::GetVirtualControllerInfo(
+      loader.get(), Device::UV, 1, loader->RawFileInformation()->VirtualControllers(), loader->Devices(), device);
+  ASSERT_TRUE(entry) << loader->ErrorMessage();
+  ASSERT_TRUE(device);
+  EXPECT_DOUBLE_EQ(device->GetRetentionTime(1), 0.5);
+  EXPECT_DOUBLE_EQ(device->GetRetentionTime(2), 1.5);
+  try {
+    device->GetRetentionTime(0);
+    ADD_FAILURE();
+  } catch (const Corvane::Data::Exception& e) {
+    EXPECT_STREQ(e.what(), "The scan nummber must be >= 1 and <= 2.");
+  }
+  // A UV device's unknown unit is settled once it has scans; the handed-out run header is a copy.
+  EXPECT_EQ(device->GetInstrumentId()->AbsorbanceUnit(), Facade::Constants::AbsorbanceUnits::MilliAu);
+  const auto handedOut = RawFileLoaderHelper::GetDeviceRunHeader(loader->Manager(), loader->Id(), device);
+  EXPECT_NE(handedOut, device->GetRunHeader());
+  EXPECT_EQ(handedOut->NumTrailerExtra(), -1);
+  EXPECT_EQ(handedOut->NumSpectra(), 2);
+  EXPECT_EQ(device->OffsetOfEndOfDevice(), static_cast<std::int64_t>(FinishedFile().Build().size()));
 }
 
 TEST(RawFileOpenTest, RunHeaderHandedOutPerDeviceKind) {
@@ -271,7 +314,8 @@ TEST(RawFileOpenTest, EveryTruncationOpensWithoutCrashing) {
     file.Rewrite(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)));
     try {
       auto reader = RawFileAccess::Create(file.Path());
-      if (length < layout.devices[1]) {
+      // Cut exactly where a device's data begin, only that device fails, when it is used.
+      if (length < layout.devices[1] && length != layout.devices[0]) {
         EXPECT_TRUE(reader->FileError().HasError()) << length;
       }
       for (const auto& container : reader->Loader()->Devices()) {
