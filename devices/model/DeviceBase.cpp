@@ -40,15 +40,13 @@ void DeviceBase::BaseDataInitialization() {
     errorLog_ = std::make_shared<ErrorLog>(runHeader_);
     return;
   }
-  if (!rawDataViewer_) OpenDeviceData();
+  rawDataViewer_ = OpenViewAt(deviceInfo_.Offset(), "device data");
   offsetOfTheEndOfDeviceCommonInfo_ = Load(rawDataViewer_, 0, fileRevision_);
   if (runHeader_->IsInAcquisition()) {
     // A finished file whose writer never cleared the flag.
     runHeader_->SetIsInAcquisition(false);
   }
 }
-
-void DeviceBase::OpenDeviceData() { rawDataViewer_ = OpenViewAt(deviceInfo_.Offset(), "device data"); }
 
 std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> DeviceBase::OpenViewAt(std::int64_t position,
                                                                                const char* what) {

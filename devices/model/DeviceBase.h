@@ -58,9 +58,6 @@ class DeviceBase : public IDevice, public std::enable_shared_from_this<DeviceBas
 
   // Reads the common part in the mode the file calls for (finished file or older layout).
   void BaseDataInitialization();
-  // Opens the view of the device's data at its controller offset (the first step of the
-  // finished-file mode); fails with an out-of-range error when the offset is outside the file.
-  void OpenDeviceData();
   // A random-access view of the raw file from an absolute position to its end; fails with a
   // clear message when the position lies outside the file.
   std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> OpenViewAt(std::int64_t position, const char* what);

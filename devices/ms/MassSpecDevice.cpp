@@ -15,14 +15,6 @@ MassSpecDevice::MassSpecDevice(std::shared_ptr<Readers::IViewCollectionManager> 
       inAcquisition_(inAcquisition),
       oldRev_(oldRev),
       rawFileName_(std::move(rawFileName)) {
-  if (!inAcquisition && !oldRev) {
-    try {
-      OpenDeviceData();
-    } catch (const Data::ArgumentOutOfRangeException&) {
-      deferredFailure_ = std::current_exception();
-      return;
-    }
-  }
   BaseDataInitialization();
   dataDomain_ = GetRunHeader()->DeviceDataDomain();
   runHeaderStruct_ = GetRunHeader()->RunHeaderStruct();
@@ -32,15 +24,6 @@ MassSpecDevice::MassSpecDevice(std::shared_ptr<Readers::IViewCollectionManager> 
 }
 
 std::shared_ptr<IDevice> MassSpecDevice::Initialize() {
-  if (deferredFailure_) {
-    try {
-      std::rethrow_exception(deferredFailure_);
-    } catch (const std::exception& error) {
-      throw Data::Exception(fmt::format("Error Encountered while loading {0} at offset {1}.\n{2}", "MsDevice",
-                                        DeviceInfo().Offset(), error.what()),
-                            deferredFailure_);
-    }
-  }
   // The scan-event table, trailer-extra and tune-data streams and the scan index come with
   // the scan-index and scan-event readers.
   throw Data::NotImplementedException("The scan index of a mass-spectrometer device is not read yet.");

@@ -2,7 +2,6 @@
 // The device of a mass-spectrometer controller entry. Its common part is read when it is
 // built; the scan index, events and record streams when it is first used.
 #include <cstdint>
-#include <exception>
 #include <memory>
 #include <string>
 
@@ -46,9 +45,6 @@ class MassSpecDevice : public DeviceBase {
   bool oldRev_;
   std::string rawFileName_;
   std::int32_t scanIndexCount_ = 0;
-  // A device whose data cannot even be located fails itself when it is first used, not the
-  // whole file when it is built.
-  std::exception_ptr deferredFailure_;
   std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> packetViewer_;
 };
 

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -277,30 +278,51 @@ TEST(RawFileOpenTest, RunHeaderHandedOutPerDeviceKind) {
                Corvane::Data::Exception);
 }
 
-TEST(RawFileOpenTest, DeviceOffsetOutsideTheFileFailsOnlyThatDevice) {
+// Points controller entry `device` of a built file at `offset`: the wide controller table
+// starts at 816 of the information block, each 16-byte entry's offset 8 bytes into it.
+void SetControllerOffset(std::vector<std::uint8_t>& bytes, const RawFileFixture::Layout& layout, std::size_t device,
+                         std::int64_t offset) {
+  const std::size_t entry = layout.preamble.info + 816 + 16 * device + 8;
+  for (int i = 0; i < 8; ++i) bytes[entry + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(offset >> (8 * i));
+}
+
+TEST(RawFileOpenTest, DeviceOffsetOutsideTheFile) {
   RawFileFixture f = FinishedFile();
-  f.preamble.validChecksum = false;
-  std::vector<std::uint8_t> bytes = f.Build();
+  f.preamble.validChecksum = false;  // no stored sum, so that the patched table is read
   RawFileFixture::Layout layout;
-  f.Build(&layout);
-  // Point the MS entry past the end of the file: the wide controller table starts at 816 of
-  // the information block, each entry's offset 8 bytes into it.
-  const std::size_t entry = layout.preamble.info + 816 + 8;
-  const std::int64_t beyond = static_cast<std::int64_t>(bytes.size()) + 100;
-  for (int i = 0; i < 8; ++i) bytes[entry + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(beyond >> (8 * i));
-  const TempFile file(bytes);
-  auto reader = RawFileAccess::Create(file.Path());
-  const auto devices = reader->Loader()->Devices();
-  if (devices.empty()) {
-    GTEST_SKIP() << "the controller table still refuses offsets outside the file: "
-                 << reader->FileError().ErrorMessage();
-  }
-  EXPECT_FALSE(reader->FileError().HasError()) << reader->FileError().ErrorMessage();
-  try {
-    devices[0]->FullDevice();
-    ADD_FAILURE() << "the MS device loaded from outside the file";
-  } catch (const Corvane::Data::Exception& e) {
-    EXPECT_NE(std::string(e.what()).find("Error Encountered while loading MsDevice at offset"), std::string::npos);
+  const std::vector<std::uint8_t> built = f.Build(&layout);
+  const auto size = static_cast<std::int64_t>(built.size());
+  struct Case {
+    std::size_t device;
+    std::int64_t offset;
+  } const cases[] = {{0, size + 100}, {0, size}, {0, -1}, {1, size + 100}, {1, size}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "device " << c.device << " at " << c.offset);
+    std::vector<std::uint8_t> bytes = built;
+    SetControllerOffset(bytes, layout, c.device, c.offset);
+    const TempFile file(bytes);
+    auto reader = RawFileAccess::Create(file.Path());
+    EXPECT_TRUE(reader->IsOpen());
+    if (c.device == 0) {
+      // The MS device reads its common part when it is built, so the whole file fails.
+      EXPECT_EQ(reader->FileError().ErrorCode(), -1);
+      const std::string expected = fmt::format("Error Encountered while loading MsDevice at offset {0}.\n", c.offset);
+      EXPECT_NE(reader->FileError().ErrorMessage().find(expected), std::string::npos)
+          << reader->FileError().ErrorMessage();
+      EXPECT_TRUE(reader->Loader()->Devices().empty());
+      continue;
+    }
+    // A UV device reads nothing until it is used: the file opens and only that device fails.
+    EXPECT_FALSE(reader->FileError().HasError()) << reader->FileError().ErrorMessage();
+    const auto devices = reader->Loader()->Devices();
+    ASSERT_EQ(devices.size(), 2u);
+    EXPECT_THROW(devices[1]->FullDevice(), Corvane::Data::Exception);
+    std::shared_ptr<DataModel::IDevice> device;
+    EXPECT_FALSE(RawFileLoaderHelper::GetVirtualControllerInfo(
+        reader->Loader().get(), Device::UV, 1, reader->Loader()->RawFileInformation()->VirtualControllers(), devices,
+        device));
+    EXPECT_EQ(device, nullptr);
+    EXPECT_TRUE(reader->FileError().HasError());
   }
 }
 
@@ -314,8 +336,9 @@ TEST(RawFileOpenTest, EveryTruncationOpensWithoutCrashing) {
     file.Rewrite(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)));
     try {
       auto reader = RawFileAccess::Create(file.Path());
-      // Cut exactly where a device's data begin, only that device fails, when it is used.
-      if (length < layout.devices[1] && length != layout.devices[0]) {
+      // Up to the end of the MS device's common part the file fails; a cut in the UV device
+      // fails only that device, when it is used.
+      if (length < layout.devices[1]) {
         EXPECT_TRUE(reader->FileError().HasError()) << length;
       }
       for (const auto& container : reader->Loader()->Devices()) {
