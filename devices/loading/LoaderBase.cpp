@@ -115,7 +115,7 @@ void LoaderBase::Open(LoaderSettings settings) {
     if (manager_ && randViewer_) {
       const std::string stream = randViewer_->StreamId();
       const std::string errors = manager_->GetErrors(stream);
-      if (!errors.empty()) errors_.AppendError(errors);
+      errors_.AppendError(errors);
       isOpen_ = manager_->IsOpen(stream);
     } else {
       isOpen_ = false;

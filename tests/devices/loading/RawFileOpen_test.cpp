@@ -139,6 +139,11 @@ TEST(RawFileOpenTest, FilesThatDoNotLoadAreRecorded) {
     EXPECT_NE(reader->FileError().ErrorMessage().find(c.text), std::string::npos) << reader->FileError().ErrorMessage();
     EXPECT_TRUE(reader->Loader()->Devices().empty());
   }
+  // The newer-revision line is the whole text, followed by the stream's (empty) error text.
+  const TempFile file(newer.Build());
+  EXPECT_EQ(RawFileAccess::Create(file.Path())->FileError().ErrorMessage(),
+            "The file the version 67 is newer than this application can decode. An upgarded application may be "
+            "needed\n");
 }
 
 TEST(RawFileOpenTest, MissingPathIsNotOpen) {
