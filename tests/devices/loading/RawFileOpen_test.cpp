@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -331,14 +332,25 @@ TEST(RawFileOpenTest, DeviceOffsetOutsideTheFile) {
   }
 }
 
-TEST(RawFileOpenTest, EveryTruncationOpensWithoutCrashing) {
+// Every cut of a finished file, one part of the file per test so that the cuts spread over
+// the test runner's jobs. Each part's file is written once and shortened in place, from the
+// longest cut down.
+enum class FilePart { Preamble, MsDevice, UvDevice };
+
+class EveryTruncationTest : public testing::TestWithParam<FilePart> {};
+
+TEST_P(EveryTruncationTest, OpensWithoutCrashing) {
   RawFileFixture f = FinishedFile();
   f.preamble.validChecksum = false;  // so that the devices are read, not refused by the sum
   RawFileFixture::Layout layout;
   const auto bytes = f.Build(&layout);
-  const TempFile file(bytes);
-  for (std::size_t length = 0; length < bytes.size(); ++length) {
-    file.Rewrite(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)));
+  const std::size_t bounds[] = {0, layout.devices[0], layout.devices[1], bytes.size()};
+  const auto part = static_cast<std::size_t>(GetParam());
+  const std::size_t first = bounds[part];
+  const std::size_t last = bounds[part + 1];
+  const TempFile file(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(last)));
+  for (std::size_t length = last; length-- > first;) {
+    std::filesystem::resize_file(file.Path(), length);
     try {
       auto reader = RawFileAccess::Create(file.Path());
       // Up to the end of the MS device's common part the file fails; a cut in the UV device
@@ -357,6 +369,21 @@ TEST(RawFileOpenTest, EveryTruncationOpensWithoutCrashing) {
     }
   }
 }
+
+std::string FilePartName(const testing::TestParamInfo<FilePart>& info) {
+  switch (info.param) {
+    case FilePart::Preamble:
+      return "Preamble";
+    case FilePart::MsDevice:
+      return "MsDevice";
+    case FilePart::UvDevice:
+      return "UvDevice";
+  }
+  return "Unknown";
+}
+
+INSTANTIATE_TEST_SUITE_P(RawFileOpenTest, EveryTruncationTest,
+                         testing::Values(FilePart::Preamble, FilePart::MsDevice, FilePart::UvDevice), FilePartName);
 
 }  // namespace
 }  // namespace VelmorPexton::Testing
