@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need.
+# Installs the Debian packages the build and the tests need; "install-deps.sh fuzz" adds clang
+# and its sanitizer and libFuzzer runtimes for the fuzz targets.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config libgsf-1-dev libtbb-dev libfmt-dev libgtest-dev libbenchmark-dev zlib1g-dev python3-dev)
+if [ "${1:-}" = fuzz ]; then
+  pkgs+=(clang libclang-rt-14-dev)
+fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "container/io/MemoryArrayReader.h"
+#include "tests/support/LibraryFailure.h"
 #include "tests/support/RawFileFixtures.h"
 
 namespace {
@@ -66,7 +67,7 @@ TEST(MethodTest, ForeignOrDamagedRecordsFailWithAMessage) {
     try {
       method.Load(reader, 0, 66);
       ADD_FAILURE() << "no failure for " << expected;
-    } catch (const std::exception& e) {
+    } catch (const VelmorPexton::Corvane::Data::Exception& e) {
       EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
     }
   };
@@ -93,7 +94,7 @@ TEST(MethodTest, EveryTruncationFails) {
   for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
     MemoryArrayReader reader(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut)));
     Method method;
-    EXPECT_ANY_THROW(method.Load(reader, 0, 66)) << cut;
+    EXPECT_LIBRARY_THROW(method.Load(reader, 0, 66)) << cut;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "container/io/StreamHelper.h"
 #include "methods/Method.h"
 #include "methods/SequenceRow.h"
+#include "tests/support/LibraryFailure.h"
 #include "tests/support/RawFileFixtures.h"
 #include "tests/support/TempFile.h"
 
@@ -34,6 +35,9 @@ struct Loaded {
   bool checksumValid = false;
 };
 
+// The refusal of this loader itself, not of the library, of a header it does not know.
+struct UnrecognizedFile {};
+
 // Reads the preamble the way a loader does; throws on the first failure.
 Loaded LoadPreamble(const Facade::Interfaces::IMemoryReader& reader) {
   Loaded out;
@@ -41,7 +45,7 @@ Loaded LoadPreamble(const Facade::Interfaces::IMemoryReader& reader) {
   position += out.header.Load(reader, position, 0);
   const int revision = out.header.Revision();
   if (!out.header.IsValidRevision() || out.header.IsNewerRevision()) {
-    throw std::runtime_error("not a recognized raw file");
+    throw UnrecognizedFile();
   }
   position += out.row.Load(reader, position, revision);
   position += out.autoSampler.Load(reader, position, revision);
@@ -117,13 +121,16 @@ TEST(RawFilePreambleTest, EveryTruncationFailsCleanly) {
   RawFilePreambleFixture::Layout layout;
   const auto file = Built(&layout);
   const std::size_t preambleEnd = layout.end - 200;  // the trailer is device data
-  TempFile onDisk(file);
+  // The mapped view bounds its block reads by the length of the mapped file, not of a window,
+  // so each cut is a file of its own: the whole file written once, then cut shorter step by
+  // step, longest first.
+  TempFile onDisk(std::vector<std::uint8_t>(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(preambleEnd)));
   auto& manager = *Readers::MemoryMappedRawFileManager::Instance();
-  for (std::size_t cut = 0; cut < preambleEnd; ++cut) {
+  for (std::size_t cut = preambleEnd; cut-- > 0;) {
     const std::vector<std::uint8_t> prefix(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(cut));
     Readers::MemoryArrayReader inMemory(prefix);
-    EXPECT_ANY_THROW(LoadPreamble(inMemory)) << "in memory, " << cut << " bytes";
-    onDisk.Rewrite(prefix);
+    EXPECT_LIBRARY_THROW(LoadPreamble(inMemory)) << "in memory, " << cut << " bytes";
+    onDisk.Truncate(cut);
     const Guid id = Guid::NewGuid();
     auto mapped = manager.GetRandomAccessViewer(id, onDisk.Path(), false);
     if (cut == 0) {
@@ -134,7 +141,7 @@ TEST(RawFilePreambleTest, EveryTruncationFailsCleanly) {
       continue;
     }
     ASSERT_NE(mapped, nullptr);
-    EXPECT_ANY_THROW(LoadPreamble(*mapped)) << "mapped, " << cut << " bytes";
+    EXPECT_LIBRARY_THROW(LoadPreamble(*mapped)) << "mapped, " << cut << " bytes";
     Readers::MemoryMappedFileHelper::ReleaseAndCloseMemoryMappedFile(mapped, manager);
   }
 }
@@ -149,10 +156,11 @@ TEST(RawFilePreambleTest, RandomDamageNeverCrashes) {
     const int flips = 1 + round % 8;
     for (int i = 0; i < flips; ++i) damaged[where(rng)] ^= static_cast<std::uint8_t>(1u << (rng() % 8));
     Readers::MemoryArrayReader reader(damaged);
+    // Success and a clean failure are both fine; any other exception fails the test.
     try {
       LoadPreamble(reader);
-    } catch (const std::exception&) {
-      // Any failure is fine as long as it is a clean one.
+    } catch (const VelmorPexton::Corvane::Data::Exception&) {
+    } catch (const UnrecognizedFile&) {
     }
   }
 }

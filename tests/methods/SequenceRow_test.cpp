@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "container/io/MemoryArrayReader.h"
+#include "tests/support/LibraryFailure.h"
 #include "tests/support/RawFileFixtures.h"
 
 namespace {
@@ -139,7 +140,7 @@ TEST(SequenceRowTest, TruncatedRowFailsToLoad) {
   for (std::size_t cut = 0; cut < bytes.size(); cut += 7) {
     MemoryArrayReader reader(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut)));
     SequenceRow row;
-    EXPECT_ANY_THROW(row.Load(reader, 0, 66)) << cut;
+    EXPECT_LIBRARY_THROW(row.Load(reader, 0, 66)) << cut;
   }
 }
 

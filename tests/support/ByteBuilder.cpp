@@ -46,8 +46,11 @@ ByteBuilder& ByteBuilder::Bytes(const void* data, std::size_t count) {
 }
 
 ByteBuilder& ByteBuilder::Units(const std::u16string& units) {
-  for (char16_t u : units) {
-    U16(static_cast<std::uint16_t>(u));
+  // One growth for the whole run: long messages are built unit by unit otherwise.
+  const std::size_t at = bytes_.size();
+  bytes_.resize(at + 2 * units.size());
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    PutLe(bytes_.data() + at + 2 * i, static_cast<std::uint16_t>(units[i]));
   }
   return *this;
 }

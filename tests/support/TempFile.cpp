@@ -44,6 +44,8 @@ void TempFile::Rewrite(const std::vector<std::uint8_t>& bytes) const {
   }
 }
 
+void TempFile::Truncate(std::uint64_t size) const { std::filesystem::resize_file(path_, size); }
+
 std::string TempFile::MissingPath(const std::string& suffix) { return UniqueName(suffix); }
 
 }  // namespace VelmorPexton::Testing

@@ -17,6 +17,8 @@ class TempFile {
   const std::string& Path() const noexcept { return path_; }
   // Replaces the file's content.
   void Rewrite(const std::vector<std::uint8_t>& bytes) const;
+  // Cuts the file to its first `size` bytes in place (truncation series without rewriting).
+  void Truncate(std::uint64_t size) const;
   // A path in the scratch folder that does not exist.
   static std::string MissingPath(const std::string& suffix = ".raw");
 

@@ -5,6 +5,7 @@
 #include "container/file/MassRangeStruct.h"
 #include "container/io/MemoryArrayReader.h"
 #include "base/Exceptions.h"
+#include "tests/support/LibraryFailure.h"
 #include "tests/support/RawFileFixtures.h"
 
 namespace {
@@ -79,7 +80,7 @@ TEST(AutoSamplerConfigTest, HostileNameCountFailsWithoutReadingPastTheEnd) {
     f.trayNameCount = count;
     MemoryArrayReader reader(f.Build());
     AutoSamplerConfig config;
-    EXPECT_ANY_THROW(config.Load(reader, 0, 66)) << count;
+    EXPECT_LIBRARY_THROW(config.Load(reader, 0, 66)) << count;
   }
 }
 
@@ -103,7 +104,7 @@ TEST(MassRangeStructTest, BadCountsFailBeforeAnyAllocation) {
     b.I32(count).F64(1).F64(2);
     MemoryArrayReader reader(b.Data());
     std::int64_t position = 0;
-    EXPECT_ANY_THROW(MassRangeStruct::LoadArray(reader, position)) << count;
+    EXPECT_LIBRARY_THROW(MassRangeStruct::LoadArray(reader, position)) << count;
   }
   ByteBuilder b;
   b.I32(-1);

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
+#include <span>
 #include <sstream>
+#include <stdexcept>
 
 #include "container/file/Adler32.h"
 #include "container/file/StoredFileHeader.h"
@@ -28,16 +32,35 @@ using VelmorPexton::Testing::StoreFileChecksum;
 
 constexpr std::size_t kTenMiB = 10485760;
 
+// Random data bytes, made once for the whole suite: the largest file needs a little over
+// 10 MiB of them, and a file takes its data from a seed-chosen start inside the pool.
+const std::vector<std::uint8_t>& RandomPool() {
+  static const std::vector<std::uint8_t> pool = [] {
+    std::vector<std::uint8_t> bytes(kTenMiB + 2 * 65536);
+    std::mt19937_64 rng(1);
+    for (std::size_t i = 0; i < bytes.size(); i += 8) {
+      const std::uint64_t word = rng();
+      std::memcpy(bytes.data() + i, &word, std::min<std::size_t>(8, bytes.size() - i));
+    }
+    return bytes;
+  }();
+  return pool;
+}
+
+std::span<const std::uint8_t> RandomData(std::size_t dataBytes, unsigned seed) {
+  const auto& pool = RandomPool();
+  const std::size_t start = (seed * 7919u) % 65536u;
+  if (dataBytes > pool.size() - start) throw std::length_error("more data than the random pool holds");
+  return std::span(pool).subspan(start, dataBytes);
+}
+
 std::vector<std::uint8_t> FileOf(std::uint16_t revision, std::size_t dataBytes, unsigned seed = 1) {
   FileHeaderFixture h;
   h.fileRev = revision;
   h.description = "checksummed";
   std::vector<std::uint8_t> file = h.Build();
-  std::mt19937 rng(seed);
-  file.reserve(file.size() + dataBytes);
-  for (std::size_t i = 0; i < dataBytes; ++i) {
-    file.push_back(static_cast<std::uint8_t>(rng()));
-  }
+  const auto data = RandomData(dataBytes, seed);
+  file.insert(file.end(), data.begin(), data.end());
   return file;
 }
 
@@ -91,13 +114,14 @@ TEST(FileChecksumTest, OnlyTheFirstTenMebibytesCount) {
   StoreFileChecksum(file);
   ASSERT_TRUE(Verifies(file));
   EXPECT_TRUE(VerifiesMapped(file));
-  auto beyond = file;
-  beyond[kTenMiB + 10] ^= 0xFF;
-  EXPECT_TRUE(Verifies(beyond));
-  auto inside = file;
-  inside[kTenMiB - 1] ^= 0xFF;
-  EXPECT_FALSE(Verifies(inside));
-  EXPECT_FALSE(VerifiesMapped(inside));
+  // Damage flipped in place and back: the file is over 10 MiB, copies of it cost more than
+  // the checks.
+  file[kTenMiB + 10] ^= 0xFF;
+  EXPECT_TRUE(Verifies(file)) << "damage past the summed range";
+  file[kTenMiB + 10] ^= 0xFF;
+  file[kTenMiB - 1] ^= 0xFF;
+  EXPECT_FALSE(Verifies(file)) << "damage inside the summed range";
+  EXPECT_FALSE(VerifiesMapped(file)) << "damage inside the summed range";
 }
 
 TEST(FileChecksumTest, WhichFilesAreSummed) {
@@ -149,10 +173,8 @@ std::vector<std::uint8_t> Written(FileHeader header, std::size_t dataBytes, bool
   std::stringstream stream(std::ios::in | std::ios::out | std::ios::binary);
   DeviceErrors errors;
   FileHeaderExtension::Save(header, stream, errors);
-  std::mt19937 rng(5);
-  for (std::size_t i = 0; i < dataBytes; ++i) {
-    stream.put(static_cast<char>(rng()));
-  }
+  const auto data = RandomData(dataBytes, 5);
+  stream.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
   const bool updated = header.UpdateFileHeaderCheckSum(stream, errors);
   if (ok) *ok = updated;
   stream.seekp(0);

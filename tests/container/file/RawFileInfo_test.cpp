@@ -11,6 +11,7 @@
 #include "container/io/MemoryMappedRawFileManager.h"
 #include "container/support/StructureConversion.h"
 #include "base/Exceptions.h"
+#include "tests/support/LibraryFailure.h"
 #include "tests/support/RawFileFixtures.h"
 #include "tests/support/TempFile.h"
 
@@ -315,7 +316,7 @@ TEST(RawFileInfoTest, TruncatedBlockFailsToLoad) {
   for (std::size_t cut : {std::size_t{0}, std::size_t{100}, std::size_t{1855}, std::size_t{1856}, block.size() - 1}) {
     MemoryArrayReader reader(std::vector<std::uint8_t>(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(cut)));
     RawFileInfo info = NewInfo(66);
-    EXPECT_ANY_THROW(info.Load(reader, 0, 66)) << cut;
+    EXPECT_LIBRARY_THROW(info.Load(reader, 0, 66)) << cut;
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "container/io/MemoryArrayReader.h"
 #include "data/records/FileHeader.h"
+#include "tests/support/LibraryFailure.h"
 #include "tests/support/RawFileFixtures.h"
 
 namespace {
@@ -193,7 +194,7 @@ TEST(FileHeaderTest, TruncatedHeaderFailsToLoad) {
   const auto bytes = FileHeaderFixture().Build();
   MemoryArrayReader reader(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 1000));
   FileHeader header;
-  EXPECT_ANY_THROW(header.Load(reader, 0, 66));
+  EXPECT_LIBRARY_THROW(header.Load(reader, 0, 66));
 }
 
 }  // namespace

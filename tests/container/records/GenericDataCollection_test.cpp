@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -36,11 +37,17 @@ GenericHeaderBuilder NumberedHeader(std::uint32_t pad) {
 }
 
 std::vector<std::uint8_t> NumberedRecords(const GenericHeaderBuilder& b, std::int32_t count) {
-  std::vector<std::uint8_t> out;
+  // Written in place into one zeroed block: tables of 200,000 records are built here.
+  const auto offsets = b.Offsets();
+  const auto size = static_cast<std::size_t>(b.RecordSize());
+  const auto width = static_cast<std::size_t>(b.Items()[1].LengthOrPrecision);
+  std::vector<std::uint8_t> out(size * static_cast<std::size_t>(count));
   for (std::int32_t k = 0; k < count; ++k) {
-    GenericRecordBuilder r(b);
-    r.I32(0, k * 10).Ascii(1, "r" + std::to_string(k));
-    out.insert(out.end(), r.Bytes().begin(), r.Bytes().end());
+    std::uint8_t* record = out.data() + size * static_cast<std::size_t>(k);
+    const auto number = static_cast<std::uint32_t>(k * 10);
+    for (std::size_t i = 0; i < 4; ++i) record[offsets[0] + i] = static_cast<std::uint8_t>(number >> (8 * i));
+    const std::string text = "r" + std::to_string(k);
+    std::memcpy(record + offsets[1], text.data(), std::min(width, text.size()));
   }
   return out;
 }

@@ -170,12 +170,23 @@ TEST(ParallelSmallTasksTest, SingleWorkerRunsOnCallerInListOrder) {
   }
 }
 
+// An empty list needs no thread in either mode, succeeds, and leaves the runner as usable as
+// before: the next run still runs every job once.
 TEST(ParallelSmallTasksTest, EmptyListReturnsAtOnce) {
-  std::vector<std::shared_ptr<IExecute>> none;
-  ParallelSmallTasks runner;
-  runner.RunInParallel(none);
-  runner.SetUseTpl(true);
-  runner.RunInParallel(none);
+  for (const bool useTpl : {false, true}) {
+    ParallelSmallTasks runner;
+    runner.SetUseTpl(useTpl);
+    runner.SetBatchSize(3);
+    EXPECT_EQ(runner.ThreadsFor(0), 0);
+    const std::vector<std::shared_ptr<IExecute>> none;
+    EXPECT_NO_THROW(runner.RunInParallel(none)) << "platform loop " << useTpl;
+    const std::vector<std::shared_ptr<CountingJob>> noJobs;
+    EXPECT_NO_THROW(runner.RunInParallel(noJobs)) << "platform loop " << useTpl;
+    EXPECT_NO_THROW(ParallelSmallTasks::ExecuteInParallel(noJobs));
+    auto jobs = MakeJobs(10);
+    runner.RunInParallel(jobs);
+    for (const auto& job : jobs) EXPECT_EQ(job->runs, 1) << "platform loop " << useTpl;
+  }
 }
 
 TEST(ParallelSmallTasksTest, NullJobIsRefusedBeforeAnyJobRuns) {

@@ -1,0 +1,146 @@
+// Writes a starting corpus for every fuzz target from the fixture builders, so that each
+// target starts from valid structures: write-seeds FOLDER makes FOLDER/<target>/<seed>.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/ByteBuilder.h"
+#include "tests/support/GenericRecordBuilder.h"
+#include "tests/support/RawFileFixtures.h"
+
+namespace {
+
+using namespace VelmorPexton::Testing;
+namespace fs = std::filesystem;
+
+fs::path root;
+
+void Write(const std::string& target, const std::string& name, const std::vector<std::uint8_t>& bytes) {
+  const fs::path folder = root / target;
+  fs::create_directories(folder);
+  std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void Preambles() {
+  for (const int revision : {66, 63, 57, 50, 40, 25}) {
+    RawFilePreambleFixture f;
+    f.header.fileRev = static_cast<std::uint16_t>(revision);
+    f.header.description = "seed";
+    f.row.revision = f.autoSampler.revision = f.info.revision = revision;
+    f.row.sampleName = "S1";
+    f.row.vial = "A:1";
+    f.autoSampler.trayName = "Tray";
+    f.info.userLabels = {"a", "b", "c", "d", "e"};
+    f.info.computerName = "PC";
+    f.info.controllers = {{0, 0, 2000}, {4, 0, 2100}};
+    if (revision >= 57) {
+      MethodRecordFixture m;
+      m.descriptions = {{"Pump", "LC"}};
+      m.payload = std::vector<std::uint8_t>(64, 0x5A);
+      f.method = m;
+      f.info.isExpMethodPresent = true;
+    }
+    f.trailer = std::vector<std::uint8_t>(64, 0x11);
+    f.validChecksum = true;
+    Write("preamble", "revision-" + std::to_string(revision), f.Build());
+  }
+}
+
+GenericHeaderBuilder MixedHeader() {
+  GenericHeaderBuilder b;
+  b.Add(kCharString, 6, "Mode")
+      .Number(kDouble, "Temp", 2)
+      .Number(kFloat, "Vac", 3, true)
+      .Add(kYesNo, 0, "Ready")
+      .Add(kShort, 0, "S")
+      .Add(kWideCharString, 5, "Name")
+      .Add(kEmpty, 0, "Heading");
+  return b;
+}
+
+std::vector<std::uint8_t> Record(const GenericHeaderBuilder& header, int i) {
+  GenericRecordBuilder r(header);
+  r.Ascii(0, "run").F64(1, 20.5 + i).F32(2, 1e-6f * static_cast<float>(i + 1)).U8(3, i & 1).I16(4, -i);
+  r.Wide(5, "ab");
+  return r.Bytes();
+}
+
+void Logs() {
+  const auto header = MixedHeader();
+  std::vector<std::pair<float, std::vector<std::uint8_t>>> records;
+  for (int i = 0; i < 6; ++i) records.emplace_back(static_cast<float>(i) * 0.5f, Record(header, i));
+  ByteBuilder status;
+  status.I32(static_cast<std::int32_t>(records.size())).U8(66).U32(0).Append(BuildStatusLog(header, records));
+  Write("status_log", "mixed", status.Take());
+  // A log as instruments write them: a few hundred items, many of them headings, over many
+  // records (grown from one).
+  GenericHeaderBuilder wide;
+  for (int i = 0; i < 1000; ++i) {
+    if (i % 50 == 0) {
+      wide.Number(kFloat, "Value " + std::to_string(i), 2);
+    } else {
+      wide.Add(kEmpty, 0, "Heading " + std::to_string(i));
+    }
+  }
+  GenericRecordBuilder wideRecord(wide);
+  ByteBuilder many;
+  const auto wideLog = BuildStatusLog(wide, {{0.5f, wideRecord.Bytes()}});
+  const std::uint32_t grown = 2u << 20;
+  many.I32(static_cast<std::int32_t>(grown / (4 + wideRecord.Bytes().size()))).U8(66).U32(grown).Append(wideLog);
+  Write("status_log", "many-items-many-records", many.Take());
+
+  ByteBuilder errors;
+  errors.I32(3).U8(66).Append(BuildErrorLog({{2.0f, "pump"}, {1.0f, "valve"}, {3.0f, ""}}));
+  Write("error_log", "three", errors.Take());
+
+  // Tables: tune data (records after the header) and trailer extra (records at a position),
+  // small and grown past the cached-table size, read in memory and through a mapping.
+  const ByteBuilder headerBytes = header.Build();
+  for (const std::uint8_t flags : {0, 1, 2, 5, 7, 14}) {
+    for (const std::uint32_t grown : {0u, 11u << 20}) {
+      ByteBuilder table;
+      const std::int32_t count = grown == 0 ? 4 : static_cast<std::int32_t>((11u << 20) / header.RecordSize());
+      table.I32(count).U32(grown).U8(flags).Append(headerBytes);
+      for (int i = 0; i < 4; ++i) table.Bytes(Record(header, i));
+      Write("generic_records", "flags-" + std::to_string(flags) + (grown == 0 ? "-small" : "-grown"), table.Take());
+    }
+  }
+  // A table of one one-byte item per record, grown past the cached-table size.
+  GenericHeaderBuilder flag;
+  flag.Add(kYesNo, 0, "Ready");
+  ByteBuilder flags;
+  const std::uint32_t flagsGrown = 10u << 20;
+  flags.I32(static_cast<std::int32_t>(flagsGrown - 64)).U32(flagsGrown).U8(4).Append(flag.Build()).U8(1).U8(0);
+  Write("generic_records", "one-byte-records", flags.Take());
+}
+
+void Readers() {
+  ByteBuilder data;
+  data.U8(7).I16(-2).I32(123456).F64(1.5).StoredString("text").StoredString("").F32(2.5f);
+  data.I32(2).StoredString("a").StoredString("bc");
+  const std::vector<std::uint8_t> payload = data.Take();
+  ByteBuilder ops;
+  ops.U8(13);
+  // One of each read, at the place its value was stored where it has one.
+  const std::int32_t at[] = {0, 1, 3, 7, 0, 7, 0, 3, 0, 0, 15, 15, payload.size() > 8 ? static_cast<std::int32_t>(payload.size()) - 15 : 0};
+  for (std::uint8_t code = 0; code < 13; ++code) ops.U8(code).I32(at[code]).I16(code < 4 ? 0 : 4);
+  ops.Bytes(payload);
+  Write("readers_agree", "each-read", ops.Take());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    return 2;
+  }
+  root = argv[1];
+  Preambles();
+  Logs();
+  Readers();
+  return 0;
+}

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each from the seeds the fixture builders
+# write, with limits that catch exhaustion as well as crashes:  fuzz.sh [SECONDS] [TARGET...]
+# (30 seconds each by default, every target at once). Fails on any crash, leak, out-of-memory,
+# time-out or disagreement between readers; what a target found is kept in the build folder.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${VELMOR_FUZZ_BUILD_DIR:-$root/build-fuzz}"
+seconds="${1:-30}"
+shift || true
+bash "$root/scripts/install-deps.sh" fuzz
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMOR_FUZZ=ON \
+  -DVELMOR_BUILD_TESTS=OFF -DVELMOR_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target velmor_fuzzers
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for exe in "$build"/fuzz/*_fuzz; do targets+=("$(basename "$exe" _fuzz)"); done
+fi
+rm -rf "$build/fuzz-seeds" "$build/fuzz-findings"
+"$build/fuzz/velmor_write_seeds" "$build/fuzz-seeds"
+mkdir -p "$build/fuzz-findings" "$build/fuzz-corpus" "$build/fuzz-logs"
+export VELMOR_FUZZ_TMP="$build/fuzz-tmp"
+pids=()
+for t in "${targets[@]}"; do
+  mkdir -p "$build/fuzz-corpus/$t"
+  "$build/fuzz/${t}_fuzz" "$build/fuzz-corpus/$t" "$build/fuzz-seeds/$t" -max_total_time="$seconds" \
+    -rss_limit_mb=2048 -malloc_limit_mb=512 -timeout=10 -max_len=65536 -print_final_stats=1 \
+    -artifact_prefix="$build/fuzz-findings/$t-" >"$build/fuzz-logs/$t.log" 2>&1 &
+  pids+=($!)
+done
+failed=0
+for i in "${!targets[@]}"; do
+  t="${targets[$i]}"
+  if wait "${pids[$i]}"; then status=ok; else status=FAILED; failed=1; fi
+  log="$build/fuzz-logs/$t.log"
+  runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)
+  cov=$(grep -oE 'cov: [0-9]+' "$log" | tail -n 1 || true)
+  echo "fuzz $t: $status, $runs runs in ${seconds} s ($((runs / seconds))/s), ${cov:-cov: ?}"
+  if [ "$status" = FAILED ]; then grep -E 'ERROR|SUMMARY|disagree' "$log" | head -n 5 || true; fi
+done
+exit $failed
