@@ -17,7 +17,6 @@
 
 namespace VelmorPexton::Corvane::Mirevo::Readers {
 
-using Facade::Constants::VirtualDeviceTypes;
 using Facade::Interfaces::IMemoryReader;
 
 LoaderBase::LoaderBase(std::string fileName) : id_(Platform::Guid::NewGuid()), rawFileName_(std::move(fileName)) {}
