@@ -99,7 +99,7 @@ void Logs() {
   // Tables: tune data (records after the header) and trailer extra (records at a position),
   // small and grown past the cached-table size, read in memory and through a mapping.
   const ByteBuilder headerBytes = header.Build();
-  for (const std::uint8_t flags : {0, 1, 2, 5, 7}) {
+  for (const std::uint8_t flags : {0, 1, 2, 5, 7, 14}) {
     for (const std::uint32_t grown : {0u, 11u << 20}) {
       ByteBuilder table;
       const std::int32_t count = grown == 0 ? 4 : static_cast<std::int32_t>((11u << 20) / header.RecordSize());

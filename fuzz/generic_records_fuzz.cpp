@@ -64,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::size_t recordsStart = VelmorPexton::Fuzzing::HeaderLength(bytes);
   bytes = VelmorPexton::Fuzzing::GrowRecords(std::move(bytes), grownSize);
+  // Other streams of a file follow a table; a reader must not take them for its records.
+  if ((flags & 8) != 0) bytes.insert(bytes.end(), 4096, 0xEE);
   const std::int64_t recordPosition = (flags & 1) != 0 ? static_cast<std::int64_t>(recordsStart) : -1;
   const bool validate = (flags & 2) != 0;
 

@@ -1,8 +1,10 @@
 #include "scans/events/FilterStringFormatter.h"
 
+#include <algorithm>
 #include <array>
 #include <fmt/format.h>
 
+#include "container/records/GenericValue.h"
 #include "platform/Culture.h"
 #include "scans/events/FilterStringTokens.h"
 #include "scans/events/ScanEventDecorator.h"
@@ -47,8 +49,8 @@ class Writer {
     text_.append(token);
     text_.push_back(' ');
   }
-  std::string Mass(double v) const { return culture_.FormatFixed(v, mass_); }
-  std::string Energy(double v) const { return culture_.FormatFixed(v, energy_); }
+  std::string Mass(double v) const { return Fixed(v, mass_); }
+  std::string Energy(double v) const { return Fixed(v, energy_); }
   // `on` when the code is the on code, `!on` when it is the off code, nothing otherwise.
   void OnOff(std::int32_t code, std::int32_t onCode, std::int32_t offCode, std::string_view token) {
     if (code == onCode) {
@@ -61,6 +63,13 @@ class Writer {
   std::string& Text() { return text_; }
 
  private:
+  // The "f" format of the number texts everywhere else in a file's display: digits of the
+  // exact binary value, a tie at the last digit away from zero (0.125 with two decimals is
+  // 0.13). The decimals may come from a file's run header, hence the bound.
+  std::string Fixed(double v, int decimals) const {
+    return culture_.Localize(DataModel::NumberText::Fixed(v, std::clamp(decimals, 0, 99)));
+  }
+
   const Platform::Culture& culture_;
   int mass_;
   int energy_;
@@ -201,8 +210,10 @@ std::string FilterStringFormatter::Format(const IMirevoScanEvent& s, std::int32_
     if (order == -1) token = "pr";
     if (!token.empty()) {
       w.Token(token);
-      // No reactions writes no second blank.
-      if (const std::string reactions = ReactionText(w, s.Reactions()); !reactions.empty()) w.Token(reactions);
+      // The reaction text carries its blank even when it is empty: an order without reactions
+      // is followed by two blanks ("ms2  [..]"), one at the end of the text. Saved filter texts
+      // are matched against this form, so it stays byte for byte.
+      w.Token(ReactionText(w, s.Reactions()));
     }
   }
 

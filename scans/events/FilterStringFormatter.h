@@ -20,8 +20,8 @@ class FilterStringFormatter {
   // `defaultMassDecimals` when it is below 0; energies take `energyPrecision` decimals, or two
   // when it is below 0. A null culture is the current culture; an empty list separator is ",".
   // Numbers are fixed-point without grouping, with the culture's decimal separator and minus
-  // sign, rounded from the exact binary value (a tie such as 0.125 to two decimals rounds to
-  // even). Letter flags are written with their "!" forms only for a filter-form source (a
+  // sign, rounded from the exact binary value (a tie such as 0.125 to two decimals rounds
+  // away from zero, to 0.13). Letter flags are written with their "!" forms only for a filter-form source (a
   // scan-event decorator), which constrains letters through its applied sets.
   static std::string Format(const IMirevoScanEvent& source, std::int32_t defaultMassDecimals,
                             std::int32_t massPrecision, std::int32_t energyPrecision,

@@ -85,9 +85,9 @@ TrailerScanEvents::Batch TrailerScanEvents::ReadBatch(const Facade::Interfaces::
   return batch;
 }
 
-void TrailerScanEvents::Deduplicate(const Batch& batch) {
-  std::int32_t k = batch.First;
-  for (const auto& event : batch.Events) {
+void TrailerScanEvents::Deduplicate(std::int32_t first, const std::vector<std::shared_ptr<ScanEvent>>& events) {
+  std::int32_t k = first;
+  for (const auto& event : events) {
     const auto at = std::lower_bound(sorted_.begin(), sorted_.end(), event,
                                      [](const auto& a, const auto& b) { return a->CompareTo(*b) < 0; });
     if (at != sorted_.end() && (*at)->CompareTo(*event) == 0) {
@@ -171,14 +171,15 @@ std::int64_t TrailerScanEvents::Load(const Facade::Interfaces::IMemoryReader& re
   std::int64_t position = streamStart;
   if (n <= PipelineThreshold) {
     for (std::int32_t first = 0; first < n; first += BatchSize) {
-      Deduplicate(ReadBatch(reader, streamStart, position, first, n, fileRevision));
+      const Batch batch = ReadBatch(reader, streamStart, position, first, n, fileRevision);
+      Deduplicate(batch.First, batch.Events);
     }
   } else {
     BoundedQueue<Batch> queue(QueueBound);
     std::exception_ptr workerFailure;
     std::thread worker([&] {
       try {
-        while (auto batch = queue.Pop()) Deduplicate(*batch);
+        while (auto batch = queue.Pop()) Deduplicate(batch->First, batch->Events);
       } catch (...) {
         workerFailure = std::current_exception();
         queue.Cancel();
@@ -216,9 +217,7 @@ void TrailerScanEvents::Load(const std::vector<std::shared_ptr<ScanEvent>>& even
     throw Data::IndexOutOfRangeException("Index was outside the bounds of the array.");
   }
   indexToUniqueEvents_.assign(static_cast<std::size_t>(n), 0);
-  Batch batch;
-  batch.Events.assign(events.begin(), events.begin() + n);
-  Deduplicate(batch);
+  Deduplicate(0, std::vector<std::shared_ptr<ScanEvent>>(events.begin(), events.begin() + n));
 }
 
 std::int32_t TrailerScanEvents::GetUniqueEventsIndex(std::int32_t index) const noexcept {

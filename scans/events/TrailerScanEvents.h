@@ -25,6 +25,7 @@ class TrailerScanEvents {
 
   explicit TrailerScanEvents(std::shared_ptr<const DataModel::ScanEventsRunHeaderInfo> runHeader,
                              std::int32_t fileRevision = 66);
+  virtual ~TrailerScanEvents() = default;
 
   // Reads the stream at `offset` (an unused int32, then the events); 4 when events were read,
   // 0 when the run header has none. A failure while reading ends the load with that failure.
@@ -49,6 +50,11 @@ class TrailerScanEvents {
   // Whether the last load took its tables from the side file.
   bool LoadedFromSideFile() const noexcept { return loadedFromSideFile_; }
 
+ protected:
+  // De-duplicates the events of scan positions `first` onward; on the worker for large runs.
+  // Virtual so that a failing worker can be exercised: its failure must end the load.
+  virtual void Deduplicate(std::int32_t first, const std::vector<std::shared_ptr<ScanEvent>>& events);
+
  private:
   struct Batch {
     std::int32_t First = 0;
@@ -56,7 +62,6 @@ class TrailerScanEvents {
   };
   Batch ReadBatch(const Facade::Interfaces::IMemoryReader& reader, std::int64_t streamStart, std::int64_t& position,
                   std::int32_t first, std::int32_t n, std::int32_t fileRevision);
-  void Deduplicate(const Batch& batch);
   bool LoadFromSideFile(const Facade::Interfaces::IMemoryReader& reader, std::int64_t streamStart, std::int32_t n,
                         std::int32_t fileRevision);
 

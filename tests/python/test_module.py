@@ -1,4 +1,5 @@
 import os
+import re
 import subprocess
 import unittest
 
@@ -15,12 +16,13 @@ class ModuleImportTest(unittest.TestCase):
         out = subprocess.run(["nm", "-D", "--defined-only", lib], check=True,
                              capture_output=True, text=True).stdout
         table = os.path.join(os.path.dirname(__file__), "..", "..", "capi", "NativeApiFunctions.def")
+        # The functions the table marks as built, and only those.
         expected = set()
         with open(table, encoding="utf-8") as f:
             for line in f:
-                line = line.strip()
-                if line.startswith("VELMOR_C_FUNCTION("):
-                    expected.add(line[len("VELMOR_C_FUNCTION("):].split(",")[1].strip())
+                m = re.match(r"VELMOR_C_FUNCTION(?:_AS)?\((\d), \w+, \d+, [\w ]+, (\w+),", line)
+                if m and m.group(1) == "1":
+                    expected.add(m.group(2))
         seen = set()
         for line in out.splitlines():
             parts = line.split()

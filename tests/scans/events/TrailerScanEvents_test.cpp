@@ -81,6 +81,41 @@ TEST(TrailerScanEvents, ReadingFailureInThePipelineEndsTheLoad) {
   EXPECT_THROW(events.Load(Readers::MemoryArrayReader(bytes), 0, 66), Data::Exception);
 }
 
+// De-duplication that fails on the batch starting at scan position `failAt`.
+class FailingWorker : public TrailerScanEvents {
+ public:
+  FailingWorker(std::shared_ptr<DataModel::ScanEventsRunHeaderInfo> header, std::int32_t failAt)
+      : TrailerScanEvents(std::move(header)), failAt_(failAt) {}
+
+ protected:
+  void Deduplicate(std::int32_t first, const std::vector<std::shared_ptr<ScanEvent>>& events) override {
+    if (first == failAt_) throw Data::InvalidOperationException("worker failed");
+    TrailerScanEvents::Deduplicate(first, events);
+  }
+
+ private:
+  std::int32_t failAt_;
+};
+
+TEST(TrailerScanEvents, WorkerFailureEndsTheLoad) {
+  // 25 batches, more than the queue holds: the producer may be waiting on a full queue when
+  // the worker stops, and must be released.
+  const auto bytes = Stream(50000, 3);
+  for (std::int32_t failAt : {0, 2000, 24000, 48000}) {
+    SCOPED_TRACE(failAt);
+    FailingWorker events(Header(50000), failAt);
+    try {
+      events.Load(Readers::MemoryArrayReader(bytes), 0, 66);
+      ADD_FAILURE() << "loaded";
+    } catch (const Data::InvalidOperationException& e) {
+      EXPECT_STREQ(e.what(), "worker failed");
+    }
+  }
+  // Below the pipeline threshold the same failure comes straight from the calling thread.
+  FailingWorker single(Header(19999), 4000);
+  EXPECT_THROW(single.Load(Readers::MemoryArrayReader(bytes), 0, 66), Data::InvalidOperationException);
+}
+
 TEST(TrailerScanEvents, SideFileIsUsedWhenItMatchesAndIgnoredOtherwise) {
   const auto bytes = Stream(1000, 2);
   const Testing::TempFile raw(std::vector<std::uint8_t>{0});
