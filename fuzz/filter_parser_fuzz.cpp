@@ -19,7 +19,10 @@ std::string Write(const FilterScanEvent& f) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const FilterStringParser parser;
+  // Precisions as wide as the text is written with, so that the written text can read back.
+  FilterStringParser parser;
+  parser.SetMassPrecision(6);
+  parser.SetEnergyPrecision(4);
   const auto first = parser.GetFilterFromString(text);
   if (!first) return 0;
   const auto written = Write(*first);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "data/events/TriState.h"
 
@@ -188,10 +189,19 @@ FilterStringParser::ParseState FilterStringParser::ParseBraces(std::string& text
   if (open == std::string::npos) return State::Good;  // a lone "}" fails as a word
   if (close == std::string::npos || close < open) return State::Bad;
 
-  // Only "segment <sep> event", each a run of at most seven digits, blanks around them.
-  std::size_t i = open + 1;
+  // Only digits, blanks and one separator; the numbers are the digit runs that start the
+  // text after "{" and after the separator (at most seven digits each).
+  std::size_t separator = std::string::npos;
+  for (std::size_t i = open + 1; i < close; ++i) {
+    if (IsDigit(text[i]) || IsBlank(text[i])) continue;
+    if (text[i] != commaSep_ || separator != std::string::npos) return State::Bad;
+    separator = i;
+  }
+  if (separator == std::string::npos) return State::Bad;
   std::int32_t numbers[2] = {0, 0};
+  const std::size_t starts[2] = {open + 1, separator + 1};
   for (int part = 0; part < 2; ++part) {
+    std::size_t i = starts[part];
     while (i < close && IsBlank(text[i])) ++i;
     if (i >= close || !IsDigit(text[i])) return State::Bad;
     std::int32_t digits = 0;
@@ -202,13 +212,7 @@ FilterStringParser::ParseState FilterStringParser::ParseBraces(std::string& text
       ++i;
     }
     numbers[part] = value;
-    while (i < close && IsBlank(text[i])) ++i;
-    if (part == 0) {
-      if (i >= close || text[i] != commaSep_) return State::Bad;
-      ++i;
-    }
   }
-  if (i != close) return State::Bad;
   // The two numbers are packed into the 32-bit scan-type index: a segment beyond 32767 or an
   // event beyond 65535 could not be told apart from another pair (or from "none").
   if (numbers[0] > 32767 || numbers[1] > 65535) return State::Bad;
@@ -356,7 +360,7 @@ FilterStringParser::ParseState FilterStringParser::ParseToken(ParseState state, 
         return ParseDissociation(category, word);
       case TokenCategory::SourceFragmentation:
       case TokenCategory::CompensationVoltage:
-        return ParseVoltageWord(category == TokenCategory::CompensationVoltage, word);
+        return ParseVoltageWord(category == TokenCategory::CompensationVoltage, word, state);
       default:
         break;
     }
@@ -411,14 +415,12 @@ FilterStringParser::ParseState FilterStringParser::ParseToken(ParseState state, 
       }
       case TokenCategory::Detector: {
         SetDetector(static_cast<Codes::DetectorType>(v));
-        if (equals == std::string::npos) {
-          if (key.size() != word.size()) return State::Bad;
-          break;
-        }
+        if (equals == std::string::npos) break;
         if (key != "det" || equals + 1 >= word.size()) return State::Bad;
+        // Text after the number is ignored; a detector value as written (any sign) is kept, so
+        // that a negative value the formatter wrote reads back.
         const auto n = SignedDouble(word, equals + 1, energyPrecision_);
-        // The whole rest must be the number; a detector value as written (any sign) is kept.
-        if (n.state == State::Bad || n.end != word.size()) return State::Bad;
+        if (n.state == State::Bad) return State::Bad;
         SetDetectorValue(n.value);
         state = State::Good;
         break;
@@ -426,8 +428,6 @@ FilterStringParser::ParseState FilterStringParser::ParseToken(ParseState state, 
       default:
         break;
     }
-    // A token followed by "=" or "@" text it does not take is not the token.
-    if (key.size() != word.size() && category != TokenCategory::Detector) return State::Bad;
     return state;
   }
 
@@ -517,17 +517,18 @@ FilterStringParser::ParseState FilterStringParser::ParseDissociation(TokenCatego
     return State::Good;
   }
   if (lower.size() >= 5 && StartsWith(lower, name) && lower[3] == '@') {
-    const auto n = SignedDouble(word, 4, energyPrecision_);
-    if (n.state != State::Bad && n.end == word.size()) {
-      set(Codes::OnAnyOffTypes::On, n.value);
+    // The value is any number, not limited to the energy decimals.
+    if (const auto value = AnyNumber(std::string_view(word).substr(4))) {
+      set(Codes::OnAnyOffTypes::On, *value);
       return State::Good;
     }
   }
-  // "mpd@" with text that is no number, or any other word with this key, is not a filter.
-  return State::Bad;
+  // Any other word with this key takes the category and sets nothing.
+  return State::Incomplete;
 }
 
-FilterStringParser::ParseState FilterStringParser::ParseVoltageWord(bool compensation, const std::string& word) {
+FilterStringParser::ParseState FilterStringParser::ParseVoltageWord(bool compensation, const std::string& word,
+                                                                    ParseState state) {
   const std::string_view name = compensation ? "cv" : "sid";
   const std::string withEquals = std::string(name) + "=";
   const std::string negated = "!" + std::string(name);
@@ -541,12 +542,10 @@ FilterStringParser::ParseState FilterStringParser::ParseVoltageWord(bool compens
     if (compensation) SetCompensationVoltageType(t);
     else SetSourceFragmentationType(t);
   };
-  // The words are case-sensitive: "SID" or "Cv" is no voltage word, and text that the
-  // grammar does not take is an error.
+  // Only a word that turns the voltage on takes the category.
   if (taken) return State::Bad;
   if (StartsWith(word, negated)) {
     if (word.size() != negated.size()) return State::Bad;
-    taken = true;
     setState(Codes::OnOffTypes::Off);
     return State::Good;
   }
@@ -584,13 +583,14 @@ FilterStringParser::ParseState FilterStringParser::ParseVoltageWord(bool compens
     }
     return State::Good;
   }
-  if (word == name) {
+  if (StartsWith(word, name)) {
     taken = true;
     setState(Codes::OnOffTypes::On);
     setType(hasSimModeCid_ ? Codes::VoltageTypes::SIM : Codes::VoltageTypes::Any);
     return State::Good;
   }
-  return State::Bad;
+  // The words are case-sensitive: "SID" or "Cv=5" is consumed and changes nothing.
+  return state;
 }
 
 bool FilterStringParser::PrecursorShape(const std::string& word) const {
@@ -731,6 +731,24 @@ FilterStringParser::Number FilterStringParser::SimpleDouble(std::string_view tex
   n.end = i;
   n.state = i == text.size() ? State::Good : State::Next;
   return n;
+}
+
+std::optional<double> FilterStringParser::AnyNumber(std::string_view text) const {
+  std::size_t first = 0;
+  std::size_t last = text.size();
+  while (first < last && IsBlank(text[first])) ++first;
+  while (last > first && IsBlank(text[last - 1])) --last;
+  std::string number(text.substr(first, last - first));
+  if (!number.empty() && number[0] == '+') number.erase(0, 1);
+  if (number.empty() || number[0] == '+') return std::nullopt;
+  for (char& c : number) {
+    if (c == decimalPt_) c = '.';
+    else if (c == '.') return std::nullopt;
+  }
+  double value = 0.0;
+  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (ec != std::errc() || end != number.data() + number.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
 }
 
 FilterStringParser::Number FilterStringParser::SignedDouble(std::string_view text, std::size_t pos,

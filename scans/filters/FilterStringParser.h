@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,7 +83,7 @@ class FilterStringParser : private Detail::ParserBaseEvent, public ScanEventDeco
   ParseState ParseToken(ParseState state, const std::string& word, bool& consumed);
   bool ParseFlagLetter(const std::string& word, ParseState& state);
   ParseState ParseDissociation(TokenCategory category, const std::string& word);
-  ParseState ParseVoltageWord(bool compensation, const std::string& word);
+  ParseState ParseVoltageWord(bool compensation, const std::string& word, ParseState state);
   ParseState ParsePrecursorMass(const std::string& word);
   bool PrecursorShape(const std::string& word) const;
   ParseState Finish(ParseState state);
@@ -90,16 +91,21 @@ class FilterStringParser : private Detail::ParserBaseEvent, public ScanEventDeco
   // and at most `decimals` more digits, `doubleLength_` digits in all.
   Number SimpleDouble(std::string_view text, std::size_t pos, bool allowSign, std::int32_t decimals) const;
   Number SignedDouble(std::string_view text, std::size_t pos, std::int32_t decimals) const;
+  // The whole of `text` as a number of any form (sign, decimals, exponent, blanks around it).
+  std::optional<double> AnyNumber(std::string_view text) const;
   bool IsDecimalPoint(char c) const noexcept { return c == decimalPt_; }
 
   char commaSep_ = ',';
   char decimalPt_ = '.';
   std::array<bool, 26> upperSet_{};
   std::array<bool, 26> lowerSet_{};
-  // No digit limit of its own: any number the formatter writes reads back (a number beyond
-  // the range of a double still fails).
+  // No digit limit of its own: a limit could not be raised by the caller and would refuse
+  // large masses the formatter writes with four or five decimals (a number beyond the range
+  // of a double still fails).
   std::int32_t doubleLength_ = std::numeric_limits<std::int32_t>::max();
-  std::int32_t massPrecision_ = 10;
+  // Two decimals unless the caller asks for more: callers that read text written with more
+  // decimals set the precision they need.
+  std::int32_t massPrecision_ = 2;
   bool segmentScanEventSet_ = false;
   std::array<double, kMaxItems> simSourceCidArray_{};
   std::array<std::int32_t, kMaxItems> simSourceCidValidArray_{};
@@ -129,7 +135,7 @@ class FilterStringParser : private Detail::ParserBaseEvent, public ScanEventDeco
   bool msOrderSet_ = false;
   bool multiplexSet_ = false;
   bool hasSimModeCid_ = false;
-  std::int32_t energyPrecision_ = 10;
+  std::int32_t energyPrecision_ = 2;
   std::int32_t metaFilters_ = 0;
   std::string listSeparator_;
   std::string decimalSeparator_;

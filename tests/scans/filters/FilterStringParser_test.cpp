@@ -46,7 +46,21 @@ std::string Format(const IMirevoScanEvent& e, int massPrecision, int energyPreci
   return e.ToAutoFilterString(e, massPrecision, -1, energyPrecision, &Platform::Culture::Invariant(), {});
 }
 
-std::shared_ptr<FilterScanEvent> Parse(std::string_view text) { return FilterStringParser().GetFilterFromString(text); }
+std::shared_ptr<FilterScanEvent> Parse(std::string_view text) {
+  FilterStringParser parser;
+  parser.SetMassPrecision(10);
+  parser.SetEnergyPrecision(10);
+  return parser.GetFilterFromString(text);
+}
+
+// Reads text written with `massPrecision` and `energyPrecision` (below 0: the formatter's
+// defaults), with the parser set to those precisions as a caller reading it back would.
+std::shared_ptr<FilterScanEvent> ParseWritten(std::string_view text, int massPrecision, int energyPrecision) {
+  FilterStringParser parser;
+  parser.SetMassPrecision(massPrecision < 0 ? 10 : massPrecision);
+  parser.SetEnergyPrecision(energyPrecision < 0 ? 2 : energyPrecision);
+  return parser.GetFilterFromString(text);
+}
 
 // Filter text of a parsed filter, six decimals for masses and energies.
 std::string Reformat(std::string_view text) {
@@ -85,8 +99,8 @@ TEST(FilterStringParser, ReadsEachPartOfTheText) {
       {"{32767,65535}", "{32767,65535}"},
       {"[500.5]", "[500.500000]"},
       {"ms2 500.00@cid35@hcd25", "ms2 500.000000@cid35.000000@hcd25.000000"},
-      // Without an activation name the activation is "any", which the text writes as the mass alone.
-      {"ms3 500.00@35 300.00@35", "ms3 500.000000 300.000000"},
+      // Without an activation name the activation is "any"; the energy is kept.
+      {"ms3 500.00@35 300.00@35", "ms3 500.000000@35.000000 300.000000@35.000000"},
       {"ms2 500.00@etd", "ms2 500.000000@etd"},
       {"ms2 500.00@uvpd@sa15", "ms2 500.000000@uvpd@sa15.000000"},
       {"ms2 500.00@modeH20", "ms2 500.000000@modeH20.000000"},
@@ -115,6 +129,21 @@ TEST(FilterStringParser, ReadsEachPartOfTheText) {
       {"mpd@3.5 !ecd", "mpd@3.500000 !ecd"},
       {"MPD ecd", "mpd@0.000000 ecd@0.000000"},
       {"ms100", "ms100"},
+      // A word whose key is a token is taken by that token, whatever follows "@" or "=".
+      {"FTMS@xyz lock=1 ms2=3", "FTMS lock ms2"},
+      {"det=5.5x", "det=5.500000"},
+      {"det@5", "det=0.000000"},
+      {"mpd@xyz", ""},
+      {"mpd@xyz mpd@3", ""},
+      {"mpd@1e1 ecd@+2.125", "mpd@10.000000 ecd@2.125000"},
+      // Voltage words are case-sensitive: others with their key change nothing.
+      {"SID Cv=5 !CV ms", "ms"},
+      {"!sid !sid", "!sid"},
+      {"!cv cv=10", "cv=10.000000"},
+      {"sid@5", "sid"},
+      // The numbers are the digit runs that start each side of the separator.
+      {"{1 2,3} ms", "{1,3} ms"},
+      {"{1,2 3} ms", "{1,2} ms"},
   };
   for (const auto& c : cases) EXPECT_EQ(Reformat(c.text), c.formatted) << c.text;
 }
@@ -137,6 +166,11 @@ TEST(FilterStringParser, ReadsFieldsThatTheTextDoesNotShow) {
   ASSERT_TRUE(ms3);
   ASSERT_EQ(ms3->Masses().size(), 2u);
   EXPECT_DOUBLE_EQ(ms3->Masses()[1], 300.0);
+  for (const auto& r : ms3->Reactions()) {
+    EXPECT_EQ(r.ActivationType(), Data::FilterEnums::ActivationType::Any);
+    EXPECT_TRUE(r.CollisionEnergyValid());
+    EXPECT_DOUBLE_EQ(r.CollisionEnergy(), 35.0);
+  }
 
   const auto meta = Parse("hcd msn 3d");
   ASSERT_TRUE(meta);
@@ -171,12 +205,12 @@ TEST(FilterStringParser, RejectsTextThatIsNoFilter) {
       {"[100-200] [300]", 10}, {"]100[", 10}, {"[100-200-300]", 10}, {"[100@1.234x]", 10}, {"[]", 10},
       {"[1000000]", 10}, {"ms2 500.123@cid35", 2}, {"[100.123]", 2}, {"500.00@cid35 ms2", 10},
       {"e e", 10}, {"A A", 10}, {"e !e", 10}, {"ms2 hcd", 10}, {"hcd ms2", 10}, {"hcd hcd", 10},
-      {"sid=", 10}, {"sid=10 sid", 10}, {"sid=10-", 10}, {"!sid=3", 10}, {"SID", 10}, {"Cv", 10},
-      {"!det=5", 10}, {"det=", 10}, {"det=5x", 10}, {"det det", 10}, {"Q1MS ms2", 10}, {"ms2 Q1MS", 10},
+      {"sid=", 10}, {"sid=10 sid", 10}, {"sid=10-", 10}, {"!sid=3", 10}, {"sid !sid", 10}, {"cv=5 Cv", 10},
+      {"!det=5", 10}, {"det=", 10}, {"det=x", 10}, {"det det", 10}, {"Q1MS ms2", 10}, {"ms2 Q1MS", 10},
       {"ms ms2", 10}, {"FTMS ITMS", 10}, {"ms2 500@xyz", 10}, {"ms2 500@cid35@", 10}, {"ms2 500@35@35", 10},
-      {"ms2 500 600", 10}, {"ms2 500@35 600@35", 10}, {"mpd@xyz", 10}, {"ms2 5e2", 10}, {"hello", 10},
+      {"ms2 500 600", 10}, {"ms2 500@35 600@35", 10}, {"ms2 5e2", 10}, {"hello", 10},
       {"c d p z", 10}, {"msx ms3", 10}, {"ms3 msx", 10},
-      {"ms2 500.00@cid35 extra", 10}, {"ms2 ５００@cid", 10}, {"lock=1", 10}, {"ms2=3", 10},
+      {"ms2 500.00@cid35 extra", 10}, {"ms2 ５００@cid", 10}, {"{1,2 x}", 10}, {"{1,2,}", 10},
   };
   for (const auto& c : cases) {
     FilterStringParser parser;
@@ -187,6 +221,39 @@ TEST(FilterStringParser, RejectsTextThatIsNoFilter) {
   FilterStringParser two;
   two.SetMassPrecision(2);
   EXPECT_TRUE(two.GetFilterFromString("ms2 500.12@cid35"));
+}
+
+TEST(FilterStringParser, ReadsTwoDecimalsUnlessTheCallerAsksForMore) {
+  struct Case {
+    const char* text;
+    int massPrecision;    // -1: the parser's default
+    int energyPrecision;  // -1: the parser's default
+    bool parses;
+  };
+  const Case cases[] = {
+      {"FTMS + p NSI Full ms [350.00-1800.00]", -1, -1, true},
+      {"FTMS + p NSI Full ms [350.0000-1800.0000]", -1, -1, false},
+      {"FTMS + p NSI Full ms [350.0000-1800.0000]", 4, -1, true},
+      {"ms2 500.12@cid35.25", -1, -1, true},
+      {"ms2 500.12@cid35.125", -1, -1, false},
+      {"ms2 500.12@cid35.125", -1, 3, true},
+      // Voltages in brackets take the energy precision, as the formatter writes them.
+      {"sid SIM [300.00@10.12]", -1, -1, true},
+      {"sid SIM [300.00@10.125]", -1, -1, false},
+      {"sid SIM [300.00@10.125]", -1, 3, true},
+      // More than nine digits, as a filter record writes a large mass with four decimals.
+      {"[100000.0000-999999.0000]", 4, -1, true},
+      // A dissociation value is any number.
+      {"mpd@3.125", -1, -1, true},
+  };
+  for (const auto& c : cases) {
+    FilterStringParser parser;
+    if (c.massPrecision >= 0) parser.SetMassPrecision(c.massPrecision);
+    if (c.energyPrecision >= 0) parser.SetEnergyPrecision(c.energyPrecision);
+    EXPECT_EQ(parser.MassPrecision(), c.massPrecision >= 0 ? c.massPrecision : 2);
+    EXPECT_EQ(parser.EnergyPrecision(), c.energyPrecision >= 0 ? c.energyPrecision : 2);
+    EXPECT_EQ(parser.ParseFilterStructString(c.text), c.parses) << c.text;
+  }
 }
 
 TEST(FilterStringParser, SeparatorsAreTheCallersNotTheLocales) {
@@ -250,6 +317,7 @@ TEST(FilterStringParser, FormattedEventsParseBack) {
       AnyEvent().MassRange(100.12345, 200).MassRange(99999.5, 999999),
       AnyEvent().Byte(kCv, 0).Byte(kCvType, 3).SourceFragmentation(-40).MassRange(300, 310).MassRange(400, 410),
       AnyEvent().Byte(kOrder, 3).Reaction(500, 1, 20, 19 << 1 | 1).Reaction(600, 1, 0, 6 << 1),
+      AnyEvent().Byte(kOrder, 3).Reaction(500, 1, 35, 6 << 1 | 1).Reaction(600, 1, 25, 6 << 1),
       // More digits than a double holds once written with decimals.
       AnyEvent().Byte(kOrder, 2).Reaction(1695996969599696.0, 1, 3, 5 << 1 | 1).Reaction(1, 1, 3e12, 0x100B),
   };
@@ -258,7 +326,7 @@ TEST(FilterStringParser, FormattedEventsParseBack) {
     for (const int mp : {0, 2, 4, 5, 6}) {
       for (const int ep : {-1, 0, 3}) {
         const auto text = Format(e->MirevoView(), mp, ep);
-        const auto f = Parse(text);
+        const auto f = ParseWritten(text, mp, ep);
         ASSERT_TRUE(f) << i << ": " << text;
         EXPECT_EQ(Format(*f, mp, ep), text) << i;
       }
@@ -307,7 +375,7 @@ TEST(FilterStringParser, RandomEventsParseBack) {
     const int mp = pick(7) - 1;
     const int ep = pick(5) - 1;
     const auto text = Format(e->MirevoView(), mp, ep);
-    const auto f = Parse(text);
+    const auto f = ParseWritten(text, mp, ep);
     ASSERT_TRUE(f) << text;
     EXPECT_EQ(Format(*f, mp, ep), text);
   }
