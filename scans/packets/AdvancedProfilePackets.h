@@ -1,0 +1,71 @@
+#pragma once
+// The profile decoders of the advanced packet: the FT profile (type 21), whose grid is a
+// frequency turned into mass by the scan event's calibration, and the linear-trap profile
+// (type 19), whose grid is the mass itself.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "data/core/LazyValue.h"
+#include "scans/packets/AdvancedPacketBase.h"
+#include "scans/packets/ISimpleMsPacket.h"
+
+namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Packets {
+
+// A segment's grid in the profile block.
+struct ProfileSegment {
+  double BaseAbscissa = 0.0;
+  double AbscissaSpacing = 0.0;
+  std::uint32_t NumSubSegments = 0;
+  std::uint32_t NumExpandedWords = 0;
+};
+
+class FtProfilePacket : public AdvancedPacketBase {
+ public:
+  static constexpr std::int32_t HalfZeroPackets = 4;
+  using Calibrators = std::function<std::vector<double>()>;
+
+  FtProfilePacket(ReaderPtr viewer, std::int64_t offset, const Calibrators& calibrators, std::int32_t fileRevision,
+                  bool includeRefPeaks = false, PacketFeatures packetScanDataFeatures = PacketFeatures::All);
+  const std::vector<SegmentData>& SegmentPeaks() const override;
+
+  double CalculateMass(float massOffset, double freq) const;
+  double CalculateMassWithoutCoeff3(float massOffset, double freq) const;
+
+ private:
+  struct Walk;
+  void ExpandProfileBlob() const;
+  double Mass(float massOffset, double freq) const {
+    return _coeff3 == 0.0 ? CalculateMassWithoutCoeff3(massOffset, freq) : CalculateMass(massOffset, freq);
+  }
+
+  double _coeff1 = 0.0;
+  double _coeff2 = 0.0;
+  double _coeff3 = 0.0;
+  std::unique_ptr<Data::LazyValue<bool>> _expanded;
+};
+
+class LinearTrapProfilePacket : public AdvancedPacketBase {
+ public:
+  LinearTrapProfilePacket(ReaderPtr viewer, std::int64_t offset, std::int32_t fileRevision,
+                          bool includeRefPeaks = false, PacketFeatures packetScanDataFeatures = PacketFeatures::All,
+                          bool zeroPadding = true);
+  void ExpandProfileData(bool zeroPadding);
+};
+
+class SimplifiedLinearTrapProfilePacket : public AdvancedPacketBase, public ISimpleMsPacket {
+ public:
+  SimplifiedLinearTrapProfilePacket(ReaderPtr viewer, std::int64_t offset, std::int32_t fileRevision,
+                                    bool includeRefPeaks = false,
+                                    PacketFeatures packetScanDataFeatures = PacketFeatures::All);
+  void ExpandProfileData();
+  const std::vector<double>& Mass() const override { return _mass; }
+  const std::vector<double>& Intensity() const override { return _intensity; }
+
+ private:
+  std::vector<double> _mass;
+  std::vector<double> _intensity;
+};
+
+}  // namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Packets

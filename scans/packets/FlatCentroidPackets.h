@@ -1,0 +1,84 @@
+#pragma once
+// The flat point-array packets: low resolution (types 1 and 15), high resolution (type 2) and
+// standard accuracy (type 5). Each reads its bytes at construction and yields one segment over
+// the scan's mass range on first request.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "container/io/IMemoryReader.h"
+#include "data/spectra/IMsScanIndexAccess.h"
+#include "scans/packets/SimplePacketBase.h"
+
+namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Packets {
+
+using Facade::Interfaces::IMemoryReader;
+using Data::Interfaces::IMsScanIndexAccess;
+
+class LowResSpDataPkt : public SimplePacketBase {
+ public:
+  static constexpr std::int32_t LowResDataStructSize = 8;
+  LowResSpDataPkt(const IMemoryReader& viewer, std::int64_t dataOffset, const IMsScanIndexAccess& scanIndex,
+                  std::int32_t fileRevision);
+  std::int64_t Load(const IMemoryReader& viewer, std::int64_t dataOffset, std::int32_t fileRevision);
+  static std::int64_t Size(const IMsScanIndexAccess& scanIndex);
+  std::vector<SegmentData> ExpandProfileBlob(double lowMass, double highMass);
+
+ private:
+  std::int32_t _numIndexStruct = 0;
+  std::vector<std::uint8_t> _profileBlob;
+};
+
+class LowResSpDataPkt2 : public SimplePacketBase {
+ public:
+  static constexpr std::int32_t LowResDataStructSize = 8;
+  static constexpr std::array<std::uint32_t, 8> Scales{1, 8, 64, 512, 4096, 32768, 262144, 2097152};
+  LowResSpDataPkt2(const IMemoryReader& viewer, std::int64_t dataOffset, const IMsScanIndexAccess& scanIndex,
+                   std::int32_t fileRevision);
+  std::int64_t Load(const IMemoryReader& viewer, std::int64_t dataOffset, std::int32_t fileRevision);
+  static std::int64_t Size(const IMsScanIndexAccess& scanIndex);
+  std::vector<SegmentData> ExpandProfileBlob();
+
+ private:
+  std::int32_t _numIndexStruct = 0;
+  MassRangeStruct _range;
+  std::vector<std::uint8_t> _profileBlob;
+};
+
+class HrSpDataPkt : public SimplePacketBase {
+ public:
+  static constexpr std::int32_t HighResDataStructSize = 16;
+  HrSpDataPkt(const IMemoryReader& viewer, std::int64_t dataOffset, const IMsScanIndexAccess& scanIndex,
+              std::int32_t fileRevision, bool includeRefPeaks = false);
+  std::int64_t Load(const IMemoryReader& viewer, std::int64_t dataOffset, std::int32_t fileRevision);
+  static std::int64_t Size(const IMsScanIndexAccess& scanIndex);
+  std::vector<SegmentData> ExpandProfileBlob(double lowMass, double highMass);
+  static std::vector<DataPeak> Convert(std::int32_t numIndexStruct, std::int32_t sizeOfHiResSpTypeStruct,
+                                       bool includeRefPeaks, const std::vector<std::uint8_t>& profileBlob);
+
+ private:
+  bool _includeRefPeaks = false;
+  std::int32_t _numIndexStruct = 0;
+  std::vector<std::uint8_t> _profileBlob;
+};
+
+class StandardAccuracyPacket : public SimplePacketBase {
+ public:
+  static constexpr std::int32_t SizeOfStandardAccuracyStruct = 10;
+  StandardAccuracyPacket(const IMemoryReader& viewer, std::int64_t dataOffset, const IMsScanIndexAccess& scanIndex,
+                         std::int32_t fileRevision, std::vector<double> massCalibrators);
+  std::int64_t Load(const IMemoryReader& viewer, std::int64_t dataOffset, std::int32_t fileRevision);
+  static std::int64_t Size(const IMsScanIndexAccess& scanIndex);
+  std::vector<SegmentData> ExpandProfileBlob(double lowMass, double highMass);
+  static std::vector<DataPeak> Convert(std::int32_t numberOfPackets, std::int32_t sizeOfStandardAccuracyStruct,
+                                       const std::vector<double>& massCalibrators,
+                                       const std::vector<std::uint8_t>& profileBlob);
+
+ private:
+  std::vector<double> _massCalibrators;
+  std::int32_t _numberOfPackets = 0;
+  std::vector<std::uint8_t> _profileBlob;
+};
+
+}  // namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Packets

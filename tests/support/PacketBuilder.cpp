@@ -1,0 +1,67 @@
+#include "tests/support/PacketBuilder.h"
+
+namespace VelmorPexton::Testing {
+
+std::vector<std::uint8_t> BuildAdvancedPacket(const AdvancedPacketSpec& spec) {
+  const std::uint32_t d = spec.DefaultFeatureWord;
+  const bool accurate = (d & 0x10000) != 0 && (d & 64) == 0;
+  const bool offsets = (d & 128) != 0 && (d & 64) == 0;
+  ByteBuilder profile;
+  for (const auto& seg : spec.Profile) {
+    profile.F64(seg.BaseAbscissa).F64(seg.AbscissaSpacing);
+    profile.U32(static_cast<std::uint32_t>(seg.SubSegments.size())).U32(seg.NumExpandedWords);
+    for (const auto& sub : seg.SubSegments) {
+      profile.U32(sub.StartIndex).U32(static_cast<std::uint32_t>(sub.Intensities.size()));
+      if (offsets) profile.F32(sub.MassOffset);
+      for (const float v : sub.Intensities) profile.F32(v);
+    }
+  }
+  ByteBuilder centroids;
+  for (const auto& seg : spec.Centroids) {
+    centroids.U32(static_cast<std::uint32_t>(seg.size()));
+    for (const auto& c : seg) {
+      if (accurate) {
+        centroids.F64(c.Mass);
+      } else {
+        centroids.F32(static_cast<float>(c.Mass));
+      }
+      centroids.F32(c.Intensity);
+    }
+  }
+  ByteBuilder out;
+  out.U32(static_cast<std::uint32_t>(spec.Ranges.size())).U32(static_cast<std::uint32_t>(profile.Size() / 4));
+  out.U32(static_cast<std::uint32_t>(centroids.Size() / 4)).U32(d);
+  out.U32(static_cast<std::uint32_t>(spec.FeatureWords.size())).U32(static_cast<std::uint32_t>(spec.ExpansionWords.size()));
+  out.U32(static_cast<std::uint32_t>(spec.NoiseTriples.size())).U32(static_cast<std::uint32_t>(spec.DebugWords.size()));
+  for (const auto& [low, high] : spec.Ranges) out.F32(low).F32(high);
+  out.Append(profile).Append(centroids);
+  for (const std::uint32_t w : spec.FeatureWords) out.U32(w);
+  for (const std::uint32_t w : spec.ExpansionWords) out.U32(w);
+  for (const float v : spec.NoiseTriples) out.F32(v);
+  for (const std::uint32_t w : spec.DebugWords) out.U32(w);
+  return out.Take();
+}
+
+void AppendProfileIndexRecords(ByteBuilder& out, const std::vector<ProfileIndexRecordSpec>& records,
+                               std::int32_t fileRevision) {
+  for (const ProfileIndexRecordSpec& r : records) {
+    if (fileRevision < 64) {
+      out.U32(static_cast<std::uint32_t>(r.DataPos)).F32(r.LowMass).F32(r.HighMass).F64(r.MassTick);
+    } else {
+      out.U32(0xDEADBEEF).F32(r.LowMass).F32(r.HighMass).F64(r.MassTick).I64(r.DataPos);
+    }
+  }
+}
+
+void AppendAsrIndexRecord(ByteBuilder& out, const AsrIndexRecordSpec& r, std::int32_t fileRevision) {
+  out.I32(r.IsValidScan).U32(r.WavelengthStart).U32(r.WavelengthEnd).U32(r.WavelengthStep);
+  out.F64(r.TimeWavelengthStart).F64(r.TimeWavelengthEnd).F64(r.TimeWavelengthStep).F64(r.TimeWavelengthExpected);
+  out.F64(r.AUOffset).F64(r.AUScale).U32(r.NumberOfPackets);
+  if (fileRevision < 64) {
+    out.I32(static_cast<std::int32_t>(r.DataPosition));
+  } else {
+    out.U32(0).I64(r.DataPosition);
+  }
+}
+
+}  // namespace VelmorPexton::Testing
