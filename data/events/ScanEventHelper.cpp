@@ -161,11 +161,6 @@ bool ScanEventHelper::DifferentTriState(TriState filterState, TriState baseState
   return filterState != TriState::Any && baseState != TriState::Any && filterState != baseState;
 }
 
-std::int64_t ScanEventHelper::BaseScanTypeIndex() const {
-  if (!createdFromFilter_ && scanTypeIndex_ != -1) return scanTypeIndex_;
-  return baseEvent_->ScanTypeIndex();
-}
-
 bool ScanEventHelper::TestRule(const ScanFilterHelper& helper, FilterRule rule) const {
   const Interfaces::IScanFilter& f = *helper.Filter();
   const Interfaces::IScanEventBase& b = *baseEvent_;
@@ -234,7 +229,7 @@ bool ScanEventHelper::TestRule(const ScanFilterHelper& helper, FilterRule rule) 
              (base == ScanModeType::Q1Ms || base == ScanModeType::Q3Ms);
     }
     case FilterRule::ScanTypeIndex: {
-      const std::int64_t base = BaseScanTypeIndex();
+      const std::int64_t base = b.ScanTypeIndex();
       return base == -1 || base == f.ScanTypeIndex();
     }
     case FilterRule::Detector:
