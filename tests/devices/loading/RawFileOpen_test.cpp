@@ -79,8 +79,8 @@ TEST(RawFileOpenTest, FinishedFileWithMsAndUvDevices) {
   const TempFile file(FinishedFile().Build(&layout));
   auto reader = RawFileAccess::Create(file.Path());
   ASSERT_TRUE(reader->IsOpen());
-  EXPECT_FALSE(reader->FileError().HasError()) << reader->FileError().ErrorMessage();
-  EXPECT_EQ(reader->FileError().ErrorCode(), 0);
+  EXPECT_FALSE(reader->FileError()->HasError()) << reader->FileError()->ErrorMessage();
+  EXPECT_EQ(reader->FileError()->ErrorCode(), 0);
   const auto devices = reader->Loader()->Devices();
   ASSERT_EQ(devices.size(), 2u);
   const auto ms = devices[0]->PartialDevice();
@@ -95,8 +95,8 @@ TEST(RawFileOpenTest, FinishedFileWithMsAndUvDevices) {
   EXPECT_NE(std::dynamic_pointer_cast<DataModel::UvDevice>(uv), nullptr);
   EXPECT_EQ(uv->GetRunHeader(), nullptr);
   EXPECT_EQ(reader->Loader()->Header().Revision(), 66);
-  EXPECT_EQ(reader->SelectedDeviceType(), Device::Other);
-  EXPECT_EQ(reader->SelectedInstrumentIndex(), -1);
+  EXPECT_EQ(reader->DeviceType(), Device::Other);
+  EXPECT_EQ(reader->InstrumentIndex(), -1);
 }
 
 TEST(RawFileOpenTest, FilesThatDoNotLoadAreRecorded) {
@@ -135,14 +135,14 @@ TEST(RawFileOpenTest, FilesThatDoNotLoadAreRecorded) {
     const TempFile file(c.bytes);
     auto reader = RawFileAccess::Create(file.Path());
     EXPECT_EQ(reader->IsOpen(), c.isOpen);
-    EXPECT_TRUE(reader->FileError().HasError());
-    EXPECT_EQ(reader->FileError().ErrorCode(), c.code);
-    EXPECT_NE(reader->FileError().ErrorMessage().find(c.text), std::string::npos) << reader->FileError().ErrorMessage();
+    EXPECT_TRUE(reader->FileError()->HasError());
+    EXPECT_EQ(reader->FileError()->ErrorCode(), c.code);
+    EXPECT_NE(reader->FileError()->ErrorMessage().find(c.text), std::string::npos) << reader->FileError()->ErrorMessage();
     EXPECT_TRUE(reader->Loader()->Devices().empty());
   }
   // The newer-revision line is the whole text, followed by the stream's (empty) error text.
   const TempFile file(newer.Build());
-  EXPECT_EQ(RawFileAccess::Create(file.Path())->FileError().ErrorMessage(),
+  EXPECT_EQ(RawFileAccess::Create(file.Path())->FileError()->ErrorMessage(),
             "The file the version 67 is newer than this application can decode. An upgarded application may be "
             "needed\n");
 }
@@ -151,8 +151,8 @@ TEST(RawFileOpenTest, MissingPathIsNotOpen) {
   const std::string path = TempFile::MissingPath();
   auto reader = RawFileAccess::Create(path);
   EXPECT_FALSE(reader->IsOpen());
-  EXPECT_TRUE(reader->FileError().HasError());
-  const std::string message = reader->FileError().ErrorMessage();
+  EXPECT_TRUE(reader->FileError()->HasError());
+  const std::string message = reader->FileError()->ErrorMessage();
   EXPECT_EQ(message.substr(message.size() - path.size() - 1), " " + path);
   EXPECT_TRUE(reader->Loader()->Devices().empty());
   EXPECT_THROW(RawFileAccess::Create("  "), Corvane::Data::ArgumentException);
@@ -311,15 +311,15 @@ TEST(RawFileOpenTest, DeviceOffsetOutsideTheFile) {
     EXPECT_TRUE(reader->IsOpen());
     if (c.device == 0) {
       // The MS device reads its common part when it is built, so the whole file fails.
-      EXPECT_EQ(reader->FileError().ErrorCode(), -1);
+      EXPECT_EQ(reader->FileError()->ErrorCode(), -1);
       const std::string expected = fmt::format("Error Encountered while loading MsDevice at offset {0}.\n", c.offset);
-      EXPECT_NE(reader->FileError().ErrorMessage().find(expected), std::string::npos)
-          << reader->FileError().ErrorMessage();
+      EXPECT_NE(reader->FileError()->ErrorMessage().find(expected), std::string::npos)
+          << reader->FileError()->ErrorMessage();
       EXPECT_TRUE(reader->Loader()->Devices().empty());
       continue;
     }
     // A UV device reads nothing until it is used: the file opens and only that device fails.
-    EXPECT_FALSE(reader->FileError().HasError()) << reader->FileError().ErrorMessage();
+    EXPECT_FALSE(reader->FileError()->HasError()) << reader->FileError()->ErrorMessage();
     const auto devices = reader->Loader()->Devices();
     ASSERT_EQ(devices.size(), 2u);
     EXPECT_THROW(devices[1]->FullDevice(), Corvane::Data::Exception);
@@ -328,7 +328,7 @@ TEST(RawFileOpenTest, DeviceOffsetOutsideTheFile) {
         reader->Loader().get(), Device::UV, 1, reader->Loader()->RawFileInformation()->VirtualControllers(), devices,
         device));
     EXPECT_EQ(device, nullptr);
-    EXPECT_TRUE(reader->FileError().HasError());
+    EXPECT_TRUE(reader->FileError()->HasError());
   }
 }
 
@@ -356,7 +356,7 @@ TEST_P(EveryTruncationTest, OpensWithoutCrashing) {
       // Up to the end of the MS device's common part the file fails; a cut in the UV device
       // fails only that device, when it is used.
       if (length < layout.devices[1]) {
-        EXPECT_TRUE(reader->FileError().HasError()) << length;
+        EXPECT_TRUE(reader->FileError()->HasError()) << length;
       }
       for (const auto& container : reader->Loader()->Devices()) {
         try {

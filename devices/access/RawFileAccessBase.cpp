@@ -1,0 +1,634 @@
+#include "devices/access/RawFileAccessBase.h"
+
+#include <cmath>
+#include <fmt/format.h>
+
+#include "base/Exceptions.h"
+#include "container/support/TypeConverters.h"
+#include "data/core/BusinessExceptions.h"
+#include "data/spectra/SimpleScan.h"
+#include "devices/adapters/InstrumentDataConverter.h"
+#include "devices/adapters/WrappedRecords.h"
+#include "devices/adapters/WrappedRunHeader.h"
+#include "devices/adapters/WrappedScanStatistics.h"
+#include "devices/loading/RawFileLoaderHelper.h"
+#include "devices/ms/MassSpecDevice.h"
+#include "devices/uv/UvDevice.h"
+
+namespace VelmorPexton::Corvane::Mirevo::Readers {
+
+namespace DI = Data::Interfaces;
+namespace DB = Data::Business;
+using Facade::Constants::VirtualDeviceTypes;
+
+namespace {
+
+// Members whose data come with the mass-spectrometer device's scan, event and record
+// readers, and with the chromatogram and log readers, which this build does not contain yet.
+[[noreturn]] void NotYetAvailable(const char* member) {
+  throw Data::NotImplementedException(fmt::format("{0} is not yet implemented", member));
+}
+
+}  // namespace
+
+RawFileAccessBase::RawFileAccessBase() = default;
+
+RawFileAccessBase::RawFileAccessBase(std::shared_ptr<Facade::Interfaces::IRawFileLoader> loader)
+    : _rawFileLoader(std::move(loader)) {
+  if (_rawFileLoader) _rawFileLoader->AddUse();
+}
+
+RawFileAccessBase::~RawFileAccessBase() {
+  try {
+    ReleaseLoader();
+  } catch (...) {
+  }
+}
+
+// ---- preconditions ----
+
+void RawFileAccessBase::ValidateOpenFile() const {
+  if (!_rawFileLoader || !_rawFileLoader->IsOpen()) throw Data::Exception(NoOpenRawFileMessage);
+}
+
+const Facade::Interfaces::IRawFileInfo& RawFileAccessBase::OpenFileInfo() const {
+  ValidateOpenFile();
+  const auto info = _rawFileLoader->RawFileInformation();
+  if (!info) throw Data::Exception(NoOpenRawFileMessage);
+  return *info;
+}
+
+void RawFileAccessBase::RequireDevice(const char* reason) const {
+  if (!_selectedDevice || !_selectedVirtualController ||
+      _selectedVirtualController->VirtualDeviceType() == VirtualDeviceTypes::NoDevice) {
+    throw DB::NoSelectedDeviceException(reason);
+  }
+}
+
+std::shared_ptr<DataModel::MassSpecDevice> RawFileAccessBase::RequireMassSpec(const char* reason) const {
+  auto device = std::dynamic_pointer_cast<DataModel::MassSpecDevice>(_selectedDevice);
+  if (!device) throw DB::NoSelectedMsDeviceException(reason);
+  return device;
+}
+
+void RawFileAccessBase::RequireChromatographicDevice(const char* reason) const {
+  if (!_selectedDevice || _selectedInstrumentType == Device::None || _selectedInstrumentType == Device::Other) {
+    throw DB::RequiresChromatographicDeviceException(reason);
+  }
+}
+
+// ---- selection ----
+
+void RawFileAccessBase::SelectInstrument(Device instrumentType, std::int32_t instrumentIndex) {
+  if (instrumentIndex <= 0) {
+    throw Data::ArgumentOutOfRangeException("instrumentIndex", "Instrument index must be >= 1");
+  }
+  if (instrumentIndex == _selectedInstrumentIndex && instrumentType == _selectedInstrumentType) return;
+  // A loader that never read its controller table has no devices to select: an explicit
+  // failure instead of a read through a missing table.
+  const auto& info = OpenFileInfo();
+  std::shared_ptr<DataModel::IDevice> device;
+  auto entry = RawFileLoaderHelper::GetVirtualControllerInfo(_rawFileLoader.get(), instrumentType, instrumentIndex,
+                                                             info.VirtualControllers(), _rawFileLoader->Devices(),
+                                                             device);
+  if (!entry || !device) {
+    throw Data::ArgumentOutOfRangeException("instrumentIndex", "Instrument index not available for requested device");
+  }
+  _selectedInstrumentIndex = instrumentIndex;
+  _selectedInstrumentType = instrumentType;
+  _selectedVirtualController = std::move(entry);
+  _selectedDevice = std::move(device);
+}
+
+DB::InstrumentSelection RawFileAccessBase::SelectedInstrument() {
+  ValidateOpenFile();
+  if (!_selectedDevice) return DB::InstrumentSelection(-1, Device::None);
+  return DB::InstrumentSelection(_selectedInstrumentIndex, _selectedInstrumentType);
+}
+
+std::shared_ptr<DI::IConfiguredDetector> RawFileAccessBase::ConfiguredDetector() {
+  return std::shared_ptr<DI::IConfiguredDetector>(shared_from_this(), this);
+}
+
+std::shared_ptr<DI::IDetectorReader> RawFileAccessBase::GetDetectorReader(
+    const DB::IInstrumentSelectionAccess& detector, bool includeReferenceAndExceptionPeaks) {
+  auto reader = std::make_shared<RawFileAccessBase>(_rawFileLoader);
+  // A selection that fails gives the new reader's use back at once, so the loader can close.
+  try {
+    reader->SelectInstrument(detector.DeviceType(), detector.InstrumentIndex());
+  } catch (...) {
+    reader->Dispose();
+    throw;
+  }
+  reader->SetIncludeReferenceAndExceptionData(includeReferenceAndExceptionPeaks);
+  return reader;
+}
+
+// ---- file and device description ----
+
+std::shared_ptr<DI::IFileHeader> RawFileAccessBase::FileHeader() {
+  ValidateOpenFile();
+  return std::shared_ptr<DI::IFileHeader>(_rawFileLoader, const_cast<StructWrappers::FileHeader*>(&_rawFileLoader->Header()));
+}
+
+std::shared_ptr<DI::IFileError> RawFileAccessBase::FileError() { return _rawFileLoader; }
+
+bool RawFileAccessBase::IsError() { return _rawFileLoader && _rawFileLoader->HasError(); }
+
+bool RawFileAccessBase::IsOpen() { return _rawFileLoader && _rawFileLoader->IsOpen(); }
+
+bool RawFileAccessBase::InAcquisition() { return OpenFileInfo().IsInAcquisition(); }
+
+std::string RawFileAccessBase::FileName() {
+  ValidateOpenFile();
+  return _rawFileLoader->RawFileName();
+}
+
+std::string RawFileAccessBase::Path() {
+  ValidateOpenFile();
+  const auto row = _rawFileLoader->Sequence();
+  return row ? row->Path() : std::string();
+}
+
+Platform::LocalDateTime RawFileAccessBase::CreationDate() {
+  ValidateOpenFile();
+  return _rawFileLoader->Header().CreationDate();
+}
+
+std::string RawFileAccessBase::CreatorId() {
+  ValidateOpenFile();
+  return _rawFileLoader->Header().WhoCreatedId();
+}
+
+std::string RawFileAccessBase::ComputerName() { return OpenFileInfo().ComputerName(); }
+
+std::shared_ptr<DB::SampleInformation> RawFileAccessBase::SampleInformation() {
+  ValidateOpenFile();
+  return std::make_shared<DataModel::WrappedSequenceRow>(_rawFileLoader->Sequence());
+}
+
+std::shared_ptr<DI::IAutoSamplerInformation> RawFileAccessBase::AutoSamplerInformation() {
+  ValidateOpenFile();
+  const auto record = _rawFileLoader->AutoSamplerConfig();
+  if (!record) return std::make_shared<DataModel::WrappedAutoSamplerInformation>();
+  return std::make_shared<DataModel::WrappedAutoSamplerInformation>(*record);
+}
+
+std::vector<std::string> RawFileAccessBase::UserLabel() {
+  const auto& labels = OpenFileInfo().UserLabels();
+  std::vector<std::string> result(5);
+  for (std::size_t i = 0; i < result.size() && i < labels.size(); ++i) result[i] = labels[i];
+  return result;
+}
+
+std::int32_t RawFileAccessBase::InstrumentCount() {
+  return static_cast<std::int32_t>(OpenFileInfo().VirtualControllers().size());
+}
+
+std::int32_t RawFileAccessBase::GetInstrumentCountOfType(Device type) {
+  ValidateOpenFile();
+  const auto info = _rawFileLoader->RawFileInformation();
+  if (!info) return 0;
+  return info->NumberOfVirtualControllersOfType(TypeConverters::ToVirtualDeviceType(type));
+}
+
+Data::Business::Device RawFileAccessBase::GetInstrumentType(std::int32_t index) {
+  const auto& controllers = OpenFileInfo().VirtualControllers();
+  if (index < 0 || static_cast<std::size_t>(index) >= controllers.size()) {
+    throw Data::ArgumentOutOfRangeException("index");
+  }
+  return TypeConverters::ToDevice(controllers[static_cast<std::size_t>(index)].VirtualDeviceType());
+}
+
+bool RawFileAccessBase::HasMsData() { return GetInstrumentCountOfType(Device::MS) != 0; }
+
+std::shared_ptr<DataModel::RunHeader> RawFileAccessBase::DeviceRunHeader(const char* reason) const {
+  RequireDevice(reason);
+  const auto header = RawFileLoaderHelper::GetDeviceRunHeader(
+      Manager, _rawFileLoader ? _rawFileLoader->Id() : Platform::Guid(), _selectedDevice);
+  if (!header) throw DB::NoSelectedDeviceException(reason);
+  return header;
+}
+
+std::shared_ptr<DI::IRunHeaderAccess> RawFileAccessBase::RunHeader() {
+  return std::make_shared<DataModel::RunHeaderAccess>(DeviceRunHeader("RunHeader"));
+}
+
+std::shared_ptr<DI::IRunHeader> RawFileAccessBase::RunHeaderEx() {
+  return std::make_shared<DataModel::WrappedRunHeader>(DeviceRunHeader("RunHeaderEx"));
+}
+
+std::shared_ptr<DB::InstrumentData> RawFileAccessBase::GetInstrumentData() {
+  RequireDevice("GetInstrumentData");
+  const auto identity = _selectedDevice->GetInstrumentId();
+  if (!identity) throw DB::NoSelectedDeviceException("GetInstrumentData");
+  return DataModel::InstrumentDataConverter::CopyFrom(*identity);
+}
+
+// ---- instrument method ----
+
+bool RawFileAccessBase::ReallyHasInstrumentMethod() const {
+  const auto info = _rawFileLoader->RawFileInformation();
+  return info && info->HasExpMethod() && _rawFileLoader->Header().Revision() >= 25 && _rawFileLoader->MethodInfo();
+}
+
+bool RawFileAccessBase::MethodIsReadable() const {
+  return ReallyHasInstrumentMethod() && !_rawFileLoader->MethodInfo()->StorageDescriptions().empty();
+}
+
+bool RawFileAccessBase::HasInstrumentMethod() { return OpenFileInfo().HasExpMethod(); }
+
+std::int32_t RawFileAccessBase::InstrumentMethodsCount() {
+  ValidateOpenFile();
+  if (!MethodIsReadable()) return 0;
+  return static_cast<std::int32_t>(_rawFileLoader->MethodInfo()->StorageDescriptions().size());
+}
+
+std::string RawFileAccessBase::GetInstrumentMethod(std::int32_t index) {
+  ValidateOpenFile();
+  if (index < 0) throw Data::ArgumentOutOfRangeException("index");
+  if (!MethodIsReadable()) return std::string();
+  const auto& descriptions = _rawFileLoader->MethodInfo()->StorageDescriptions();
+  if (static_cast<std::size_t>(index) >= descriptions.size()) return std::string();
+  return descriptions[static_cast<std::size_t>(index)].MethodText();
+}
+
+std::vector<std::string> RawFileAccessBase::GetAllInstrumentNamesFromInstrumentMethod() {
+  ValidateOpenFile();
+  std::vector<std::string> names;
+  if (!MethodIsReadable()) return names;
+  for (const auto& d : _rawFileLoader->MethodInfo()->StorageDescriptions()) names.push_back(d.StorageName());
+  return names;
+}
+
+std::vector<std::string> RawFileAccessBase::GetAllInstrumentFriendlyNamesFromInstrumentMethod() {
+  ValidateOpenFile();
+  std::vector<std::string> names;
+  if (!MethodIsReadable()) return names;
+  for (const auto& d : _rawFileLoader->MethodInfo()->StorageDescriptions()) names.push_back(d.Description());
+  return names;
+}
+
+bool RawFileAccessBase::ExportInstrumentMethod(const std::string& methodFilePath, bool forceOverwrite) {
+  ValidateOpenFile();
+  if (!MethodIsReadable()) return false;
+  _rawFileLoader->ExportInstrumentMethod(methodFilePath, forceOverwrite);
+  return true;
+}
+
+// ---- cache, refresh, release ----
+
+void RawFileAccessBase::SetCaching(DI::RawCacheItem, std::int32_t, bool) {}
+void RawFileAccessBase::ClearCache(DI::RawCacheItem) {}
+std::int32_t RawFileAccessBase::Cached(DI::RawCacheItem) { return 0; }
+
+bool RawFileAccessBase::RefreshViewOfFile() { return _rawFileLoader && _rawFileLoader->RefreshViewOfFile(); }
+
+void RawFileAccessBase::ReleaseLoader() {
+  // The reference goes with the use: a second release must not take a use that another
+  // reader of the same loader still holds.
+  auto loader = std::move(_rawFileLoader);
+  _rawFileLoader.reset();
+  _selectedDevice.reset();
+  if (!loader) return;
+  if (loader->RemoveUse() < 1 && _disposePermitted) loader->Dispose();
+}
+
+void RawFileAccessBase::Dispose() { ReleaseLoader(); }
+
+void RawFileAccessBase::DisposeOfLoader() {
+  if (_rawFileLoader) _disposePermitted = true;
+  ReleaseLoader();
+}
+
+// ---- scan lookup, statistics, spectra ----
+
+std::int32_t RawFileAccessBase::ScanNumberFromRetentionTime(double time) {
+  try {
+    // No scan is nearest to a time that is not a number.
+    if (std::isnan(time)) return -1;
+    const auto header = RunHeader();
+    std::int32_t first = header->FirstSpectrum();
+    std::int32_t last = header->LastSpectrum();
+    if (first <= 0 || last < first) return -1;
+    double a = _selectedDevice->GetRetentionTime(first);
+    if (time <= a) return first;
+    double b = _selectedDevice->GetRetentionTime(last);
+    if (time >= b) return last;
+    while (last > first + 1) {
+      const std::int32_t mid = static_cast<std::int32_t>((static_cast<std::int64_t>(first) + last) / 2);
+      const double t = _selectedDevice->GetRetentionTime(mid);
+      if (time >= t) {
+        first = mid;
+        a = t;
+      } else {
+        last = mid;
+        b = t;
+      }
+    }
+    return std::fabs(time - b) > std::fabs(time - a) ? first : last;
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
+double RawFileAccessBase::RetentionTimeFromScanNumber(std::int32_t scanNumber) {
+  RequireDevice("RetentionTimeFromScanNumber");
+  return _selectedDevice->GetRetentionTime(scanNumber);
+}
+
+std::shared_ptr<DB::ScanStatistics> RawFileAccessBase::GetScanStatsForScanNumber(std::int32_t scanNumber) {
+  try {
+    RequireDevice("GetScanStatsForScanNumber");
+    if (auto uv = std::dynamic_pointer_cast<DataModel::UvDevice>(_selectedDevice)) {
+      const auto index = uv->GetUvIndex(scanNumber);
+      if (!index) return std::make_shared<DB::ScanStatistics>();
+      return std::make_shared<DataModel::WrappedScanStatistics>(*index);
+    }
+    RequireMassSpec("GetScanStatsForScanNumber");
+    NotYetAvailable("GetScanStatsForScanNumber");
+  } catch (const std::exception&) {
+    return std::make_shared<DB::ScanStatistics>();
+  }
+}
+
+bool RawFileAccessBase::IsCentroidScanFromScanNumber(std::int32_t scanNumber) {
+  RequireDevice("IsCentroidScanFromScanNumber");
+  return GetScanStatsForScanNumber(scanNumber)->IsCentroidScan();
+}
+
+std::shared_ptr<DI::IMsScanIndexAccess> RawFileAccessBase::GetMsScanIndex(std::int32_t scan) {
+  return GetScanStatsForScanNumber(scan);
+}
+
+std::shared_ptr<DB::SegmentedScan> RawFileAccessBase::GetSegmentedScanFromScanNumber(
+    std::int32_t scanNumber, const std::shared_ptr<DB::ScanStatistics>& stats) {
+  try {
+    if (stats) GetScanStatsForScanNumber(scanNumber)->CopyTo(stats.get(), false);
+    RequireDevice("GetSegmentedScanFromScanNumber");
+    if (static_cast<std::int32_t>(_selectedVirtualController->VirtualDeviceType()) >
+        static_cast<std::int32_t>(VirtualDeviceTypes::UvDevice)) {
+      throw Data::ArgumentException("settings are not valid for selected instrument");
+    }
+    NotYetAvailable("GetSegmentedScanFromScanNumber");
+  } catch (const std::exception&) {
+    return std::make_shared<DB::SegmentedScan>();
+  }
+}
+
+std::shared_ptr<DB::SegmentedScan> RawFileAccessBase::FormatSegmentedScan(
+    std::int32_t scanNumber, std::int32_t numSegments, std::int32_t numAllPeaks,
+    const std::vector<StructWrappers::Packets::SegmentData>& segPeaks) {
+  // Counts come from the caller; the lists are the bound, so no count can read past them.
+  const std::size_t segments = numSegments > 0 ? std::min<std::size_t>(static_cast<std::size_t>(numSegments), segPeaks.size()) : 0;
+  std::size_t totalPeaks = 0;
+  for (std::size_t k = 0; k < segments; ++k) totalPeaks += segPeaks[k].DataPeaks().size();
+  const std::size_t peaks = numAllPeaks > 0 ? std::min<std::size_t>(static_cast<std::size_t>(numAllPeaks), totalPeaks) : 0;
+
+  std::vector<std::int32_t> sizes(segments);
+  std::vector<DB::Range> ranges(segments);
+  std::vector<double> positions(peaks), intensities(peaks);
+  std::vector<Data::PeakOptions> flags(peaks);
+  std::size_t p = 0;
+  for (std::size_t k = 0; k < segments; ++k) {
+    const auto& segment = segPeaks[k];
+    sizes[k] = static_cast<std::int32_t>(segment.DataPeaks().size());
+    ranges[k] = DB::Range(segment.MassRange().LowMass, segment.MassRange().HighMass);
+    for (const auto& peak : segment.DataPeaks()) {
+      if (p >= peaks) break;
+      positions[p] = peak.Position();
+      intensities[p] = peak.Intensity();
+      flags[p] = peak.Options();
+      ++p;
+    }
+  }
+  auto scan = std::make_shared<DB::SegmentedScan>();
+  scan->SetSegmentSizes(Data::MakeSharedArray(std::move(sizes)));
+  scan->SetRanges(Data::MakeSharedArray(std::move(ranges)));
+  scan->SetPositions(Data::MakeSharedArray(std::move(positions)));
+  scan->SetIntensities(Data::MakeSharedArray(std::move(intensities)));
+  scan->SetFlags(Data::MakeSharedArray(std::move(flags)));
+  scan->SetPositionCount(static_cast<std::int32_t>(peaks));
+  scan->SetScanNumber(scanNumber);
+  return scan;
+}
+
+std::shared_ptr<DB::SimpleScan> RawFileAccessBase::SegmentedDataToSimpleScan(
+    std::int32_t numAllPeaks, const std::vector<StructWrappers::Packets::SegmentData>& dataPeaks) {
+  auto scan = std::make_shared<DB::SimpleScan>();
+  std::vector<double> masses, intensities;
+  if (numAllPeaks > 0) {
+    masses.reserve(static_cast<std::size_t>(numAllPeaks));
+    intensities.reserve(static_cast<std::size_t>(numAllPeaks));
+    for (const auto& segment : dataPeaks) {
+      for (const auto& peak : segment.DataPeaks()) {
+        if (masses.size() >= static_cast<std::size_t>(numAllPeaks)) break;
+        masses.push_back(peak.Position());
+        intensities.push_back(peak.Intensity());
+      }
+    }
+  }
+  scan->SetMasses(Data::MakeSharedArray(std::move(masses)));
+  scan->SetIntensities(Data::MakeSharedArray(std::move(intensities)));
+  return scan;
+}
+
+std::shared_ptr<DB::CentroidStream> RawFileAccessBase::GetCentroidStream(std::int32_t, bool) {
+  RequireMassSpec("GetCentroidStream");
+  NotYetAvailable("GetCentroidStream");
+}
+
+std::shared_ptr<DI::ISimpleScanAccess> RawFileAccessBase::GetSimplifiedScan(std::int32_t) {
+  RequireMassSpec("GetSimplifiedScan");
+  NotYetAvailable("GetSimplifiedScan");
+}
+
+std::shared_ptr<DI::ISimpleScanAccess> RawFileAccessBase::GetSimplifiedCentroids(std::int32_t) {
+  RequireMassSpec("GetSimplifiedCentroids");
+  NotYetAvailable("GetSimplifiedCentroids");
+}
+
+std::shared_ptr<DI::IAdvancedPacketData> RawFileAccessBase::GetAdvancedPacketData(std::int32_t) {
+  RequireMassSpec("GetAdvancedPacketData");
+  NotYetAvailable("GetAdvancedPacketData");
+}
+
+Data::SharedArray<std::uint8_t> RawFileAccessBase::GetAdditionalScanData(std::int32_t) {
+  RequireMassSpec("GetAdditionalScanData");
+  NotYetAvailable("GetAdditionalScanData");
+}
+
+std::shared_ptr<DI::IExtendedScanData> RawFileAccessBase::GetExtendedScanData(std::int32_t) {
+  RequireMassSpec("GetExtendedScanData");
+  NotYetAvailable("GetExtendedScanData");
+}
+
+Data::SharedArray<std::uint8_t> RawFileAccessBase::ReadScanBinaryData(std::int32_t) {
+  RequireMassSpec("ReadScanBinaryData");
+  NotYetAvailable("ReadScanBinaryData");
+}
+
+std::shared_ptr<DI::IIndexAndEvent> RawFileAccessBase::ReadEventAndIndex(std::int32_t) {
+  RequireMassSpec("GetMsScanIndexForScan");
+  NotYetAvailable("ReadEventAndIndex");
+}
+
+std::shared_ptr<DI::IEncodedScan> RawFileAccessBase::ReadEncodedScan(std::int32_t) {
+  RequireMassSpec("GetMsScanIndexForScan");
+  NotYetAvailable("ReadEncodedScan");
+}
+
+// ---- scan events and filters ----
+
+#define VELMOR_MS_MEMBER(name) \
+  RequireMassSpec(name);       \
+  NotYetAvailable(name)
+
+std::shared_ptr<DI::IScanEvent> RawFileAccessBase::GetScanEventForScanNumber(std::int32_t) {
+  VELMOR_MS_MEMBER("GetScanEventForScanNumber");
+}
+std::string RawFileAccessBase::GetScanEventStringForScanNumber(std::int32_t) {
+  VELMOR_MS_MEMBER("GetScanEventStringForScanNumber");
+}
+std::vector<std::shared_ptr<DI::IScanEvent>> RawFileAccessBase::GetScanEvents(std::int32_t first, std::int32_t last) {
+  if (first > last) throw Data::ArgumentException("First scan must not be above Last scan");
+  VELMOR_MS_MEMBER("GetScanEvents");
+}
+std::shared_ptr<DI::IScanEvents> RawFileAccessBase::ScanEvents() { VELMOR_MS_MEMBER("ScanEvents"); }
+std::vector<std::vector<std::string>> RawFileAccessBase::GetSegmentEventTable() {
+  VELMOR_MS_MEMBER("GetSegmentEventTable");
+}
+std::string RawFileAccessBase::GetScanType(std::int32_t) { VELMOR_MS_MEMBER("GetScanType"); }
+std::shared_ptr<DI::IScanFilter> RawFileAccessBase::GetFilterForScanNumber(std::int32_t) {
+  VELMOR_MS_MEMBER("GetFilterForScanNumber");
+}
+std::shared_ptr<DI::IScanFilter> RawFileAccessBase::CreateFilterFromScanEvent(const std::shared_ptr<DI::IScanEvent>&) {
+  VELMOR_MS_MEMBER("CreateFilterFromScanEvent");
+}
+std::shared_ptr<DI::IScanFilter> RawFileAccessBase::GetFilterFromString(const std::string&) {
+  NotYetAvailable("GetFilterFromString");
+}
+std::shared_ptr<DI::IScanFilter> RawFileAccessBase::GetFilterFromString(const std::string&, std::int32_t) {
+  NotYetAvailable("GetFilterFromString");
+}
+std::vector<std::shared_ptr<DI::IScanFilter>> RawFileAccessBase::GetFilters() { VELMOR_MS_MEMBER("GetFilters"); }
+std::vector<std::shared_ptr<DI::IScanFilter>> RawFileAccessBase::GetFiltersForScanRange(std::int32_t, std::int32_t) {
+  VELMOR_MS_MEMBER("GetFiltersForScanRange");
+}
+std::vector<std::shared_ptr<DI::IScanFilter>> RawFileAccessBase::GetAccurateFilters(Data::Interfaces::FilterPrecisionMode,
+                                                                                   std::int32_t) {
+  VELMOR_MS_MEMBER("GetAccurateFilters");
+}
+std::vector<std::shared_ptr<DI::IScanFilter>> RawFileAccessBase::GetAccurateFiltersForScanRange(
+    std::int32_t, std::int32_t, Data::Interfaces::FilterPrecisionMode, std::int32_t) {
+  VELMOR_MS_MEMBER("GetAccurateFiltersForScanRange");
+}
+std::vector<std::string> RawFileAccessBase::GetAutoFilters() { VELMOR_MS_MEMBER("GetAutoFilters"); }
+bool RawFileAccessBase::TestScan(std::int32_t, const std::string&) { VELMOR_MS_MEMBER("TestScan"); }
+std::vector<std::string> RawFileAccessBase::GetCompoundNames() { VELMOR_MS_MEMBER("GetCompoundNames"); }
+std::vector<std::string> RawFileAccessBase::GetCompoundNamesForScanRange(std::int32_t, std::int32_t) {
+  VELMOR_MS_MEMBER("GetCompoundNamesForScanRange");
+}
+std::vector<std::string> RawFileAccessBase::GetCompoundNames(const std::string&) {
+  VELMOR_MS_MEMBER("GetCompoundNames");
+}
+std::vector<std::string> RawFileAccessBase::GetScanFiltersFromCompoundName(const std::string&) {
+  VELMOR_MS_MEMBER("GetScanFiltersFromCompoundName");
+}
+std::vector<std::vector<std::string>> RawFileAccessBase::GetScanFiltersFromCompoundNames(
+    const std::vector<std::string>&) {
+  VELMOR_MS_MEMBER("GetScanFiltersFromCompoundNames");
+}
+
+#undef VELMOR_MS_MEMBER
+
+// ---- chromatograms, logs, trailer, tune data, dependents, iteration ----
+
+std::shared_ptr<DI::IChromatogramData> RawFileAccessBase::GetChromatogramData(
+    const std::vector<std::shared_ptr<DI::IChromatogramSettings>>&, std::int32_t, std::int32_t) {
+  NotYetAvailable("GetChromatogramData");
+}
+std::shared_ptr<DI::IChromatogramData> RawFileAccessBase::GetChromatogramData(
+    const std::vector<std::shared_ptr<DI::IChromatogramSettings>>&, std::int32_t, std::int32_t,
+    const std::shared_ptr<DB::MassOptions>&) {
+  NotYetAvailable("GetChromatogramData");
+}
+std::shared_ptr<DI::IChromatogramDataPlus> RawFileAccessBase::GetChromatogramDataEx(
+    const std::vector<std::shared_ptr<DI::IChromatogramSettingsEx>>&, std::int32_t, std::int32_t,
+    const std::shared_ptr<DB::MassOptions>&) {
+  NotYetAvailable("GetChromatogramDataEx");
+}
+std::shared_ptr<DI::IChromatogramDataPlus> RawFileAccessBase::GetChromatogramDataEx(
+    const std::vector<std::shared_ptr<DI::IChromatogramSettingsEx>>&, std::int32_t, std::int32_t) {
+  NotYetAvailable("GetChromatogramDataEx");
+}
+std::shared_ptr<DI::ILogEntryAccess> RawFileAccessBase::GetStatusLogForRetentionTime(double) {
+  NotYetAvailable("GetStatusLogForRetentionTime");
+}
+std::int32_t RawFileAccessBase::GetStatusLogEntriesCount() { NotYetAvailable("GetStatusLogEntriesCount"); }
+std::vector<std::shared_ptr<DB::HeaderItem>> RawFileAccessBase::GetStatusLogHeaderInformation() {
+  NotYetAvailable("GetStatusLogHeaderInformation");
+}
+std::shared_ptr<DB::StatusLogValues> RawFileAccessBase::GetStatusLogValues(std::int32_t, bool) {
+  NotYetAvailable("GetStatusLogValues");
+}
+std::shared_ptr<DI::ILogEntryAccess> RawFileAccessBase::GetTuneData(std::int32_t) { NotYetAvailable("GetTuneData"); }
+std::int32_t RawFileAccessBase::GetTuneDataCount() { NotYetAvailable("GetTuneDataCount"); }
+std::vector<std::shared_ptr<DB::HeaderItem>> RawFileAccessBase::GetTuneDataHeaderInformation() {
+  NotYetAvailable("GetTuneDataHeaderInformation");
+}
+std::shared_ptr<DB::TuneDataValues> RawFileAccessBase::GetTuneDataValues(std::int32_t, bool) {
+  NotYetAvailable("GetTuneDataValues");
+}
+std::vector<Data::DynamicValue> RawFileAccessBase::GetTuneDataValues(std::int32_t) {
+  NotYetAvailable("GetTuneDataValues");
+}
+std::vector<std::shared_ptr<DB::HeaderItem>> RawFileAccessBase::GetTrailerExtraHeaderInformation() {
+  NotYetAvailable("GetTrailerExtraHeaderInformation");
+}
+std::vector<std::string> RawFileAccessBase::GetTrailerExtraValues(std::int32_t, bool) {
+  NotYetAvailable("GetTrailerExtraValues");
+}
+std::vector<Data::DynamicValue> RawFileAccessBase::GetTrailerExtraValues(std::int32_t) {
+  NotYetAvailable("GetTrailerExtraValues");
+}
+Data::DynamicValue RawFileAccessBase::GetTrailerExtraValue(std::int32_t, std::int32_t) {
+  NotYetAvailable("GetTrailerExtraValue");
+}
+std::shared_ptr<DI::ILogEntryAccess> RawFileAccessBase::GetTrailerExtraInformation(std::int32_t) {
+  NotYetAvailable("GetTrailerExtraInformation");
+}
+std::shared_ptr<DI::IFilteredScanIterator> RawFileAccessBase::GetFilteredScanIterator(
+    const std::shared_ptr<DI::IScanFilter>&) {
+  NotYetAvailable("GetFilteredScanIterator");
+}
+Data::LazySequence<std::int32_t> RawFileAccessBase::GetFilteredScanEnumerator(const std::shared_ptr<DI::IScanFilter>&) {
+  NotYetAvailable("GetFilteredScanEnumerator");
+}
+Data::LazySequence<std::int32_t> RawFileAccessBase::GetFilteredScanEnumeratorOverTime(
+    const std::shared_ptr<DI::IScanFilter>&, double, double) {
+  NotYetAvailable("GetFilteredScanEnumeratorOverTime");
+}
+std::shared_ptr<DI::IErrorLogEntry> RawFileAccessBase::GetErrorLogItem(std::int32_t) {
+  NotYetAvailable("GetErrorLogItem");
+}
+std::vector<std::pair<std::string, std::int32_t>> RawFileAccessBase::StatusLogPlottableData() {
+  NotYetAvailable("StatusLogPlottableData");
+}
+std::shared_ptr<DI::ISingleValueStatusLog> RawFileAccessBase::GetStatusLogAtPosition(std::int32_t) {
+  NotYetAvailable("GetStatusLogAtPosition");
+}
+std::shared_ptr<DI::IScanDependents> RawFileAccessBase::GetScanDependents(std::int32_t, std::int32_t) {
+  NotYetAvailable("GetScanDependents");
+}
+std::shared_ptr<DI::IStatusLogEntry> RawFileAccessBase::GetStatusLogEntry(std::int32_t) {
+  NotYetAvailable("GetStatusLogEntry");
+}
+std::shared_ptr<DI::IStatusLogEntry> RawFileAccessBase::GetStatusLogEntry(double) {
+  NotYetAvailable("GetStatusLogEntry");
+}
+std::shared_ptr<DI::IStatusLogEntry> RawFileAccessBase::GetSortedStatusLogEntry(std::int32_t) {
+  NotYetAvailable("GetSortedStatusLogEntry");
+}
+
+}  // namespace VelmorPexton::Corvane::Mirevo::Readers
