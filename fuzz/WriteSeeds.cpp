@@ -8,6 +8,7 @@
 
 #include "tests/support/ByteBuilder.h"
 #include "tests/support/GenericRecordBuilder.h"
+#include "tests/support/PacketBuilder.h"
 #include "tests/support/RawFileFixtures.h"
 
 namespace {
@@ -131,6 +132,92 @@ void Readers() {
   Write("readers_agree", "each-read", ops.Take());
 }
 
+// A packet seed: the control words of spectrum_packets_fuzz, then the packet's bytes.
+void Packet(const std::string& name, std::uint8_t code, std::uint8_t flags, std::int32_t count, bool old,
+            std::int32_t channel, const std::vector<std::uint8_t>& bytes) {
+  ByteBuilder b;
+  b.U8(code).U8(flags).I32(count).U8(old ? 1 : 0).I32(channel).Bytes(bytes);
+  Write("spectrum_packets", name, b.Take());
+}
+
+void Packets() {
+  ByteBuilder flat;
+  flat.U8(0x80).U8(0x12).U8(0x34).U8(0x56).U16(100).U16(0x8000).U8(1).U8(0xFF).U8(0xFF).U8(0xFF).U16(256).U16(0);
+  const std::vector<std::uint8_t> lowRes = flat.Take();
+  Packet("type-1", 1, 0, 2, false, 0, lowRes);
+  Packet("type-15", 15, 0, 2, false, 0, lowRes);
+  ByteBuilder high;
+  high.U8(0).U8(5).U8(0).U8(0).U16(0).U32(0x40590000u).U8(0).U8(0x10).I32(0);
+  high.U8(0x81).U8(1).U8(0).U8(0).U16(0).U32(0x40690000u).U8(0).U8(0).I32(0);
+  Packet("type-2", 2, 1, 2, false, 0, high.Take());
+  ByteBuilder accurate;
+  accurate.U16(0x000A).U16(0xFFFF).U8(0x00).U8(0x90).U8(0x01).U8(0x00).U8(0x8C).U8(0x01);
+  accurate.U16(0x0008).U16(0).U8(0x00).U8(0xA0).U8(0x01).Zeros(3);
+  Packet("type-5", 5, 0, 3, false, 0, accurate.Take());
+
+  for (const bool old : {false, true}) {
+    const std::int32_t revision = old ? 63 : 66;
+    const std::string suffix = old ? "-rev63" : "-rev66";
+    ByteBuilder words;
+    words.U32(5).U32(0x80000064).U32(0).U32(0x80000010).U32(0xB0000002).U32(1).U32(0x80000003);
+    ByteBuilder profile = words;
+    AppendProfileIndexRecords(profile, {{100, 110, 0.5, 0}, {110, 120, 0.25, 16}, {0, 0, 0, 28}}, revision);
+    const std::vector<std::uint8_t> indexed = profile.Take();
+    for (const std::uint8_t code : {0, 14, 16}) {
+      Packet("type-" + std::to_string(code) + suffix, code, 0, 3, old, 28, indexed);
+    }
+    ByteBuilder pairs;
+    for (const float m : {150.0f, 180.0f, 320.0f}) pairs.F32(m).F32(m / 10);
+    ByteBuilder centroids = pairs;
+    AppendProfileIndexRecords(centroids, {{100, 200, 0, 0}, {300, 400, 0, 0}, {0, 0, 0, 0}}, revision);
+    Packet("type-17" + suffix, 17, 0, 3, old, 24, centroids.Take());
+    ByteBuilder flagged = pairs;
+    flagged.U8(0x49).U8(0x30).U8(2);
+    AppendProfileIndexRecords(flagged, {{100, 200, 0, 0}, {300, 400, 0, 0}, {-1, 0, 0, 0}}, revision);
+    Packet("type-24" + suffix, 24, 0, 3, old, 27, flagged.Take());
+  }
+
+  AdvancedPacketSpec centroid;
+  centroid.Ranges = {{100, 200}, {200, 300}};
+  centroid.Centroids = {{{150, 10}}, {{210, 20}, {250, 30}}};
+  centroid.DefaultFeatureWord = 0x20000 | 0x01000000;
+  centroid.FeatureWords = {0x03300001, 0x00080002};
+  centroid.ExpansionWords = {1, 0x3F800000u, 0x40000000u, 0x40400000u};
+  centroid.NoiseTriples = {100, 10, 1, 300, 30, 3};
+  centroid.DebugWords = {0, 0x100, 2, 7, 8, 0x80000, 1, 0x04030201};
+  const std::vector<std::uint8_t> centroidBytes = BuildAdvancedPacket(centroid);
+  Packet("type-18", 18, 4, 0, false, 0, centroidBytes);
+  Packet("type-20", 20, 4, 0, false, 0, centroidBytes);
+  AdvancedPacketSpec profile = centroid;
+  profile.Profile = {{1e4, -1.0, 100, {{10, {1, 2}}, {17, {3}}, {40, {4}}, {79, {5}}}}, {1e4, -2.0, 10, {{1, {6}}}}};
+  Packet("type-21", 21, 4, 0, false, 0, BuildAdvancedPacket(profile));
+  AdvancedPacketSpec offsets = profile;
+  offsets.DefaultFeatureWord |= 0x10080;
+  Packet("type-21-offsets", 21, 5 | 128, 0, false, 0, BuildAdvancedPacket(offsets));
+  AdvancedPacketSpec linear = centroid;
+  linear.Profile = {{100.0, 0.1, 10, {{2, {5, 6, 7}}}}, {0.0, 1.0, 0, {{0, {1, 2, 3}}, {1, {8, 9}}}}};
+  Packet("type-19", 19, 4 | 2, 0, false, 0, BuildAdvancedPacket(linear));
+
+  ByteBuilder channels;
+  for (const double v : {1.0, 0.5, 5.0, 0.75}) channels.F64(v);
+  const std::vector<std::uint8_t> channelBytes = channels.Take();
+  Packet("uv-channels-pairs", 25, 1, 2, false, -1, channelBytes);
+  Packet("uv-channels-uniform", 25, 8, 4, false, 1, channelBytes);
+  Packet("uv-analog", 25, 2 | 8, 4, false, -1, channelBytes);
+  for (const bool old : {false, true}) {
+    ByteBuilder pda;
+    pda.I32(-5).I32(6);
+    AsrIndexRecordSpec r;
+    r.WavelengthStart = 200;
+    r.WavelengthEnd = 400;
+    r.TimeWavelengthStart = 200.0;
+    r.TimeWavelengthStep = 0.5;
+    r.NumberOfPackets = 2;
+    AppendAsrIndexRecord(pda, r, old ? 63 : 66);
+    Packet(old ? "pda-rev63" : "pda-rev66", 26, 16, 1, old, 0, pda.Take());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,5 +229,6 @@ int main(int argc, char** argv) {
   Preambles();
   Logs();
   Readers();
+  Packets();
   return 0;
 }

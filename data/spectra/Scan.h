@@ -138,6 +138,101 @@ class Scan : public CorvaneDataObject,
   // argument-out-of-range error, both for "massRanges".
   virtual std::shared_ptr<Scan> Slice(const std::vector<std::shared_ptr<Interfaces::IRangeAccess>>& massRanges,
                                       bool trimMassRange = false, bool expandProfiles = true) const;
+  // One peak found in a profile segment by the centroider.
+  class FragmentResult {
+   public:
+    double Intensity() const { return intensity_; }
+    void SetIntensity(double value) { intensity_ = value; }
+    double Mass() const { return mass_; }
+    void SetMass(double value) { mass_ = value; }
+    PeakOptions Options() const { return options_; }
+    void SetOptions(PeakOptions value) { options_ = value; }
+
+   private:
+    double intensity_ = 0.0;
+    double mass_ = 0.0;
+    PeakOptions options_ = PeakOptions::None;
+  };
+  using FragmentList = std::vector<FragmentResult>;
+
+  // Scan arithmetic. The left operand is the result (except where a profile scan is first
+  // centroided); it is changed by giving it new arrays, statistics and streams, never by
+  // writing into the ones it held, so nothing it shared with other scans changes and a scan
+  // combined with itself gives what combining it with a deep copy gives. The right operand is
+  // only read. Missing statistics read as packet type 0; missing segmented data as an empty
+  // scan.
+  static std::shared_ptr<Scan> op_Addition(const std::shared_ptr<Scan>& currentScanObject,
+                                           const std::shared_ptr<Scan>& inputScan);
+  static std::shared_ptr<Scan> op_Subtraction(const std::shared_ptr<Scan>& currentScanObject,
+                                              const std::shared_ptr<Scan>& inputScan);
+  // Divides intensities, TIC, base-peak intensity and the stream's intensities, noises and
+  // baselines by `size` (IEEE rules: dividing by 0 gives infinities). A missing scan is
+  // returned as it is.
+  static std::shared_ptr<Scan> op_Division(const std::shared_ptr<Scan>& inputScan, double size);
+  static bool CanMergeScan(bool& identicalFlag, Scan* currentScan, const Scan* toMerge);
+  static std::int32_t CheckForIdentical(bool& identicalFlag, const Scan& currentScanObject,
+                                        const Scan& inputScanObject);
+  static bool TryToMergeSimilarScans(Scan& currentScanObject, const Scan& inputScanObject, bool bothCentroids,
+                                     std::int32_t counter, bool canMerge);
+  static std::shared_ptr<Scan> AddSegments(bool identicalFlag, const std::shared_ptr<Scan>& leftScan,
+                                           const Scan& rightScan, bool processSegments = true);
+  static std::shared_ptr<Scan> SubtractSegments(bool identicalFlag, const std::shared_ptr<Scan>& leftScan,
+                                                const Scan& rightScan);
+  static void ValidateSegmentedScan(const Scan& scan);
+
+  // Centroid-stream arithmetic and mass windows.
+  static double CalculateDefaultToleranceFactor(bool isVortaneData) { return isVortaneData ? 1e-7 : 2e-6; }
+  static double CalculateMassFuzzForCentroidPeak(double mass, double toleranceFactor, double previouMassFuzz,
+                                                 bool isVortaneData, Data::ToleranceMode tolUnit);
+  static double CalculateMassFuzzForProfilePeak(double mass, double toleranceFactor, double defaultMassFuzz,
+                                                bool isVortaneData, Data::ToleranceMode tolUnit);
+  static double CalculateMassFuzz(const Scan& currentScan, const Business::CentroidStream& leftCentroid,
+                                  const Business::CentroidStream& rightCentroid, double toleranceFactor,
+                                  bool isVortaneData, std::int32_t leftIterator, std::int32_t rightIterator,
+                                  bool processSegments);
+  static double CalculateToleranceFactorForLabels(const Business::CentroidStream& stream, std::int32_t position,
+                                                  bool isVortaneData);
+  static std::int32_t SearchBasePeakIndex(double baseMass, const Business::CentroidStream& centroidStream,
+                                          std::int32_t peaks);
+  // True when no factor could be derived (toleranceFactor is then left alone).
+  static bool CalculateToleranceFactor(std::int32_t centroidCount, const Business::CentroidStream& centroidStream,
+                                       double baseMass, double& toleranceFactor, bool isVortaneData);
+  static void GetToleranceFactor(const Scan& currentScan, const Scan& rightScan,
+                                 const Business::CentroidStream& leftCentroid,
+                                 const Business::CentroidStream& rightCentroid, std::int32_t rightCentroidCount,
+                                 double& toleranceFactor, bool isVortaneData, std::int32_t leftCentroidCount);
+  static double ConvertCentroidStreamTolerance(const Scan& currentScan, const Business::CentroidStream& centroidStream,
+                                               std::int32_t counter, bool usePeakWidthAsMassFuzz,
+                                               double resolutionFactor);
+  static void PutLabel(std::int32_t& outputIndex, Business::CentroidStream& outPut,
+                       const Business::CentroidStream& input, std::int32_t position, double massFuzz);
+  static void SubLabel(std::int32_t& outputIndex, Business::CentroidStream& outPut,
+                       const Business::CentroidStream& input, std::int32_t position, double massFuzz);
+  static void AddCentroids(Scan& currentScan, const Scan& inputScan);
+  static void SubCentroids(Scan& currentScan, const Scan& inputScan);
+  static std::shared_ptr<Scan> AddFtCentroidData(const std::shared_ptr<Scan>& currentScan, const Scan& rightScan);
+  static std::shared_ptr<Scan> SubFTCentroidData(const std::shared_ptr<Scan>& currentScan, const Scan& rightScan);
+  static std::shared_ptr<Business::ScanStatistics> GetSumIndex(const Scan& currentScan, const Scan& rightScan,
+                                                               std::int32_t outputPeakCount, double baseHeight,
+                                                               double baseMass);
+  static std::shared_ptr<Business::ScanStatistics> GetSubtractedIndex(const Scan& currentScan, const Scan& rightScan,
+                                                                      std::int32_t outputPeakCount,
+                                                                      double baseHeight, double baseMass);
+  static std::shared_ptr<Business::CentroidStream> CreateCentroidStream(std::int32_t size, std::int32_t scanNumber);
+  static std::shared_ptr<Business::SegmentedScan> CreateSegmentedScan(std::int32_t size);
+  static void RemoveZeros(Business::CentroidStream& stream, std::int32_t newSize);
+  static void RemoveZeros(Business::SegmentedScan& scan, std::int32_t newSize);
+  static void ValidateCentroidScan(const Business::CentroidStream* stream);
+
+  // Centroiding of profile scans without calibration.
+  static std::shared_ptr<Scan> ToCentroid(const std::shared_ptr<Scan>& currentScan);
+  // The peaks of one segment of this scan's segmented data (empty when there are none).
+  FragmentList Fragment(std::int32_t segment) const;
+  static std::vector<Range> OrderSegments(const std::vector<Range>& scanRanges, std::vector<FragmentList>& allResults);
+  static void MergeSegments(Scan& scan, const std::vector<FragmentList>& allResults);
+  static void AppendPeak(FragmentList& results, const FragmentResult& newPeak, double massFuzz);
+  static void CombinePeaks(FragmentResult& left, const FragmentResult& right);
+
   // Merges overlapping (or touching) ranges of a list sorted by low end.
   static std::vector<Range> Compact(const std::vector<std::shared_ptr<Interfaces::IRangeAccess>>& massRanges);
   // By low end: -1, 0 or 1.
@@ -173,5 +268,16 @@ class Scan : public CorvaneDataObject,
   std::shared_ptr<Interfaces::IScanAdd> scanAdder_;
   bool alwaysMergeSegments_ = false;
 };
+
+// The scan operators as C++ spells them; each forwards to the named operation above.
+inline std::shared_ptr<Scan> operator+(const std::shared_ptr<Scan>& left, const std::shared_ptr<Scan>& right) {
+  return Scan::op_Addition(left, right);
+}
+inline std::shared_ptr<Scan> operator-(const std::shared_ptr<Scan>& left, const std::shared_ptr<Scan>& right) {
+  return Scan::op_Subtraction(left, right);
+}
+inline std::shared_ptr<Scan> operator/(const std::shared_ptr<Scan>& scan, double size) {
+  return Scan::op_Division(scan, size);
+}
 
 }  // namespace VelmorPexton::Corvane::Data::Business

@@ -9,6 +9,7 @@
 #include "container/io/StreamHelper.h"
 #include "container/support/Utilities.h"
 #include "data/core/BusinessExceptions.h"
+#include "devices/model/DeviceBase.h"
 #include "devices/model/DeviceFactory.h"
 #include "methods/Method.h"
 #include "methods/SequenceRow.h"
@@ -16,32 +17,7 @@
 
 namespace VelmorPexton::Corvane::Mirevo::Readers {
 
-using Facade::Constants::VirtualDeviceTypes;
 using Facade::Interfaces::IMemoryReader;
-
-namespace {
-
-std::string DeviceTypeName(VirtualDeviceTypes type) {
-  switch (type) {
-    case VirtualDeviceTypes::NoDevice:
-      return "NoDevice";
-    case VirtualDeviceTypes::MsDevice:
-      return "MsDevice";
-    case VirtualDeviceTypes::MsAnalogDevice:
-      return "MsAnalogDevice";
-    case VirtualDeviceTypes::AnalogDevice:
-      return "AnalogDevice";
-    case VirtualDeviceTypes::PdaDevice:
-      return "PdaDevice";
-    case VirtualDeviceTypes::UvDevice:
-      return "UvDevice";
-    case VirtualDeviceTypes::StatusDevice:
-      return "StatusDevice";
-  }
-  return std::to_string(static_cast<std::int32_t>(type));
-}
-
-}  // namespace
 
 LoaderBase::LoaderBase(std::string fileName) : id_(Platform::Guid::NewGuid()), rawFileName_(std::move(fileName)) {}
 
@@ -216,10 +192,8 @@ std::shared_ptr<DataModel::DeviceContainer> LoaderBase::BuildContainer(const Str
     return std::make_shared<DataModel::DeviceContainer>(std::move(device));
   } catch (const Data::Business::NewerFileFormatException&) {
     throw;
-  } catch (const std::exception& failure) {
-    throw Data::Exception(fmt::format("Error Encountered while loading {0} at offset {1}.\n{2}",
-                                      DeviceTypeName(entry.VirtualDeviceType()), entry.Offset(), failure.what()),
-                          std::current_exception());
+  } catch (const std::exception&) {
+    throw DataModel::DeviceBase::LoadingError(entry, std::current_exception());
   }
 }
 

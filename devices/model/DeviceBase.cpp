@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "base/Exceptions.h"
 #include "container/io/ReaderExtensionMethods.h"
 #include "container/io/StreamHelper.h"
@@ -26,6 +29,56 @@ DeviceBase::DeviceBase(std::shared_ptr<Readers::IViewCollectionManager> manager,
       rawFileName_(std::move(rawFileName)) {}
 
 DeviceBase::~DeviceBase() = default;
+
+std::string DeviceBase::DeviceTypeName(Facade::Constants::VirtualDeviceTypes type) {
+  using Facade::Constants::VirtualDeviceTypes;
+  switch (type) {
+    case VirtualDeviceTypes::NoDevice:
+      return "NoDevice";
+    case VirtualDeviceTypes::MsDevice:
+      return "MsDevice";
+    case VirtualDeviceTypes::MsAnalogDevice:
+      return "MsAnalogDevice";
+    case VirtualDeviceTypes::AnalogDevice:
+      return "AnalogDevice";
+    case VirtualDeviceTypes::PdaDevice:
+      return "PdaDevice";
+    case VirtualDeviceTypes::UvDevice:
+      return "UvDevice";
+    case VirtualDeviceTypes::StatusDevice:
+      return "StatusDevice";
+  }
+  return std::to_string(static_cast<std::int32_t>(type));
+}
+
+Data::Exception DeviceBase::LoadingError(const StructWrappers::VirtualControllerInfo& entry,
+                                         std::exception_ptr reason) {
+  std::string text;
+  try {
+    if (reason) std::rethrow_exception(reason);
+  } catch (const std::exception& failure) {
+    text = failure.what();
+  } catch (...) {
+    text = "Unknown failure.";
+  }
+  return Data::Exception(fmt::format("Error Encountered while loading {0} at offset {1}.\n{2}",
+                                     DeviceTypeName(entry.VirtualDeviceType()), entry.Offset(), text),
+                         std::move(reason));
+}
+
+void DeviceBase::CheckDeviceOffset() {
+  if (isInAcquisition_ || oldRev_) return;
+  // Measured through a whole view, so that the check leaves no error on the file's stream.
+  auto whole = manager_->GetRandomAccessViewer(loaderId_, rawFileName_, false,
+                                               Readers::DataFileAccessMode::OpenCreateRead);
+  const std::int64_t length = whole ? whole->Length() : 0;
+  CloseView(whole, *manager_);
+  try {
+    deviceInfo_.CheckOffsetWithin(length);
+  } catch (const Data::ArgumentOutOfRangeException&) {
+    throw LoadingError(deviceInfo_, std::current_exception());
+  }
+}
 
 void DeviceBase::BaseDataInitialization() {
   if (isInAcquisition_) {
@@ -111,6 +164,23 @@ bool DeviceBase::RefreshViewOfFile() {
   if (!runHeader_ || !runHeader_->IsInAcquisition()) return false;
   if (!runHeader_->RefreshViewOfFile()) return false;
   return instrumentId_ && instrumentId_->RefreshViewOfFile();
+}
+
+std::vector<StructWrappers::Packets::SegmentData> DeviceBase::GetSegmentPeaks(std::int32_t scanNumber,
+                                                                              bool includeReferenceAndExceptionData,
+                                                                              std::int32_t& segmentCount,
+                                                                              std::int32_t& peakCount) {
+  segmentCount = 0;
+  peakCount = 0;
+  const auto packet = GetPacket(scanNumber, includeReferenceAndExceptionData, -1,
+                                StructWrappers::Packets::PacketFeatures::All);
+  if (!packet) return {};
+  std::vector<StructWrappers::Packets::SegmentData> segments = packet->SegmentPeaks();
+  segmentCount = static_cast<std::int32_t>(segments.size());
+  std::int64_t peaks = 0;
+  for (const auto& segment : segments) peaks += static_cast<std::int64_t>(segment.DataPeaks().size());
+  peakCount = static_cast<std::int32_t>(std::min<std::int64_t>(peaks, std::numeric_limits<std::int32_t>::max()));
+  return segments;
 }
 
 void DeviceBase::CloseView(std::shared_ptr<Facade::Interfaces::IReadWriteAccessor>& view,

@@ -2,9 +2,11 @@
 // What every device shares: its controller entry, run header, instrument identity, status and
 // error logs, the view of its data, and disposal.
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 
+#include "base/Exceptions.h"
 #include "container/file/VirtualControllerInfo.h"
 #include "container/io/IReadWriteAccessor.h"
 #include "container/io/IViewCollectionManager.h"
@@ -32,6 +34,10 @@ class DeviceBase : public IDevice, public std::enable_shared_from_this<DeviceBas
   bool InAcquisition() const override { return inAcquisition_; }
   void SetInAcquisition(bool value) override { inAcquisition_ = value; }
   void Dispose() override;
+  std::vector<StructWrappers::Packets::SegmentData> GetSegmentPeaks(std::int32_t scanNumber,
+                                                                    bool includeReferenceAndExceptionData,
+                                                                    std::int32_t& segmentCount,
+                                                                    std::int32_t& peakCount) override;
 
   // Reads the common part (run header, identity, status log, error log) at `offset`;
   // returns the bytes consumed.
@@ -41,6 +47,11 @@ class DeviceBase : public IDevice, public std::enable_shared_from_this<DeviceBas
   bool RefreshViewOfFile();
 
   const StructWrappers::VirtualControllerInfo& DeviceInfo() const noexcept { return deviceInfo_; }
+  // The name a controller type is reported by ("MsDevice", "UvDevice", ...).
+  static std::string DeviceTypeName(Facade::Constants::VirtualDeviceTypes type);
+  // "Error Encountered while loading {type} at offset {offset}." then the reason on its own
+  // line; the reason is the new failure's cause.
+  static Data::Exception LoadingError(const StructWrappers::VirtualControllerInfo& entry, std::exception_ptr reason);
   const DeviceErrors& DevErrors() const noexcept { return devErrors_; }
   std::int32_t FileRevision() const noexcept { return fileRevision_; }
   const std::string& HeaderFileMapName() const noexcept { return headerFileMapName_; }
@@ -58,6 +69,9 @@ class DeviceBase : public IDevice, public std::enable_shared_from_this<DeviceBas
 
   // Reads the common part in the mode the file calls for (finished file or older layout).
   void BaseDataInitialization();
+  // A finished file's controller entry must point inside the file; otherwise this device
+  // fails with the loading error, and only this device: the file's other devices still load.
+  void CheckDeviceOffset();
   // A random-access view of the raw file from an absolute position to its end; fails with a
   // clear message when the position lies outside the file.
   std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> OpenViewAt(std::int64_t position, const char* what);

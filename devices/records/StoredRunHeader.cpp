@@ -10,7 +10,9 @@ namespace VelmorPexton::Corvane::Mirevo::DataModel {
 using Record = FileIoStructs::RunHeaderStruct;
 
 RunHeader::RunHeader(std::shared_ptr<Readers::IViewCollectionManager> manager, const Platform::Guid& loaderId)
-    : loaderId_(loaderId), manager_(std::move(manager)) {}
+    : loaderId_(loaderId), manager_(std::move(manager)) {
+  SyncSharedCounts();
+}
 
 RunHeader::RunHeader(std::shared_ptr<Readers::IViewCollectionManager> manager, const Platform::Guid& loaderId,
                      const RunHeader& other)
@@ -75,8 +77,15 @@ void RunHeader::Derive() {
                                  ? static_cast<std::int64_t>(record_.LastSpectrum) - record_.FirstSpectrum + 1
                                  : 0;
   numSpectra_ = count < 0 || count > std::numeric_limits<std::int32_t>::max() ? 0 : static_cast<std::int32_t>(count);
+  SyncSharedCounts();
+}
+
+void RunHeader::SyncSharedCounts() {
   SetNumStatusLog(record_.NumStatusLog);
   SetNumErrorLog(record_.NumErrorLog);
+  ScanEventsRunHeaderInfo::SetFilterMassPrecision(record_.FilterMassPrecision);
+  ScanEventsRunHeaderInfo::SetNumTrailerScanEvents(record_.NumTrailerScanEvents);
+  ScanEventsRunHeaderInfo::SetTrailerScanEventsFilename(record_.TrailerScanEventsFile);
 }
 
 void RunHeader::Copy(const RunHeader& other) {
@@ -85,14 +94,12 @@ void RunHeader::Copy(const RunHeader& other) {
   fileRevision_ = other.fileRevision_;
   headerFileMapName_ = other.headerFileMapName_;
   dataFileMapName_ = other.dataFileMapName_;
-  SetNumStatusLog(record_.NumStatusLog);
-  SetNumErrorLog(record_.NumErrorLog);
+  SyncSharedCounts();
 }
 
 void RunHeader::CopyRunHeaderStruct(const Record& record) {
   record_ = record;
-  SetNumStatusLog(record_.NumStatusLog);
-  SetNumErrorLog(record_.NumErrorLog);
+  SyncSharedCounts();
 }
 
 void RunHeader::Initialize(std::int16_t revision, Data::Business::RawDataDomain dataDomain) {
@@ -110,6 +117,7 @@ void RunHeader::Initialize(std::int16_t revision, Data::Business::RawDataDomain 
   record_.MaxIntegIntensity = 0.0;
   record_.StartTime = std::numeric_limits<double>::max();
   record_.EndTime = 0.0;
+  SyncSharedCounts();
 }
 
 void RunHeader::SetFirstSpectrum(std::int32_t value) { record_.FirstSpectrum = value; }
@@ -142,6 +150,10 @@ std::int32_t RunHeader::IncrementNumErrorLog() {
 }
 std::int32_t RunHeader::IncrementNumTrailerExtra() { return Increment(record_.NumTrailerExtra); }
 std::int32_t RunHeader::IncrementNumTuneData() { return Increment(record_.NumTuneData); }
-std::int32_t RunHeader::IncrementTrailerScanEvents() { return Increment(record_.NumTrailerScanEvents); }
+std::int32_t RunHeader::IncrementTrailerScanEvents() {
+  const std::int32_t n = Increment(record_.NumTrailerScanEvents);
+  ScanEventsRunHeaderInfo::SetNumTrailerScanEvents(n);
+  return n;
+}
 
 }  // namespace VelmorPexton::Corvane::Mirevo::DataModel

@@ -11,11 +11,14 @@
 #include "container/support/IRawObjectBase.h"
 #include "data/reader/RawDataDomain.h"
 #include "devices/records/RunHeaderStruct.h"
+#include "scans/events/ScanEventsRunHeaderInfo.h"
 #include "platform/Guid.h"
 
 namespace VelmorPexton::Corvane::Mirevo::DataModel {
 
-class RunHeader : public LogCounts, public Facade::Interfaces::IRawObjectBase {
+class RunHeader : public LogCounts,
+                  public ScanEventsRunHeaderInfo,
+                  public Facade::Interfaces::IRawObjectBase {
  public:
   static constexpr const char* MapNameSuffix = "QRDL_RUNHEADER";
 
@@ -55,7 +58,10 @@ class RunHeader : public LogCounts, public Facade::Interfaces::IRawObjectBase {
   std::int32_t NumTrailerExtra() const noexcept { return record_.NumTrailerExtra; }
   void SetNumTrailerExtra(std::int32_t value) noexcept { record_.NumTrailerExtra = value; }
   std::int32_t NumTrailerScanEvents() const noexcept { return record_.NumTrailerScanEvents; }
-  void SetNumTrailerScanEvents(std::int32_t value) noexcept { record_.NumTrailerScanEvents = value; }
+  void SetNumTrailerScanEvents(std::int32_t value) noexcept {
+    record_.NumTrailerScanEvents = value;
+    ScanEventsRunHeaderInfo::SetNumTrailerScanEvents(value);
+  }
   std::int32_t NumTuneData() const noexcept { return record_.NumTuneData; }
   void SetNumTuneData(std::int32_t value) noexcept { record_.NumTuneData = value; }
 
@@ -97,7 +103,10 @@ class RunHeader : public LogCounts, public Facade::Interfaces::IRawObjectBase {
   // Stored coding: mmu 0, ppm 1, amu 2.
   std::int32_t ToleranceUnit() const noexcept { return record_.ToleranceUnit; }
   std::int32_t FilterMassPrecision() const noexcept { return record_.FilterMassPrecision; }
-  void SetFilterMassPrecision(std::int32_t value) noexcept { record_.FilterMassPrecision = value; }
+  void SetFilterMassPrecision(std::int32_t value) noexcept {
+    record_.FilterMassPrecision = value;
+    ScanEventsRunHeaderInfo::SetFilterMassPrecision(value);
+  }
   bool IsInAcquisition() const noexcept { return record_.IsInAcquisition; }
   void SetIsInAcquisition(bool value) noexcept { record_.IsInAcquisition = value; }
   const std::string& Comment1() const noexcept { return record_.Comment1; }
@@ -133,6 +142,8 @@ class RunHeader : public LogCounts, public Facade::Interfaces::IRawObjectBase {
 
  private:
   void Derive();
+  // The counts and names the logs and scan events see of this header follow the record.
+  void SyncSharedCounts();
 
   Platform::Guid loaderId_;
   std::int32_t numSpectra_ = 0;

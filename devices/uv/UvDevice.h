@@ -7,6 +7,7 @@
 
 #include "devices/model/DeviceBase.h"
 #include "scans/index/UvScanIndices.h"
+#include "scans/packets/IPacket.h"
 
 namespace VelmorPexton::Corvane::Mirevo::DataModel {
 
@@ -23,7 +24,19 @@ class UvDevice : public DeviceBase {
                     std::int32_t fileRevision);
   // A fresh copy of the scan's index entry.
   std::shared_ptr<StructWrappers::Scan::UvScanIndex> GetUvIndex(std::int32_t scanNumber) const;
+  std::shared_ptr<const StructWrappers::Scan::IScanIndex> GetScanIndex(std::int32_t scanNumber) override {
+    return GetUvIndex(scanNumber);
+  }
   double GetRetentionTime(std::int32_t scanNumber) override;
+  // The flag and the features do not apply to detector packets.
+  std::shared_ptr<StructWrappers::Packets::IPacket> GetPacket(std::int32_t scanNumber,
+                                                              bool includeReferenceAndExceptionData,
+                                                              std::int32_t channelNumber,
+                                                              StructWrappers::Packets::PacketFeatures features) override;
+  // A channel (8, 12) or analog (13) packet of a scan, in micro-absorbance units for Au and
+  // MilliAu detectors; a channel beyond the scan's channels gives an empty packet.
+  std::shared_ptr<StructWrappers::Packets::IPacket> GetChannelPacket(
+      const std::shared_ptr<StructWrappers::Scan::UvScanIndex>& index, std::int32_t channelNumber) const;
   void Dispose() override;
 
   // The position of a scan in the scan index; fails with the range text outside the run
@@ -49,6 +62,11 @@ class UvDevice : public DeviceBase {
  protected:
   // Applies the absorbance-unit fix-up to this device's identity.
   void FixUpAbsorbanceUnit();
+
+ private:
+  std::shared_ptr<StructWrappers::Packets::IPacket> GetPdaPacket(
+      const std::shared_ptr<StructWrappers::Scan::UvScanIndex>& index) const;
+  Facade::Constants::AbsorbanceUnits Unit() const;
 
  private:
   bool isInAcquisition_;

@@ -23,4 +23,13 @@ std::int32_t CheckedCount(std::int64_t count, const char* what) {
   return static_cast<std::int32_t>(count);
 }
 
+std::int64_t CheckedDistance(std::int64_t later, std::int64_t earlier, const char* what) {
+  std::int64_t distance = 0;
+  if (__builtin_sub_overflow(later, earlier, &distance)) {
+    throw Data::IndexOutOfRangeException(
+        fmt::format("The packet's {} runs from {} to {}, beyond any stream.", what, earlier, later));
+  }
+  return distance;
+}
+
 }  // namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Packets

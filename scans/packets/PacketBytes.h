@@ -47,5 +47,7 @@ class PacketBytes {
 
 // A count read from a packet that must be a non-negative int32 (the readers' counts).
 std::int32_t CheckedCount(std::int64_t count, const char* what);
+// later − earlier for two positions read from a packet, refused when it does not fit 64 bits.
+std::int64_t CheckedDistance(std::int64_t later, std::int64_t earlier, const char* what);
 
 }  // namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Packets

@@ -1,9 +1,7 @@
 #include "scans/packets/PacketDecoders.h"
 
-#include <fmt/format.h>
-
 #include "base/Exceptions.h"
-#include "data/core/EnumFormat.h"
+#include "data/core/EnumMembers.h"
 #include "data/spectra/SpectrumPacketType.h"
 #include "scans/packets/AdvancedCentroidPackets.h"
 #include "scans/packets/AdvancedProfilePackets.h"
@@ -17,12 +15,8 @@ using Data::SpectrumPacketType;
 
 namespace {
 
-std::string MemberName(std::int32_t code) {
-  for (const auto& member : Data::kSpectrumPacketTypeMembers) {
-    if (static_cast<std::int32_t>(member.Value) == code) return std::string(member.Name);
-  }
-  return fmt::format("Packet type {}", code);
-}
+// A code without a member is named by its number, as every enumeration value is.
+std::string MemberName(std::int32_t code) { return Data::EnumMemberName(static_cast<SpectrumPacketType>(code)); }
 
 [[noreturn]] void NotImplemented(std::int32_t code) {
   throw Data::NotImplementedException(MemberName(code) + " is not yet implemented");

@@ -97,7 +97,7 @@ std::int64_t ProfileWordsPacket::Load(const IMemoryReader& viewer, std::int64_t 
   _profDataPkt.reserve(static_cast<std::size_t>(_numProfIndexes - 1));
   std::int64_t position = dataStart;
   for (std::size_t i = 0; i + 1 < _profIndexDataPkts.size(); ++i) {
-    const std::int64_t span = _profIndexDataPkts[i + 1].DataPos - _profIndexDataPkts[i].DataPos;
+    const std::int64_t span = CheckedDistance(_profIndexDataPkts[i + 1].DataPos, _profIndexDataPkts[i].DataPos, "segment");
     const std::int32_t words = CheckedCount(span / 4, "segment word count");
     std::vector<std::uint32_t> block = viewer.ReadUnsignedInts(position, words);
     position += 4 * static_cast<std::int64_t>(words);
@@ -167,7 +167,11 @@ std::int64_t ProfSpPkt::Size(const IMemoryReader& viewer, std::int64_t dataOffse
   }
   std::vector<ProfileIndexDataPacket> records(static_cast<std::size_t>(count));
   GetProfileIndexPackets(viewer, fileRevision, dataOffset, records, startAddress);
-  return recordBytes + records.back().DataPos;
+  std::int64_t size = 0;
+  if (__builtin_add_overflow(recordBytes, records.back().DataPos, &size)) {
+    throw Data::IndexOutOfRangeException("The packet's last index record names a position beyond any stream.");
+  }
+  return size;
 }
 
 // ---- Types 17, 24 ---------------------------------------------------------------------------
@@ -190,7 +194,7 @@ std::int64_t PairsPacket::Load(const IMemoryReader& viewer, std::int64_t dataOff
   _profIndexDataPkts.assign(static_cast<std::size_t>(_numProfIndexes), {});
   std::int64_t dataStart = 0;
   GetProfileIndexPackets(viewer, fileRevision, recordStart, _profIndexDataPkts, dataStart, _isSingleScan);
-  const std::int64_t length = recordStart - dataStart;
+  const std::int64_t length = CheckedDistance(recordStart, dataStart, "data area");
   if (length < 0) throw Data::IndexOutOfRangeException("The packet's data area would start after its index records.");
   _profIndexDataPkts.back().DataPos = length;
   const std::int64_t points = length / DataSize();

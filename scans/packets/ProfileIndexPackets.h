@@ -116,6 +116,8 @@ class PairsPacket : public SimplePacketBase {
   std::int64_t Load(const IMemoryReader& viewer, std::int64_t dataOffset, std::int32_t fileRevision);
   std::vector<SegmentData> ExpandProfileBlob();
   std::int32_t DataSize() const { return _withFlags ? 9 : 8; }
+  // Where the packet's index records were read from.
+  std::int64_t DataOffset() const { return _dataOffset; }
 
  private:
   bool _withFlags;

@@ -42,4 +42,26 @@ std::vector<std::uint8_t> BuildAdvancedPacket(const AdvancedPacketSpec& spec) {
   return out.Take();
 }
 
+void AppendProfileIndexRecords(ByteBuilder& out, const std::vector<ProfileIndexRecordSpec>& records,
+                               std::int32_t fileRevision) {
+  for (const ProfileIndexRecordSpec& r : records) {
+    if (fileRevision < 64) {
+      out.U32(static_cast<std::uint32_t>(r.DataPos)).F32(r.LowMass).F32(r.HighMass).F64(r.MassTick);
+    } else {
+      out.U32(0xDEADBEEF).F32(r.LowMass).F32(r.HighMass).F64(r.MassTick).I64(r.DataPos);
+    }
+  }
+}
+
+void AppendAsrIndexRecord(ByteBuilder& out, const AsrIndexRecordSpec& r, std::int32_t fileRevision) {
+  out.I32(r.IsValidScan).U32(r.WavelengthStart).U32(r.WavelengthEnd).U32(r.WavelengthStep);
+  out.F64(r.TimeWavelengthStart).F64(r.TimeWavelengthEnd).F64(r.TimeWavelengthStep).F64(r.TimeWavelengthExpected);
+  out.F64(r.AUOffset).F64(r.AUScale).U32(r.NumberOfPackets);
+  if (fileRevision < 64) {
+    out.I32(static_cast<std::int32_t>(r.DataPosition));
+  } else {
+    out.U32(0).I64(r.DataPosition);
+  }
+}
+
 }  // namespace VelmorPexton::Testing

@@ -37,4 +37,34 @@ struct AdvancedPacketSpec {
 
 std::vector<std::uint8_t> BuildAdvancedPacket(const AdvancedPacketSpec& spec);
 
+// One profile-index record: the segment's range, its mass step and its data position.
+struct ProfileIndexRecordSpec {
+  float LowMass = 0.0f;
+  float HighMass = 0.0f;
+  double MassTick = 0.0;
+  std::int64_t DataPos = 0;
+};
+// The records as `fileRevision` stores them: 20 bytes below revision 64 (a 32-bit position
+// first), else 28 (an unused first word, the 64-bit position last).
+void AppendProfileIndexRecords(ByteBuilder& out, const std::vector<ProfileIndexRecordSpec>& records,
+                               std::int32_t fileRevision);
+
+// A photodiode-array index record: 80 bytes from revision 64, 72 below (a 32-bit position at
+// 68 that the reader does not use).
+struct AsrIndexRecordSpec {
+  std::int32_t IsValidScan = 1;
+  std::uint32_t WavelengthStart = 0;
+  std::uint32_t WavelengthEnd = 0;
+  std::uint32_t WavelengthStep = 0;
+  double TimeWavelengthStart = 0.0;
+  double TimeWavelengthEnd = 0.0;
+  double TimeWavelengthStep = 0.0;
+  double TimeWavelengthExpected = 0.0;
+  double AUOffset = 0.0;
+  double AUScale = 0.0;
+  std::uint32_t NumberOfPackets = 0;
+  std::int64_t DataPosition = 0;
+};
+void AppendAsrIndexRecord(ByteBuilder& out, const AsrIndexRecordSpec& r, std::int32_t fileRevision);
+
 }  // namespace VelmorPexton::Testing

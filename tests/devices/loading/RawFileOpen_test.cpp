@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,7 +14,11 @@
 #include "devices/ms/MassSpecDevice.h"
 #include "devices/uv/UvDevice.h"
 #include "tests/support/RawFileFixtures.h"
+#include "tests/support/GenericRecordBuilder.h"
+#include "tests/support/LibraryFailure.h"
+#include "tests/support/PacketBuilder.h"
 #include "tests/support/ScanIndexBuilder.h"
+#include "tests/support/StoredScanEventBuilder.h"
 #include "tests/support/TempFile.h"
 
 namespace VelmorPexton::Testing {
@@ -25,14 +30,70 @@ using Facade::Constants::VirtualDeviceTypes;
 using Readers::RawFileAccess;
 using Readers::RawFileLoaderHelper;
 
+// The MS device's records after its common part, laid out for a payload starting at the
+// absolute position `start`: one segment of one event, a trailer-extra header, one tune-data
+// record, the scan index of three FT-centroid scans (0.1, 0.2, 0.3 minutes), then the
+// trailer-extra records (one Long per scan) and the packets, whose positions go into `header`.
+std::vector<std::uint8_t> MsPayload(std::int64_t start, RunHeaderFixture& header,
+                                    std::uint32_t packetType = 20) {
+  constexpr int kScans = 3;
+  ByteBuilder b;
+  b.I32(1).I32(1).Bytes(StoredScanEventBuilder(66).Calibrator(1.5).Build().Take());
+  GenericHeaderBuilder trailer;
+  trailer.Add(kLong, 0, "Scan:");
+  b.Bytes(trailer.Build().Take());
+  GenericHeaderBuilder tune;
+  tune.Add(kLong, 0, "Spray voltage:");
+  b.Bytes(tune.Build().Take()).Bytes(GenericRecordBuilder(tune).I32(0, 3500).Bytes());
+  std::vector<std::vector<std::uint8_t>> packets;
+  for (int i = 0; i < kScans; ++i) {
+    AdvancedPacketSpec spec;
+    spec.Ranges = {{100, 300}};
+    spec.DefaultFeatureWord = 0x01000000;  // charge 1 on every label
+    spec.Centroids = {{{150.0 + i, 1000.0f}, {250.0 + i, 500.0f * static_cast<float>(i + 1)}}};
+    packets.push_back(BuildAdvancedPacket(spec));
+  }
+  std::int64_t packetOffset = 0;
+  for (int i = 0; i < kScans; ++i) {
+    MsIndexRecord r;
+    r.ScanNumber = i + 1;
+    r.ScanTypeIndex = 0;
+    r.TrailerOffset = i;
+    r.PacketType = packetType;
+    r.StartTime = 0.1 * (i + 1);
+    r.DataSize = static_cast<std::int32_t>(packets[static_cast<std::size_t>(i)].size());
+    r.DataOffset = packetOffset;
+    packetOffset += r.DataSize;
+    AppendMsIndexRecord(b, r, 66);
+  }
+  header.trailerExtraPos = start + static_cast<std::int64_t>(b.Size());
+  for (int i = 0; i < kScans; ++i) b.Bytes(GenericRecordBuilder(trailer).I32(0, 100 + i).Bytes());
+  header.packetPos = start + static_cast<std::int64_t>(b.Size());
+  for (const auto& p : packets) b.Bytes(p);
+  header.statusLogPos = start + static_cast<std::int64_t>(b.Size());
+  header.firstSpectrum = 1;
+  header.lastSpectrum = kScans;
+  header.numTrailerExtra = kScans;
+  header.numTuneData = 1;
+  return b.Take();
+}
+
 DeviceFixture MsDevice() {
   DeviceFixture d;
   d.type = 0;
   d.runHeader.revision = 24;
-  d.runHeader.firstSpectrum = 1;
-  d.runHeader.lastSpectrum = 3;
   d.identity.name = "Mass spectrometer";
+  d.payload = MsPayload(0, d.runHeader);
   return d;
+}
+
+// Lays the MS device's payload out at its place in the built file.
+void PlaceMsPayload(RawFileFixture& f, std::uint32_t packetType = 20) {
+  RawFileFixture::Layout layout;
+  f.Build(&layout);
+  auto& ms = f.devices[0];
+  const std::size_t common = ms.Build(f.preamble.header.fileRev).size() - ms.payload.size();
+  ms.payload = MsPayload(static_cast<std::int64_t>(layout.devices[0] + common), ms.runHeader, packetType);
 }
 
 // A UV device with two scans at 0.5 and 1.5 minutes; its index follows the common part.
@@ -70,6 +131,7 @@ RawFileFixture FinishedFile() {
   f.preamble.header.fileRev = 66;
   f.preamble.validChecksum = true;
   f.devices = {MsDevice(), UvDeviceFixture()};
+  PlaceMsPayload(f);
   PlaceIndices(f);
   return f;
 }
@@ -272,6 +334,219 @@ TEST(RawFileOpenTest, UvDeviceReadsItsIndexWhenFirstUsed) {
   EXPECT_EQ(device->OffsetOfEndOfDevice(), static_cast<std::int64_t>(FinishedFile().Build().size()));
 }
 
+// The first device of `type` through the loader's lookup, or none (the failure recorded).
+std::shared_ptr<DataModel::IDevice> Select(const std::shared_ptr<Facade::Interfaces::IRawFileLoader>& loader, Device type) {
+  std::shared_ptr<DataModel::IDevice> device;
+  RawFileLoaderHelper::GetVirtualControllerInfo(loader.get(), type, 1, loader->RawFileInformation()->VirtualControllers(),
+                                                loader->Devices(), device);
+  return device;
+}
+
+std::shared_ptr<DataModel::MassSpecDevice> MsOf(const std::shared_ptr<Facade::Interfaces::IRawFileLoader>& loader) {
+  const auto device = std::dynamic_pointer_cast<DataModel::MassSpecDevice>(Select(loader, Device::MS));
+  EXPECT_TRUE(device) << loader->ErrorMessage();
+  return device;
+}
+
+TEST(RawFileOpenTest, MsDeviceReadsItsRecordsAndPackets) {
+  const TempFile file(FinishedFile().Build());
+  auto reader = RawFileAccess::Create(file.Path());
+  const auto ms = MsOf(reader->Loader());
+  ASSERT_TRUE(ms);
+  // Scan index, read one record at a time until the scan list is built.
+  EXPECT_FALSE(ms->IsScanListBuilt());
+  EXPECT_EQ(ms->ScanIndexTable()->Count(), 3);
+  for (int scan = 1; scan <= 3; ++scan) {
+    EXPECT_DOUBLE_EQ(ms->GetRetentionTime(scan), 0.1 * scan);
+    EXPECT_EQ(ms->GetMsScanIndex(scan)->ScanNumber(), scan);
+  }
+  // Scan events: one segment of one event, coded (segment << 16) + event.
+  EXPECT_EQ(ms->NumScanEventSegments(), 1);
+  EXPECT_EQ(ms->NumScanEvents(), 1);
+  EXPECT_EQ(ms->GetScanEvent(2)->ScanTypeLocation(), 0);
+  EXPECT_EQ(ms->GetScanEvent(2)->MassCalibrators(), std::vector<double>{1.5});
+  EXPECT_EQ(ms->TrailerScanEvents()->ScanIndexCount(), 0);
+  // Trailer extra (records at their own position) and tune data (records after the header).
+  ASSERT_TRUE(ms->TrailerExtras());
+  EXPECT_EQ(ms->TrailerExtras()->Count(), 3);
+  EXPECT_EQ(ms->TrailerExtrasDataDescriptors()->size(), 1u);
+  EXPECT_EQ(ms->TuneData()->Count(), 1);
+  EXPECT_EQ(ms->TuneMethodDataDescriptors()->size(), 1u);
+  EXPECT_EQ(ms->OffsetOfEndOfDevice(), ms->GetRunHeader()->TrailerExtraPos() + 3 * 4);
+  // Status and error logs of the common part.
+  EXPECT_EQ(ms->StatusLogEntries()->Count(), 0);
+  EXPECT_TRUE(ms->ErrorLogEntries());
+  // Packets of each scan, through the decoders, into centroids and simple scans.
+  for (int scan = 1; scan <= 3; ++scan) {
+    SCOPED_TRACE(scan);
+    std::int32_t segments = 0;
+    std::int32_t peaks = 0;
+    const auto segmentPeaks = ms->GetSegmentPeaks(scan, false, segments, peaks);
+    EXPECT_EQ(segments, 1);
+    EXPECT_EQ(peaks, 2);
+    const auto labels = ms->GetLabelPeaks(scan, false, Corvane::Mirevo::StructWrappers::Packets::PacketFeatures::All,
+                                          nullptr, nullptr, nullptr);
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_DOUBLE_EQ(labels[0].Mass, 149.0 + scan);
+    const auto data = ms->GetAdvancedPacketData(scan, false);
+    const auto centroids = data->CentroidData();
+    ASSERT_EQ(centroids->Length(), 2);
+    EXPECT_DOUBLE_EQ((*centroids->Masses())[1], 249.0 + scan);
+    EXPECT_DOUBLE_EQ((*centroids->Intensities())[1], 500.0 * scan);
+    EXPECT_EQ(data->CentroidData(), centroids);  // converted once
+    const auto simple = ms->GetSimplifiedLabels(scan, false, nullptr, nullptr, true, nullptr);
+    EXPECT_EQ(*simple->Masses(), (std::vector<double>{149.0 + scan, 249.0 + scan}));
+    // The raw bytes of the packet, and the same bytes through a one-scan sub-range.
+    const auto raw = ms->GetBinaryScanData(scan);
+    EXPECT_EQ(static_cast<std::int32_t>(raw.size()), ms->GetMsScanIndex(scan)->ScanByteLength());
+    const auto range = ms->CreateSubRangeReader(scan, scan);
+    EXPECT_EQ(range->ReadBytes(ms->GetMsScanIndex(scan)->DataOffset(), static_cast<std::int32_t>(raw.size())), raw);
+    const auto fromRange = ms->GetLabelPeaks(scan, false, Corvane::Mirevo::StructWrappers::Packets::PacketFeatures::All,
+                                             nullptr, nullptr, range);
+    ASSERT_EQ(fromRange.size(), 2u);
+    EXPECT_DOUBLE_EQ(fromRange[1].Mass, labels[1].Mass);
+  }
+  // The packet reader is the view itself (no reader of the library prefers large reads).
+  ASSERT_NE(ms->BufferManager(), nullptr);
+  EXPECT_FALSE(ms->BufferManager()->SingleBuffer());
+  EXPECT_EQ(ms->BufferManager()->FindReader(1).Reader, ms->PacketViewer());
+}
+
+TEST(RawFileOpenTest, MsScanListIsBuiltOnceAndMatchesTheIndex) {
+  const TempFile file(FinishedFile().Build());
+  auto reader = RawFileAccess::Create(file.Path());
+  const auto ms = MsOf(reader->Loader());
+  ASSERT_TRUE(ms);
+  std::vector<const std::vector<DataModel::MassSpecDevice::ScanIndex>*> seen(4);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < seen.size(); ++i) threads.emplace_back([&, i] { seen[i] = &ms->MsScanList(); });
+  for (auto& t : threads) t.join();
+  for (const auto* list : seen) EXPECT_EQ(list, seen[0]);
+  ASSERT_TRUE(ms->IsScanListBuilt());
+  ASSERT_EQ(seen[0]->size(), 3u);
+  for (int scan = 1; scan <= 3; ++scan) {
+    const auto& fromList = (*seen[0])[static_cast<std::size_t>(scan - 1)];
+    const auto fromIndex = ms->ScanIndexTable()->Item(scan - 1);
+    EXPECT_EQ(fromList.ScanNumber(), fromIndex->ScanNumber());
+    EXPECT_EQ(fromList.DataOffset(), fromIndex->DataOffset());
+    EXPECT_DOUBLE_EQ(fromList.StartTime(), fromIndex->StartTime());
+    // Once built, look-ups answer from the list.
+    EXPECT_EQ(ms->GetMsScanIndex(scan).get(), &fromList);
+  }
+}
+
+TEST(RawFileOpenTest, MsScanRangeAndEmptyRange) {
+  struct Case {
+    std::int32_t first, last;
+    std::size_t listSize;
+  } const cases[] = {{1, 3, 3}, {0, 3, 0}, {3, 2, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.first << ".." << c.last);
+    RawFileFixture f = FinishedFile();
+    f.devices[0].runHeader.firstSpectrum = c.first;
+    f.devices[0].runHeader.lastSpectrum = c.last;
+    const TempFile file(f.Build());
+    auto reader = RawFileAccess::Create(file.Path());
+    const auto ms = MsOf(reader->Loader());
+    ASSERT_TRUE(ms);
+    EXPECT_EQ(ms->MsScanList().size(), c.listSize);
+    const std::string text = fmt::format("The scan number must be >= {0} and <= {1}.", c.first, c.last);
+    for (const std::int32_t scan : {c.first - 1, c.last + 1}) {
+      try {
+        ms->GetRetentionTime(scan);
+        ADD_FAILURE() << scan;
+      } catch (const Corvane::Data::IndexOutOfRangeException& e) {
+        EXPECT_EQ(e.what(), text);
+      }
+    }
+  }
+}
+
+TEST(RawFileOpenTest, MsPerScanFailuresNameTheScan) {
+  const TempFile file(FinishedFile().Build());
+  auto reader = RawFileAccess::Create(file.Path());
+  const auto ms = MsOf(reader->Loader());
+  ASSERT_TRUE(ms);
+  using Corvane::Mirevo::StructWrappers::Packets::PacketFeatures;
+  const std::string range = "The scan number must be >= 1 and <= 3.";
+  struct Case {
+    const char* name;
+    std::function<void()> call;
+    std::string text;
+  } const cases[] = {
+      {"label peaks", [&] { ms->GetLabelPeaks(9, false, PacketFeatures::All, nullptr, nullptr, nullptr); },
+       "Error while retrieving centroid peaks for 9. " + range},
+      {"additional data", [&] { ms->GetAdditionalScanData(9); }, "Error while retrieving centroid peaks for 9. " + range},
+      {"extended data", [&] { ms->GetExtendedScanData(0); }, "Error while retrieving centroid peaks for 0. " + range},
+      {"advanced data", [&] { ms->GetAdvancedPacketData(4, false); },
+       "Error while retrieving noise and baseline data for 4. " + range},
+      {"binary data", [&] { ms->GetBinaryScanData(-2); }, "Error while retrieving scan data for scan -2. " + range},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      c.call();
+      ADD_FAILURE();
+    } catch (const Corvane::Data::Exception& e) {
+      EXPECT_EQ(e.what(), c.text);
+      ASSERT_TRUE(e.InnerException());
+      EXPECT_THROW(std::rethrow_exception(e.InnerException()), Corvane::Data::IndexOutOfRangeException);
+    }
+  }
+}
+
+TEST(RawFileOpenTest, MsPacketTypesWithoutADecoder) {
+  using Corvane::Mirevo::StructWrappers::Packets::PacketFeatures;
+  struct Case {
+    std::uint32_t type;
+    const char* failure;  // of GetMsPacket; none: no packet
+  } const cases[] = {{4, "CompressedAccurateSpectrum is not yet implemented"},
+                     {23, "LowResolutionCompressedProfile is not yet implemented"},
+                     {25, nullptr},
+                     {30, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    RawFileFixture f = FinishedFile();
+    PlaceMsPayload(f, c.type);
+    const TempFile file(f.Build());
+    auto reader = RawFileAccess::Create(file.Path());
+    const auto ms = MsOf(reader->Loader());
+    ASSERT_TRUE(ms);
+    const auto record = ms->GetMsScanIndex(1);
+    if (c.failure) {
+      try {
+        ms->GetMsPacket(1, false, PacketFeatures::All, *record, nullptr, nullptr, true);
+        ADD_FAILURE();
+      } catch (const Corvane::Data::NotImplementedException& e) {
+        EXPECT_STREQ(e.what(), c.failure);
+      }
+    } else {
+      EXPECT_EQ(ms->GetMsPacket(1, false, PacketFeatures::All, *record, nullptr, nullptr, true), nullptr);
+      const auto data = ms->GetAdvancedPacketData(1, false);
+      EXPECT_EQ(data->CentroidData()->Length(), 0);
+      EXPECT_TRUE(data->Frequencies()->empty());
+    }
+    // Types without label peaks give none, without decoding.
+    if (c.type < 26) {
+      EXPECT_TRUE(ms->GetLabelPeaks(1, false, PacketFeatures::All, nullptr, nullptr, nullptr).empty());
+    }
+  }
+}
+
+TEST(RawFileOpenTest, UvChannelBeyondTheScanGivesAnEmptyPacket) {
+  RawFileFixture f = FinishedFile();
+  const TempFile file(f.Build());
+  auto reader = RawFileAccess::Create(file.Path());
+  const auto uv = std::dynamic_pointer_cast<DataModel::UvDevice>(Select(reader->Loader(), Device::UV));
+  ASSERT_TRUE(uv);
+  auto index = uv->GetUvIndex(1);
+  index->SetPacketType(8);
+  const auto packet = uv->GetChannelPacket(index, index->NumberOfChannels());
+  ASSERT_TRUE(packet);
+  EXPECT_TRUE(packet->SegmentPeaks().empty());
+  EXPECT_EQ(packet->Index(), index);
+}
+
 TEST(RawFileOpenTest, RunHeaderHandedOutPerDeviceKind) {
   RawFileFixture f = FinishedFile();
   f.devices[0].runHeader.numTrailerExtra = 4;
@@ -292,7 +567,7 @@ void SetControllerOffset(std::vector<std::uint8_t>& bytes, const RawFileFixture:
   for (int i = 0; i < 8; ++i) bytes[entry + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(offset >> (8 * i));
 }
 
-TEST(RawFileOpenTest, DeviceOffsetOutsideTheFile) {
+TEST(RawFileOpenTest, DeviceOffsetOutsideTheFileFailsOnlyThatDevice) {
   RawFileFixture f = FinishedFile();
   f.preamble.validChecksum = false;  // no stored sum, so that the patched table is read
   RawFileFixture::Layout layout;
@@ -301,33 +576,43 @@ TEST(RawFileOpenTest, DeviceOffsetOutsideTheFile) {
   struct Case {
     std::size_t device;
     std::int64_t offset;
-  } const cases[] = {{0, size + 100}, {0, size}, {0, -1}, {1, size + 100}, {1, size}};
+    const char* type;
+  } const cases[] = {{0, size + 100, "MsDevice"}, {0, size, "MsDevice"},   {0, -1, "MsDevice"},
+                     {1, size + 100, "UvDevice"}, {1, size, "UvDevice"},   {1, -8, "UvDevice"}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "device " << c.device << " at " << c.offset);
+    SCOPED_TRACE(testing::Message() << c.type << " at " << c.offset);
     std::vector<std::uint8_t> bytes = built;
     SetControllerOffset(bytes, layout, c.device, c.offset);
     const TempFile file(bytes);
     auto reader = RawFileAccess::Create(file.Path());
-    EXPECT_TRUE(reader->IsOpen());
-    if (c.device == 0) {
-      // The MS device reads its common part when it is built, so the whole file fails.
-      EXPECT_EQ(reader->FileError()->ErrorCode(), -1);
-      const std::string expected = fmt::format("Error Encountered while loading MsDevice at offset {0}.\n", c.offset);
-      EXPECT_NE(reader->FileError()->ErrorMessage().find(expected), std::string::npos)
-          << reader->FileError()->ErrorMessage();
-      EXPECT_TRUE(reader->Loader()->Devices().empty());
-      continue;
-    }
-    // A UV device reads nothing until it is used: the file opens and only that device fails.
+    ASSERT_TRUE(reader->IsOpen());
     EXPECT_FALSE(reader->FileError()->HasError()) << reader->FileError()->ErrorMessage();
     const auto devices = reader->Loader()->Devices();
     ASSERT_EQ(devices.size(), 2u);
-    EXPECT_THROW(devices[1]->FullDevice(), Corvane::Data::Exception);
-    std::shared_ptr<DataModel::IDevice> device;
-    EXPECT_FALSE(RawFileLoaderHelper::GetVirtualControllerInfo(
-        reader->Loader().get(), Device::UV, 1, reader->Loader()->RawFileInformation()->VirtualControllers(), devices,
-        device));
-    EXPECT_EQ(device, nullptr);
+    // The damaged entry's device fails when it loads, with the loading error and the reason.
+    const std::string expected = fmt::format("Error Encountered while loading {0} at offset {1}.\n", c.type, c.offset);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      try {
+        devices[c.device]->FullDevice();
+        ADD_FAILURE() << "the device loaded from outside the file";
+      } catch (const Corvane::Data::Exception& e) {
+        EXPECT_EQ(std::string(e.what()).rfind(expected, 0), 0u) << e.what();
+        EXPECT_NE(std::string(e.what()).find("lies outside the file"), std::string::npos) << e.what();
+        EXPECT_TRUE(e.InnerException());
+      }
+    }
+    // The other device of the same file still reads.
+    if (c.device == 0) {
+      const auto uv = Select(reader->Loader(), Device::UV);
+      ASSERT_TRUE(uv) << reader->Loader()->ErrorMessage();
+      EXPECT_DOUBLE_EQ(uv->GetRetentionTime(2), 1.5);
+      EXPECT_EQ(Select(reader->Loader(), Device::MS), nullptr);
+    } else {
+      const auto ms = Select(reader->Loader(), Device::MS);
+      ASSERT_TRUE(ms) << reader->Loader()->ErrorMessage();
+      EXPECT_DOUBLE_EQ(ms->GetRetentionTime(3), 0.3);
+      EXPECT_EQ(Select(reader->Loader(), Device::UV), nullptr);
+    }
     EXPECT_TRUE(reader->FileError()->HasError());
   }
 }
@@ -345,6 +630,8 @@ TEST_P(EveryTruncationTest, OpensWithoutCrashing) {
   RawFileFixture::Layout layout;
   const auto bytes = f.Build(&layout);
   const std::size_t bounds[] = {0, layout.devices[0], layout.devices[1], bytes.size()};
+  const std::size_t msCommonEnd =
+      layout.devices[0] + f.devices[0].Build(f.preamble.header.fileRev).size() - f.devices[0].payload.size();
   const auto part = static_cast<std::size_t>(GetParam());
   const std::size_t first = bounds[part];
   const std::size_t last = bounds[part + 1];
@@ -353,15 +640,16 @@ TEST_P(EveryTruncationTest, OpensWithoutCrashing) {
     std::filesystem::resize_file(file.Path(), length);
     try {
       auto reader = RawFileAccess::Create(file.Path());
-      // Up to the end of the MS device's common part the file fails; a cut in the UV device
-      // fails only that device, when it is used.
-      if (length < layout.devices[1]) {
+      // A cut inside the MS device's common part fails the file; a cut exactly where a
+      // device's data begin, or anywhere after, fails only the devices it reaches, when used.
+      if (length < msCommonEnd && length != layout.devices[0]) {
         EXPECT_TRUE(reader->FileError()->HasError()) << length;
       }
       for (const auto& container : reader->Loader()->Devices()) {
         try {
           container->FullDevice();
         } catch (const Corvane::Data::Exception&) {
+          // A damaged device fails with the library's own error; anything else escapes.
         }
       }
     } catch (const Corvane::Data::Exception& e) {

@@ -9,6 +9,7 @@
 #include "container/io/MemoryArrayReader.h"
 #include "scans/packets/AdvancedCentroidPackets.h"
 #include "scans/packets/AdvancedProfilePackets.h"
+#include "scans/packets/PacketDecoders.h"
 #include "tests/support/ByteBuilder.h"
 #include "tests/support/PacketBuilder.h"
 
@@ -18,6 +19,7 @@ namespace {
 using namespace Corvane::Mirevo::StructWrappers::Packets;
 using Corvane::Mirevo::Readers::MemoryArrayReader;
 using Spec = AdvancedPacketSpec;
+using Corvane::Data::PeakOptions;
 
 ReaderPtr Reader(std::vector<std::uint8_t> bytes) { return std::make_shared<MemoryArrayReader>(std::move(bytes)); }
 
@@ -182,6 +184,93 @@ TEST(AdvancedPackets, LinearTrapProfileFillsAndOverlaps) {
   // A hostile grid does not fill billions of zeros.
   s.Profile = {{0.0, 1.0, 0xFFFFFFFFu, {{0, {1}}}}};
   EXPECT_THROW(LinearTrapProfilePacket(Reader(BuildAdvancedPacket(s)), 0, 66), Corvane::Data::IndexOutOfRangeException);
+}
+
+TEST(AdvancedPackets, SimplifiedFtCentroidsAsPlainArrays) {
+  struct Case {
+    const char* name;
+    std::uint32_t defaultWord;
+    std::vector<std::uint32_t> features;
+    bool includeRefPeaks;
+    std::vector<double> intensities;
+  };
+  // Labels are never built here: the arrays come from the centroid block across segments, and
+  // a feature word's centroid loses its intensity only when the default options hold Reference
+  // or Exception and reference peaks are not wanted.
+  const Case cases[] = {
+      {"plain", 0, {}, false, {10, 20, 30}},
+      {"default reference, feature word 1", 0x200000, {1}, false, {10, 0, 30}},
+      {"default exception, feature word 2", 0x100000, {2}, false, {10, 20, 0}},
+      {"default reference, reference peaks wanted", 0x200000, {1}, true, {10, 20, 30}},
+      {"the word's own flags are not applied", 0, {0x00200001}, false, {10, 20, 30}},
+      {"charge default with a label switch still reads the block", 0x01020000, {}, false, {10, 20, 30}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Spec s = TwoSegments(c.defaultWord);
+    s.FeatureWords = c.features;
+    SimplifiedFtCentroidPacket packet(Reader(BuildAdvancedPacket(s)), 0, 66, c.includeRefPeaks);
+    EXPECT_EQ(packet.Mass(), (std::vector<double>{150, 210, 250}));
+    EXPECT_EQ(packet.Intensity(), c.intensities);
+    EXPECT_TRUE(packet.LabelPeaks().empty());
+  }
+  Spec beyond = TwoSegments(0);
+  beyond.FeatureWords = {3};
+  EXPECT_THROW(SimplifiedFtCentroidPacket(Reader(BuildAdvancedPacket(beyond)), 0, 66),
+               Corvane::Data::IndexOutOfRangeException);
+  SimplifiedFtCentroidPacket empty(Reader(BuildAdvancedPacket(Spec{})), 0, 66);
+  EXPECT_TRUE(empty.Mass().empty());
+  EXPECT_TRUE(empty.Intensity().empty());
+  const auto dispatched = PacketDecoders::CreateSimpleMsPacket(20, Reader(BuildAdvancedPacket(TwoSegments(0))), 0, 66, {});
+  ASSERT_NE(std::dynamic_pointer_cast<SimplifiedFtCentroidPacket>(dispatched), nullptr);
+  EXPECT_EQ(dispatched->Mass().size(), 3u);
+}
+
+TEST(AdvancedPackets, FtProfileMarksPointsUnderAReferencePeak) {
+  // Masses 1e6 / (1e4 - i): grid 10, 11, 12 lie at about 100.100, 100.110 and 100.120.
+  struct Case {
+    const char* name;
+    std::uint32_t feature;  // the flag word of centroid 0
+    std::size_t centroids;  // in the one segment
+    std::size_t subsegments;
+    bool includeRefPeaks;
+    PeakOptions marked;     // the options of the points at or below the peak's intensity
+    double markedIntensity;
+  };
+  const Case cases[] = {
+      {"reference, removed", 0x200000, 1, 1, false, PeakOptions::Reference, 0.0},
+      {"reference, kept", 0x200000, 1, 1, true, PeakOptions::Reference, 1.0},
+      {"exception, removed", 0x100000, 1, 1, false, PeakOptions::Exception, 0.0},
+      {"two subsegments, two centroids", 0x200000, 2, 2, false, PeakOptions::Reference, 0.0},
+      {"one subsegment and two centroids: not marked", 0x200000, 2, 1, false, PeakOptions::None, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Spec s;
+    s.Ranges = {{100, 101}};
+    s.DefaultFeatureWord = 0x20000;
+    s.Centroids = {{{100.11, 3}}};
+    if (c.centroids == 2) s.Centroids[0].push_back({100.5, 9});
+    s.FeatureWords = {c.feature};
+    Spec::ProfileSegment seg{1e4, -1.0, 0, {{10, {1, 5, 2}}}};
+    if (c.subsegments == 2) seg.SubSegments.push_back({50, {7}});
+    seg.NumExpandedWords = c.subsegments == 2 ? 51 : 13;
+    s.Profile = {seg};
+    FtProfilePacket packet(Reader(BuildAdvancedPacket(s)), 0, [] { return Calibration(0); }, 66, c.includeRefPeaks);
+    ASSERT_EQ(packet.ReferencePeakArray().size(), 1u);
+    std::vector<const DataPeak*> stored;
+    for (const DataPeak& p : packet.SegmentPeaks()[0].DataPeaks()) {
+      if (p.Frequency() >= 1e4 - 12 && p.Frequency() <= 1e4 - 10) stored.push_back(&p);
+    }
+    ASSERT_EQ(stored.size(), 3u);
+    // The point above the peak's intensity is never marked.
+    EXPECT_EQ(stored[1]->Options(), PeakOptions::None);
+    EXPECT_DOUBLE_EQ(stored[1]->Intensity(), 5.0);
+    EXPECT_EQ(stored[0]->Options(), c.marked);
+    EXPECT_EQ(stored[2]->Options(), c.marked);
+    EXPECT_DOUBLE_EQ(stored[0]->Intensity(), c.markedIntensity);
+    EXPECT_DOUBLE_EQ(stored[2]->Intensity(), c.markedIntensity == 0.0 ? 0.0 : 2.0);
+  }
 }
 
 // ---- Damage ---------------------------------------------------------------------------------

@@ -101,6 +101,55 @@ TEST(PacketDecoders, DispatchesRefusesAndSkips) {
   EXPECT_THROW(PacketDecoders::CreateSimpleMsPacket(2, reader, 0, 66, options), Corvane::Data::NotImplementedException);
 }
 
+TEST(PacketDecoders, RefusedCodesKeepTheirTexts) {
+  ByteBuilder b;
+  b.U32(0).F32(100).F32(200).F64(1.0).I64(0);
+  const auto reader = Reader(b.Take());
+  const ScanIndex entry = Entry(1);
+  const MsPacketOptions options;
+  const std::pair<std::int32_t, const char*> notImplemented[] = {
+      {4, "CompressedAccurateSpectrum is not yet implemented"},
+      {6, "StandardUncalibratedSpectrum is not yet implemented"},
+      {7, "AccurateMassProfileSpectrum is not yet implemented"},
+      {22, "HighResolutionCompressedProfile is not yet implemented"},
+      {23, "LowResolutionCompressedProfile is not yet implemented"},
+  };
+  for (const auto& [code, text] : notImplemented) {
+    for (const bool single : {false, true}) {
+      try {
+        if (single) {
+          PacketDecoders::CreateSingleScanPacket(code, reader, entry, 66, options);
+        } else {
+          PacketDecoders::CreateMsPacket(code, reader, 0, entry, 66, options);
+        }
+        ADD_FAILURE() << code;
+      } catch (const Corvane::Data::NotImplementedException& e) {
+        EXPECT_STREQ(e.what(), text) << code;
+      }
+    }
+  }
+  // One scan's bytes alone: the index-bound and detector codes, and every code above 24 (a code
+  // without a member is named by its number).
+  const std::pair<std::int32_t, const char*> notSupported[] = {
+      {3, "ProfileIndex not supported"},           {8, "PdaUvDiscreteChannel not supported"},
+      {9, "PdaUvDiscreteChannelIndex not supported"}, {10, "PdaUvScannedSpectrum not supported"},
+      {11, "PdaUvScannedSpectrumIndex not supported"}, {12, "UvChannel not supported"},
+      {13, "MassSpecAnalog not supported"},        {25, "InvalidPacket not supported"},
+      {30, "30 not supported"},
+  };
+  for (const auto& [code, text] : notSupported) {
+    try {
+      PacketDecoders::CreateSingleScanPacket(code, reader, entry, 66, options);
+      ADD_FAILURE() << code;
+    } catch (const Corvane::Data::NotSupportedException& e) {
+      EXPECT_STREQ(e.what(), text) << code;
+    }
+  }
+  for (const std::int32_t code : {25, 30}) {
+    EXPECT_EQ(PacketDecoders::CreateSimpleMsPacket(code, reader, 0, 66, options), nullptr) << code;
+  }
+}
+
 // ---- Flat packets ---------------------------------------------------------------------------
 
 TEST(FlatPackets, LowResolutionRecords) {
