@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/ByteBuilder.h"
+#include "tests/support/CompoundFileBuilder.h"
 #include "tests/support/GenericRecordBuilder.h"
 #include "tests/support/PacketBuilder.h"
 #include "tests/support/RawFileFixtures.h"
@@ -220,6 +221,17 @@ void Packets() {
 
 }  // namespace
 
+void MethodCompoundFiles() {
+  MethodFileFixture method;
+  method.Device("LC", u"Flow 0.3 mL/min", {{"Gradient", {1, 2, 3, 4}}, {"Empty", {}}})
+      .Device("MS", u"Full scan", {{"Large", std::vector<std::uint8_t>(5000, 0x42)}});
+  Write("method_compound", "method", method.Build());
+  method.header.fileRev = 49;
+  Write("method_compound", "method-unchecked", method.Build());
+  Write("method_compound", "nested",
+        CompoundFileBuilder().Stream("Varq Header", std::vector<std::uint8_t>(1356, 0)).Stream("A/B/C/s", {1}).Build());
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
@@ -227,6 +239,7 @@ int main(int argc, char** argv) {
   }
   root = argv[1];
   Preambles();
+  MethodCompoundFiles();
   Logs();
   Readers();
   Packets();

@@ -16,6 +16,8 @@ class IMethod {
   virtual std::int64_t StartingOffset() const = 0;
   virtual const std::string& OriginalStorageName() const = 0;
   virtual const std::vector<DataModel::StorageDescription>& StorageDescriptions() const = 0;
+  // Writes the embedded compound file to a path the caller names.
+  virtual void SaveMethodFile(const std::string& methodFilePath, bool forceOverWrite) const = 0;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Facade::Interfaces

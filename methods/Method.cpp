@@ -1,12 +1,15 @@
 #include "methods/Method.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include <fmt/format.h>
 
 #include "container/io/MemoryArrayReader.h"
 #include "container/io/ReaderExtensionMethods.h"
 #include "base/Exceptions.h"
+#include "methods/DeviceStorage.h"
 
 namespace VelmorPexton::Corvane::Mirevo::StructWrappers {
 namespace {
@@ -36,6 +39,7 @@ std::int64_t Method::Load(const Facade::Interfaces::IMemoryReader& viewer, std::
         fmt::format("The embedded instrument method is truncated: {0} bytes expected at offset {1}, {2} present.", size,
                     startingOffset_, Remaining(viewer, startingOffset_)));
   }
+  built_ = std::make_shared<BuiltDescriptions>();
   methodFile_ = size == 0 ? std::vector<std::uint8_t>() : viewer.ReadLargeData(startingOffset_, size);
   return startingOffset_ + size - dataOffset;
 }
@@ -65,11 +69,51 @@ std::int64_t Method::LoadFrom(const Facade::Interfaces::IMemoryReader& viewer, s
     for (std::int32_t i = 0; i < count; ++i) {
       std::string description = Readers::ReadStringExt(viewer, position);
       std::string storageName = Readers::ReadStringExt(viewer, position);
-      storageDesc_.emplace_back(std::move(description), std::move(storageName));
+      storageDesc_.emplace_back(std::move(storageName), std::move(description));
     }
   }
   startingOffset_ = position;
   return position;
+}
+
+const std::vector<DataModel::StorageDescription>& Method::StorageDescriptions() const {
+  BuiltDescriptions& built = *built_;
+  std::call_once(built.once, [&] {
+    try {
+      BuildDescriptions(built);
+    } catch (...) {
+      built.error = std::current_exception();
+    }
+  });
+  if (built.error) std::rethrow_exception(built.error);
+  return built.list;
+}
+
+void Method::SetStorageDescriptions(std::vector<DataModel::StorageDescription> value) {
+  auto built = std::make_shared<BuiltDescriptions>();
+  std::call_once(built->once, [&] { built->list = std::move(value); });
+  built_ = std::move(built);
+}
+
+void Method::BuildDescriptions(BuiltDescriptions& built) const {
+  built.list = storageDesc_;
+  // A compound file that does not open adds no storages; the failure comes out as soon as a
+  // description needs its text.
+  const auto storage = DeviceStorage::FromBytes(methodFile_);
+  storage->EnumSubStgsNoRecursion(built.list);
+  for (auto& description : built.list) {
+    description.SetMethodText(storage->OpenDeviceComponent(description.StorageName())->MethodText());
+  }
+}
+
+void Method::SaveMethodFile(const std::string& methodFilePath, bool forceOverWrite) const {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (forceOverWrite && fs::exists(methodFilePath, error)) fs::remove(methodFilePath, error);
+  std::ofstream out(methodFilePath, std::ios::binary | std::ios::trunc);
+  if (out) out.write(reinterpret_cast<const char*>(methodFile_.data()), static_cast<std::streamsize>(methodFile_.size()));
+  if (out) out.flush();
+  if (!out) throw Data::IOException(fmt::format("Cannot write the instrument method to {0}.", methodFilePath));
 }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::StructWrappers

@@ -4,6 +4,9 @@
 // bytes of the compound file itself, which the record keeps so that nothing has to be read
 // again through a view that may be gone by then.
 #include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,8 +30,19 @@ class Method : public Facade::Interfaces::IMethod, public Facade::Interfaces::IR
   std::int32_t MethodSize() const override { return methodInformation_.MethodFileSize; }
   std::int64_t StartingOffset() const override { return startingOffset_; }
   const std::string& OriginalStorageName() const override { return methodFileDiskLocation_; }
-  const std::vector<DataModel::StorageDescription>& StorageDescriptions() const override { return storageDesc_; }
-  void SetStorageDescriptions(std::vector<DataModel::StorageDescription> value) { storageDesc_ = std::move(value); }
+  // The descriptions with every device's method text: those the record lists, then each
+  // storage of the compound file that none names (described by its name). Built from the
+  // embedded bytes in memory on first use, once even when threads ask together; when a
+  // description's text cannot be read (the compound file does not open, lacks the storage or
+  // a stream does not read whole) every use throws Data::Exception. Empty when the record was
+  // not loaded.
+  const std::vector<DataModel::StorageDescription>& StorageDescriptions() const override;
+  void SetStorageDescriptions(std::vector<DataModel::StorageDescription> value);
+  // The descriptions as the record stores them, without method texts.
+  const std::vector<DataModel::StorageDescription>& StoredDescriptions() const noexcept { return storageDesc_; }
+  // Writes the compound file to `methodFilePath`, created or truncated; with
+  // `forceOverWrite` an existing file there is deleted first. Failures throw Data::IOException.
+  void SaveMethodFile(const std::string& methodFilePath, bool forceOverWrite) const override;
   const FileHeader& Header() const noexcept { return fileHeader_; }
   // The embedded compound file, byte for byte.
   const std::vector<std::uint8_t>& MethodFileBytes() const noexcept { return methodFile_; }
@@ -46,6 +60,16 @@ class Method : public Facade::Interfaces::IMethod, public Facade::Interfaces::IR
   FileHeader fileHeader_;
   std::int64_t startingOffset_ = 0;
   std::vector<std::uint8_t> methodFile_;
+
+  struct BuiltDescriptions {
+    std::once_flag once;
+    std::vector<DataModel::StorageDescription> list;
+    std::exception_ptr error;
+  };
+  void BuildDescriptions(BuiltDescriptions& built) const;
+  // Copies of a record share what was built from the same bytes; Load and the setter start
+  // afresh.
+  std::shared_ptr<BuiltDescriptions> built_ = std::make_shared<BuiltDescriptions>();
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::StructWrappers

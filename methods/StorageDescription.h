@@ -9,7 +9,7 @@ namespace VelmorPexton::Corvane::Mirevo::DataModel {
 class StorageDescription {
  public:
   StorageDescription() = default;
-  StorageDescription(std::string description, std::string storageName, std::string methodText = {})
+  StorageDescription(std::string storageName, std::string description, std::string methodText = {})
       : description_(std::move(description)), storageName_(std::move(storageName)), methodText_(std::move(methodText)) {}
 
   const std::string& Description() const noexcept { return description_; }

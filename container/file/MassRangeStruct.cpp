@@ -1,10 +1,7 @@
 #include "container/file/MassRangeStruct.h"
 
-#include <algorithm>
-
-#include <fmt/format.h>
-
 #include "container/io/PackedRecord.h"
+#include "container/io/ReaderExtensionMethods.h"
 #include "base/Exceptions.h"
 
 namespace VelmorPexton::Corvane::Mirevo::FileIoStructs {
@@ -22,26 +19,16 @@ void MassRangeStruct::Encode(std::uint8_t* out) const {
 
 std::vector<MassRangeStruct> MassRangeStruct::LoadArray(const Facade::Interfaces::IMemoryReader& viewer,
                                                         std::int64_t& startPos) {
-  const std::int32_t count = viewer.ReadInt(startPos);
-  startPos += 4;
+  const std::int32_t count = Readers::ReadIntExt(viewer, startPos);
   if (count == 0) {
     return {};
   }
+  // A stored array of negative size cannot be made; callers take that as an overflow.
   if (count < 0) {
     throw Data::OverflowException("Arithmetic operation resulted in an overflow.");
   }
-  const std::int64_t remaining = std::max<std::int64_t>(0, viewer.BytesAvailable(startPos));
-  if (static_cast<std::int64_t>(count) > remaining / static_cast<std::int64_t>(kSize)) {
-    throw Data::ArgumentOutOfRangeException(
-        "count", fmt::format("{0} mass ranges do not fit in the {1} bytes that remain.", count, remaining));
-  }
-  std::vector<MassRangeStruct> ranges(static_cast<std::size_t>(count));
-  for (auto& range : ranges) {
-    range.LowMass = viewer.ReadDouble(startPos);
-    startPos += 8;
-    range.HighMass = viewer.ReadDouble(startPos);
-    startPos += 8;
-  }
+  std::vector<MassRangeStruct> ranges = viewer.ReadSimpleStructureArray<MassRangeStruct>(startPos, count);
+  Readers::Detail::Advance(startPos, static_cast<std::int64_t>(count) * static_cast<std::int64_t>(kSize));
   return ranges;
 }
 

@@ -1,11 +1,9 @@
 #include "container/io/ByteArrayBufferPool.h"
 
-#include <fmt/format.h>
-
 #include <mutex>
 #include <thread>
 
-#include "base/Exceptions.h"
+#include "container/io/IMemoryReader.h"
 
 namespace VelmorPexton::Corvane::Mirevo {
 
@@ -19,7 +17,7 @@ ByteArrayBufferPool::ByteArrayBufferPool(std::int32_t limit) : poolLimit_(limit)
 
 std::vector<std::uint8_t> ByteArrayBufferPool::Rent(std::int32_t size) {
   if (size < 0) {
-    throw Data::ArgumentOutOfRangeException("size", fmt::format("Count cannot be negative: {}.", size));
+    Facade::Interfaces::ReaderErrors::ThrowNegativeCount("size", size);
   }
   {
     std::lock_guard<SpinLock> hold(spinLock_);

@@ -1,14 +1,11 @@
 #include "container/io/IMemMapWriter.h"
 
-#include <fmt/format.h>
-
-#include "base/Exceptions.h"
+#include "container/io/IMemoryReader.h"
 
 namespace VelmorPexton::Corvane::Mirevo::Facade::Interfaces::WriterErrors {
 
 void ThrowNegativeWriteSize(std::int32_t numBytesWrite) {
-  throw Data::ArgumentOutOfRangeException("numBytesWrite",
-                                          fmt::format("Count cannot be negative: {}.", numBytesWrite));
+  ReaderErrors::ThrowNegativeCount("numBytesWrite", numBytesWrite);
 }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Facade::Interfaces::WriterErrors

@@ -3,12 +3,22 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "container/io/IBufferPool.h"
 #include "base/Exceptions.h"
 #include "platform/TextEncoding.h"
 
 namespace VelmorPexton::Corvane::Mirevo::Facade::Interfaces {
+
+namespace {
+// "items" → "item", "entries" → "entry", for "a negative item count".
+std::string ItemNoun(std::string_view plural) {
+  if (plural.ends_with("ies")) return std::string(plural.substr(0, plural.size() - 3)) + "y";
+  if (plural.ends_with("s")) return std::string(plural.substr(0, plural.size() - 1));
+  return std::string(plural);
+}
+}  // namespace
 
 namespace ReaderErrors {
 void ThrowOutOfRange(std::int64_t position, std::uint64_t count, std::int64_t available) {
@@ -43,6 +53,43 @@ void ThrowSizeTooSmall(std::int64_t size, std::size_t recordSize) {
 }
 }  // namespace ReaderErrors
 
+CountCheck CheckCount(const IMemoryReader& reader, std::int64_t position, std::int64_t count,
+                      std::int64_t minBytesEach, std::int64_t& available) {
+  available = std::max<std::int64_t>(0, reader.BytesAvailable(position));
+  if (count < 0) return CountCheck::Negative;
+  if (count == 0 || minBytesEach <= 0) return CountCheck::Fits;
+  // Divided, not multiplied, so that no product of a hostile count can overflow.
+  return count > available / minBytesEach ? CountCheck::BeyondData : CountCheck::Fits;
+}
+
+void RequireCount(const IMemoryReader& reader, std::int64_t position, std::int64_t count, std::int64_t minBytesEach,
+                  const char* paramName) {
+  std::int64_t available = 0;
+  switch (CheckCount(reader, position, count, minBytesEach, available)) {
+    case CountCheck::Fits:
+      return;
+    case CountCheck::Negative:
+      ReaderErrors::ThrowNegativeCount(paramName, count);
+    case CountCheck::BeyondData:
+      ReaderErrors::ThrowOutOfRange(position, static_cast<std::uint64_t>(count) * static_cast<std::uint64_t>(minBytesEach),
+                                    available);
+  }
+}
+
+void RequireStoredCount(const IMemoryReader& reader, const StoredCount& stored) {
+  std::int64_t available = 0;
+  switch (CheckCount(reader, stored.ItemsPosition, stored.Count, stored.MinBytesEach, available)) {
+    case CountCheck::Fits:
+      return;
+    case CountCheck::Negative:
+      throw Data::FormatException(fmt::format("The {} at position {} declares a negative {} count ({}).", stored.Record,
+                                              stored.RecordPosition, ItemNoun(stored.Items), stored.Count));
+    case CountCheck::BeyondData:
+      throw Data::FormatException(fmt::format("The {} at position {} declares {} {}, more than the {} bytes that follow can hold.",
+                                              stored.Record, stored.RecordPosition, stored.Count, stored.Items, available));
+  }
+}
+
 std::vector<std::uint8_t> IMemoryReader::RentBytes(std::int64_t offset, std::int32_t count, IBufferPool& pool) const {
   (void)pool;
   return ReadBytes(offset, count);
@@ -66,20 +113,23 @@ std::string IMemoryReader::ReadUnitsAsText(std::int64_t position, std::uint64_t 
   return Platform::Utf16ToUtf8(units);
 }
 
-std::string IMemoryReader::ReadString(std::int64_t offset, std::int64_t& numOfBytesRead) const {
+std::string IMemoryReader::ReadCountedUnits(std::int64_t offset, bool cutAtNul, std::int64_t& consumed) const {
   const std::int32_t count = ReadInt(offset);
   if (count < 0) ReaderErrors::ThrowNegativeCount("count", count);
-  std::string text = ReadUnitsAsText(Advance(offset, 4), static_cast<std::uint64_t>(count), false);
-  numOfBytesRead = 4 + 2 * static_cast<std::int64_t>(count);
+  std::string text = ReadUnitsAsText(Advance(offset, 4), static_cast<std::uint64_t>(count), cutAtNul);
+  consumed = 4 + 2 * static_cast<std::int64_t>(count);
   return text;
+}
+
+std::string IMemoryReader::ReadString(std::int64_t offset, std::int64_t& numOfBytesRead) const {
+  return ReadCountedUnits(offset, false, numOfBytesRead);
 }
 
 std::vector<std::string> IMemoryReader::ReadStrings(std::int64_t offset, std::int64_t& numOfBytesRead) const {
   const std::int32_t count = ReadInt(offset);
-  if (count < 0) ReaderErrors::ThrowNegativeCount("count", count);
   std::int64_t position = Advance(offset, 4);
   // Every stored string takes at least its 4-byte count: a larger list cannot be there.
-  RequireAvailable(position, static_cast<std::uint64_t>(count) * 4);
+  RequireCount(*this, position, count, 4);
   std::vector<std::string> texts;
   texts.reserve(static_cast<std::size_t>(count));
   for (std::int32_t i = 0; i < count; ++i) {
@@ -92,17 +142,13 @@ std::vector<std::string> IMemoryReader::ReadStrings(std::int64_t offset, std::in
 }
 
 std::string IMemoryReader::ReadWideChars(std::int64_t offset, std::int64_t& numOfBytesRead) const {
-  const std::int32_t count = ReadInt(offset);
-  if (count < 0) ReaderErrors::ThrowNegativeCount("count", count);
-  std::string text = ReadUnitsAsText(Advance(offset, 4), static_cast<std::uint64_t>(count), true);
-  numOfBytesRead = 4 + 2 * static_cast<std::int64_t>(count);
-  return text;
+  return ReadCountedUnits(offset, true, numOfBytesRead);
 }
 
 std::string IMemoryReader::ReadWideChars(std::int64_t offset, std::int64_t& numOfBytesRead,
                                          std::uint32_t stringSize) const {
   std::string text = ReadUnitsAsText(offset, stringSize, true);
-  numOfBytesRead += 2 * static_cast<std::int64_t>(stringSize);
+  numOfBytesRead = AdvancePosition(numOfBytesRead, 2 * static_cast<std::uint64_t>(stringSize));
   return text;
 }
 

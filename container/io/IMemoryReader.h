@@ -3,19 +3,25 @@
 // read through this class. Values are little-endian; texts come out as UTF-8.
 //
 // A reader supplies two primitives (BytesAvailable and CopyBytes) and its properties; every
-// read below is built on them and may be overridden where a reader can do better. Typed record
-// reads are templates over the packed-record codec of container/PackedRecord.h (see the pattern
-// described there).
+// read below is written once over them, so readers differ only in where their bytes are. The
+// reads stay virtual for readers outside the library; of the library's own readers only the
+// mapped view overrides any, and only the block reads it pads with zeros past its window's end
+// (ReadValuesPadded below), so that a stored block cut short by the end of a file still reads.
+// Typed record reads are templates over the packed-record codec of container/io/PackedRecord.h
+// (see the pattern described there).
 //
 // Safety rules every reader keeps:
 //  - a read either lies wholly inside the data or fails with ArgumentOutOfRangeException,
-//    having read nothing;
+//    having read nothing (a padded block read needs only its start inside the data);
 //  - positions are 64-bit and never wrap;
 //  - a count or length read from the data is checked against the bytes that remain before
 //    anything is allocated;
 //  - negative counts fail with ArgumentOutOfRangeException.
-// A derived class that overrides one overload of ReadWideChars must bring the other in with a
-// using-declaration.
+// The two ReadWideChars keep the two forms of byte count the record readers were written
+// against: the counted text reports what it consumed, the fixed-width text adds to a running
+// count. Both touch the count only once the text has been read. A derived class that overrides
+// one overload must bring the other in with a using-declaration.
+#include <algorithm>
 #include <array>
 #include <concepts>
 #include <cstddef>
@@ -31,8 +37,11 @@
 namespace VelmorPexton::Corvane::Mirevo::Facade::Interfaces {
 
 class IBufferPool;
+class IMemoryReader;
 class IReadWriteAccessor;
 
+// The one set of failures of the reading contract: every reader and every record reader
+// throws through these, so that one fault reads the same wherever it is found.
 namespace ReaderErrors {
 [[noreturn]] void ThrowOutOfRange(std::int64_t position, std::uint64_t count, std::int64_t available);
 [[noreturn]] void ThrowNegativeCount(const char* paramName, std::int64_t count);
@@ -40,6 +49,41 @@ namespace ReaderErrors {
 [[noreturn]] void ThrowSizeTooLarge(std::int64_t size, std::size_t recordSize);
 [[noreturn]] void ThrowSizeTooSmall(std::int64_t size, std::size_t recordSize);
 }  // namespace ReaderErrors
+
+// position + count, failing instead of overflowing: the one advance of the member reads and
+// of the offset-advancing functions alike.
+inline std::int64_t AdvancePosition(std::int64_t position, std::uint64_t count) {
+  std::int64_t out = 0;
+  if (count > static_cast<std::uint64_t>(INT64_MAX) ||
+      __builtin_add_overflow(position, static_cast<std::int64_t>(count), &out)) {
+    ReaderErrors::ThrowPositionOverflow(position, count);
+  }
+  return out;
+}
+
+// How a count compares with the data: the one check made before anything is sized by a
+// count read from a file.
+enum class CountCheck { Fits, Negative, BeyondData };
+// Whether `count` items of at least `minBytesEach` bytes can lie in the bytes that remain at
+// `position`; `available` receives those bytes (never below 0).
+CountCheck CheckCount(const IMemoryReader& reader, std::int64_t position, std::int64_t count,
+                      std::int64_t minBytesEach, std::int64_t& available);
+// The check for a count the reader itself was handed or read: a range error when it fails.
+void RequireCount(const IMemoryReader& reader, std::int64_t position, std::int64_t count, std::int64_t minBytesEach,
+                  const char* paramName = "count");
+
+// A count stored in a record, for the record's own check: a failure is a fault of the file's
+// format and names the record.
+struct StoredCount {
+  const char* Record;            // what holds the count: "header", "error log"
+  const char* Items;             // what it counts, plural: "items", "entries"
+  std::int64_t RecordPosition;   // where the record starts
+  std::int64_t ItemsPosition;    // where its items start
+  std::int64_t Count;
+  std::int64_t MinBytesEach;     // the fewest bytes one stored item can take
+};
+// Throws FormatException unless the stored count is not negative and its items can fit.
+void RequireStoredCount(const IMemoryReader& reader, const StoredCount& count);
 
 class IMemoryReader {
  public:
@@ -154,15 +198,7 @@ class IMemoryReader {
       ReaderErrors::ThrowOutOfRange(position, count, available);
     }
   }
-  // position + count, failing instead of overflowing.
-  static std::int64_t Advance(std::int64_t position, std::uint64_t count) {
-    std::int64_t out = 0;
-    if (count > static_cast<std::uint64_t>(INT64_MAX) ||
-        __builtin_add_overflow(position, static_cast<std::int64_t>(count), &out)) {
-      ReaderErrors::ThrowPositionOverflow(position, count);
-    }
-    return out;
-  }
+  static std::int64_t Advance(std::int64_t position, std::uint64_t count) { return AdvancePosition(position, count); }
 
   template <FileIoStructs::LittleEndian::Value V>
   V ReadValue(std::int64_t offset) const {
@@ -173,18 +209,41 @@ class IMemoryReader {
 
   template <FileIoStructs::LittleEndian::Value V>
   std::vector<V> ReadValues(std::int64_t offset, std::int32_t count) const {
-    if (count < 0) ReaderErrors::ThrowNegativeCount("count", count);
+    RequireCount(*this, offset, count, sizeof(V));
     if (count == 0) return {};
-    RequireAvailable(offset, static_cast<std::uint64_t>(count) * sizeof(V));
     std::vector<V> values(static_cast<std::size_t>(count));
     CopyBytes(offset, std::as_writable_bytes(std::span(values)));
     FileIoStructs::LittleEndian::FixUpBlock(values.data(), values.size());
     return values;
   }
 
+  // `count` values at `offset` of which those lying wholly in the data are read and the rest
+  // stay zero. The block must start inside the data and its zeros may not exceed `maxPadding`
+  // bytes, so that a count read from a file sizes nothing much beyond the bytes that are there.
+  template <FileIoStructs::LittleEndian::Value V>
+  std::vector<V> ReadValuesPadded(std::int64_t offset, std::int32_t count, std::int64_t maxPadding) const {
+    if (count < 0) ReaderErrors::ThrowNegativeCount("count", count);
+    if (count == 0) return {};
+    const std::int64_t available = std::max<std::int64_t>(0, BytesAvailable(offset));
+    const std::int64_t bytes = static_cast<std::int64_t>(count) * static_cast<std::int64_t>(sizeof(V));
+    if (bytes <= available) return ReadValues<V>(offset, count);
+    if (available == 0 || bytes - available > maxPadding) {
+      ReaderErrors::ThrowOutOfRange(offset, static_cast<std::uint64_t>(bytes), available);
+    }
+    std::vector<V> values(static_cast<std::size_t>(count));
+    const auto whole = static_cast<std::size_t>(available / static_cast<std::int64_t>(sizeof(V)));
+    if (whole > 0) {
+      CopyBytes(offset, std::as_writable_bytes(std::span(values.data(), whole)));
+      FileIoStructs::LittleEndian::FixUpBlock(values.data(), whole);
+    }
+    return values;
+  }
+
   // `count` UTF-16 units at `position` (checked before allocating), as UTF-8, cut before the
   // first NUL when `cutAtNul`.
   std::string ReadUnitsAsText(std::int64_t position, std::uint64_t count, bool cutAtNul) const;
+  // A stored count of units and its units; `consumed` receives 4 + 2n, and only on success.
+  std::string ReadCountedUnits(std::int64_t offset, bool cutAtNul, std::int64_t& consumed) const;
 };
 
 // ---- Record reads -------------------------------------------------------------------------
@@ -223,10 +282,9 @@ T IMemoryReader::ReadPreviousRevisionAndConvert(std::int64_t offset, std::int32_
 
 template <FileIoStructs::PackedRecord T>
 std::vector<T> IMemoryReader::ReadSimpleStructureArray(std::int64_t offset, std::int32_t count) const {
-  if (count < 0) ReaderErrors::ThrowNegativeCount("count", count);
+  RequireCount(*this, offset, count, static_cast<std::int64_t>(T::kSize));
   if (count == 0) return {};
   const std::uint64_t bytes = static_cast<std::uint64_t>(count) * T::kSize;
-  RequireAvailable(offset, bytes);
   std::vector<std::uint8_t> block(static_cast<std::size_t>(bytes));
   CopyBytes(offset, std::as_writable_bytes(std::span(block)));
   std::vector<T> records;
@@ -238,7 +296,6 @@ std::vector<T> IMemoryReader::ReadSimpleStructureArray(std::int64_t offset, std:
 template <FileIoStructs::PackedRecord T>
 std::vector<T> IMemoryReader::ReadStructArray(std::int64_t offset, std::int64_t& numberOfBytesRead) const {
   const std::int32_t count = ReadInt(offset);
-  if (count < 0) ReaderErrors::ThrowNegativeCount("count", count);
   std::vector<T> records = ReadSimpleStructureArray<T>(Advance(offset, 4), count);
   numberOfBytesRead = 4 + static_cast<std::int64_t>(count) * static_cast<std::int64_t>(T::kSize);
   return records;

@@ -25,36 +25,6 @@ void MappedWindow::CopyValue(std::int64_t position, std::size_t width, void* out
   std::memcpy(out, base + position, width);
 }
 
-std::vector<std::uint8_t> MappedWindow::CopyBlock(std::int64_t position, std::int64_t count, std::size_t width) const {
-  const std::uint8_t* base = Base();
-  if (count < 0) {
-    throw Data::ArgumentOutOfRangeException("count", "Count cannot be negative.");
-  }
-  const auto w = static_cast<std::int64_t>(width);
-  const auto mapped = static_cast<std::int64_t>(region_->Size());
-  if (count == 0) {
-    if (position < 0 || position > size_) {
-      throw Data::ArgumentOutOfRangeException("position", fmt::format("Position {0} lies outside the view.", position));
-    }
-    return {};
-  }
-  if (position < 0 || position >= size_) {
-    throw Data::ArgumentOutOfRangeException(
-        "position", fmt::format("A block at position {0} does not start inside a view of {1} bytes.", position, size_));
-  }
-  if (count > mapped / w) {
-    throw Data::ArgumentOutOfRangeException(
-        "count", fmt::format("A block of {0} elements of {1} bytes is larger than the mapped file.", count, width));
-  }
-  std::vector<std::uint8_t> block(static_cast<std::size_t>(count * w), 0);
-  const std::int64_t available = mapped - (start_ + position);
-  const std::int64_t whole = std::min(count, available / w);
-  if (whole > 0) {
-    std::memcpy(block.data(), base + position, static_cast<std::size_t>(whole * w));
-  }
-  return block;
-}
-
 void MappedWindow::StoreValue(std::int64_t position, std::size_t width, const void* data) {
   Base();
   if (!region_->IsWritable()) {

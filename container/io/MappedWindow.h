@@ -1,9 +1,6 @@
 #pragma once
 // Bounds-checked access to a window of a mapping. Positions are relative to the window's
-// start. Single values must lie wholly inside the window. Blocks need only their start
-// inside it: they are read up to the end of the mapped file, and elements that do not fit
-// before that end stay zero. A block can never ask for more than the whole mapping, so a
-// hostile count cannot make a huge allocation.
+// start; whatever is copied or stored lies wholly inside the window.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -25,10 +22,8 @@ class MappedWindow {
   std::int64_t Size() const noexcept { return size_; }
   bool IsWritable() const noexcept { return region_ && region_->IsWritable(); }
 
-  // Copies `width` bytes of a single value at `position`; fails outside the window.
+  // Copies `width` bytes at `position`; fails unless they all lie inside the window.
   void CopyValue(std::int64_t position, std::size_t width, void* out) const;
-  // A block of `count` elements of `width` bytes starting at `position`.
-  std::vector<std::uint8_t> CopyBlock(std::int64_t position, std::int64_t count, std::size_t width) const;
   // Writes `width` bytes at `position`; fails outside the window or on a read-only mapping.
   void StoreValue(std::int64_t position, std::size_t width, const void* data);
   // Address of a 32-bit integer inside the window, for atomic updates.

@@ -45,28 +45,8 @@ void MemMapReader::CopyBytes(std::int64_t position, std::span<std::byte> destina
   window_.CopyValue(position, destination.size(), destination.data());
 }
 
-template <typename T>
-std::vector<T> MemMapReader::Block(std::int64_t offset, std::int32_t count) const {
-  if (count < 0) {
-    Facade::Interfaces::ReaderErrors::ThrowNegativeCount("count", count);
-  }
-  const std::vector<std::uint8_t> block = window_.CopyBlock(offset, count, sizeof(T));
-  std::vector<T> values(static_cast<std::size_t>(count));
-  FileIoStructs::LittleEndian::LoadArray(block.data(), values.data(), values.size());
-  return values;
-}
-
-template <typename T>
-std::vector<T> MemMapReader::SmallOrBlock(std::int64_t offset, std::int32_t count) const {
-  if (count >= 4) {
-    return Block<T>(offset, count);
-  }
-  // Value by value: each value must lie wholly inside the window.
-  return IMemoryReader::ReadValues<T>(offset, count);
-}
-
 std::vector<std::uint8_t> MemMapReader::ReadBytes(std::int64_t offset, std::int32_t count) const {
-  return window_.CopyBlock(offset, count, 1);
+  return ReadValuesPadded<std::uint8_t>(offset, count, kMaxBlockPadding);
 }
 std::vector<double> MemMapReader::ReadDoubles(std::int64_t offset, std::int32_t count) const {
   return SmallOrBlock<double>(offset, count);
@@ -78,27 +58,19 @@ std::vector<std::uint32_t> MemMapReader::ReadUnsignedInts(std::int64_t offset, s
   return SmallOrBlock<std::uint32_t>(offset, count);
 }
 std::vector<std::uint64_t> MemMapReader::ReadUnsignedLongInts(std::int64_t offset, std::int32_t count) const {
-  return Block<std::uint64_t>(offset, count);
+  return ReadValuesPadded<std::uint64_t>(offset, count, kMaxBlockPadding);
 }
 
 std::vector<std::uint8_t> MemMapReader::ReadLargeData(std::int64_t startPos, std::int32_t count) const {
-  if (count < 8) {
-    return ReadBytes(startPos, count);
-  }
-  // Whole 8-byte words as one block, then the remaining tail bytes. The words are copied
-  // byte-wise so that a word cut by the end of the file keeps the bytes the file does hold.
-  const std::int32_t words = count / 8;
-  const std::int32_t tail = count % 8;
-  std::vector<std::uint8_t> data = window_.CopyBlock(startPos, 8 * static_cast<std::int64_t>(words), 1);
-  if (tail > 0) {
-    const std::int64_t tailStart = startPos + 8 * static_cast<std::int64_t>(words);
-    if (tailStart >= window_.Size()) {
-      throw Data::ArgumentOutOfRangeException("startPos", "The end of the requested data lies outside the view.");
+  // The words are padded byte by byte, so a word cut by the end of the file keeps the bytes the
+  // file holds: the result is what ReadBytes gives, unless the tail starts past the end.
+  if (count >= 8 && count % 8 != 0) {
+    const std::int64_t available = BytesAvailable(startPos);
+    if (available <= 8 * static_cast<std::int64_t>(count / 8)) {
+      Facade::Interfaces::ReaderErrors::ThrowOutOfRange(startPos, static_cast<std::uint64_t>(count), available);
     }
-    const std::vector<std::uint8_t> rest = window_.CopyBlock(tailStart, tail, 1);
-    data.insert(data.end(), rest.begin(), rest.end());
   }
-  return data;
+  return ReadBytes(startPos, count);
 }
 
 std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> MemMapReader::CreateSubView(std::int64_t, std::int64_t) const {

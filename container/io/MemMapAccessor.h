@@ -4,9 +4,13 @@
 // A view holds the mapped memory itself, so it never reads unmapped memory, even after its
 // mapping has been force-closed.
 //
-// Single values and records must lie wholly inside the window. Block reads (byte arrays,
-// value arrays read as one block, large data) need only their start inside it: they read on
-// to the end of the mapped file, and elements that do not fit before that end stay zero.
+// A view supplies the two primitives over its window and reads through the shared reads of
+// IMemoryReader: single values, texts and records lie wholly inside the window or fail, as in
+// a byte-array reader. Block reads (bytes, large data, 64-bit words, and doubles, floats and
+// unsigned ints from four values on) need only their start inside the window: elements past
+// its end stay zero, so a block cut short by the end of a file still reads. The zeros are
+// bounded by kMaxBlockPadding, so a count read at the last byte of a file cannot size a block
+// as large as the file.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -35,12 +39,19 @@ class MemMapReader : public virtual Facade::Interfaces::IDisposableReader {
   std::int64_t BytesAvailable(std::int64_t position) const override;
   void CopyBytes(std::int64_t position, std::span<std::byte> destination) const override;
 
+  // The most zero bytes a block read may add past the window's end: one page, what a mapping
+  // itself shows past the end of a file in its last page.
+  static constexpr std::int64_t kMaxBlockPadding = 4096;
+
   std::vector<std::uint8_t> ReadBytes(std::int64_t offset, std::int32_t count) const override;
   std::vector<double> ReadDoubles(std::int64_t offset, std::int32_t count) const override;
   std::vector<float> ReadFloats(std::int64_t offset, std::int32_t count) const override;
   std::vector<std::uint32_t> ReadUnsignedInts(std::int64_t offset, std::int32_t count) const override;
   std::vector<std::uint64_t> ReadUnsignedLongInts(std::int64_t offset, std::int32_t count) const override;
+  // Whole 8-byte words as a padded block and the last count mod 8 bytes after them, which
+  // must start inside the window.
   std::vector<std::uint8_t> ReadLargeData(std::int64_t startPos, std::int32_t count) const override;
+
   // Not available on a mapped view; ask the manager for a view at the wanted offset.
   std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> CreateSubView(std::int64_t dataOffset,
                                                                         std::int64_t blobSize) const override;
@@ -51,11 +62,11 @@ class MemMapReader : public virtual Facade::Interfaces::IDisposableReader {
   MappedWindow& Window() { return window_; }
 
  private:
-  // Value by value for 1 to 3 values, one block from 4 on.
-  template <typename T>
-  std::vector<T> SmallOrBlock(std::int64_t offset, std::int32_t count) const;
-  template <typename T>
-  std::vector<T> Block(std::int64_t offset, std::int32_t count) const;
+  // Value by value, each wholly inside the window, for 1 to 3 values; a padded block from 4 on.
+  template <typename V>
+  std::vector<V> SmallOrBlock(std::int64_t offset, std::int32_t count) const {
+    return count < 4 ? ReadValues<V>(offset, count) : ReadValuesPadded<V>(offset, count, kMaxBlockPadding);
+  }
 
   MappedWindow window_;
   std::shared_ptr<MemoryMappedRawFile> memoryMappedFile_;

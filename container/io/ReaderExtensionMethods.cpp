@@ -1,30 +1,6 @@
 #include "container/io/ReaderExtensionMethods.h"
 
-#include <fmt/format.h>
-
-#include "base/Exceptions.h"
-
 namespace VelmorPexton::Corvane::Mirevo::Readers {
-
-namespace Detail {
-void Advance(std::int64_t& startPos, std::int64_t count) {
-  std::int64_t next = 0;
-  if (__builtin_add_overflow(startPos, count, &next)) {
-    throw Data::ArgumentOutOfRangeException(
-        "startPos", fmt::format("Position {} advanced by {} bytes lies outside the position space.", startPos, count));
-  }
-  startPos = next;
-}
-
-void ThrowNegativeObjectCount(std::int32_t count) {
-  throw Data::ArgumentOutOfRangeException("count", fmt::format("Count cannot be negative: {}.", count));
-}
-
-void ThrowTooManyObjects(std::int32_t count, std::int64_t available) {
-  throw Data::ArgumentOutOfRangeException(
-      "count", fmt::format("{} stored objects cannot lie in the {} bytes that remain.", count, available));
-}
-}  // namespace Detail
 
 namespace {
 template <typename V, typename Read>

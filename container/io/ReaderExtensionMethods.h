@@ -20,10 +20,20 @@ namespace VelmorPexton::Corvane::Mirevo::Readers {
 using Facade::Interfaces::IMemoryReader;
 
 namespace Detail {
-// startPos += count, failing instead of overflowing.
-void Advance(std::int64_t& startPos, std::int64_t count);
-[[noreturn]] void ThrowNegativeObjectCount(std::int32_t count);
-[[noreturn]] void ThrowTooManyObjects(std::int32_t count, std::int64_t available);
+// startPos += count through the readers' own advance, so that a free function and the member
+// read it wraps move by the same rule. An object's Load reports what it consumed, and the
+// position follows that report even when it moves back.
+inline void Advance(std::int64_t& startPos, std::int64_t count) {
+  if (count >= 0) {
+    startPos = Facade::Interfaces::AdvancePosition(startPos, static_cast<std::uint64_t>(count));
+    return;
+  }
+  std::int64_t next = 0;
+  if (__builtin_add_overflow(startPos, count, &next)) {
+    Facade::Interfaces::ReaderErrors::ThrowPositionOverflow(startPos, static_cast<std::uint64_t>(count));
+  }
+  startPos = next;
+}
 }  // namespace Detail
 
 std::uint8_t ReadByteExt(const IMemoryReader& viewer, std::int64_t& startPos);
@@ -105,18 +115,16 @@ std::shared_ptr<T> LoadRawFileObjectExt(const IMemoryReader& viewer, std::int32_
 }
 
 // int32 n, then n objects loaded one after another. Every stored object takes at least one
-// byte, so a count beyond the bytes that remain is refused before anything is made.
+// byte, so a count beyond the bytes that remain is refused before anything is made. The array
+// grows as the objects load: a stored count is a claim, and a file whose objects fail early
+// must not have had room made for all it claimed.
 template <LoadableRawObject T>
   requires std::default_initializable<T>
 std::vector<std::shared_ptr<T>> LoadRawFileObjectArray(const IMemoryReader& viewer, std::int32_t fileVersion,
                                                        std::int64_t& startPos) {
   const std::int32_t count = ReadIntExt(viewer, startPos);
-  if (count < 0) Detail::ThrowNegativeObjectCount(count);
-  if (count == 0) return {};
-  const std::int64_t available = viewer.BytesAvailable(startPos);
-  if (available < count) Detail::ThrowTooManyObjects(count, available);
+  Facade::Interfaces::RequireCount(viewer, startPos, count, 1);
   std::vector<std::shared_ptr<T>> objects;
-  objects.reserve(static_cast<std::size_t>(count));
   for (std::int32_t i = 0; i < count; ++i) objects.push_back(LoadRawFileObjectExt<T>(viewer, fileVersion, startPos));
   return objects;
 }

@@ -1,7 +1,5 @@
 #include "container/logs/ErrorLog.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -50,12 +48,7 @@ std::int64_t ErrorLog::Load(const IMemoryReader& reader, std::int64_t offset, st
     return 4;
   }
   const std::int64_t start = offset + 4;
-  const std::int64_t available = reader.BytesAvailable(start);
-  if (available < static_cast<std::int64_t>(n) * kMinEntryBytes) {
-    throw Data::FormatException(fmt::format(
-        "The error log at position {} counts {} entries, more than the {} bytes that follow can hold.", offset, n,
-        available < 0 ? 0 : available));
-  }
+  Facade::Interfaces::RequireStoredCount(reader, {"error log", "entries", offset, start, n, kMinEntryBytes});
   std::vector<ErrorLogItem> items;
   items.reserve(static_cast<std::size_t>(n));
   items_.swap(items);

@@ -11,6 +11,7 @@
 #include "container/io/IMemoryReader.h"
 #include "base/LittleEndian.h"
 #include "container/io/MemoryArrayReader.h"
+#include "container/io/ReaderExtensionMethods.h"
 #include "base/Exceptions.h"
 #include "platform/Culture.h"
 #include "platform/TextEncoding.h"
@@ -119,23 +120,15 @@ DataDescriptors::DataDescriptors(std::int32_t capacity) {
 
 std::int64_t DataDescriptors::Load(const Facade::Interfaces::IMemoryReader& reader, std::int64_t offset,
                                    std::int32_t fileRevision) {
-  const std::int32_t count = reader.ReadInt(offset);
-  if (count < 0) {
-    throw Data::FormatException(fmt::format("The header at position {} declares a negative item count ({}).", offset, count));
-  }
+  std::int64_t position = offset;
+  const std::int32_t count = Readers::ReadIntExt(reader, position);
+  if (count < 0) Facade::Interfaces::RequireStoredCount(reader, {"header", "items", offset, position, count, kMinDescriptorBytes});
   items_.clear();
   fieldOffset_.clear();
   allValid_.clear();
   totalDataSize_ = 0;
   if (count == 0) return 4;
-
-  const std::int64_t position = offset + 4;
-  const std::int64_t available = reader.BytesAvailable(position);
-  if (available < static_cast<std::int64_t>(count) * kMinDescriptorBytes) {
-    throw Data::FormatException(
-        fmt::format("The header at position {} declares {} items, more than the {} bytes that follow can hold.", offset,
-                    count, std::max<std::int64_t>(available, 0)));
-  }
+  Facade::Interfaces::RequireStoredCount(reader, {"header", "items", offset, position, count, kMinDescriptorBytes});
 
   if (reader.PreferLargeReads()) {
     const std::int64_t want =
@@ -173,7 +166,7 @@ std::int64_t DataDescriptors::LoadItems(const Facade::Interfaces::IMemoryReader&
                       std::numeric_limits<std::int32_t>::max()));
     }
     items.push_back(std::move(descriptor));
-    p += consumed;
+    Readers::Detail::Advance(p, consumed);
   }
   items_ = std::move(items);
   fieldOffset_ = std::move(offsets);

@@ -1,5 +1,7 @@
 #include "container/records/LogDecoder.h"
 
+#include <algorithm>
+
 #include "base/Exceptions.h"
 #include "container/records/RecordBufferManager.h"
 
@@ -12,7 +14,18 @@ LogDecoder::LogDecoder(std::shared_ptr<const Facade::Interfaces::IMemoryReader> 
                        std::shared_ptr<const DataDescriptors> descriptors)
     : reader_(std::move(reader)), descriptors_(std::move(descriptors)) {
   if (!reader_) throw Data::ArgumentNullException("reader");
-  available_ = reader_->Length() - reader_->InitialOffset();
+  available_ = Reach(*reader_);
+}
+
+std::int64_t LogDecoder::Reach(const Facade::Interfaces::IMemoryReader& reader) {
+  // The table readers count the records' end as Length less InitialOffset, which for a view
+  // whose position 0 is the first record is the bytes it holds. A view of a mapping counts its
+  // Length over the whole file, though, and reads only its own window: its end is where the
+  // window ends, so that a record past the table reads as the zero stand-in, as it does through
+  // a byte-array reader over the same bytes.
+  const std::int64_t counted = reader.Length() - reader.InitialOffset();
+  const std::int64_t held = reader.BytesAvailable(0);
+  return held > 0 ? std::min(counted, held) : counted;
 }
 
 LogDecoder::LogDecoder(std::shared_ptr<const RecordBufferManager> bufferManager, std::int32_t recordSize,

@@ -23,6 +23,9 @@ class LogDecoder : public Facade::Interfaces::ILogDecoder {
 
   const std::shared_ptr<const DataDescriptors>& Descriptors() const override { return descriptors_; }
   std::int64_t Available() const override { return available_; }
+  // The end of the records a reader whose position 0 is the first record can reach: what
+  // Available is for a decoder over it.
+  static std::int64_t Reach(const Facade::Interfaces::IMemoryReader& reader);
   Data::DynamicValue GetValue(std::int64_t& offset, const DataDescriptor& descriptor) const override;
   Data::DynamicValue DecipherValue(std::int64_t& offset, const DataDescriptor& descriptor) const override;
 

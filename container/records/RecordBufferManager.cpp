@@ -1,5 +1,7 @@
 #include "container/records/RecordBufferManager.h"
 
+#include "container/records/LogDecoder.h"
+
 namespace VelmorPexton::Corvane::Mirevo::DataModel {
 
 RecordBufferManager::RecordBufferManager(std::shared_ptr<const Facade::Interfaces::IMemoryReader> reader,
@@ -7,7 +9,7 @@ RecordBufferManager::RecordBufferManager(std::shared_ptr<const Facade::Interface
                                          const Facade::Interfaces::IRecordRangeProvider& provider, bool zeroBased,
                                          bool singleBuffer)
     : accessor_(std::move(reader)), firstRecord_(firstRecord), lastRecord_(lastRecord), zeroBased_(zeroBased) {
-  if (accessor_) available_ = accessor_->Length() - accessor_->InitialOffset();
+  if (accessor_) available_ = LogDecoder::Reach(*accessor_);
   if (!accessor_ || !accessor_->PreferLargeReads() || lastRecord < firstRecord || firstRecord < MinRecord()) return;
   if (singleBuffer && totalLength <= 0) {
     allDataReader_ = provider.CreateSubRangeReader(firstRecord, lastRecord);

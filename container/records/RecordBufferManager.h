@@ -25,7 +25,7 @@ class RecordBufferManager {
 
   // The reader for a record; the same answer for every record once constructed.
   RecordRangeReader FindReader(std::int32_t record) const;
-  // Bytes of the stream: the view's Length less its InitialOffset.
+  // Bytes of the stream: the view's Length less its InitialOffset, no further than its window.
   std::int64_t Available() const noexcept { return available_; }
   bool SingleBuffer() const noexcept { return singleBuffer_; }
   bool MultiBuffer() const noexcept { return false; }

@@ -32,10 +32,10 @@ TEST(MethodTest, LoadsHeaderDescriptionsAndKeepsTheCompoundFileBytes) {
   EXPECT_EQ(method.Load(reader, at, 66), static_cast<std::int64_t>(bytes.size()));
   EXPECT_EQ(method.MethodSize(), 10);
   EXPECT_EQ(method.OriginalStorageName(), "C:\\Methods\\run.meth");
-  ASSERT_EQ(method.StorageDescriptions().size(), 2u);
-  EXPECT_EQ(method.StorageDescriptions()[1].Description(), "Mass spectrometer");
-  EXPECT_EQ(method.StorageDescriptions()[1].StorageName(), "MS");
-  EXPECT_EQ(method.StorageDescriptions()[1].MethodText(), "");
+  ASSERT_EQ(method.StoredDescriptions().size(), 2u);
+  EXPECT_EQ(method.StoredDescriptions()[1].Description(), "Mass spectrometer");
+  EXPECT_EQ(method.StoredDescriptions()[1].StorageName(), "MS");
+  EXPECT_EQ(method.StoredDescriptions()[1].MethodText(), "");
   EXPECT_EQ(method.StartingOffset(), at + static_cast<std::int64_t>(bytes.size()) - 10);
   EXPECT_EQ(method.MethodFileBytes(), f.payload);
   EXPECT_EQ(method.Header().FileType(), FileType::MethodFile);
@@ -49,7 +49,7 @@ TEST(MethodTest, HeadersBelowRevision44CarryNoDescriptions) {
   MemoryArrayReader reader(bytes);
   Method method;
   EXPECT_EQ(method.Load(reader, 0, 66), static_cast<std::int64_t>(bytes.size()));
-  EXPECT_TRUE(method.StorageDescriptions().empty());
+  EXPECT_TRUE(method.StoredDescriptions().empty());
   EXPECT_EQ(method.MethodFileBytes(), f.payload);
 }
 

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include "container/io/MemMapAccessor.h"
+#include "container/io/MemoryArrayReader.h"
 #include "container/io/MemoryMappedFileHelper.h"
 #include "container/io/MemoryMappedRawFileManager.h"
 #include "container/io/StreamHelper.h"
@@ -14,6 +18,7 @@
 namespace {
 
 using namespace VelmorPexton::Corvane::Mirevo::Readers;
+using VelmorPexton::Corvane::Mirevo::Facade::Interfaces::IMemoryReader;
 using VelmorPexton::Platform::Guid;
 using VelmorPexton::Testing::ByteBuilder;
 using VelmorPexton::Testing::TempFile;
@@ -58,33 +63,151 @@ TEST(MemoryMappedRawFileTest, ViewReadsWhatTheFileHolds) {
   EXPECT_EQ(Manager().GetMapping(StreamHelper::ConstructStreamId(id, file.Path())), nullptr);
 }
 
+// What a read returns, as bytes, so that reads of every type sit in one table.
+template <typename T>
+std::vector<std::uint8_t> AsBytes(const std::vector<T>& values) {
+  std::vector<std::uint8_t> bytes(values.size() * sizeof(T));
+  if (!bytes.empty()) std::memcpy(bytes.data(), values.data(), bytes.size());
+  return bytes;
+}
+
+// How a read through a view compares with the same read through a byte-array reader over the
+// same bytes: the same values, the same range error, or (block reads crossing the view's end)
+// the bytes that exist followed by zeros where the byte-array reader fails.
+enum class Outcome { Same, BothFail, ViewPads };
+
+struct ReadCase {
+  const char* name;
+  std::function<std::vector<std::uint8_t>(const IMemoryReader&)> read;
+  Outcome outcome;
+  std::int64_t position = 0;  // for ViewPads: where the block starts,
+  std::size_t width = 1;      // the width of its elements
+  std::size_t count = 0;      // and their number
+};
+
+// The bytes of `count` elements of `width` at `position` of `data` that lie wholly inside it,
+// then zeros up to the block's full size.
+std::vector<std::uint8_t> DataThenZeros(const std::vector<std::uint8_t>& data, std::int64_t position, std::size_t width,
+                                        std::size_t count) {
+  const std::size_t remaining = data.size() - static_cast<std::size_t>(position);
+  const std::size_t whole = std::min(count, remaining / width);
+  std::vector<std::uint8_t> out(data.begin() + position, data.begin() + position + static_cast<std::int64_t>(whole * width));
+  out.resize(count * width, 0);
+  return out;
+}
+
+void ExpectReads(const IMemoryReader& view, const IMemoryReader& inMemory, const std::vector<std::uint8_t>& viewBytes,
+                 const std::vector<ReadCase>& cases) {
+  using VelmorPexton::Corvane::Data::ArgumentOutOfRangeException;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    switch (c.outcome) {
+      case Outcome::Same:
+        EXPECT_EQ(c.read(view), c.read(inMemory));
+        break;
+      case Outcome::BothFail:
+        EXPECT_THROW((void)c.read(view), ArgumentOutOfRangeException);
+        EXPECT_THROW((void)c.read(inMemory), ArgumentOutOfRangeException);
+        break;
+      case Outcome::ViewPads:
+        EXPECT_EQ(c.read(view), DataThenZeros(viewBytes, c.position, c.width, c.count));
+        EXPECT_THROW((void)c.read(inMemory), ArgumentOutOfRangeException);
+        break;
+    }
+  }
+}
+
 TEST(MemoryMappedRawFileTest, ReadsAtTheEndOfTheMapping) {
   ByteBuilder b;
   for (int i = 0; i < 8; ++i) b.F64(i + 0.5);  // 64 bytes
   TempFile file(b.Data());
   auto view = Manager().GetRandomAccessViewer(Guid::NewGuid(), file.Path(), false);
   ASSERT_NE(view, nullptr);
-  // A block that crosses the end: the data that exists, zeros past the end of the file.
-  const auto block = view->ReadBytes(54, 16);
-  ASSERT_EQ(block.size(), 16u);
-  EXPECT_EQ(std::vector<std::uint8_t>(block.begin(), block.begin() + 10),
-            std::vector<std::uint8_t>(b.Data().begin() + 54, b.Data().end()));
-  EXPECT_EQ(std::vector<std::uint8_t>(block.begin() + 10, block.end()), std::vector<std::uint8_t>(6, 0));
-  EXPECT_ANY_THROW(view->ReadInt(62));
-  EXPECT_ANY_THROW(view->ReadBytes(64, 1));
-  EXPECT_ANY_THROW(view->ReadBytes(-1, 1));
-  EXPECT_ANY_THROW(view->ReadDoubles(48, 3));  // value by value: the third does not fit
-  const auto four = view->ReadDoubles(44, 4);  // one block: values past the end stay zero
-  ASSERT_EQ(four.size(), 4u);
-  EXPECT_EQ(four[2], 0.0);
-  EXPECT_EQ(four[3], 0.0);
-  EXPECT_EQ(view->ReadDoubles(40, 3), (std::vector<double>{5.5, 6.5, 7.5}));
-  // Large reads cut by the end of the file keep every byte the file holds, as ReadBytes does.
-  EXPECT_EQ(view->ReadLargeData(52, 16), view->ReadBytes(52, 16));
-  EXPECT_ANY_THROW(view->ReadLargeData(64, 8));
-  EXPECT_TRUE(view->SafeReadLargeData(64, 8).empty());
+  const MemoryArrayReader inMemory(b.Data());
+  using O = Outcome;
+  const std::vector<ReadCase> cases = {
+      {"bytes up to the end", [](const IMemoryReader& r) { return r.ReadBytes(54, 10); }, O::Same},
+      // 16 bytes starting 10 before the end: the 10 bytes of data and 6 zeros.
+      {"bytes crossing the end", [](const IMemoryReader& r) { return r.ReadBytes(54, 16); }, O::ViewPads, 54, 1, 16},
+      {"no bytes at the end", [](const IMemoryReader& r) { return r.ReadBytes(64, 0); }, O::Same},
+      {"a byte past the end", [](const IMemoryReader& r) { return r.ReadBytes(64, 1); }, O::BothFail},
+      {"a byte before the start", [](const IMemoryReader& r) { return r.ReadBytes(-1, 1); }, O::BothFail},
+      {"last int", [](const IMemoryReader& r) { return AsBytes(std::vector{r.ReadInt(60)}); }, O::Same},
+      {"int crossing the end", [](const IMemoryReader& r) { return AsBytes(std::vector{r.ReadInt(62)}); }, O::BothFail},
+      {"3 doubles up to the end", [](const IMemoryReader& r) { return AsBytes(r.ReadDoubles(40, 3)); }, O::Same},
+      // Up to 3 values are read value by value, each wholly inside; from 4 on, as one block.
+      {"3 doubles crossing the end", [](const IMemoryReader& r) { return AsBytes(r.ReadDoubles(48, 3)); }, O::BothFail},
+      {"4 doubles crossing the end", [](const IMemoryReader& r) { return AsBytes(r.ReadDoubles(44, 4)); }, O::ViewPads,
+       44, 8, 4},
+      {"4 doubles from the last byte", [](const IMemoryReader& r) { return AsBytes(r.ReadDoubles(63, 4)); },
+       O::ViewPads, 63, 8, 4},
+      {"3 floats crossing the end", [](const IMemoryReader& r) { return AsBytes(r.ReadFloats(56, 3)); }, O::BothFail},
+      {"floats crossing the end", [](const IMemoryReader& r) { return AsBytes(r.ReadFloats(52, 4)); }, O::ViewPads, 52,
+       4, 4},
+      {"uints up to the end", [](const IMemoryReader& r) { return AsBytes(r.ReadUnsignedInts(48, 4)); }, O::Same},
+      {"uints crossing the end", [](const IMemoryReader& r) { return AsBytes(r.ReadUnsignedInts(52, 4)); },
+       O::ViewPads, 52, 4, 4},
+      // Ints are always read value by value.
+      {"ints crossing the end", [](const IMemoryReader& r) { return AsBytes(r.ReadInts(52, 4)); }, O::BothFail},
+      {"ulongs up to the end", [](const IMemoryReader& r) { return AsBytes(r.ReadUnsignedLongInts(48, 2)); }, O::Same},
+      {"ulongs crossing the end", [](const IMemoryReader& r) { return AsBytes(r.ReadUnsignedLongInts(52, 2)); },
+       O::ViewPads, 52, 8, 2},
+      {"ulongs past the end", [](const IMemoryReader& r) { return AsBytes(r.ReadUnsignedLongInts(64, 2)); },
+       O::BothFail},
+      {"large data up to the end", [](const IMemoryReader& r) { return r.ReadLargeData(51, 13); }, O::Same},
+      // A word cut by the end keeps the bytes the file holds, as ReadBytes does.
+      {"large data crossing the end", [](const IMemoryReader& r) { return r.ReadLargeData(52, 16); }, O::ViewPads, 52,
+       1, 16},
+      {"large data whose tail crosses the end", [](const IMemoryReader& r) { return r.ReadLargeData(52, 13); },
+       O::ViewPads, 52, 1, 13},
+      {"large data whose tail starts at the end", [](const IMemoryReader& r) { return r.ReadLargeData(56, 13); },
+       O::BothFail},
+      {"large data whose tail starts past the end", [](const IMemoryReader& r) { return r.ReadLargeData(57, 15); },
+       O::BothFail},
+      {"large data past the end", [](const IMemoryReader& r) { return r.ReadLargeData(64, 8); }, O::BothFail},
+      {"safe large data past the end", [](const IMemoryReader& r) { return r.SafeReadLargeData(64, 8); }, O::Same},
+      {"safe large data cut at the end", [](const IMemoryReader& r) { return r.SafeReadLargeData(60, 100); }, O::Same},
+  };
+  ExpectReads(*view, inMemory, b.Data(), cases);
   EXPECT_EQ(view->SafeReadLargeData(60, 100).size(), 4u);
   EXPECT_ANY_THROW(view->CreateSubView(0, 8));
+  view->Dispose();
+}
+
+// A count read at the last byte of a file may pad a block with at most a page of zeros, never
+// with a block as large as the file.
+TEST(MemoryMappedRawFileTest, ZerosPastTheEndAreBounded) {
+  constexpr std::int32_t kFile = 3 * 4096;
+  constexpr std::int32_t kLast = kFile - 1;
+  constexpr auto kPad = static_cast<std::int32_t>(MemMapReader::kMaxBlockPadding);
+  const auto bytes = Counting(kFile);
+  TempFile file(bytes);
+  auto view = Manager().GetRandomAccessViewer(Guid::NewGuid(), file.Path(), false);
+  ASSERT_NE(view, nullptr);
+  const MemoryArrayReader inMemory(bytes);
+  using O = Outcome;
+  const std::vector<ReadCase> cases = {
+      {"bytes padded by a page", [](const IMemoryReader& r) { return r.ReadBytes(kLast, 1 + kPad); }, O::ViewPads,
+       kLast, 1, 1 + kPad},
+      {"large data padded by a page", [](const IMemoryReader& r) { return r.ReadLargeData(kLast - 7, 8 + kPad); },
+       O::ViewPads, kLast - 7, 1, 8 + kPad},
+      {"bytes padded by more than a page", [](const IMemoryReader& r) { return r.ReadBytes(kLast, 2 + kPad); },
+       O::BothFail},
+      {"bytes as many as the file", [](const IMemoryReader& r) { return r.ReadBytes(kLast, kFile); }, O::BothFail},
+      {"doubles as many as the file holds", [](const IMemoryReader& r) { return AsBytes(r.ReadDoubles(kLast, kFile / 8)); },
+       O::BothFail},
+      {"floats as many as the file holds", [](const IMemoryReader& r) { return AsBytes(r.ReadFloats(kLast, kFile / 4)); },
+       O::BothFail},
+      {"uints as many as the file holds",
+       [](const IMemoryReader& r) { return AsBytes(r.ReadUnsignedInts(kLast, kFile / 4)); }, O::BothFail},
+      {"ulongs as many as the file holds",
+       [](const IMemoryReader& r) { return AsBytes(r.ReadUnsignedLongInts(kLast, kFile / 8)); }, O::BothFail},
+      {"large data as large as the file", [](const IMemoryReader& r) { return r.ReadLargeData(kLast - 7, kFile); },
+       O::BothFail},
+      {"the largest count", [](const IMemoryReader& r) { return AsBytes(r.ReadUnsignedLongInts(kLast, INT32_MAX)); },
+       O::BothFail},
+  };
+  ExpectReads(*view, inMemory, bytes, cases);
   view->Dispose();
 }
 
@@ -98,12 +221,25 @@ TEST(MemoryMappedRawFileTest, WindowsUseTheirOwnPositions) {
   EXPECT_EQ(view->Length(), 1000);
   EXPECT_EQ(view->ReadByte(0), bytes[600]);
   EXPECT_EQ(view->ReadByte(99), bytes[699]);
-  EXPECT_ANY_THROW(view->ReadByte(100));
-  EXPECT_ANY_THROW(view->ReadInt(98));
-  // A block read may run on past the window into the rest of the file; only bytes past the
-  // end of the file are zero.
-  const auto block = view->ReadBytes(96, 8);
-  EXPECT_EQ(block, std::vector<std::uint8_t>(bytes.begin() + 696, bytes.begin() + 704));
+  // The window is the view's data: reads end where it ends, as in a sub-view of a byte-array
+  // reader over the same window, and a block crossing its end reads zeros there even though
+  // the file goes on.
+  const MemoryArrayReader whole(bytes);
+  const auto sameWindow = whole.CreateSubView(600, 100);
+  const std::vector<std::uint8_t> window(bytes.begin() + 600, bytes.begin() + 700);
+  using O = Outcome;
+  const std::vector<ReadCase> cases = {
+      {"last byte", [](const IMemoryReader& r) { return std::vector{r.ReadByte(99)}; }, O::Same},
+      {"byte past the window", [](const IMemoryReader& r) { return std::vector{r.ReadByte(100)}; }, O::BothFail},
+      {"int crossing the window's end", [](const IMemoryReader& r) { return AsBytes(std::vector{r.ReadInt(98)}); },
+       O::BothFail},
+      {"block up to the window's end", [](const IMemoryReader& r) { return r.ReadBytes(96, 4); }, O::Same},
+      {"block crossing the window's end", [](const IMemoryReader& r) { return r.ReadBytes(96, 8); }, O::ViewPads, 96,
+       1, 8},
+      {"doubles crossing the window's end", [](const IMemoryReader& r) { return AsBytes(r.ReadDoubles(72, 4)); },
+       O::ViewPads, 72, 8, 4},
+  };
+  ExpectReads(*view, *sameWindow, window, cases);
   // Nothing is handed out past the end of the file.
   EXPECT_EQ(Manager().GetRandomAccessViewer(id, file.Path(), 1001, 0, false), nullptr);
   auto tail = Manager().GetRandomAccessViewer(id, file.Path(), 900, 5000, false);

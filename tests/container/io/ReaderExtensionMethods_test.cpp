@@ -1,11 +1,15 @@
 #include "container/io/ReaderExtensionMethods.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <new>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "container/support/IRawObjectBase.h"
@@ -14,8 +18,42 @@
 #include "tests/container/io/SampleRecord.h"
 #include "tests/support/ByteBuilder.h"
 
+// The largest single block the program asks for while a probe is watching, so that a test can
+// see whether room was made for a count a file only claims. Replacing the global allocation
+// function is the one way to see a standard container's own allocation. The replacement only
+// looks and hands every request on to the operator new it replaces (the sanitizer's, or the
+// standard library's), so every block is still made and given back by the same allocator and
+// the sanitizer keeps checking new against delete for every test of this program.
+namespace {
+thread_local bool tWatching = false;
+thread_local std::size_t tLargest = 0;
+
+using OperatorNew = void* (*)(std::size_t);
+static_assert(std::is_same_v<std::size_t, unsigned long>, "_Znwm is operator new(unsigned long)");
+OperatorNew ReplacedNew() {
+  static const OperatorNew next = reinterpret_cast<OperatorNew>(dlsym(RTLD_NEXT, "_Znwm"));
+  return next;
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (tWatching && size > tLargest) tLargest = size;
+  if (const OperatorNew next = ReplacedNew()) return next(size);
+  // No operator new after this program's own (a standard library linked in statically): the
+  // standard library's operator delete gives malloc's blocks back.
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+
 namespace VelmorPexton::Testing {
 namespace {
+
+class LargestAllocation {
+ public:
+  LargestAllocation() { tLargest = 0; tWatching = true; }
+  ~LargestAllocation() { tWatching = false; }
+  std::size_t Bytes() const { return tLargest; }
+};
 
 using Corvane::Data::ArgumentOutOfRangeException;
 using Corvane::Data::FormatException;
@@ -236,6 +274,25 @@ TEST(ReaderExtensionMethods, LoadsObjectsThatReadThemselves) {
   EXPECT_EQ(e, kOrigin + 4);
 }
 
+// An object that reports it consumed fewer than no bytes: the running position follows it back.
+class StepBackObject : public IRawObjectBase {
+ public:
+  std::int64_t Load(const IMemoryReader& viewer, std::int64_t dataOffset, std::int32_t) override {
+    Tag = viewer.ReadInt(dataOffset);
+    return -4;
+  }
+  std::int32_t Tag = 0;
+};
+
+TEST(ReaderExtensionMethods, ObjectLoadsMoveThePositionByWhatTheyReport) {
+  const MemoryArrayReader r(ByteBuilder().I32(7).I32(8).I32(9).Data(), kOrigin);
+  std::int64_t p = kOrigin + 8;
+  EXPECT_EQ(Ext::LoadRawFileObjectExt<StepBackObject>(r, 66, p)->Tag, 9);
+  EXPECT_EQ(p, kOrigin + 4);
+  EXPECT_EQ(Ext::LoadRawFileObjectExt<StepBackObject>(r, 66, p)->Tag, 8);
+  EXPECT_EQ(p, kOrigin);
+}
+
 TEST(ReaderExtensionMethods, ObjectArraysFailCleanly) {
   struct Case {
     const char* name;
@@ -258,6 +315,44 @@ TEST(ReaderExtensionMethods, ObjectArraysFailCleanly) {
       EXPECT_THROW((void)Ext::LoadRawFileObjectArray<TenByteObject>(r, 66, p), ArgumentOutOfRangeException);
     }
   }
+}
+
+// A count is what a file claims, not what it holds: the array grows with the objects that load,
+// so objects that fail early leave no room made for all the count claimed.
+TEST(ReaderExtensionMethods, ObjectArraysGrowAsObjectsLoad) {
+  constexpr std::int32_t kClaimed = 399'996;
+  struct Case {
+    const char* name;
+    std::int32_t firstTag;  // a negative tag makes the first object fail
+    std::size_t loaded;
+  };
+  const std::vector<Case> cases = {
+      {"first object corrupt", -1, 0},
+      {"third object corrupt", 1, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ByteBuilder b;
+    b.I32(kClaimed).I32(c.firstTag).Zeros(6).I32(2).Zeros(6).I32(-3).Zeros(6);
+    b.Zeros(400'000 - b.Data().size());
+    const MemoryArrayReader r(b.Data());
+    std::int64_t p = 0;
+    const LargestAllocation largest;
+    try {
+      (void)Ext::LoadRawFileObjectArray<TenByteObject>(r, 66, p);
+      ADD_FAILURE() << "the load succeeded";
+    } catch (const FormatException&) {
+    }
+    // The array of the objects read holds at most a few handles, not one per claimed object.
+    EXPECT_LT(largest.Bytes(), (c.loaded + 1) * 4 * sizeof(std::shared_ptr<TenByteObject>) + 256);
+  }
+  // Loads that succeed give the same objects as before.
+  const MemoryArrayReader ok(ByteBuilder().I32(3).I32(1).Zeros(6).I32(2).Zeros(6).I32(3).Zeros(6).Data());
+  std::int64_t p = 0;
+  const auto objects = Ext::LoadRawFileObjectArray<TenByteObject>(ok, 66, p);
+  ASSERT_EQ(objects.size(), 3u);
+  EXPECT_EQ(objects[2]->Tag, 3);
+  EXPECT_EQ(p, 34);
 }
 
 // A small stream of mixed fields, read the way a record reader walks it.
