@@ -232,6 +232,28 @@ void MethodCompoundFiles() {
         CompoundFileBuilder().Stream("Varq Header", std::vector<std::uint8_t>(1356, 0)).Stream("A/B/C/s", {1}).Build());
 }
 
+void FilterTexts() {
+  const char* texts[] = {
+      "FTMS + p ESI Full ms [100.00-1500.00]",
+      "ITMS + c NSI d Full ms2 445@cid35 [110-905]",
+      "ms3 500.00@cid35@hcd25 600.00@etd",
+      "FTMS {1,2} - c APCI SIM ms [300.0-310.0@-40.00, 400.0-410.0]",
+      "cv SIM [300.0-310.0@-40.00, 400.0-410.0@-50]",
+      "sid=10.00-20.00 cv=-5 det=5.5 mpd@3.5 !ecd",
+      "e g !h q !s x y A !B F Q Y t E a b f r v w u",
+      "hcd msn 3d",
+      "msx ms2 400.00@hcd30 500.00@hcd30",
+      "TQMS + FAB SRM ms2 500.00@cid20 [100.00-110.00, 120.00-130.00]",
+      "pr 400.00@cid",
+      "AMI BSCAN lock ffr1 !sps sa !msa Q1MS",
+  };
+  int i = 0;
+  for (const char* t : texts) {
+    const std::string s(t);
+    Write("filter_parser", "text" + std::to_string(i++), std::vector<std::uint8_t>(s.begin(), s.end()));
+  }
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
@@ -240,6 +262,7 @@ int main(int argc, char** argv) {
   root = argv[1];
   Preambles();
   MethodCompoundFiles();
+  FilterTexts();
   Logs();
   Readers();
   Packets();

@@ -106,7 +106,9 @@ void WriteVoltage(Writer& w, SFE::OnOffTypes state, SFE::VoltageTypes type, cons
 std::string ReactionText(const Writer& w, const std::vector<Reaction>& reactions) {
   const auto& names = FilterStringTokens::ActivationTypes();
   std::string text;
-  for (const Reaction& r : reactions) {
+  for (std::size_t i = 0; i < reactions.size(); ++i) {
+    const Reaction& r = reactions[i];
+    const bool furtherFollows = i + 1 < reactions.size() && reactions[i + 1].MultipleActivation();
     const auto type = static_cast<std::size_t>(r.ActivationType());
     const std::string name = type < names.size() ? names[type] : names.front();
     const std::string energy = r.CollisionEnergyValid() ? w.Energy(r.CollisionEnergy()) : std::string();
@@ -114,8 +116,11 @@ std::string ReactionText(const Writer& w, const std::vector<Reaction>& reactions
       if (!text.empty()) text.push_back(' ');
       text += w.Mass(r.PrecursorMass()) + "@cid" + energy;
     } else if (r.ActivationType() == Data::FilterEnums::ActivationType::Any) {
+      // A valid energy is kept ("500.00@35.00"), since the mass alone reads back without it;
+      // not before a further activation, which the text could not tell from this energy.
       if (!text.empty()) text.push_back(' ');
       text += w.Mass(r.PrecursorMass());
+      if (!energy.empty() && !furtherFollows) text += "@" + energy;
     } else if (r.MultipleActivation()) {
       text += "@" + name + energy;
     } else {

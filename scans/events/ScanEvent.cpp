@@ -173,6 +173,11 @@ std::int64_t ScanEvent::Load(const IMemoryReader& reader, std::int64_t offset, s
 
 std::vector<std::uint8_t> ScanEvent::GetBytesFromScanEventInfo() const { return FileIoStructs::EncodeRecord(info_); }
 
+const ScanEvent* ScanEvent::FromMirevoView(const IMirevoScanEvent& view) noexcept {
+  const auto* v = dynamic_cast<const View*>(&view);
+  return v == nullptr ? nullptr : v->Owner();
+}
+
 std::shared_ptr<const IMirevoScanEvent> ScanEvent::MirevoView(const std::shared_ptr<const ScanEvent>& event) {
   if (!event) return nullptr;
   return std::shared_ptr<const IMirevoScanEvent>(event, &event->view_);

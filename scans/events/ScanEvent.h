@@ -92,6 +92,8 @@ class ScanEvent : public Data::Interfaces::IScanEvent, public Data::Interfaces::
   IMirevoScanEvent& MirevoView() noexcept { return view_; }
   // The internal view sharing ownership of `event`.
   static std::shared_ptr<const IMirevoScanEvent> MirevoView(const std::shared_ptr<const ScanEvent>& event);
+  // The event behind an internal view, or null when `view` is no scan event's view.
+  static const ScanEvent* FromMirevoView(const IMirevoScanEvent& view) noexcept;
 
   // ---- Identity and order ---------------------------------------------------------------
   std::int32_t ComparePart1(const ScanEvent& other) const noexcept;
@@ -211,6 +213,7 @@ class ScanEvent : public Data::Interfaces::IScanEvent, public Data::Interfaces::
   class View final : public IMirevoScanEvent {
    public:
     explicit View(ScanEvent* owner) noexcept : e_(owner) {}
+    const ScanEvent* Owner() const noexcept { return e_; }
     Codes::AccurateMassTypes AccurateMassType() const override { return e_->accurateMassType_; }
     Codes::OnOffTypes CompensationVoltage() const override { return On(e_->info_.CompensationVoltage); }
     Codes::VoltageTypes CompensationVoltageType() const override { return Volt(e_->info_.CompensationVoltageType); }

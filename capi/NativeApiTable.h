@@ -1,0 +1,37 @@
+#pragma once
+// The table of open files behind the C functions: integer handles to shared file states.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "capi/FileState.h"
+#include "data/reader/IRawDataPlus.h"
+
+namespace VelmorPexton::Corvane::Mirevo {
+
+class NativeApi {
+ public:
+  // Makes the reader of a path (memory-mapped). A blank path fails with the loader's
+  // "File path is empty or null!"; a file that cannot be read gives a reader that reports
+  // it, or null when no reader exists for it.
+  using ReaderFactory = std::function<std::shared_ptr<Data::Interfaces::IRawDataPlus>(const std::string& path)>;
+
+  NativeApi() = delete;
+
+  // Opens a file and gives its new handle; -1 when opening fails. Failures other than a
+  // missing path are reported on standard error.
+  static std::int32_t Open(const char* path);
+  // The state of an open handle; null for an unknown or closed one. The caller holds the
+  // state for the duration of its call.
+  static std::shared_ptr<FileState> Find(std::int32_t handle);
+  // Removes the handle; true when it was open.
+  static bool Close(std::int32_t handle);
+
+  // The factory that Open uses; tests install their own. An empty factory restores the
+  // default. Returns the factory it replaced.
+  static ReaderFactory SetReaderFactory(ReaderFactory factory);
+  static std::shared_ptr<Data::Interfaces::IRawDataPlus> DefaultReader(const std::string& path);
+};
+
+}  // namespace VelmorPexton::Corvane::Mirevo

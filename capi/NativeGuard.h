@@ -1,0 +1,87 @@
+#pragma once
+// The frame of every C function: find the handle's state and hold it for the whole call,
+// answer an unknown handle, run the body, and turn whatever it throws (allocation failures
+// included) into the function's line and fallback. Nothing leaves a C function by exception.
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "capi/FileState.h"
+#include "capi/NativeApiTable.h"
+#include "capi/NativeLines.h"
+#include "capi/TextCopy.h"
+#include "data/events/IScanEvent.h"
+
+namespace VelmorPexton::Corvane::Mirevo::NativeGuard {
+
+// The reader of a state; fails with "No open raw file." for a file that got no reader.
+Data::Interfaces::IRawDataPlus& Raw(FileState& state);
+// Fails with the null-reference failure for a missing object.
+template <class T>
+T& Require(const std::shared_ptr<T>& object) {
+  if (!object) throw NullReferenceException();
+  return *object;
+}
+// The event that a scan-number argument names: a scan for n > 0; for n <= 0 entry
+// (k / 10000, k % 10000) of the device's scan-event table with k = -n - 1.
+std::shared_ptr<Data::Interfaces::IScanEvent> ResolveScanEvent(Data::Interfaces::IRawDataPlus& raw,
+                                                               std::int32_t scanNumber);
+
+// How a function reports a failure.
+struct ErrorLine {  // "[prefix]Exception in <head>: <message>"
+  std::string_view head;
+  void operator()(const std::exception_ptr& e) const noexcept { NativeLines::Exception(head, e); }
+};
+struct ErrorLineFull {  // "[prefix]<head>: <full description>"
+  std::string_view head;
+  std::string_view origin;
+  void operator()(const std::exception_ptr& e) const noexcept {
+    try {
+      NativeLines::Error(std::string(head) + ": " + NativeLines::FullDescription(e, origin));
+    } catch (...) {
+    }
+  }
+};
+struct OutputLine {  // "<head>: <message>" on standard output
+  std::string_view head;
+  void operator()(const std::exception_ptr& e) const noexcept {
+    try {
+      NativeLines::Output(std::string(head) + ": " + NativeLines::Message(e));
+    } catch (...) {
+    }
+  }
+};
+
+// badHandleName null: an unknown handle answers without a line.
+template <class R, class Report, class Body>
+R Call(std::int32_t handle, const char* badHandleName, R badHandleResult, R failureResult, Report report,
+       Body&& body) noexcept {
+  std::shared_ptr<FileState> state;
+  try {
+    state = NativeApi::Find(handle);
+  } catch (...) {
+    report(std::current_exception());
+    return failureResult;
+  }
+  if (!state) {
+    if (badHandleName != nullptr) NativeLines::BadHandle(badHandleName);
+    return badHandleResult;
+  }
+  try {
+    return body(*state);
+  } catch (...) {
+    report(std::current_exception());
+    return failureResult;
+  }
+}
+
+// The functions without a failure line of their own: the plain line and the unknown-handle
+// result.
+template <class R, class Body>
+R Plain(std::int32_t handle, const char* name, R fallback, Body&& body) noexcept {
+  return Call<R>(handle, name, fallback, fallback, ErrorLine{name}, std::forward<Body>(body));
+}
+
+}  // namespace VelmorPexton::Corvane::Mirevo::NativeGuard

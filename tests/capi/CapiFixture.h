@@ -1,0 +1,82 @@
+#pragma once
+// What the C-function tests share: capture of a standard stream at the file-descriptor level
+// (the functions write with C stdio, so only the descriptor sees every byte), a reader
+// factory that opens in-memory files by path, and a small file with scans of orders 1 and 2.
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "capi/NativeApi.h"
+#include "capi/NativeApiTable.h"
+#include "tests/support/InMemoryRawData.h"
+#include "tests/support/InMemoryScanFilter.h"
+
+namespace VelmorPexton::Testing {
+
+// Redirects fd 1 or 2 into a temporary file until Finish (or destruction).
+class StreamCapture {
+ public:
+  explicit StreamCapture(int fd);
+  ~StreamCapture();
+  StreamCapture(const StreamCapture&) = delete;
+  StreamCapture& operator=(const StreamCapture&) = delete;
+  // Everything written since construction; the stream goes back to where it was.
+  std::string Finish();
+
+ private:
+  int fd_;
+  int saved_ = -1;
+  std::FILE* file_ = nullptr;
+  std::string text_;
+};
+
+// Runs `call`, returning what it wrote to standard error.
+template <class Call>
+std::string StderrOf(Call&& call) {
+  StreamCapture capture(2);
+  call();
+  return capture.Finish();
+}
+template <class Call>
+std::string StdoutOf(Call&& call) {
+  StreamCapture capture(1);
+  call();
+  return capture.Finish();
+}
+
+// The bad-handle line and the failure line of the C functions.
+std::string BadHandleLine(const std::string& name);
+std::string ExceptionLine(const std::string& head, const std::string& message);
+
+class CapiTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Opens the file through the C interface under a fresh path.
+  int Open(std::shared_ptr<InMemoryFile> file);
+  // A path the factory gives no reader for.
+  static constexpr const char* kUnreadablePath = "/data/unreadable.raw";
+
+  // Two MS devices' worth of scans on one MS device: scans 1..6 at 1.0, 1.1, ... minutes;
+  // orders 1, 2, 2, 1, 2, 2; precursors 0, 500.005, 500.02, 0, 600, 500.0; filter texts
+  // "F1".."F6"; scan 2 has a centroid stream.
+  static std::shared_ptr<InMemoryFile> MakeFile();
+  // An event of the given order, analyzer and precursor (none for order 1).
+  static std::shared_ptr<Corvane::Data::Business::ScanEventBuilder> MakeEvent(int order, int analyzer,
+                                                                               double precursor);
+
+  std::vector<int> handles_;
+
+ private:
+  Corvane::Mirevo::NativeApi::ReaderFactory previous_;
+};
+
+// The handle no test ever opens.
+inline constexpr int kBadHandle = 987654;
+
+}  // namespace VelmorPexton::Testing

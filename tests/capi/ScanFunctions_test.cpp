@@ -1,0 +1,189 @@
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/Exceptions.h"
+#include "data/events/ScanEventsBuilder.h"
+#include "tests/capi/CapiFixture.h"
+
+namespace VelmorPexton::Testing {
+namespace {
+
+using namespace Corvane::Data;
+using ScanFunctionsTest = CapiTest;
+
+TEST_F(ScanFunctionsTest, CountsTimesAndNearestScans) {
+  const int h = Open(MakeFile());
+  EXPECT_EQ(get_num_scans(h), 6);
+  EXPECT_DOUBLE_EQ(get_scan_rt(h, 3), 1.2);
+  EXPECT_EQ(is_centroid(h, 2), 1);
+  EXPECT_EQ(is_centroid(h, 1), 0);
+  EXPECT_EQ(get_scan_number_from_rt(h, 1.21), 3);
+  // Scan 3 is order 2; scans 2 and 4 are order 2 and 1: the earlier order-1 neighbour wins
+  // only at equal distance, so 4 (one step later) beats 1 (two steps earlier).
+  EXPECT_EQ(get_ms1_scan_number_from_rt(h, 1.2), 4);
+  EXPECT_EQ(get_ms1_scan_number_from_rt(h, 1.0), 1);
+  EXPECT_EQ(get_ms2_scan_number_from_rt(h, 1.0, 0.0), 2);
+  EXPECT_EQ(get_ms2_scan_number_from_rt(h, 1.45, 500.0), 6);  // 500.005 (scan 2) and 500.0 qualify
+  EXPECT_EQ(get_ms2_scan_number_from_rt(h, 1.2, 500.0), 2);  // 500.02 (scan 3) does not
+  EXPECT_EQ(get_ms2_scan_number_from_rt(h, 1.2, 700.0), -1);
+}
+
+TEST_F(ScanFunctionsTest, Ms1LookupTiesGoToTheEarlierScan) {
+  auto file = MakeFile();
+  // Orders 1, 2, 1 around scan 2.
+  file->Devices[0].Scans[2].Event = MakeEvent(1, 4, 0);
+  const int h = Open(file);
+  EXPECT_EQ(get_ms1_scan_number_from_rt(h, 1.1), 1);
+}
+
+TEST_F(ScanFunctionsTest, Ms1LookupGivesUpAfter99Steps) {
+  auto file = MakeFile();
+  auto& scans = file->Devices[0].Scans;
+  scans.clear();
+  for (int i = 1; i <= 250; ++i) file->Devices[0].AddScan(i, i * 0.01, {}, {}).Event = MakeEvent(i == 1 ? 1 : 2, 4, 1);
+  const int h = Open(file);
+  EXPECT_EQ(get_ms1_scan_number_from_rt(h, 0.99), 1);   // scan 99: 98 steps back
+  EXPECT_EQ(get_ms1_scan_number_from_rt(h, 1.01), -1);  // scan 101: 100 steps back
+}
+
+TEST_F(ScanFunctionsTest, EventValuesByScanAndByTableAddress) {
+  auto file = MakeFile();
+  auto table = std::make_shared<Business::ScanEventsBuilder>();
+  table->AddSegment({MakeEvent(3, 0, 300.0)});
+  table->AddSegment({MakeEvent(1, 1, 0), MakeEvent(4, 2, 400.0)});
+  file->Devices[0].ScanEventTable = table;
+  const int h = Open(file);
+  EXPECT_EQ(get_ms_order(h, 2), 2);
+  EXPECT_EQ(get_mass_analyzer(h, 2), 4);
+  EXPECT_DOUBLE_EQ(get_precursor_mass(h, 2), 500.005);
+  EXPECT_DOUBLE_EQ(get_precursor_mass(h, 1), 0.0);
+  EXPECT_EQ(get_ms_order(h, -1), 3);        // segment 0, event 0
+  EXPECT_EQ(get_ms_order(h, -10002), 4);    // segment 1, event 1
+  EXPECT_EQ(get_mass_analyzer(h, -10001), 1);
+  EXPECT_DOUBLE_EQ(get_precursor_mass(h, -1), 300.0);
+  const std::string zero = StderrOf([&] { EXPECT_EQ(get_ms_order(h, 0), -1); });
+  EXPECT_EQ(zero.rfind("[native-pexton-py] Exception in GetMsOrder (fallback -1): ", 0), 0u) << zero;
+  EXPECT_EQ(StderrOf([&] { EXPECT_EQ(get_ms_order(h, 99), -1); }),
+            ExceptionLine("GetMsOrder (fallback -1)", "Object reference not set to an instance of an object."));
+  EXPECT_EQ(StderrOf([&] { EXPECT_DOUBLE_EQ(get_precursor_mass(h, 99), -1.0); }),
+            ExceptionLine("GetPrecursorMass (fallback -1.0)", "Object reference not set to an instance of an object."));
+}
+
+TEST_F(ScanFunctionsTest, SpectrumCopiesAtMostTheCapacity) {
+  const int h = Open(MakeFile());
+  std::vector<double> masses(8, -1.0), intensities(8, -1.0);
+  EXPECT_EQ(get_spectrum(h, 2, masses.data(), intensities.data(), 8), 3);
+  EXPECT_EQ(masses[0], 101.0);
+  EXPECT_EQ(intensities[1], 21.0);
+  EXPECT_EQ(masses[3], -1.0);
+  EXPECT_EQ(get_spectrum(h, 2, masses.data(), intensities.data(), 2), 2);
+  EXPECT_EQ(get_spectrum(h, 2, nullptr, nullptr, 0), 0);
+  EXPECT_EQ(get_spectrum(h, 2, nullptr, nullptr, -3), -3);
+  // An unknown scan gives an empty segmented scan, which has no positions.
+  EXPECT_EQ(get_spectrum(h, 99, masses.data(), intensities.data(), 8), -3);
+  EXPECT_EQ(StderrOf([&] { EXPECT_EQ(get_spectrum(h, 2, nullptr, intensities.data(), 8), -1); }),
+            ExceptionLine("GetSpectrum", "Value cannot be null."));
+}
+
+TEST_F(ScanFunctionsTest, CentroidStreamWritesEachArrayThatExists) {
+  const int h = Open(MakeFile());
+  std::vector<double> m(4, -1), i(4, -1), b(4, -1), n(4, -1), peak(2, -1);
+  std::vector<int> z(4, -9);
+  EXPECT_EQ(get_centroid_stream_full(h, 2, m.data(), i.data(), b.data(), n.data(), z.data(), peak.data(), 4), 3);
+  EXPECT_EQ(m, (std::vector<double>{400, 401, 402, -1}));
+  EXPECT_EQ(b[2], 0.3);
+  EXPECT_EQ(n[1], 2.0);
+  EXPECT_EQ(z, (std::vector<int>{2, -1, 0, -9}));
+  EXPECT_EQ(peak, (std::vector<double>{2.0, 70000.0}));
+  // Only the base peak asked for, with no room for peaks.
+  std::vector<double> only(2, -1);
+  EXPECT_EQ(get_centroid_stream_full(h, 2, nullptr, nullptr, nullptr, nullptr, nullptr, only.data(), 0), 0);
+  EXPECT_EQ(only, (std::vector<double>{2.0, 70000.0}));
+  EXPECT_EQ(get_centroid_stream_full(h, 2, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 2), 2);
+  EXPECT_EQ(get_centroid_stream_full(h, 1, m.data(), i.data(), b.data(), n.data(), z.data(), nullptr, 4), 0);
+}
+
+TEST_F(ScanFunctionsTest, CentroidStreamFailuresGoToStandardOutput) {
+  auto file = MakeFile();
+  file->Devices.clear();
+  const int h = Open(file);
+  EXPECT_EQ(StdoutOf([&] {
+              EXPECT_EQ(get_centroid_stream_full(h, 2, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 4), -1);
+            }),
+            "Native Error in GetCentroidStreamFull: GetCentroidStream\n");
+  const std::string line = StderrOf([&] { EXPECT_EQ(get_num_scans(h), -1); });
+  // The full description: kind, message and origin.
+  EXPECT_EQ(line.rfind("[native-pexton-py] Exception in GetNumScans: ", 0), 0u) << line;
+  EXPECT_NE(line.find("RunHeaderEx"), std::string::npos) << line;
+  EXPECT_NE(line.find("get_num_scans"), std::string::npos) << line;
+}
+
+class FailingFilter : public InMemoryScanFilter {
+ public:
+  std::string ToString() const override { throw FormatException("bad filter"); }
+};
+
+TEST_F(ScanFunctionsTest, FilterStringIsCutAndAnEmptyOneLeavesTheBuffer) {
+  auto file = MakeFile();
+  file->Devices[0].Scans[3].Filter = std::make_shared<InMemoryScanFilter>();  // empty text
+  file->Devices[0].Scans[4].Filter = nullptr;
+  file->Devices[0].Scans[5].Filter = std::make_shared<FailingFilter>();
+  const int h = Open(file);
+  char buffer[8] = "#######";
+  EXPECT_EQ(get_scan_filter_string(h, 1, buffer, 8), 2);
+  EXPECT_STREQ(buffer, "F1");
+  std::strcpy(buffer, "#######");
+  EXPECT_EQ(get_scan_filter_string(h, 1, buffer, 1), 0);
+  EXPECT_EQ(buffer[0], '\0');
+  EXPECT_EQ(get_scan_filter_string(h, 1, buffer, 0), -1);
+  std::strcpy(buffer, "#######");
+  EXPECT_EQ(get_scan_filter_string(h, 4, buffer, 8), 0);
+  EXPECT_EQ(get_scan_filter_string(h, 5, buffer, 8), 0);
+  EXPECT_STREQ(buffer, "#######");
+  EXPECT_EQ(StdoutOf([&] { EXPECT_EQ(get_scan_filter_string(h, 6, buffer, 8), 7); }),
+            "Warning: Filter.ToString() failed: bad filter\n");
+  EXPECT_STREQ(buffer, "FILTER_");
+}
+
+TEST_F(ScanFunctionsTest, StatisticsArrayAndScanType) {
+  const int h = Open(MakeFile());
+  double data[21];
+  for (double& d : data) d = -7;
+  EXPECT_EQ(get_scan_stats(h, 1, data), 20);
+  EXPECT_DOUBLE_EQ(data[0], 1.0);
+  EXPECT_DOUBLE_EQ(data[1], 100.0);
+  EXPECT_DOUBLE_EQ(data[2], 300.0);
+  EXPECT_DOUBLE_EQ(data[3], 60.0);
+  EXPECT_DOUBLE_EQ(data[7], 0.0);
+  EXPECT_DOUBLE_EQ(data[14], 65554.0);
+  EXPECT_DOUBLE_EQ(data[18], 18.0);
+  EXPECT_DOUBLE_EQ(data[20], -7);
+  EXPECT_EQ(get_scan_stats(h, 2, data), 20);
+  EXPECT_DOUBLE_EQ(data[7], 1.0);
+  EXPECT_DOUBLE_EQ(data[14], 30.0);
+  EXPECT_DOUBLE_EQ(data[18], 0.0);
+  EXPECT_EQ(StderrOf([&] { EXPECT_EQ(get_scan_stats(h, 1, nullptr), -1); }),
+            ExceptionLine("GetScanStats (fallback -1)", "Value cannot be null."));
+
+  char buffer[8];
+  EXPECT_EQ(get_scan_stats_scan_type(h, 3, buffer, 8), 7);
+  EXPECT_STREQ(buffer, "scan ty");
+  EXPECT_EQ(get_scan_stats_scan_type(h, 3, buffer, 0), -1);
+  const std::string warning = StderrOf([&] { EXPECT_EQ(get_scan_stats_scan_type(h, 3, nullptr, 8), 0); });
+  EXPECT_EQ(warning.rfind("[native-pexton-py] Warning in GetScanStatsScanType: System.ArgumentNullException: ", 0),
+            0u)
+      << warning;
+}
+
+TEST_F(ScanFunctionsTest, AnEmptyScanTypeWritesOnlyTheNul) {
+  auto file = MakeFile();
+  file->Devices[0].Scans[0].Statistics.SetScanType("");
+  const int h = Open(file);
+  char buffer[8] = "#######";
+  EXPECT_EQ(get_scan_stats_scan_type(h, 1, buffer, 8), 0);
+  EXPECT_EQ(std::string(buffer, 8), std::string("\0######", 8));
+}
+
+}  // namespace
+}  // namespace VelmorPexton::Testing
