@@ -10,6 +10,8 @@
 #include "data/core/BusinessExceptions.h"
 #include "devices/access/RawFileAccessBase.h"
 #include "devices/loading/RawFileAccess.h"
+#include "devices/ms/MassSpecDevice.h"
+#include "scans/events/FilterScanEvent.h"
 #include "tests/support/LibraryFailure.h"
 #include "tests/support/MsRawFileFixture.h"
 #include "tests/support/TempFile.h"
@@ -208,6 +210,119 @@ TEST(RawFileAccessMsScansTest, MsMembersWithoutADeviceFailWithTheirReason) {
   }
   EXPECT_EQ(reader->GetMsScanIndex(1)->ScanNumber(), 0);
   EXPECT_EQ(reader->GetSegmentedScanFromScanNumber(1, nullptr)->PositionCount(), 0);
+}
+
+// A valid stored event whose every state is "any" (the stored codes of an empty event).
+StoredScanEventBuilder AnyEvent() {
+  StoredScanEventBuilder e(66);
+  e.Byte(0, 1).Byte(2, 2).Byte(3, 1).Byte(4, 2).Byte(5, 2).Byte(6, 0).Byte(7, 5).Byte(8, 2).Byte(9, 2).Byte(10, 2);
+  e.Byte(11, 10).Byte(24, 4).Int(28, -1).Byte(32, 2).Int(36, 3).Byte(40, 6);
+  for (const std::size_t offset : {41, 42, 43, 44, 45, 72, 73, 88, 104, 120, 121, 122}) e.Byte(offset, 2);
+  e.Byte(46, 1).Byte(56, 1).Byte(123, 4);
+  for (std::size_t offset = 124; offset <= 130; ++offset) e.Byte(offset, 2);
+  return e;
+}
+
+// Two segments of events (an MS scan and an MS2 scan of 500.25; a positive and a negative
+// full scan) and a third segment without events; scans 1-4 use them in turn.
+MsRawFileFixture EventFile() {
+  MsRawFileFixture f = MsRawFileFixture::ThreeScans();
+  f.filterMassPrecision = 2;
+  // Positive FT profile full scans, a data-independent MS2 among them, and a negative one.
+  auto ms1 = AnyEvent();
+  ms1.Byte(4, 1).Byte(5, 1).Byte(7, 0).Byte(6, 1).Byte(40, 4).MassRange(100, 1000).Calibrator(1.5);
+  auto ms2 = AnyEvent();
+  ms2.Byte(4, 1).Byte(5, 1).Byte(7, 0).Byte(6, 2).Byte(40, 4).Reaction(500.25, 2.0, 35.0, 1).MassRange(150, 520);
+  ms2.Calibrator(2.5);
+  auto negative = AnyEvent();
+  negative.Byte(4, 0).Byte(5, 0).Byte(7, 0).Byte(6, 1).Byte(40, 4).MassRange(200, 800);
+  f.segments = {{ms1, ms2}, {negative}, {}};
+  MsScanFixture fourth = f.scans.back();
+  fourth.startTime = 0.4;
+  f.scans.push_back(fourth);
+  f.scans[0].scanTypeIndex = 0;
+  f.scans[1].scanTypeIndex = 1;
+  f.scans[2].scanTypeIndex = 1 << 16;
+  f.scans[3].scanTypeIndex = 1;
+  return f;
+}
+
+TEST(RawFileAccessMsScansTest, ScanEventsAndFilterTextsOfTheStoredEvents) {
+  const TempFile file(EventFile().Build());
+  auto reader = OpenMs(file);
+  // Stored segment and event of each scan.
+  const std::pair<int, int> stored[] = {{0, 0}, {0, 1}, {1, 0}, {0, 1}};
+  std::vector<std::string> texts;
+  for (std::int32_t scan = 1; scan <= 4; ++scan) {
+    SCOPED_TRACE(scan);
+    const auto [segment, number] = stored[scan - 1];
+    const auto event = reader->GetScanEventForScanNumber(scan);
+    const auto eventText = reader->GetScanEventStringForScanNumber(scan);
+    EXPECT_EQ(eventText, event->ToString());
+    const auto table = reader->GetSegmentEventTable();
+    EXPECT_EQ(eventText, table[static_cast<std::size_t>(segment)][static_cast<std::size_t>(number)]);
+    EXPECT_EQ(reader->ScanEvents()->GetEvent(segment, number)->ToString(), eventText);
+    // The filter text is the formatter's text of a filter of the stored event.
+    const auto& storedEvent = reader->ScanEvents()->GetEvent(segment, number);
+    const auto* internal = dynamic_cast<const StructWrappers::Scan::ScanEvent*>(storedEvent.get());
+    ASSERT_NE(internal, nullptr);
+    const StructWrappers::Scan::FilterScanEvent filter(internal->MirevoView(), true);
+    EXPECT_EQ(reader->GetScanType(scan), filter.ToString());
+    EXPECT_EQ(reader->GetScanStatsForScanNumber(scan)->ScanType(), filter.ToString());
+    texts.push_back(reader->GetScanType(scan));
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"FTMS + p Full ms [100.00-1000.00]",
+                                             "FTMS + p Full ms2 500.25@cid35.00 [150.00-520.00]",
+                                             "FTMS - c Full ms [200.00-800.00]",
+                                             "FTMS + p Full ms2 500.25@cid35.00 [150.00-520.00]"}));
+  // The whole range in one call, by -1 limits too.
+  const auto all = reader->GetScanEvents(-1, -1);
+  ASSERT_EQ(all.size(), 4u);
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    EXPECT_EQ(all[i]->ToString(), reader->GetScanEventStringForScanNumber(static_cast<std::int32_t>(i + 1)));
+  }
+  EXPECT_EQ(reader->GetScanEvents(2, -1).size(), 3u);
+  EXPECT_EQ(reader->GetScanEvents(-1, 2).size(), 2u);
+  // The event table: two events, one, and a segment with none.
+  const auto table = reader->GetSegmentEventTable();
+  ASSERT_EQ(table.size(), 3u);
+  EXPECT_EQ(table[0].size(), 2u);
+  EXPECT_EQ(table[1].size(), 1u);
+  EXPECT_TRUE(table[2].empty());
+  const auto events = reader->ScanEvents();
+  EXPECT_EQ(events->Segments(), 3);
+  EXPECT_EQ(events->ScanEvents(), 3);
+  EXPECT_EQ(events->GetEventCount(2), 0);
+  EXPECT_EQ(events->GetEvent(2, 7), nullptr);
+  EXPECT_EQ(events->GetEvent(2)->ToString(), table[1][0]);
+}
+
+TEST(RawFileAccessMsScansTest, ScanEventErrorsAndTheirTexts) {
+  const TempFile file(EventFile().Build());
+  auto reader = OpenMs(file);
+  const auto events = reader->ScanEvents();
+  struct Case {
+    std::function<void()> call;
+    std::string text;
+  } const cases[] = {
+      {[&] { reader->GetScanEvents(3, 2); }, "First scan must not be above Last scan"},
+      {[&] { reader->GetScanEvents(0, 2); }, "First scan must not be above Last scan"},
+      {[&] { reader->GetScanEvents(2, 5); }, "First scan must not be above Last scan"},
+      {[&] { reader->GetScanEvents(5, -1); }, "First scan must not be above Last scan"},
+      {[&] { events->GetEvent(3); }, "Event number must be positive and less than 3"},
+      {[&] { events->GetEvent(-1); }, "Event number must be positive and less than 3"},
+      {[&] { events->GetEvent(0, 2); }, "Invalid event number is out of range 2 > 2"},
+      {[&] { events->GetEvent(3, 0); }, "Specified argument was out of the range of valid values."},
+      {[&] { events->GetEventCount(-1); }, "Specified argument was out of the range of valid values."},
+      {[&] { reader->GetScanEventForScanNumber(5); },
+       "Cannot get scan event for 5: The scan number must be >= 1 and <= 4.."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_THROW(c.call(), Corvane::Data::Exception);
+    EXPECT_EQ(MessageOf(c.call), c.text);
+  }
+  EXPECT_THROW(reader->GetScanEvents(3, 2), Corvane::Data::ArgumentOutOfRangeException);
+  EXPECT_LIBRARY_THROW(reader->GetScanType(5));
 }
 
 }  // namespace
