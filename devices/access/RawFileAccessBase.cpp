@@ -72,7 +72,11 @@ void RawFileAccessBase::ValidateOpenFile() const {
 
 const Facade::Interfaces::IRawFileInfo& RawFileAccessBase::OpenFileInfo() const {
   ValidateOpenFile();
-  const auto info = _rawFileLoader->RawFileInformation();
+  return LoadedFileInfo();
+}
+
+const Facade::Interfaces::IRawFileInfo& RawFileAccessBase::LoadedFileInfo() const {
+  const auto info = _rawFileLoader ? _rawFileLoader->RawFileInformation() : nullptr;
   if (!info) throw Data::Exception(NoOpenRawFileMessage);
   return *info;
 }
@@ -105,7 +109,7 @@ void RawFileAccessBase::SelectInstrument(Device instrumentType, std::int32_t ins
   if (instrumentIndex == _selectedInstrumentIndex && instrumentType == _selectedInstrumentType) return;
   // A loader that never read its controller table has no devices to select: an explicit
   // failure instead of a read through a missing table.
-  const auto& info = OpenFileInfo();
+  const auto& info = LoadedFileInfo();
   std::shared_ptr<DataModel::IDevice> device;
   auto entry = RawFileLoaderHelper::GetVirtualControllerInfo(_rawFileLoader.get(), instrumentType, instrumentIndex,
                                                              info.VirtualControllers(), _rawFileLoader->Devices(),
@@ -179,7 +183,7 @@ std::string RawFileAccessBase::CreatorId() {
   return _rawFileLoader->Header().WhoCreatedId();
 }
 
-std::string RawFileAccessBase::ComputerName() { return OpenFileInfo().ComputerName(); }
+std::string RawFileAccessBase::ComputerName() { return LoadedFileInfo().ComputerName(); }
 
 std::shared_ptr<DB::SampleInformation> RawFileAccessBase::SampleInformation() {
   ValidateOpenFile();

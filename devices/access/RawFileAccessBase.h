@@ -213,6 +213,9 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
   // The raw-file information of an open file; a loader that failed before reading it counts
   // as no open file.
   const Facade::Interfaces::IRawFileInfo& OpenFileInfo() const;
+  // The same without the open-file check, for the members that have none: only a missing
+  // controller table fails.
+  const Facade::Interfaces::IRawFileInfo& LoadedFileInfo() const;
   void RequireDevice(const char* reason) const;
   std::shared_ptr<DataModel::MassSpecDevice> RequireMassSpec(const char* reason) const;
   void RequireChromatographicDevice(const char* reason) const;
