@@ -9,7 +9,7 @@ namespace {
 
 // The device's records after its common part, for a payload starting at the absolute
 // position `start`: segments, trailer-extra header, one tune-data record, the scan index,
-// the trailer-extra records (one Long per scan) and the packets.
+// the trailer scan events, the trailer-extra records (one Long per scan) and the packets.
 std::vector<std::uint8_t> Payload(const MsRawFileFixture& f, std::int64_t start, RunHeaderFixture& header) {
   ByteBuilder b;
   b.I32(static_cast<std::int32_t>(f.segments.size()));
@@ -46,6 +46,12 @@ std::vector<std::uint8_t> Payload(const MsRawFileFixture& f, std::int64_t start,
     packetOffset += r.DataSize;
     AppendMsIndexRecord(b, r, f.fileRevision);
   }
+  // The trailer scan events follow the index: a leading word, then one event per position.
+  if (!f.trailerEvents.empty()) {
+    b.I32(static_cast<std::int32_t>(f.trailerEvents.size()));
+    for (const auto& event : f.trailerEvents) b.Bytes(event.Build().Take());
+  }
+  header.numTrailerScanEvents = static_cast<std::int32_t>(f.trailerEvents.size());
   header.trailerExtraPos = start + static_cast<std::int64_t>(b.Size());
   for (std::size_t i = 0; i < f.scans.size(); ++i) {
     b.Bytes(GenericRecordBuilder(trailer).I32(0, static_cast<std::int32_t>(100 + i)).Bytes());

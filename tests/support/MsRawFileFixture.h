@@ -29,6 +29,8 @@ struct MsRawFileFixture {
   // Scan-event segments, each a list of stored events.
   std::vector<std::vector<StoredScanEventBuilder>> segments;
   std::vector<MsScanFixture> scans;
+  // The trailer scan events, one per trailer position (a scan's trailerOffset names one).
+  std::vector<StoredScanEventBuilder> trailerEvents;
   std::int32_t filterMassPrecision = 0;
   // Replace the run header's scan range (damage knobs).
   std::optional<std::int32_t> firstSpectrum, lastSpectrum;

@@ -325,6 +325,65 @@ TEST(RawFileAccessMsScansTest, ScanEventErrorsAndTheirTexts) {
   EXPECT_LIBRARY_THROW(reader->GetScanType(5));
 }
 
+std::uint8_t DependentDataOf(const std::shared_ptr<Corvane::Data::Interfaces::IScanEvent>& event) {
+  const auto* internal = dynamic_cast<const StructWrappers::Scan::ScanEvent*>(event.get());
+  return internal ? internal->ScanEventInfo().DependentData : 0xFF;
+}
+
+// Scans alternate between a plain segment event, a data-dependent segment event that hands
+// over to the scan's trailer event, and no segment event (that same trailer event as stored).
+MsRawFileFixture DependentFile(int scanCount) {
+  MsRawFileFixture f = MsRawFileFixture::ThreeScans();
+  auto plain = AnyEvent();
+  plain.Byte(4, 1).Byte(5, 1).Byte(7, 0).Byte(6, 1).Byte(10, 0).Byte(40, 4).MassRange(100, 1000);
+  auto dependent = plain;
+  dependent.Byte(10, 1);
+  auto trailer = AnyEvent();
+  trailer.Byte(4, 1).Byte(5, 1).Byte(7, 0).Byte(6, 2).Byte(10, 0).Byte(40, 4).Reaction(600.5, 2.0, 30.0, 1);
+  trailer.MassRange(160, 620).Calibrator(3.5);
+  f.segments = {{plain, dependent}};
+  f.trailerEvents = {trailer};
+  const MsScanFixture model = f.scans.front();
+  f.scans.clear();
+  for (int i = 0; i < scanCount; ++i) {
+    MsScanFixture scan = model;
+    scan.startTime = 0.01 * (i + 1);
+    scan.scanTypeIndex = i % 3 == 0 ? 0 : i % 3 == 1 ? 1 : -1;
+    f.scans.push_back(scan);
+  }
+  return f;
+}
+
+TEST(RawFileAccessMsScansTest, DataDependentMarkLeavesTheSharedTrailerEventAsStored) {
+  const TempFile file(DependentFile(300).Build());
+  auto reader = OpenMs(file);
+  std::vector<std::uint8_t> sequential;
+  std::vector<std::string> texts;
+  for (std::int32_t scan = 1; scan <= 300; ++scan) {
+    const auto event = reader->GetScanEventForScanNumber(scan);
+    sequential.push_back(DependentDataOf(event));
+    texts.push_back(event->ToString());
+  }
+  // Scan 2 takes the trailer event marked data-dependent; scan 3 reads the same trailer
+  // event unmarked, also after scan 2 was read.
+  EXPECT_EQ(sequential[0], 0);
+  EXPECT_EQ(sequential[1], 1);
+  EXPECT_EQ(sequential[2], 0);
+  EXPECT_EQ(texts[1], "FTMS + p d Full ms2 601@cid30.00 [160-620]");
+  EXPECT_EQ(texts[2], "FTMS + p Full ms2 601@cid30.00 [160-620]");
+  EXPECT_EQ(DependentDataOf(reader->GetScanEventForScanNumber(3)), 0);
+  // Many scans at once over the one shared table give what one at a time gave.
+  for (int round = 0; round < 4; ++round) {
+    const auto all = reader->GetScanEvents(-1, -1);
+    ASSERT_EQ(all.size(), 300u);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      EXPECT_EQ(DependentDataOf(all[i]), sequential[i]) << i;
+      EXPECT_EQ(all[i]->ToString(), texts[i]) << i;
+    }
+  }
+  EXPECT_EQ(DependentDataOf(reader->GetScanEventForScanNumber(3)), 0);
+}
+
 TEST(RawFileAccessMsScansTest, FilesThatDidNotLoadFailCleanly) {
   MsRawFileFixture newer = MsRawFileFixture::ThreeScans();
   newer.fileRevision = 67;
