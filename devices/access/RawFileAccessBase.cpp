@@ -14,6 +14,7 @@
 #include "devices/adapters/CentroidStreamFactory.h"
 #include "devices/adapters/InstrumentDataConverter.h"
 #include "devices/adapters/WrappedScanEvents.h"
+#include "devices/adapters/WrappedScanFilter.h"
 #include "devices/adapters/WrappedRecords.h"
 #include "devices/adapters/WrappedRunHeader.h"
 #include "devices/adapters/WrappedScanStatistics.h"
@@ -21,6 +22,7 @@
 #include "devices/ms/MassSpecDevice.h"
 #include "devices/uv/UvDevice.h"
 #include "scans/events/FilterScanEvent.h"
+#include "scans/filters/FilterStringParser.h"
 #include "scans/packets/DetectorPackets.h"
 
 namespace VelmorPexton::Corvane::Mirevo::Readers {
@@ -672,17 +674,37 @@ std::string RawFileAccessBase::GetScanType(std::int32_t scanNumber) {
   return FilterScanEventForScan(scanNumber, *ms)->ToString();
 }
 
-std::shared_ptr<DI::IScanFilter> RawFileAccessBase::GetFilterForScanNumber(std::int32_t) {
-  VELMOR_MS_MEMBER("GetFilterForScanNumber");
+std::shared_ptr<DI::IScanFilter> RawFileAccessBase::GetFilterForScanNumber(std::int32_t scan) {
+  ValidateOpenFile();
+  const auto ms = RequireMassSpec("GetFilterForScanNumber");
+  const auto header = DeviceRunHeader("GetFilterForScanNumber");
+  if (scan < header->FirstSpectrum() || scan > header->LastSpectrum()) {
+    throw Data::ArgumentOutOfRangeException("scan");
+  }
+  return std::make_shared<DataModel::WrappedScanFilter>(FilterScanEventForScan(scan, *ms));
 }
-std::shared_ptr<DI::IScanFilter> RawFileAccessBase::CreateFilterFromScanEvent(const std::shared_ptr<DI::IScanEvent>&) {
-  VELMOR_MS_MEMBER("CreateFilterFromScanEvent");
+
+std::shared_ptr<DI::IScanFilter> RawFileAccessBase::CreateFilterFromScanEvent(
+    const std::shared_ptr<DI::IScanEvent>& scanEvent) {
+  const auto ms = RequireMassSpec("FilterFromScanEvent");
+  if (!scanEvent) throw Data::ArgumentNullException("scanEvent");
+  const std::shared_ptr<const StructWrappers::Scan::ScanEvent> event = StructWrappers::Scan::ScanEvent::FromEvent(*scanEvent);
+  auto filter = std::make_shared<StructWrappers::Scan::FilterScanEvent>(StructWrappers::Scan::ScanEvent::MirevoView(event), true);
+  filter->SetFilterMassPrecision(DeviceRunHeader("FilterFromScanEvent")->FilterMassPrecision());
+  return std::make_shared<DataModel::WrappedScanFilter>(std::move(filter));
 }
-std::shared_ptr<DI::IScanFilter> RawFileAccessBase::GetFilterFromString(const std::string&) {
-  NotYetAvailable("GetFilterFromString");
+
+std::shared_ptr<DI::IScanFilter> RawFileAccessBase::GetFilterFromString(const std::string& filter) {
+  return GetFilterFromString(filter, 10);
 }
-std::shared_ptr<DI::IScanFilter> RawFileAccessBase::GetFilterFromString(const std::string&, std::int32_t) {
-  NotYetAvailable("GetFilterFromString");
+
+std::shared_ptr<DI::IScanFilter> RawFileAccessBase::GetFilterFromString(const std::string& filter,
+                                                                      std::int32_t precision) {
+  StructWrappers::Scan::FilterStringParser parser;
+  parser.SetMassPrecision(precision);
+  auto parsed = parser.GetFilterFromString(filter);
+  if (!parsed) return nullptr;
+  return std::make_shared<DataModel::WrappedScanFilter>(std::move(parsed));
 }
 std::vector<std::shared_ptr<DI::IScanFilter>> RawFileAccessBase::GetFilters() { VELMOR_MS_MEMBER("GetFilters"); }
 std::vector<std::shared_ptr<DI::IScanFilter>> RawFileAccessBase::GetFiltersForScanRange(std::int32_t, std::int32_t) {

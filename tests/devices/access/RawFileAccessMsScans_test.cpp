@@ -297,6 +297,56 @@ TEST(RawFileAccessMsScansTest, ScanEventsAndFilterTextsOfTheStoredEvents) {
   EXPECT_EQ(events->GetEvent(2)->ToString(), table[1][0]);
 }
 
+TEST(RawFileAccessMsScansTest, FiltersOfScansParsedFiltersAndFiltersOfEvents) {
+  const TempFile file(EventFile().Build());
+  auto reader = OpenMs(file);
+  for (std::int32_t scan = 1; scan <= 4; ++scan) {
+    SCOPED_TRACE(scan);
+    const auto filter = reader->GetFilterForScanNumber(scan);
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->ToString(), reader->GetScanType(scan));
+    EXPECT_EQ(filter->MassPrecision(), 2);
+    // A filter built from the scan's public event reads the same.
+    EXPECT_EQ(reader->CreateFilterFromScanEvent(reader->GetScanEventForScanNumber(scan))->ToString(),
+              reader->GetScanType(scan));
+  }
+  const auto ms2 = reader->GetFilterForScanNumber(2);
+  EXPECT_EQ(ms2->MSOrder(), Corvane::Data::FilterEnums::MSOrderType::Ms2);
+  ASSERT_EQ(ms2->MassCount(), 1);
+  EXPECT_EQ(ms2->GetMass(0), 500.25);
+  EXPECT_EQ(ms2->GetEnergy(0), 35.0);
+  ASSERT_EQ(ms2->MassRangeCount(), 1);
+  EXPECT_EQ(ms2->GetMassRange(0).Low(), 150.0);
+  EXPECT_EQ(ms2->GetMassRange(0).High(), 520.0);
+  // Text back to a filter: the given precision, or 10 decimals by default.
+  const std::string text = "FTMS + p Full ms2 500.25@cid35.00 [150.00-520.00]";
+  const auto parsed = reader->GetFilterFromString(text, 2);
+  ASSERT_NE(parsed, nullptr);
+  EXPECT_EQ(parsed->ToString(), text);
+  EXPECT_EQ(parsed->MSOrder(), Corvane::Data::FilterEnums::MSOrderType::Ms2);
+  EXPECT_EQ(parsed->GetMass(0), 500.25);
+  const std::string fine = "FTMS + p Full ms2 500.123456@cid35.00 [150.00-520.00]";
+  const auto precise = reader->GetFilterFromString(fine);
+  ASSERT_NE(precise, nullptr);
+  EXPECT_DOUBLE_EQ(precise->GetMass(0), 500.123456);
+  // The given precision reaches the parser: six decimals are too many for two.
+  EXPECT_EQ(reader->GetFilterFromString(fine, 2), nullptr);
+  for (const std::string bad : {"not a filter at all", "FTMS + p Full ms2 @@@ [", "[150.00-"}) {
+    EXPECT_EQ(reader->GetFilterFromString(bad), nullptr) << bad;
+    EXPECT_EQ(reader->GetFilterFromString(bad, 4), nullptr) << bad;
+  }
+  // Scans outside the device, and the members' reasons without a mass spectrometer.
+  for (const std::int32_t scan : {0, 5, -1}) {
+    EXPECT_THROW(reader->GetFilterForScanNumber(scan), Corvane::Data::ArgumentOutOfRangeException) << scan;
+  }
+  EXPECT_THROW(reader->CreateFilterFromScanEvent(nullptr), Corvane::Data::ArgumentNullException);
+  auto none = RawFileAccess::Create(file.Path());
+  EXPECT_EQ(MessageOf([&] { none->GetFilterForScanNumber(1); }), "GetFilterForScanNumber");
+  EXPECT_EQ(MessageOf([&] { none->CreateFilterFromScanEvent(reader->GetScanEventForScanNumber(1)); }),
+            "FilterFromScanEvent");
+  EXPECT_NE(none->GetFilterFromString(text), nullptr);
+}
+
 TEST(RawFileAccessMsScansTest, ScanEventErrorsAndTheirTexts) {
   const TempFile file(EventFile().Build());
   auto reader = OpenMs(file);
