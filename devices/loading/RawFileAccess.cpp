@@ -25,11 +25,11 @@ std::shared_ptr<RawFileAccess> RawFileAccess::Create(const std::string& fileName
 
 std::shared_ptr<RawFileAccess> RawFileAccess::Create(std::shared_ptr<Facade::Interfaces::IRawFileLoader> loader) {
   if (!loader) throw Data::ArgumentNullException("loader");
-  loader->AddUse();
-  return std::shared_ptr<RawFileAccess>(new RawFileAccess(std::move(loader)));
+  return std::make_shared<RawFileAccess>(std::move(loader));
 }
 
-RawFileAccess::RawFileAccess(std::shared_ptr<Facade::Interfaces::IRawFileLoader> loader) : loader_(std::move(loader)) {}
+RawFileAccess::RawFileAccess(std::shared_ptr<Facade::Interfaces::IRawFileLoader> loader)
+    : RawFileAccessBase(std::move(loader)) {}
 
 RawFileAccess::~RawFileAccess() {
   try {
@@ -38,21 +38,9 @@ RawFileAccess::~RawFileAccess() {
   }
 }
 
-const Data::Interfaces::IFileError& RawFileAccess::FileError() const {
-  if (!loader_) throw Data::InvalidOperationException("No open raw file.");
-  return *loader_;
-}
-
 void RawFileAccess::Dispose() {
-  // Each reader gives back its use once, however often it is disposed.
-  if (disposed_) return;
-  disposed_ = true;
-  if (!loader_) return;
   try {
-    if (loader_->RemoveUse() <= 0) {
-      loader_->Dispose();
-      loader_.reset();
-    }
+    DisposeOfLoader();
   } catch (const std::exception& failure) {
     throw Data::Exception(fmt::format("Error: {0} StackTrace: {1}", failure.what(), ""));
   }

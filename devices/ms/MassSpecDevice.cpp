@@ -352,7 +352,13 @@ std::shared_ptr<MassSpecDevice::ScanEvent> MassSpecDevice::GetScanEventWithValid
     const bool dependent = event->ScanEventInfo().DependentData == 1;
     if (!event->IsCustom() && !dependent) return event;
     auto replacement = trailerEvent();
-    if (dependent) replacement->set_DependentDataAsByte(1);
+    // The trailer event is shared by every reader of the device, so the data-dependent mark
+    // goes on a copy of it.
+    if (dependent && replacement->ScanEventInfo().DependentData != 1) {
+      std::shared_ptr<ScanEvent> marked = replacement->CreateEditor();
+      marked->set_DependentDataAsByte(1);
+      return marked;
+    }
     return replacement;
   } catch (const std::exception& failure) {
     throw Data::Exception(fmt::format("Cannot get event for {0}. {1}", record.ScanNumber(), failure.what()),

@@ -30,6 +30,8 @@ class FilterScanEvent : public ScanEventDecorator {
   std::int32_t MetaFilters() const noexcept { return metaFilters_; }
   void SetMetaFilters(std::int32_t value) noexcept { metaFilters_ = value; }
   std::int32_t FilterMassPrecision() const noexcept { return filterMassPrecision_; }
+  // The decimals of the text only; the resolution stays as it is.
+  void SetFilterMassPrecision(std::int32_t value) noexcept { filterMassPrecision_ = value; }
   double FilterMassResolution() const noexcept { return filterMassResolution_; }
   const std::string& LocaleName() const noexcept { return localeName_; }
   void SetLocaleName(std::string value) { localeName_ = std::move(value); }

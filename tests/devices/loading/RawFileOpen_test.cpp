@@ -141,8 +141,8 @@ TEST(RawFileOpenTest, FinishedFileWithMsAndUvDevices) {
   const TempFile file(FinishedFile().Build(&layout));
   auto reader = RawFileAccess::Create(file.Path());
   ASSERT_TRUE(reader->IsOpen());
-  EXPECT_FALSE(reader->FileError().HasError()) << reader->FileError().ErrorMessage();
-  EXPECT_EQ(reader->FileError().ErrorCode(), 0);
+  EXPECT_FALSE(reader->FileError()->HasError()) << reader->FileError()->ErrorMessage();
+  EXPECT_EQ(reader->FileError()->ErrorCode(), 0);
   const auto devices = reader->Loader()->Devices();
   ASSERT_EQ(devices.size(), 2u);
   const auto ms = devices[0]->PartialDevice();
@@ -157,8 +157,8 @@ TEST(RawFileOpenTest, FinishedFileWithMsAndUvDevices) {
   EXPECT_NE(std::dynamic_pointer_cast<DataModel::UvDevice>(uv), nullptr);
   EXPECT_EQ(uv->GetRunHeader(), nullptr);
   EXPECT_EQ(reader->Loader()->Header().Revision(), 66);
-  EXPECT_EQ(reader->SelectedDeviceType(), Device::Other);
-  EXPECT_EQ(reader->SelectedInstrumentIndex(), -1);
+  EXPECT_EQ(reader->DeviceType(), Device::Other);
+  EXPECT_EQ(reader->InstrumentIndex(), -1);
 }
 
 TEST(RawFileOpenTest, FilesThatDoNotLoadAreRecorded) {
@@ -197,14 +197,14 @@ TEST(RawFileOpenTest, FilesThatDoNotLoadAreRecorded) {
     const TempFile file(c.bytes);
     auto reader = RawFileAccess::Create(file.Path());
     EXPECT_EQ(reader->IsOpen(), c.isOpen);
-    EXPECT_TRUE(reader->FileError().HasError());
-    EXPECT_EQ(reader->FileError().ErrorCode(), c.code);
-    EXPECT_NE(reader->FileError().ErrorMessage().find(c.text), std::string::npos) << reader->FileError().ErrorMessage();
+    EXPECT_TRUE(reader->FileError()->HasError());
+    EXPECT_EQ(reader->FileError()->ErrorCode(), c.code);
+    EXPECT_NE(reader->FileError()->ErrorMessage().find(c.text), std::string::npos) << reader->FileError()->ErrorMessage();
     EXPECT_TRUE(reader->Loader()->Devices().empty());
   }
   // The newer-revision line is the whole text, followed by the stream's (empty) error text.
   const TempFile file(newer.Build());
-  EXPECT_EQ(RawFileAccess::Create(file.Path())->FileError().ErrorMessage(),
+  EXPECT_EQ(RawFileAccess::Create(file.Path())->FileError()->ErrorMessage(),
             "The file the version 67 is newer than this application can decode. An upgarded application may be "
             "needed\n");
 }
@@ -213,8 +213,8 @@ TEST(RawFileOpenTest, MissingPathIsNotOpen) {
   const std::string path = TempFile::MissingPath();
   auto reader = RawFileAccess::Create(path);
   EXPECT_FALSE(reader->IsOpen());
-  EXPECT_TRUE(reader->FileError().HasError());
-  const std::string message = reader->FileError().ErrorMessage();
+  EXPECT_TRUE(reader->FileError()->HasError());
+  const std::string message = reader->FileError()->ErrorMessage();
   EXPECT_EQ(message.substr(message.size() - path.size() - 1), " " + path);
   EXPECT_TRUE(reader->Loader()->Devices().empty());
   EXPECT_THROW(RawFileAccess::Create("  "), Corvane::Data::ArgumentException);
@@ -678,7 +678,7 @@ TEST(RawFileOpenTest, DeviceOffsetOutsideTheFileFailsOnlyThatDevice) {
     const TempFile file(bytes);
     auto reader = RawFileAccess::Create(file.Path());
     ASSERT_TRUE(reader->IsOpen());
-    EXPECT_FALSE(reader->FileError().HasError()) << reader->FileError().ErrorMessage();
+    EXPECT_FALSE(reader->FileError()->HasError()) << reader->FileError()->ErrorMessage();
     const auto devices = reader->Loader()->Devices();
     ASSERT_EQ(devices.size(), 2u);
     // The damaged entry's device fails when it loads, with the loading error and the reason.
@@ -705,7 +705,7 @@ TEST(RawFileOpenTest, DeviceOffsetOutsideTheFileFailsOnlyThatDevice) {
       EXPECT_DOUBLE_EQ(ms->GetRetentionTime(3), 0.3);
       EXPECT_EQ(Select(reader->Loader(), Device::UV), nullptr);
     }
-    EXPECT_TRUE(reader->FileError().HasError());
+    EXPECT_TRUE(reader->FileError()->HasError());
   }
 }
 
@@ -735,7 +735,7 @@ TEST_P(EveryTruncationTest, OpensWithoutCrashing) {
       // A cut inside the MS device's common part fails the file; a cut exactly where a
       // device's data begin, or anywhere after, fails only the devices it reaches, when used.
       if (length < msCommonEnd && length != layout.devices[0]) {
-        EXPECT_TRUE(reader->FileError().HasError()) << length;
+        EXPECT_TRUE(reader->FileError()->HasError()) << length;
       }
       for (const auto& container : reader->Loader()->Devices()) {
         try {

@@ -1,0 +1,829 @@
+#include "devices/access/RawFileAccessBase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <fmt/format.h>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include "base/Exceptions.h"
+#include "container/support/TypeConverters.h"
+#include "data/core/BusinessExceptions.h"
+#include "data/spectra/SimpleScan.h"
+#include "devices/adapters/CentroidStreamFactory.h"
+#include "devices/adapters/InstrumentDataConverter.h"
+#include "devices/adapters/WrappedScanEvents.h"
+#include "devices/adapters/WrappedScanFilter.h"
+#include "devices/adapters/WrappedRecords.h"
+#include "devices/adapters/WrappedRunHeader.h"
+#include "devices/adapters/WrappedScanStatistics.h"
+#include "devices/loading/RawFileLoaderHelper.h"
+#include "devices/ms/MassSpecDevice.h"
+#include "devices/uv/UvDevice.h"
+#include "scans/events/FilterScanEvent.h"
+#include "scans/filters/FilterStringParser.h"
+#include "scans/packets/DetectorPackets.h"
+
+namespace VelmorPexton::Corvane::Mirevo::Readers {
+
+namespace DI = Data::Interfaces;
+namespace DB = Data::Business;
+using Facade::Constants::VirtualDeviceTypes;
+
+namespace {
+
+// Members whose data come with the mass-spectrometer device's scan, event and record
+// readers, and with the chromatogram and log readers, which this build does not contain yet.
+[[noreturn]] void NotYetAvailable(const char* member) {
+  throw Data::NotImplementedException(fmt::format("{0} is not yet implemented", member));
+}
+
+using StructWrappers::Packets::PacketFeatures;
+
+// The photodiode-array steps of a scan come from the first profile index of its packet.
+void SetPdaSteps(DB::ScanStatistics& stats, const StructWrappers::Packets::IPacket* packet) {
+  const auto* profile = dynamic_cast<const StructWrappers::Packets::AdjustableScanRateProfilePacket*>(packet);
+  if (!profile || profile->Indices().empty()) return;
+  const auto& first = profile->Indices().front();
+  stats.SetWavelengthStep(first.TimeWavelengthStep());
+  stats.SetAbsorbanceUnitScale(first.AbsorbanceUnitScale());
+}
+
+}  // namespace
+
+RawFileAccessBase::RawFileAccessBase() = default;
+
+RawFileAccessBase::RawFileAccessBase(std::shared_ptr<Facade::Interfaces::IRawFileLoader> loader)
+    : _rawFileLoader(std::move(loader)) {
+  if (_rawFileLoader) _rawFileLoader->AddUse();
+}
+
+RawFileAccessBase::~RawFileAccessBase() {
+  try {
+    ReleaseLoader();
+  } catch (...) {
+  }
+}
+
+// ---- preconditions ----
+
+void RawFileAccessBase::ValidateOpenFile() const {
+  if (!_rawFileLoader || !_rawFileLoader->IsOpen()) throw Data::Exception(NoOpenRawFileMessage);
+}
+
+const Facade::Interfaces::IRawFileInfo& RawFileAccessBase::OpenFileInfo() const {
+  ValidateOpenFile();
+  return LoadedFileInfo();
+}
+
+const Facade::Interfaces::IRawFileInfo& RawFileAccessBase::LoadedFileInfo() const {
+  const auto info = _rawFileLoader ? _rawFileLoader->RawFileInformation() : nullptr;
+  if (!info) throw Data::Exception(NoOpenRawFileMessage);
+  return *info;
+}
+
+void RawFileAccessBase::RequireDevice(const char* reason) const {
+  if (!_selectedDevice || !_selectedVirtualController ||
+      _selectedVirtualController->VirtualDeviceType() == VirtualDeviceTypes::NoDevice) {
+    throw DB::NoSelectedDeviceException(reason);
+  }
+}
+
+std::shared_ptr<DataModel::MassSpecDevice> RawFileAccessBase::RequireMassSpec(const char* reason) const {
+  auto device = std::dynamic_pointer_cast<DataModel::MassSpecDevice>(_selectedDevice);
+  if (!device) throw DB::NoSelectedMsDeviceException(reason);
+  return device;
+}
+
+void RawFileAccessBase::RequireChromatographicDevice(const char* reason) const {
+  if (!_selectedDevice || _selectedInstrumentType == Device::None || _selectedInstrumentType == Device::Other) {
+    throw DB::RequiresChromatographicDeviceException(reason);
+  }
+}
+
+// ---- selection ----
+
+void RawFileAccessBase::SelectInstrument(Device instrumentType, std::int32_t instrumentIndex) {
+  if (instrumentIndex <= 0) {
+    throw Data::ArgumentOutOfRangeException("instrumentIndex", "Instrument index must be >= 1");
+  }
+  if (instrumentIndex == _selectedInstrumentIndex && instrumentType == _selectedInstrumentType) return;
+  // A loader that never read its controller table has no devices to select: an explicit
+  // failure instead of a read through a missing table.
+  const auto& info = LoadedFileInfo();
+  std::shared_ptr<DataModel::IDevice> device;
+  auto entry = RawFileLoaderHelper::GetVirtualControllerInfo(_rawFileLoader.get(), instrumentType, instrumentIndex,
+                                                             info.VirtualControllers(), _rawFileLoader->Devices(),
+                                                             device);
+  if (!entry || !device) {
+    throw Data::ArgumentOutOfRangeException("instrumentIndex", "Instrument index not available for requested device");
+  }
+  _selectedInstrumentIndex = instrumentIndex;
+  _selectedInstrumentType = instrumentType;
+  _selectedVirtualController = std::move(entry);
+  _selectedDevice = std::move(device);
+}
+
+DB::InstrumentSelection RawFileAccessBase::SelectedInstrument() {
+  ValidateOpenFile();
+  if (!_selectedDevice) return DB::InstrumentSelection(-1, Device::None);
+  return DB::InstrumentSelection(_selectedInstrumentIndex, _selectedInstrumentType);
+}
+
+std::shared_ptr<DI::IConfiguredDetector> RawFileAccessBase::ConfiguredDetector() {
+  return std::shared_ptr<DI::IConfiguredDetector>(shared_from_this(), this);
+}
+
+std::shared_ptr<DI::IDetectorReader> RawFileAccessBase::GetDetectorReader(
+    const DB::IInstrumentSelectionAccess& detector, bool includeReferenceAndExceptionPeaks) {
+  auto reader = std::make_shared<RawFileAccessBase>(_rawFileLoader);
+  // A selection that fails gives the new reader's use back at once, so the loader can close.
+  try {
+    reader->SelectInstrument(detector.DeviceType(), detector.InstrumentIndex());
+  } catch (...) {
+    reader->Dispose();
+    throw;
+  }
+  reader->SetIncludeReferenceAndExceptionData(includeReferenceAndExceptionPeaks);
+  return reader;
+}
+
+// ---- file and device description ----
+
+std::shared_ptr<DI::IFileHeader> RawFileAccessBase::FileHeader() {
+  ValidateOpenFile();
+  return std::shared_ptr<DI::IFileHeader>(_rawFileLoader, const_cast<StructWrappers::FileHeader*>(&_rawFileLoader->Header()));
+}
+
+std::shared_ptr<DI::IFileError> RawFileAccessBase::FileError() { return _rawFileLoader; }
+
+bool RawFileAccessBase::IsError() { return _rawFileLoader && _rawFileLoader->HasError(); }
+
+bool RawFileAccessBase::IsOpen() { return _rawFileLoader && _rawFileLoader->IsOpen(); }
+
+bool RawFileAccessBase::InAcquisition() { return OpenFileInfo().IsInAcquisition(); }
+
+std::string RawFileAccessBase::FileName() {
+  ValidateOpenFile();
+  return _rawFileLoader->RawFileName();
+}
+
+std::string RawFileAccessBase::Path() {
+  ValidateOpenFile();
+  const auto row = _rawFileLoader->Sequence();
+  return row ? row->Path() : std::string();
+}
+
+Platform::LocalDateTime RawFileAccessBase::CreationDate() {
+  ValidateOpenFile();
+  return _rawFileLoader->Header().CreationDate();
+}
+
+std::string RawFileAccessBase::CreatorId() {
+  ValidateOpenFile();
+  return _rawFileLoader->Header().WhoCreatedId();
+}
+
+std::string RawFileAccessBase::ComputerName() { return LoadedFileInfo().ComputerName(); }
+
+std::shared_ptr<DB::SampleInformation> RawFileAccessBase::SampleInformation() {
+  ValidateOpenFile();
+  return std::make_shared<DataModel::WrappedSequenceRow>(_rawFileLoader->Sequence());
+}
+
+std::shared_ptr<DI::IAutoSamplerInformation> RawFileAccessBase::AutoSamplerInformation() {
+  ValidateOpenFile();
+  const auto record = _rawFileLoader->AutoSamplerConfig();
+  if (!record) return std::make_shared<DataModel::WrappedAutoSamplerInformation>();
+  return std::make_shared<DataModel::WrappedAutoSamplerInformation>(*record);
+}
+
+std::vector<std::string> RawFileAccessBase::UserLabel() {
+  const auto& labels = OpenFileInfo().UserLabels();
+  std::vector<std::string> result(5);
+  for (std::size_t i = 0; i < result.size() && i < labels.size(); ++i) result[i] = labels[i];
+  return result;
+}
+
+std::int32_t RawFileAccessBase::InstrumentCount() {
+  return static_cast<std::int32_t>(OpenFileInfo().VirtualControllers().size());
+}
+
+std::int32_t RawFileAccessBase::GetInstrumentCountOfType(Device type) {
+  ValidateOpenFile();
+  const auto info = _rawFileLoader->RawFileInformation();
+  if (!info) return 0;
+  return info->NumberOfVirtualControllersOfType(TypeConverters::ToVirtualDeviceType(type));
+}
+
+Data::Business::Device RawFileAccessBase::GetInstrumentType(std::int32_t index) {
+  const auto& controllers = OpenFileInfo().VirtualControllers();
+  if (index < 0 || static_cast<std::size_t>(index) >= controllers.size()) {
+    throw Data::ArgumentOutOfRangeException("index");
+  }
+  return TypeConverters::ToDevice(controllers[static_cast<std::size_t>(index)].VirtualDeviceType());
+}
+
+bool RawFileAccessBase::HasMsData() { return GetInstrumentCountOfType(Device::MS) != 0; }
+
+std::shared_ptr<DataModel::RunHeader> RawFileAccessBase::DeviceRunHeader(const char* reason) const {
+  RequireDevice(reason);
+  const auto header = RawFileLoaderHelper::GetDeviceRunHeader(
+      Manager, _rawFileLoader ? _rawFileLoader->Id() : Platform::Guid(), _selectedDevice);
+  if (!header) throw DB::NoSelectedDeviceException(reason);
+  return header;
+}
+
+std::shared_ptr<DI::IRunHeaderAccess> RawFileAccessBase::RunHeader() {
+  return std::make_shared<DataModel::RunHeaderAccess>(DeviceRunHeader("RunHeader"));
+}
+
+std::shared_ptr<DI::IRunHeader> RawFileAccessBase::RunHeaderEx() {
+  return std::make_shared<DataModel::WrappedRunHeader>(DeviceRunHeader("RunHeaderEx"));
+}
+
+std::shared_ptr<DB::InstrumentData> RawFileAccessBase::GetInstrumentData() {
+  RequireDevice("GetInstrumentData");
+  const auto identity = _selectedDevice->GetInstrumentId();
+  if (!identity) throw DB::NoSelectedDeviceException("GetInstrumentData");
+  return DataModel::InstrumentDataConverter::CopyFrom(*identity);
+}
+
+// ---- instrument method ----
+
+bool RawFileAccessBase::ReallyHasInstrumentMethod() const {
+  const auto info = _rawFileLoader->RawFileInformation();
+  return info && info->HasExpMethod() && _rawFileLoader->Header().Revision() >= 25 && _rawFileLoader->MethodInfo();
+}
+
+bool RawFileAccessBase::MethodIsReadable() const {
+  return ReallyHasInstrumentMethod() && !_rawFileLoader->MethodInfo()->StorageDescriptions().empty();
+}
+
+bool RawFileAccessBase::HasInstrumentMethod() { return OpenFileInfo().HasExpMethod(); }
+
+std::int32_t RawFileAccessBase::InstrumentMethodsCount() {
+  ValidateOpenFile();
+  if (!MethodIsReadable()) return 0;
+  return static_cast<std::int32_t>(_rawFileLoader->MethodInfo()->StorageDescriptions().size());
+}
+
+std::string RawFileAccessBase::GetInstrumentMethod(std::int32_t index) {
+  ValidateOpenFile();
+  if (index < 0) throw Data::ArgumentOutOfRangeException("index");
+  if (!MethodIsReadable()) return std::string();
+  const auto& descriptions = _rawFileLoader->MethodInfo()->StorageDescriptions();
+  if (static_cast<std::size_t>(index) >= descriptions.size()) return std::string();
+  return descriptions[static_cast<std::size_t>(index)].MethodText();
+}
+
+std::vector<std::string> RawFileAccessBase::GetAllInstrumentNamesFromInstrumentMethod() {
+  ValidateOpenFile();
+  std::vector<std::string> names;
+  if (!MethodIsReadable()) return names;
+  for (const auto& d : _rawFileLoader->MethodInfo()->StorageDescriptions()) names.push_back(d.StorageName());
+  return names;
+}
+
+std::vector<std::string> RawFileAccessBase::GetAllInstrumentFriendlyNamesFromInstrumentMethod() {
+  ValidateOpenFile();
+  std::vector<std::string> names;
+  if (!MethodIsReadable()) return names;
+  for (const auto& d : _rawFileLoader->MethodInfo()->StorageDescriptions()) names.push_back(d.Description());
+  return names;
+}
+
+bool RawFileAccessBase::ExportInstrumentMethod(const std::string& methodFilePath, bool forceOverwrite) {
+  ValidateOpenFile();
+  if (!MethodIsReadable()) return false;
+  _rawFileLoader->ExportInstrumentMethod(methodFilePath, forceOverwrite);
+  return true;
+}
+
+// ---- cache, refresh, release ----
+
+void RawFileAccessBase::SetCaching(DI::RawCacheItem, std::int32_t, bool) {}
+void RawFileAccessBase::ClearCache(DI::RawCacheItem) {}
+std::int32_t RawFileAccessBase::Cached(DI::RawCacheItem) { return 0; }
+
+bool RawFileAccessBase::RefreshViewOfFile() { return _rawFileLoader && _rawFileLoader->RefreshViewOfFile(); }
+
+void RawFileAccessBase::ReleaseLoader() {
+  // The reference goes with the use: a second release must not take a use that another
+  // reader of the same loader still holds.
+  auto loader = std::move(_rawFileLoader);
+  _rawFileLoader.reset();
+  _selectedDevice.reset();
+  if (!loader) return;
+  if (loader->RemoveUse() < 1 && _disposePermitted) loader->Dispose();
+}
+
+void RawFileAccessBase::Dispose() { ReleaseLoader(); }
+
+void RawFileAccessBase::DisposeOfLoader() {
+  if (_rawFileLoader) _disposePermitted = true;
+  ReleaseLoader();
+}
+
+// ---- scan lookup, statistics, spectra ----
+
+std::int32_t RawFileAccessBase::ScanNumberFromRetentionTime(double time) {
+  try {
+    // No scan is nearest to a time that is not a number.
+    if (std::isnan(time)) return -1;
+    const auto header = RunHeader();
+    std::int32_t first = header->FirstSpectrum();
+    std::int32_t last = header->LastSpectrum();
+    if (first <= 0 || last < first) return -1;
+    double a = _selectedDevice->GetRetentionTime(first);
+    if (time <= a) return first;
+    double b = _selectedDevice->GetRetentionTime(last);
+    if (time >= b) return last;
+    while (last > first + 1) {
+      const std::int32_t mid = static_cast<std::int32_t>((static_cast<std::int64_t>(first) + last) / 2);
+      const double t = _selectedDevice->GetRetentionTime(mid);
+      if (time >= t) {
+        first = mid;
+        a = t;
+      } else {
+        last = mid;
+        b = t;
+      }
+    }
+    return std::fabs(time - b) > std::fabs(time - a) ? first : last;
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
+double RawFileAccessBase::RetentionTimeFromScanNumber(std::int32_t scanNumber) {
+  RequireDevice("RetentionTimeFromScanNumber");
+  return _selectedDevice->GetRetentionTime(scanNumber);
+}
+
+std::shared_ptr<DB::ScanStatistics> RawFileAccessBase::GetScanStatsForScanNumber(std::int32_t scanNumber) {
+  try {
+    RequireDevice("GetScanStatsForScanNumber");
+    if (auto uv = std::dynamic_pointer_cast<DataModel::UvDevice>(_selectedDevice)) {
+      const auto index = uv->GetUvIndex(scanNumber);
+      if (!index) return std::make_shared<DB::ScanStatistics>();
+      auto stats = std::make_shared<DataModel::WrappedScanStatistics>(*index);
+      if (uv->DeviceType() == VirtualDeviceTypes::PdaDevice) {
+        const auto packet = uv->GetPacket(scanNumber, _includeReferenceAndExceptionData, -1,
+                                          PacketFeatures::NoiseAndBaseline | PacketFeatures::Chagre |
+                                              PacketFeatures::Resolution);
+        SetPdaSteps(*stats, packet.get());
+      }
+      return stats;
+    }
+    auto ms = std::dynamic_pointer_cast<DataModel::MassSpecDevice>(_selectedDevice);
+    if (!ms) return std::make_shared<DB::ScanStatistics>();
+    const auto index = ms->GetMsScanIndex(scanNumber);
+    if (!index) return std::make_shared<DB::ScanStatistics>();
+    auto stats = std::make_shared<DataModel::WrappedScanStatistics>(*index);
+    if (ms->DeviceType() == VirtualDeviceTypes::MsDevice) {
+      // The text needs the scan's event and a formatter; most callers never read it. The
+      // producer holds the device, not this reader, so the record may outlive the reader.
+      stats->SetLazyScanType([ms, scanNumber] { return FilterScanEventForScan(scanNumber, *ms)->ToString(); });
+    }
+    return stats;
+  } catch (const std::exception&) {
+    return std::make_shared<DB::ScanStatistics>();
+  }
+}
+
+bool RawFileAccessBase::IsCentroidScanFromScanNumber(std::int32_t scanNumber) {
+  RequireDevice("IsCentroidScanFromScanNumber");
+  return GetScanStatsForScanNumber(scanNumber)->IsCentroidScan();
+}
+
+std::shared_ptr<DI::IMsScanIndexAccess> RawFileAccessBase::GetMsScanIndex(std::int32_t scan) {
+  try {
+    const auto ms = RequireMassSpec("GetMsScanIndexForScan");
+    if (ms->DeviceType() == VirtualDeviceTypes::MsDevice) {
+      if (const auto index = ms->GetMsScanIndex(scan)) return std::make_shared<DataModel::MassSpecDevice::ScanIndex>(*index);
+    }
+  } catch (const std::exception&) {
+  }
+  return GetScanStatsForScanNumber(scan);
+}
+
+std::shared_ptr<DB::SegmentedScan> RawFileAccessBase::GetSegmentedScanFromScanNumber(
+    std::int32_t scanNumber, const std::shared_ptr<DB::ScanStatistics>& stats) {
+  try {
+    if (stats) GetScanStatsForScanNumber(scanNumber)->CopyTo(stats.get(), false);
+    RequireDevice("GetSegmentedScanFromScanNumber");
+    const auto type = _selectedVirtualController->VirtualDeviceType();
+    if (static_cast<std::int32_t>(type) > static_cast<std::int32_t>(VirtualDeviceTypes::UvDevice)) {
+      throw Data::ArgumentException("settings are not valid for selected instrument");
+    }
+    std::int32_t numSegments = 0;
+    std::int32_t numAllPeaks = 0;
+    std::vector<StructWrappers::Packets::SegmentData> segments;
+    if (type == VirtualDeviceTypes::PdaDevice && stats) {
+      // The photodiode-array steps come with the packet, so it is decoded here once.
+      const auto packet = _selectedDevice->GetPacket(scanNumber, _includeReferenceAndExceptionData, -1,
+                                                     PacketFeatures::All);
+      if (packet) {
+        segments = packet->SegmentPeaks();
+        numSegments = static_cast<std::int32_t>(segments.size());
+        std::int64_t peaks = 0;
+        for (const auto& segment : segments) peaks += static_cast<std::int64_t>(segment.DataPeaks().size());
+        numAllPeaks = static_cast<std::int32_t>(std::min<std::int64_t>(peaks, std::numeric_limits<std::int32_t>::max()));
+      }
+      SetPdaSteps(*stats, packet.get());
+    } else {
+      segments = _selectedDevice->GetSegmentPeaks(scanNumber, _includeReferenceAndExceptionData, numSegments,
+                                                  numAllPeaks);
+    }
+    return FormatSegmentedScan(scanNumber, numSegments, numAllPeaks, segments);
+  } catch (const std::exception&) {
+    return std::make_shared<DB::SegmentedScan>();
+  }
+}
+
+std::shared_ptr<DB::SegmentedScan> RawFileAccessBase::FormatSegmentedScan(
+    std::int32_t scanNumber, std::int32_t numSegments, std::int32_t numAllPeaks,
+    const std::vector<StructWrappers::Packets::SegmentData>& segPeaks) {
+  // Counts come from the caller; the lists are the bound, so no count can read past them.
+  const std::size_t segments = numSegments > 0 ? std::min<std::size_t>(static_cast<std::size_t>(numSegments), segPeaks.size()) : 0;
+  std::size_t totalPeaks = 0;
+  for (std::size_t k = 0; k < segments; ++k) totalPeaks += segPeaks[k].DataPeaks().size();
+  const std::size_t peaks = numAllPeaks > 0 ? std::min<std::size_t>(static_cast<std::size_t>(numAllPeaks), totalPeaks) : 0;
+
+  std::vector<std::int32_t> sizes(segments);
+  std::vector<DB::Range> ranges(segments);
+  std::vector<double> positions(peaks), intensities(peaks);
+  std::vector<Data::PeakOptions> flags(peaks);
+  std::size_t p = 0;
+  for (std::size_t k = 0; k < segments; ++k) {
+    const auto& segment = segPeaks[k];
+    sizes[k] = static_cast<std::int32_t>(segment.DataPeaks().size());
+    ranges[k] = DB::Range(segment.MassRange().LowMass, segment.MassRange().HighMass);
+    for (const auto& peak : segment.DataPeaks()) {
+      if (p >= peaks) break;
+      positions[p] = peak.Position();
+      intensities[p] = peak.Intensity();
+      flags[p] = peak.Options();
+      ++p;
+    }
+  }
+  auto scan = std::make_shared<DB::SegmentedScan>();
+  scan->SetSegmentSizes(Data::MakeSharedArray(std::move(sizes)));
+  scan->SetRanges(Data::MakeSharedArray(std::move(ranges)));
+  scan->SetPositions(Data::MakeSharedArray(std::move(positions)));
+  scan->SetIntensities(Data::MakeSharedArray(std::move(intensities)));
+  scan->SetFlags(Data::MakeSharedArray(std::move(flags)));
+  scan->SetPositionCount(static_cast<std::int32_t>(peaks));
+  scan->SetScanNumber(scanNumber);
+  return scan;
+}
+
+std::shared_ptr<DB::SimpleScan> RawFileAccessBase::SegmentedDataToSimpleScan(
+    std::int32_t numAllPeaks, const std::vector<StructWrappers::Packets::SegmentData>& dataPeaks) {
+  auto scan = std::make_shared<DB::SimpleScan>();
+  std::vector<double> masses, intensities;
+  if (numAllPeaks > 0) {
+    masses.reserve(static_cast<std::size_t>(numAllPeaks));
+    intensities.reserve(static_cast<std::size_t>(numAllPeaks));
+    for (const auto& segment : dataPeaks) {
+      for (const auto& peak : segment.DataPeaks()) {
+        if (masses.size() >= static_cast<std::size_t>(numAllPeaks)) break;
+        masses.push_back(peak.Position());
+        intensities.push_back(peak.Intensity());
+      }
+    }
+  }
+  scan->SetMasses(Data::MakeSharedArray(std::move(masses)));
+  scan->SetIntensities(Data::MakeSharedArray(std::move(intensities)));
+  return scan;
+}
+
+std::shared_ptr<DB::CentroidStream> RawFileAccessBase::GetCentroidStream(std::int32_t scanNumber,
+                                                                       bool includeReferenceAndExceptionPeaks) {
+  const auto ms = RequireMassSpec("GetCentroidStream");
+  const auto labels = ms->GetLabelPeaks(scanNumber, includeReferenceAndExceptionPeaks,
+                                        PacketFeatures::All & ~PacketFeatures::Profile, nullptr, nullptr, nullptr);
+  auto stream = DataModel::CentroidStreamFactory::CreateCentroidStream(labels);
+  stream->SetScanNumber(scanNumber);
+  // The labels were read, so the scan exists; an event that cannot be found only leaves the
+  // stream without calibration.
+  std::vector<double> coefficients;
+  try {
+    if (const auto event = ms->GetScanEvent(scanNumber)) coefficients = event->MassCalibrators();
+  } catch (const Data::Exception&) {
+  }
+  const auto count = static_cast<std::int32_t>(coefficients.size());
+  stream->SetCoefficients(Data::MakeSharedArray(std::move(coefficients)));
+  stream->SetCoefficientsCount(count);
+  return stream;
+}
+
+std::shared_ptr<DI::ISimpleScanAccess> RawFileAccessBase::GetSimplifiedScan(std::int32_t scanNumber) {
+  const auto ms = RequireMassSpec("GetSimplifiedScan");
+  std::int32_t numSegments = 0;
+  std::int32_t numAllPeaks = 0;
+  const auto segments = ms->GetSegmentPeaks(scanNumber, false, numSegments, numAllPeaks);
+  return SegmentedDataToSimpleScan(numAllPeaks, segments);
+}
+
+std::shared_ptr<DI::ISimpleScanAccess> RawFileAccessBase::GetSimplifiedCentroids(std::int32_t scanNumber) {
+  const auto ms = RequireMassSpec("GetSimplifiedCentroids");
+  return DataModel::MassSpecDevice::LabelPeaksToSimpleScan(
+      ms->GetLabelPeaks(scanNumber, _includeReferenceAndExceptionData, PacketFeatures::None, nullptr, nullptr, nullptr),
+      false);
+}
+
+std::shared_ptr<DI::IAdvancedPacketData> RawFileAccessBase::GetAdvancedPacketData(std::int32_t scanNumber) {
+  return RequireMassSpec("GetAdvancedPacketData")->GetAdvancedPacketData(scanNumber, _includeReferenceAndExceptionData);
+}
+
+Data::SharedArray<std::uint8_t> RawFileAccessBase::GetAdditionalScanData(std::int32_t scan) {
+  return Data::MakeSharedArray(RequireMassSpec("GetAdditionalScanData")->GetAdditionalScanData(scan));
+}
+
+std::shared_ptr<DI::IExtendedScanData> RawFileAccessBase::GetExtendedScanData(std::int32_t scan) {
+  return RequireMassSpec("GetExtendedScanData")->GetExtendedScanData(scan);
+}
+
+Data::SharedArray<std::uint8_t> RawFileAccessBase::ReadScanBinaryData(std::int32_t scan) {
+  return Data::MakeSharedArray(RequireMassSpec("ReadScanBinaryData")->GetBinaryScanData(scan));
+}
+
+std::shared_ptr<DI::IIndexAndEvent> RawFileAccessBase::ReadEventAndIndex(std::int32_t scan) {
+  const auto ms = RequireMassSpec("GetMsScanIndexForScan");
+  const auto record = std::dynamic_pointer_cast<const DataModel::MassSpecDevice::ScanIndex>(ms->GetScanIndex(scan));
+  if (!record) return nullptr;
+  auto result = std::make_shared<DI::IDetectorReaderPlus::IndexAndEvent>();
+  result->SetScanIndex(std::make_shared<DataModel::MassSpecDevice::ScanIndex>(*record));
+  result->SetScanEvent(ms->GetScanEventWithValidScanNumber(*record));
+  return result;
+}
+
+namespace {
+
+class EncodedScan : public DI::IEncodedScan {
+ public:
+  EncodedScan(Data::SharedArray<std::uint8_t> data, Data::SharedArray<double> calibrators,
+              std::shared_ptr<DI::IMsScanIndexAccess> index)
+      : data_(std::move(data)), calibrators_(std::move(calibrators)), index_(std::move(index)) {}
+  Data::SharedArray<std::uint8_t> ScanData() const override { return data_; }
+  Data::SharedArray<double> MassCalibrators() const override { return calibrators_; }
+  std::shared_ptr<DI::IMsScanIndexAccess> ScanIndex() const override { return index_; }
+
+ private:
+  Data::SharedArray<std::uint8_t> data_;
+  Data::SharedArray<double> calibrators_;
+  std::shared_ptr<DI::IMsScanIndexAccess> index_;
+};
+
+}  // namespace
+
+std::shared_ptr<DI::IEncodedScan> RawFileAccessBase::ReadEncodedScan(std::int32_t scan) {
+  const auto indexAndEvent = ReadEventAndIndex(scan);
+  if (!indexAndEvent || !indexAndEvent->ScanEvent()) {
+    throw Data::InvalidOperationException(fmt::format("Scan {0} has no encoded form.", scan));
+  }
+  const auto* event = dynamic_cast<const StructWrappers::Scan::ScanEvent*>(indexAndEvent->ScanEvent().get());
+  std::vector<double> calibrators = event ? event->MassCalibrators() : std::vector<double>{};
+  return std::make_shared<EncodedScan>(ReadScanBinaryData(scan), Data::MakeSharedArray(std::move(calibrators)),
+                                       indexAndEvent->ScanIndex());
+}
+
+// ---- scan events and filters ----
+
+std::shared_ptr<StructWrappers::Scan::FilterScanEvent> RawFileAccessBase::FilterScanEventForScan(
+    std::int32_t scanNum, DataModel::MassSpecDevice& massSpecDevice) {
+  const auto event = massSpecDevice.GetScanEvent(scanNum);
+  auto editor = std::make_shared<StructWrappers::Scan::ScanEventEditor>(*event);
+  event->CopyArrays(*editor);
+  // The filter keeps its editor alive; the device's event is never touched.
+  return std::make_shared<StructWrappers::Scan::FilterScanEvent>(
+      StructWrappers::Scan::ScanEvent::MirevoView(std::shared_ptr<const StructWrappers::Scan::ScanEvent>(editor)), true);
+}
+
+#define VELMOR_MS_MEMBER(name) \
+  RequireMassSpec(name);       \
+  NotYetAvailable(name)
+
+std::shared_ptr<DI::IScanEvent> RawFileAccessBase::GetScanEventForScanNumber(std::int32_t scan) {
+  const auto ms = RequireMassSpec("GetScanEventForScanNumber");
+  if (auto event = ms->GetScanEvent(scan)) return event;
+  return std::make_shared<StructWrappers::Scan::ScanEvent>();
+}
+
+std::string RawFileAccessBase::GetScanEventStringForScanNumber(std::int32_t scan) {
+  RequireMassSpec("GetScanEventForScanNumber");
+  return GetScanEventForScanNumber(scan)->ToString();
+}
+
+std::vector<std::shared_ptr<DI::IScanEvent>> RawFileAccessBase::GetScanEvents(std::int32_t first, std::int32_t last) {
+  const auto ms = RequireMassSpec("GetScanEvents");
+  const auto header = RawFileLoaderHelper::GetDeviceRunHeader(
+      Manager, _rawFileLoader ? _rawFileLoader->Id() : Platform::Guid(), ms);
+  if (!header) throw DB::NoSelectedMsDeviceException("GetScanEvents");
+  if (header->LastSpectrum() <= 0) return {};
+  if (!FixScanLimits(header->FirstSpectrum(), header->LastSpectrum(), first, last)) {
+    throw Data::ArgumentOutOfRangeException("firstScanNumber", "First scan must not be above Last scan");
+  }
+  std::vector<std::shared_ptr<DI::IScanEvent>> result(static_cast<std::size_t>(last - first + 1));
+  // Each task fills its own slots; the first failure reaches the caller when all have ended.
+  tbb::parallel_for(tbb::blocked_range<std::int32_t>(first, last + 1), [&](const tbb::blocked_range<std::int32_t>& r) {
+    for (std::int32_t s = r.begin(); s != r.end(); ++s) {
+      result[static_cast<std::size_t>(s - first)] = GetScanEventForScanNumber(s);
+    }
+  });
+  return result;
+}
+
+bool RawFileAccessBase::FixScanLimits(std::int32_t firstSpectrum, std::int32_t lastSpectrum, std::int32_t& startScan,
+                                      std::int32_t& endScan) {
+  if (startScan == -1) {
+    startScan = firstSpectrum;
+    if (endScan == -1) {
+      endScan = lastSpectrum;
+      return true;
+    }
+  } else {
+    if (lastSpectrum < startScan) return false;
+    if (endScan == -1) endScan = lastSpectrum;
+  }
+  if (startScan <= 0) return false;
+  return startScan <= endScan && endScan <= lastSpectrum;
+}
+
+std::shared_ptr<DI::IScanEvents> RawFileAccessBase::ScanEvents() {
+  return std::make_shared<DataModel::WrappedScanEvents>(*RequireMassSpec("ScanEvents"));
+}
+
+std::vector<std::vector<std::string>> RawFileAccessBase::GetSegmentEventTable() {
+  const auto ms = RequireMassSpec("GetSegmentEventTable");
+  const std::int32_t n = ms->NumScanEventSegments();
+  std::vector<std::vector<std::string>> result(static_cast<std::size_t>(std::max(n, 0)));
+  for (std::int32_t i = 0; i < n; ++i) {
+    // A segment without events keeps an empty row.
+    for (const auto& event : ms->GetScanEvents(i)) result[static_cast<std::size_t>(i)].push_back(event->ToString());
+  }
+  return result;
+}
+
+std::string RawFileAccessBase::GetScanType(std::int32_t scanNumber) {
+  ValidateOpenFile();
+  const auto ms = RequireMassSpec("GetScanType");
+  return FilterScanEventForScan(scanNumber, *ms)->ToString();
+}
+
+std::shared_ptr<DI::IScanFilter> RawFileAccessBase::GetFilterForScanNumber(std::int32_t scan) {
+  ValidateOpenFile();
+  const auto ms = RequireMassSpec("GetFilterForScanNumber");
+  const auto header = DeviceRunHeader("GetFilterForScanNumber");
+  if (scan < header->FirstSpectrum() || scan > header->LastSpectrum()) {
+    throw Data::ArgumentOutOfRangeException("scan");
+  }
+  return std::make_shared<DataModel::WrappedScanFilter>(FilterScanEventForScan(scan, *ms));
+}
+
+std::shared_ptr<DI::IScanFilter> RawFileAccessBase::CreateFilterFromScanEvent(
+    const std::shared_ptr<DI::IScanEvent>& scanEvent) {
+  const auto ms = RequireMassSpec("FilterFromScanEvent");
+  if (!scanEvent) throw Data::ArgumentNullException("scanEvent");
+  const std::shared_ptr<const StructWrappers::Scan::ScanEvent> event = StructWrappers::Scan::ScanEvent::FromEvent(*scanEvent);
+  auto filter = std::make_shared<StructWrappers::Scan::FilterScanEvent>(StructWrappers::Scan::ScanEvent::MirevoView(event), true);
+  filter->SetFilterMassPrecision(DeviceRunHeader("FilterFromScanEvent")->FilterMassPrecision());
+  return std::make_shared<DataModel::WrappedScanFilter>(std::move(filter));
+}
+
+std::shared_ptr<DI::IScanFilter> RawFileAccessBase::GetFilterFromString(const std::string& filter) {
+  return GetFilterFromString(filter, 10);
+}
+
+std::shared_ptr<DI::IScanFilter> RawFileAccessBase::GetFilterFromString(const std::string& filter,
+                                                                      std::int32_t precision) {
+  StructWrappers::Scan::FilterStringParser parser;
+  parser.SetMassPrecision(precision);
+  auto parsed = parser.GetFilterFromString(filter);
+  if (!parsed) return nullptr;
+  return std::make_shared<DataModel::WrappedScanFilter>(std::move(parsed));
+}
+std::vector<std::shared_ptr<DI::IScanFilter>> RawFileAccessBase::GetFilters() { VELMOR_MS_MEMBER("GetFilters"); }
+std::vector<std::shared_ptr<DI::IScanFilter>> RawFileAccessBase::GetFiltersForScanRange(std::int32_t, std::int32_t) {
+  VELMOR_MS_MEMBER("GetFiltersForScanRange");
+}
+std::vector<std::shared_ptr<DI::IScanFilter>> RawFileAccessBase::GetAccurateFilters(Data::Interfaces::FilterPrecisionMode,
+                                                                                   std::int32_t) {
+  VELMOR_MS_MEMBER("GetAccurateFilters");
+}
+std::vector<std::shared_ptr<DI::IScanFilter>> RawFileAccessBase::GetAccurateFiltersForScanRange(
+    std::int32_t, std::int32_t, Data::Interfaces::FilterPrecisionMode, std::int32_t) {
+  VELMOR_MS_MEMBER("GetAccurateFiltersForScanRange");
+}
+std::vector<std::string> RawFileAccessBase::GetAutoFilters() { VELMOR_MS_MEMBER("GetAutoFilters"); }
+bool RawFileAccessBase::TestScan(std::int32_t, const std::string&) { VELMOR_MS_MEMBER("TestScan"); }
+std::vector<std::string> RawFileAccessBase::GetCompoundNames() { VELMOR_MS_MEMBER("GetCompoundNames"); }
+std::vector<std::string> RawFileAccessBase::GetCompoundNamesForScanRange(std::int32_t, std::int32_t) {
+  VELMOR_MS_MEMBER("GetCompoundNamesForScanRange");
+}
+std::vector<std::string> RawFileAccessBase::GetCompoundNames(const std::string&) {
+  VELMOR_MS_MEMBER("GetCompoundNames");
+}
+std::vector<std::string> RawFileAccessBase::GetScanFiltersFromCompoundName(const std::string&) {
+  VELMOR_MS_MEMBER("GetScanFiltersFromCompoundName");
+}
+std::vector<std::vector<std::string>> RawFileAccessBase::GetScanFiltersFromCompoundNames(
+    const std::vector<std::string>&) {
+  VELMOR_MS_MEMBER("GetScanFiltersFromCompoundNames");
+}
+
+#undef VELMOR_MS_MEMBER
+
+// ---- chromatograms, logs, trailer, tune data, dependents, iteration ----
+
+std::shared_ptr<DI::IChromatogramData> RawFileAccessBase::GetChromatogramData(
+    const std::vector<std::shared_ptr<DI::IChromatogramSettings>>&, std::int32_t, std::int32_t) {
+  NotYetAvailable("GetChromatogramData");
+}
+std::shared_ptr<DI::IChromatogramData> RawFileAccessBase::GetChromatogramData(
+    const std::vector<std::shared_ptr<DI::IChromatogramSettings>>&, std::int32_t, std::int32_t,
+    const std::shared_ptr<DB::MassOptions>&) {
+  NotYetAvailable("GetChromatogramData");
+}
+std::shared_ptr<DI::IChromatogramDataPlus> RawFileAccessBase::GetChromatogramDataEx(
+    const std::vector<std::shared_ptr<DI::IChromatogramSettingsEx>>&, std::int32_t, std::int32_t,
+    const std::shared_ptr<DB::MassOptions>&) {
+  NotYetAvailable("GetChromatogramDataEx");
+}
+std::shared_ptr<DI::IChromatogramDataPlus> RawFileAccessBase::GetChromatogramDataEx(
+    const std::vector<std::shared_ptr<DI::IChromatogramSettingsEx>>&, std::int32_t, std::int32_t) {
+  NotYetAvailable("GetChromatogramDataEx");
+}
+std::shared_ptr<DI::ILogEntryAccess> RawFileAccessBase::GetStatusLogForRetentionTime(double) {
+  NotYetAvailable("GetStatusLogForRetentionTime");
+}
+std::int32_t RawFileAccessBase::GetStatusLogEntriesCount() { NotYetAvailable("GetStatusLogEntriesCount"); }
+std::vector<std::shared_ptr<DB::HeaderItem>> RawFileAccessBase::GetStatusLogHeaderInformation() {
+  NotYetAvailable("GetStatusLogHeaderInformation");
+}
+std::shared_ptr<DB::StatusLogValues> RawFileAccessBase::GetStatusLogValues(std::int32_t, bool) {
+  NotYetAvailable("GetStatusLogValues");
+}
+std::shared_ptr<DI::ILogEntryAccess> RawFileAccessBase::GetTuneData(std::int32_t) { NotYetAvailable("GetTuneData"); }
+std::int32_t RawFileAccessBase::GetTuneDataCount() { NotYetAvailable("GetTuneDataCount"); }
+std::vector<std::shared_ptr<DB::HeaderItem>> RawFileAccessBase::GetTuneDataHeaderInformation() {
+  NotYetAvailable("GetTuneDataHeaderInformation");
+}
+std::shared_ptr<DB::TuneDataValues> RawFileAccessBase::GetTuneDataValues(std::int32_t, bool) {
+  NotYetAvailable("GetTuneDataValues");
+}
+std::vector<Data::DynamicValue> RawFileAccessBase::GetTuneDataValues(std::int32_t) {
+  NotYetAvailable("GetTuneDataValues");
+}
+std::vector<std::shared_ptr<DB::HeaderItem>> RawFileAccessBase::GetTrailerExtraHeaderInformation() {
+  NotYetAvailable("GetTrailerExtraHeaderInformation");
+}
+std::vector<std::string> RawFileAccessBase::GetTrailerExtraValues(std::int32_t, bool) {
+  NotYetAvailable("GetTrailerExtraValues");
+}
+std::vector<Data::DynamicValue> RawFileAccessBase::GetTrailerExtraValues(std::int32_t) {
+  NotYetAvailable("GetTrailerExtraValues");
+}
+Data::DynamicValue RawFileAccessBase::GetTrailerExtraValue(std::int32_t, std::int32_t) {
+  NotYetAvailable("GetTrailerExtraValue");
+}
+std::shared_ptr<DI::ILogEntryAccess> RawFileAccessBase::GetTrailerExtraInformation(std::int32_t) {
+  NotYetAvailable("GetTrailerExtraInformation");
+}
+std::shared_ptr<DI::IFilteredScanIterator> RawFileAccessBase::GetFilteredScanIterator(
+    const std::shared_ptr<DI::IScanFilter>&) {
+  NotYetAvailable("GetFilteredScanIterator");
+}
+Data::LazySequence<std::int32_t> RawFileAccessBase::GetFilteredScanEnumerator(const std::shared_ptr<DI::IScanFilter>&) {
+  NotYetAvailable("GetFilteredScanEnumerator");
+}
+Data::LazySequence<std::int32_t> RawFileAccessBase::GetFilteredScanEnumeratorOverTime(
+    const std::shared_ptr<DI::IScanFilter>&, double, double) {
+  NotYetAvailable("GetFilteredScanEnumeratorOverTime");
+}
+std::shared_ptr<DI::IErrorLogEntry> RawFileAccessBase::GetErrorLogItem(std::int32_t) {
+  NotYetAvailable("GetErrorLogItem");
+}
+std::vector<std::pair<std::string, std::int32_t>> RawFileAccessBase::StatusLogPlottableData() {
+  NotYetAvailable("StatusLogPlottableData");
+}
+std::shared_ptr<DI::ISingleValueStatusLog> RawFileAccessBase::GetStatusLogAtPosition(std::int32_t) {
+  NotYetAvailable("GetStatusLogAtPosition");
+}
+std::shared_ptr<DI::IScanDependents> RawFileAccessBase::GetScanDependents(std::int32_t, std::int32_t) {
+  NotYetAvailable("GetScanDependents");
+}
+std::shared_ptr<DI::IStatusLogEntry> RawFileAccessBase::GetStatusLogEntry(std::int32_t) {
+  NotYetAvailable("GetStatusLogEntry");
+}
+std::shared_ptr<DI::IStatusLogEntry> RawFileAccessBase::GetStatusLogEntry(double) {
+  NotYetAvailable("GetStatusLogEntry");
+}
+std::shared_ptr<DI::IStatusLogEntry> RawFileAccessBase::GetSortedStatusLogEntry(std::int32_t) {
+  NotYetAvailable("GetSortedStatusLogEntry");
+}
+
+}  // namespace VelmorPexton::Corvane::Mirevo::Readers

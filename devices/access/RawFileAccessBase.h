@@ -1,0 +1,246 @@
+#pragma once
+// The reader object of one raw file: one use of a loader, a device selection and the
+// reference-peak setting. Every public reader interface is answered by this one object;
+// per-thread and per-device readers are further instances over the same loader.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "container/file/VirtualControllerInfo.h"
+#include "container/io/IViewCollectionManager.h"
+#include "data/reader/IDetectorReader.h"
+#include "data/reader/IRawDataExtended.h"
+#include "data/records/IConfiguredDetector.h"
+#include "devices/loading/IRawFileLoader.h"
+#include "devices/model/IDevice.h"
+#include "scans/packets/SegmentData.h"
+
+namespace VelmorPexton::Corvane::Mirevo::DataModel {
+class MassSpecDevice;
+}
+namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Scan {
+class FilterScanEvent;
+}
+
+namespace VelmorPexton::Corvane::Mirevo::Readers {
+
+class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
+                          public virtual Data::Interfaces::IDetectorReader,
+                          public virtual Data::Interfaces::IConfiguredDetector,
+                          public std::enable_shared_from_this<RawFileAccessBase> {
+ public:
+  using Device = Data::Business::Device;
+  template <class T>
+  using Ptr = std::shared_ptr<T>;
+
+  static constexpr const char* NoOpenRawFileMessage = "No open raw file.";
+
+  // Nothing selected, no loader.
+  RawFileAccessBase();
+  // Takes one use of the loader.
+  explicit RawFileAccessBase(std::shared_ptr<Facade::Interfaces::IRawFileLoader> loader);
+  // Gives back the use still held, as Dispose does.
+  ~RawFileAccessBase() override;
+  RawFileAccessBase(const RawFileAccessBase&) = delete;
+  RawFileAccessBase& operator=(const RawFileAccessBase&) = delete;
+
+  using IDetectorReaderBase::GetSegmentedScanFromScanNumber;
+  using IDetectorReaderPlus::GetTrailerExtraValues;
+  using IDetectorReaderPlus::GetTuneDataValues;
+  using IDetectorReaderPlus::GetChromatogramDataEx;
+  using IDetectorReaderPlus::ReadEventAndIndex;
+
+  // The loader this reader uses; none once it has given back its use.
+  const std::shared_ptr<Facade::Interfaces::IRawFileLoader>& Loader() const noexcept { return _rawFileLoader; }
+
+  // Selection and detector.
+  void SelectInstrument(Device instrumentType, std::int32_t instrumentIndex) override;
+  Data::Business::InstrumentSelection SelectedInstrument() override;
+  std::int32_t InstrumentIndex() const override { return _selectedInstrumentIndex; }
+  Device DeviceType() const override { return _selectedInstrumentType; }
+  std::shared_ptr<Data::Interfaces::IConfiguredDetector> ConfiguredDetector() override;
+  bool UseReferenceAndExceptionData() const override { return _includeReferenceAndExceptionData; }
+  bool IncludeReferenceAndExceptionData() override { return _includeReferenceAndExceptionData; }
+  void SetIncludeReferenceAndExceptionData(bool value) override { _includeReferenceAndExceptionData = value; }
+  std::shared_ptr<Data::Interfaces::IDetectorReader> GetDetectorReader(
+      const Data::Business::IInstrumentSelectionAccess& detector, bool includeReferenceAndExceptionPeaks) override;
+
+  // File and device description.
+  Ptr<Data::Interfaces::IFileHeader> FileHeader() override;
+  Ptr<Data::Interfaces::IFileError> FileError() override;
+  bool IsError() override;
+  bool IsOpen() override;
+  bool InAcquisition() override;
+  std::string FileName() override;
+  std::string Path() override;
+  Platform::LocalDateTime CreationDate() override;
+  std::string CreatorId() override;
+  std::string ComputerName() override;
+  Ptr<Data::Business::SampleInformation> SampleInformation() override;
+  Ptr<Data::Interfaces::IAutoSamplerInformation> AutoSamplerInformation() override;
+  std::vector<std::string> UserLabel() override;
+  std::int32_t InstrumentCount() override;
+  std::int32_t GetInstrumentCountOfType(Device type) override;
+  Device GetInstrumentType(std::int32_t index) override;
+  bool HasMsData() override;
+  Ptr<Data::Interfaces::IRunHeaderAccess> RunHeader() override;
+  Ptr<Data::Interfaces::IRunHeader> RunHeaderEx() override;
+  Ptr<Data::Business::InstrumentData> GetInstrumentData() override;
+
+  // Instrument method.
+  bool HasInstrumentMethod() override;
+  std::int32_t InstrumentMethodsCount() override;
+  std::string GetInstrumentMethod(std::int32_t index) override;
+  std::vector<std::string> GetAllInstrumentNamesFromInstrumentMethod() override;
+  std::vector<std::string> GetAllInstrumentFriendlyNamesFromInstrumentMethod() override;
+  bool ExportInstrumentMethod(const std::string& methodFilePath, bool forceOverwrite) override;
+
+  // Cache and refresh: this reader keeps no scan cache of its own.
+  void SetCaching(Data::Interfaces::RawCacheItem item, std::int32_t limit, bool useCloning) override;
+  void ClearCache(Data::Interfaces::RawCacheItem item) override;
+  std::int32_t Cached(Data::Interfaces::RawCacheItem item) override;
+  bool RefreshViewOfFile() override;
+
+  // Gives back this reader's use of the loader (once); a permitted reader that held the last
+  // use disposes of the loader.
+  void Dispose() override;
+
+  // Scan lookup, statistics and spectra.
+  std::int32_t ScanNumberFromRetentionTime(double time) override;
+  double RetentionTimeFromScanNumber(std::int32_t scanNumber) override;
+  Ptr<Data::Business::ScanStatistics> GetScanStatsForScanNumber(std::int32_t scanNumber) override;
+  bool IsCentroidScanFromScanNumber(std::int32_t scanNumber) override;
+  Ptr<Data::Interfaces::IMsScanIndexAccess> GetMsScanIndex(std::int32_t scan) override;
+  Ptr<Data::Business::SegmentedScan> GetSegmentedScanFromScanNumber(
+      std::int32_t scanNumber, const Ptr<Data::Business::ScanStatistics>& stats) override;
+  Ptr<Data::Business::CentroidStream> GetCentroidStream(std::int32_t scanNumber,
+                                                        bool includeReferenceAndExceptionPeaks) override;
+  Ptr<Data::Interfaces::ISimpleScanAccess> GetSimplifiedScan(std::int32_t scanNumber) override;
+  Ptr<Data::Interfaces::ISimpleScanAccess> GetSimplifiedCentroids(std::int32_t scanNumber) override;
+  Ptr<Data::Interfaces::IAdvancedPacketData> GetAdvancedPacketData(std::int32_t scanNumber) override;
+  Data::SharedArray<std::uint8_t> GetAdditionalScanData(std::int32_t scan) override;
+  Ptr<Data::Interfaces::IExtendedScanData> GetExtendedScanData(std::int32_t scan) override;
+  Data::SharedArray<std::uint8_t> ReadScanBinaryData(std::int32_t scan) override;
+  Ptr<Data::Interfaces::IIndexAndEvent> ReadEventAndIndex(std::int32_t scan) override;
+  Ptr<Data::Interfaces::IEncodedScan> ReadEncodedScan(std::int32_t scan) override;
+
+  // The segments of a decoded packet as one segmented scan.
+  static Ptr<Data::Business::SegmentedScan> FormatSegmentedScan(
+      std::int32_t scanNumber, std::int32_t numSegments, std::int32_t numAllPeaks,
+      const std::vector<StructWrappers::Packets::SegmentData>& segPeaks);
+  // Every peak of every segment, in order, as mass and intensity lists.
+  static Ptr<Data::Business::SimpleScan> SegmentedDataToSimpleScan(
+      std::int32_t numAllPeaks, const std::vector<StructWrappers::Packets::SegmentData>& dataPeaks);
+
+  // Scan events and filters.
+  Ptr<Data::Interfaces::IScanEvent> GetScanEventForScanNumber(std::int32_t scan) override;
+  std::string GetScanEventStringForScanNumber(std::int32_t scan) override;
+  std::vector<Ptr<Data::Interfaces::IScanEvent>> GetScanEvents(std::int32_t firstScanNumber,
+                                                               std::int32_t lastScanNumber) override;
+  Ptr<Data::Interfaces::IScanEvents> ScanEvents() override;
+  std::vector<std::vector<std::string>> GetSegmentEventTable() override;
+  std::string GetScanType(std::int32_t scanNumber) override;
+  Ptr<Data::Interfaces::IScanFilter> GetFilterForScanNumber(std::int32_t scan) override;
+  Ptr<Data::Interfaces::IScanFilter> CreateFilterFromScanEvent(const Ptr<Data::Interfaces::IScanEvent>& scanEvent) override;
+  Ptr<Data::Interfaces::IScanFilter> GetFilterFromString(const std::string& filter) override;
+  Ptr<Data::Interfaces::IScanFilter> GetFilterFromString(const std::string& filter, std::int32_t precision) override;
+  std::vector<Ptr<Data::Interfaces::IScanFilter>> GetFilters() override;
+  std::vector<Ptr<Data::Interfaces::IScanFilter>> GetFiltersForScanRange(std::int32_t startScan,
+                                                                        std::int32_t endScan) override;
+  std::vector<Ptr<Data::Interfaces::IScanFilter>> GetAccurateFilters(Data::Interfaces::FilterPrecisionMode mode,
+                                                                    std::int32_t decimalPlaces) override;
+  std::vector<Ptr<Data::Interfaces::IScanFilter>> GetAccurateFiltersForScanRange(
+      std::int32_t startScan, std::int32_t endScan, Data::Interfaces::FilterPrecisionMode mode,
+      std::int32_t decimalPlaces) override;
+  std::vector<std::string> GetAutoFilters() override;
+  bool TestScan(std::int32_t scan, const std::string& filter) override;
+  std::vector<std::string> GetCompoundNames() override;
+  std::vector<std::string> GetCompoundNamesForScanRange(std::int32_t startScan, std::int32_t endScan) override;
+  std::vector<std::string> GetCompoundNames(const std::string& scanFilter) override;
+  std::vector<std::string> GetScanFiltersFromCompoundName(const std::string& compoundName) override;
+  std::vector<std::vector<std::string>> GetScanFiltersFromCompoundNames(
+      const std::vector<std::string>& compoundNames) override;
+
+  // Chromatograms, logs, trailer, tune data, scan dependents and filtered iteration.
+  Ptr<Data::Interfaces::IChromatogramData> GetChromatogramData(
+      const std::vector<Ptr<Data::Interfaces::IChromatogramSettings>>& settings, std::int32_t startScan,
+      std::int32_t endScan) override;
+  Ptr<Data::Interfaces::IChromatogramData> GetChromatogramData(
+      const std::vector<Ptr<Data::Interfaces::IChromatogramSettings>>& settings, std::int32_t startScan,
+      std::int32_t endScan, const Ptr<Data::Business::MassOptions>& toleranceOptions) override;
+  Ptr<Data::Interfaces::IChromatogramDataPlus> GetChromatogramDataEx(
+      const std::vector<Ptr<Data::Interfaces::IChromatogramSettingsEx>>& settings, std::int32_t startScan,
+      std::int32_t endScan, const Ptr<Data::Business::MassOptions>& toleranceOptions) override;
+  Ptr<Data::Interfaces::IChromatogramDataPlus> GetChromatogramDataEx(
+      const std::vector<Ptr<Data::Interfaces::IChromatogramSettingsEx>>& settings, std::int32_t startScan,
+      std::int32_t endScan) override;
+  Ptr<Data::Interfaces::ILogEntryAccess> GetStatusLogForRetentionTime(double retentionTime) override;
+  std::int32_t GetStatusLogEntriesCount() override;
+  std::vector<Ptr<Data::Business::HeaderItem>> GetStatusLogHeaderInformation() override;
+  Ptr<Data::Business::StatusLogValues> GetStatusLogValues(std::int32_t statusLogIndex, bool ifFormatted) override;
+  Ptr<Data::Interfaces::ILogEntryAccess> GetTuneData(std::int32_t tuneDataIndex) override;
+  std::int32_t GetTuneDataCount() override;
+  std::vector<Ptr<Data::Business::HeaderItem>> GetTuneDataHeaderInformation() override;
+  Ptr<Data::Business::TuneDataValues> GetTuneDataValues(std::int32_t tuneDataIndex, bool ifFormatted) override;
+  std::vector<Data::DynamicValue> GetTuneDataValues(std::int32_t index) override;
+  std::vector<Ptr<Data::Business::HeaderItem>> GetTrailerExtraHeaderInformation() override;
+  std::vector<std::string> GetTrailerExtraValues(std::int32_t scanNumber, bool ifFormatted) override;
+  std::vector<Data::DynamicValue> GetTrailerExtraValues(std::int32_t scanNumber) override;
+  Data::DynamicValue GetTrailerExtraValue(std::int32_t scanNumber, std::int32_t field) override;
+  Ptr<Data::Interfaces::ILogEntryAccess> GetTrailerExtraInformation(std::int32_t scanNumber) override;
+  Ptr<Data::Interfaces::IFilteredScanIterator> GetFilteredScanIterator(
+      const Ptr<Data::Interfaces::IScanFilter>& filter) override;
+  Data::LazySequence<std::int32_t> GetFilteredScanEnumerator(const Ptr<Data::Interfaces::IScanFilter>& filter) override;
+  Data::LazySequence<std::int32_t> GetFilteredScanEnumeratorOverTime(const Ptr<Data::Interfaces::IScanFilter>& filter,
+                                                                     double startTime, double endTime) override;
+  Ptr<Data::Interfaces::IErrorLogEntry> GetErrorLogItem(std::int32_t index) override;
+  std::vector<std::pair<std::string, std::int32_t>> StatusLogPlottableData() override;
+  Ptr<Data::Interfaces::ISingleValueStatusLog> GetStatusLogAtPosition(std::int32_t position) override;
+  Ptr<Data::Interfaces::IScanDependents> GetScanDependents(std::int32_t scanNumber,
+                                                           std::int32_t filterPrecisionDecimals) override;
+  Ptr<Data::Interfaces::IStatusLogEntry> GetStatusLogEntry(std::int32_t index) override;
+  Ptr<Data::Interfaces::IStatusLogEntry> GetStatusLogEntry(double retentionTime) override;
+  Ptr<Data::Interfaces::IStatusLogEntry> GetSortedStatusLogEntry(std::int32_t index) override;
+
+ protected:
+  // The owning reader's release: permits disposal of the loader, then gives back the use.
+  void DisposeOfLoader();
+
+ private:
+  void ValidateOpenFile() const;
+  // The raw-file information of an open file; a loader that failed before reading it counts
+  // as no open file.
+  const Facade::Interfaces::IRawFileInfo& OpenFileInfo() const;
+  // The same without the open-file check, for the members that have none: only a missing
+  // controller table fails.
+  const Facade::Interfaces::IRawFileInfo& LoadedFileInfo() const;
+  void RequireDevice(const char* reason) const;
+  std::shared_ptr<DataModel::MassSpecDevice> RequireMassSpec(const char* reason) const;
+  void RequireChromatographicDevice(const char* reason) const;
+  bool MethodIsReadable() const;
+  // -1 stands for the first or the last scan; false when the limits do not describe scans
+  // of the device (a start below the first scan but above 0 passes).
+  static bool FixScanLimits(std::int32_t firstSpectrum, std::int32_t lastSpectrum, std::int32_t& startScan,
+                            std::int32_t& endScan);
+  // The scan's filter: a filter of an independent copy of its event, masses with the
+  // event's header precision.
+  static std::shared_ptr<StructWrappers::Scan::FilterScanEvent> FilterScanEventForScan(
+      std::int32_t scanNum, DataModel::MassSpecDevice& massSpecDevice);
+  bool ReallyHasInstrumentMethod() const;
+  std::shared_ptr<DataModel::RunHeader> DeviceRunHeader(const char* reason) const;
+  // Gives back the use without disposing of the loader (unless permitted and last).
+  void ReleaseLoader();
+
+  std::shared_ptr<Facade::Interfaces::IRawFileLoader> _rawFileLoader;
+  Device _selectedInstrumentType = Device::Other;
+  std::int32_t _selectedInstrumentIndex = -1;
+  std::shared_ptr<DataModel::IDevice> _selectedDevice;
+  std::optional<StructWrappers::VirtualControllerInfo> _selectedVirtualController;
+  bool _includeReferenceAndExceptionData = false;
+  std::shared_ptr<IViewCollectionManager> Manager;
+  bool _disposePermitted = false;
+};
+
+}  // namespace VelmorPexton::Corvane::Mirevo::Readers
