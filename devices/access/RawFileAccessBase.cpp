@@ -1,19 +1,27 @@
 #include "devices/access/RawFileAccessBase.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <fmt/format.h>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
 
 #include "base/Exceptions.h"
 #include "container/support/TypeConverters.h"
 #include "data/core/BusinessExceptions.h"
 #include "data/spectra/SimpleScan.h"
+#include "devices/adapters/CentroidStreamFactory.h"
 #include "devices/adapters/InstrumentDataConverter.h"
+#include "devices/adapters/WrappedScanEvents.h"
 #include "devices/adapters/WrappedRecords.h"
 #include "devices/adapters/WrappedRunHeader.h"
 #include "devices/adapters/WrappedScanStatistics.h"
 #include "devices/loading/RawFileLoaderHelper.h"
 #include "devices/ms/MassSpecDevice.h"
 #include "devices/uv/UvDevice.h"
+#include "scans/events/FilterScanEvent.h"
+#include "scans/packets/DetectorPackets.h"
 
 namespace VelmorPexton::Corvane::Mirevo::Readers {
 
@@ -27,6 +35,17 @@ namespace {
 // readers, and with the chromatogram and log readers, which this build does not contain yet.
 [[noreturn]] void NotYetAvailable(const char* member) {
   throw Data::NotImplementedException(fmt::format("{0} is not yet implemented", member));
+}
+
+using StructWrappers::Packets::PacketFeatures;
+
+// The photodiode-array steps of a scan come from the first profile index of its packet.
+void SetPdaSteps(DB::ScanStatistics& stats, const StructWrappers::Packets::IPacket* packet) {
+  const auto* profile = dynamic_cast<const StructWrappers::Packets::AdjustableScanRateProfilePacket*>(packet);
+  if (!profile || profile->Indices().empty()) return;
+  const auto& first = profile->Indices().front();
+  stats.SetWavelengthStep(first.TimeWavelengthStep());
+  stats.SetAbsorbanceUnitScale(first.AbsorbanceUnitScale());
 }
 
 }  // namespace
@@ -343,10 +362,26 @@ std::shared_ptr<DB::ScanStatistics> RawFileAccessBase::GetScanStatsForScanNumber
     if (auto uv = std::dynamic_pointer_cast<DataModel::UvDevice>(_selectedDevice)) {
       const auto index = uv->GetUvIndex(scanNumber);
       if (!index) return std::make_shared<DB::ScanStatistics>();
-      return std::make_shared<DataModel::WrappedScanStatistics>(*index);
+      auto stats = std::make_shared<DataModel::WrappedScanStatistics>(*index);
+      if (uv->DeviceType() == VirtualDeviceTypes::PdaDevice) {
+        const auto packet = uv->GetPacket(scanNumber, _includeReferenceAndExceptionData, -1,
+                                          PacketFeatures::NoiseAndBaseline | PacketFeatures::Chagre |
+                                              PacketFeatures::Resolution);
+        SetPdaSteps(*stats, packet.get());
+      }
+      return stats;
     }
-    RequireMassSpec("GetScanStatsForScanNumber");
-    NotYetAvailable("GetScanStatsForScanNumber");
+    auto ms = std::dynamic_pointer_cast<DataModel::MassSpecDevice>(_selectedDevice);
+    if (!ms) return std::make_shared<DB::ScanStatistics>();
+    const auto index = ms->GetMsScanIndex(scanNumber);
+    if (!index) return std::make_shared<DB::ScanStatistics>();
+    auto stats = std::make_shared<DataModel::WrappedScanStatistics>(*index);
+    if (ms->DeviceType() == VirtualDeviceTypes::MsDevice) {
+      // The text needs the scan's event and a formatter; most callers never read it. The
+      // producer holds the device, not this reader, so the record may outlive the reader.
+      stats->SetLazyScanType([ms, scanNumber] { return FilterScanEventForScan(scanNumber, *ms)->ToString(); });
+    }
+    return stats;
   } catch (const std::exception&) {
     return std::make_shared<DB::ScanStatistics>();
   }
@@ -358,6 +393,13 @@ bool RawFileAccessBase::IsCentroidScanFromScanNumber(std::int32_t scanNumber) {
 }
 
 std::shared_ptr<DI::IMsScanIndexAccess> RawFileAccessBase::GetMsScanIndex(std::int32_t scan) {
+  try {
+    const auto ms = RequireMassSpec("GetMsScanIndexForScan");
+    if (ms->DeviceType() == VirtualDeviceTypes::MsDevice) {
+      if (const auto index = ms->GetMsScanIndex(scan)) return std::make_shared<DataModel::MassSpecDevice::ScanIndex>(*index);
+    }
+  } catch (const std::exception&) {
+  }
   return GetScanStatsForScanNumber(scan);
 }
 
@@ -366,11 +408,30 @@ std::shared_ptr<DB::SegmentedScan> RawFileAccessBase::GetSegmentedScanFromScanNu
   try {
     if (stats) GetScanStatsForScanNumber(scanNumber)->CopyTo(stats.get(), false);
     RequireDevice("GetSegmentedScanFromScanNumber");
-    if (static_cast<std::int32_t>(_selectedVirtualController->VirtualDeviceType()) >
-        static_cast<std::int32_t>(VirtualDeviceTypes::UvDevice)) {
+    const auto type = _selectedVirtualController->VirtualDeviceType();
+    if (static_cast<std::int32_t>(type) > static_cast<std::int32_t>(VirtualDeviceTypes::UvDevice)) {
       throw Data::ArgumentException("settings are not valid for selected instrument");
     }
-    NotYetAvailable("GetSegmentedScanFromScanNumber");
+    std::int32_t numSegments = 0;
+    std::int32_t numAllPeaks = 0;
+    std::vector<StructWrappers::Packets::SegmentData> segments;
+    if (type == VirtualDeviceTypes::PdaDevice && stats) {
+      // The photodiode-array steps come with the packet, so it is decoded here once.
+      const auto packet = _selectedDevice->GetPacket(scanNumber, _includeReferenceAndExceptionData, -1,
+                                                     PacketFeatures::All);
+      if (packet) {
+        segments = packet->SegmentPeaks();
+        numSegments = static_cast<std::int32_t>(segments.size());
+        std::int64_t peaks = 0;
+        for (const auto& segment : segments) peaks += static_cast<std::int64_t>(segment.DataPeaks().size());
+        numAllPeaks = static_cast<std::int32_t>(std::min<std::int64_t>(peaks, std::numeric_limits<std::int32_t>::max()));
+      }
+      SetPdaSteps(*stats, packet.get());
+    } else {
+      segments = _selectedDevice->GetSegmentPeaks(scanNumber, _includeReferenceAndExceptionData, numSegments,
+                                                  numAllPeaks);
+    }
+    return FormatSegmentedScan(scanNumber, numSegments, numAllPeaks, segments);
   } catch (const std::exception&) {
     return std::make_shared<DB::SegmentedScan>();
   }
@@ -433,72 +494,180 @@ std::shared_ptr<DB::SimpleScan> RawFileAccessBase::SegmentedDataToSimpleScan(
   return scan;
 }
 
-std::shared_ptr<DB::CentroidStream> RawFileAccessBase::GetCentroidStream(std::int32_t, bool) {
-  RequireMassSpec("GetCentroidStream");
-  NotYetAvailable("GetCentroidStream");
+std::shared_ptr<DB::CentroidStream> RawFileAccessBase::GetCentroidStream(std::int32_t scanNumber,
+                                                                       bool includeReferenceAndExceptionPeaks) {
+  const auto ms = RequireMassSpec("GetCentroidStream");
+  const auto labels = ms->GetLabelPeaks(scanNumber, includeReferenceAndExceptionPeaks,
+                                        PacketFeatures::All & ~PacketFeatures::Profile, nullptr, nullptr, nullptr);
+  auto stream = DataModel::CentroidStreamFactory::CreateCentroidStream(labels);
+  stream->SetScanNumber(scanNumber);
+  // The labels were read, so the scan exists; an event that cannot be found only leaves the
+  // stream without calibration.
+  std::vector<double> coefficients;
+  try {
+    if (const auto event = ms->GetScanEvent(scanNumber)) coefficients = event->MassCalibrators();
+  } catch (const Data::Exception&) {
+  }
+  const auto count = static_cast<std::int32_t>(coefficients.size());
+  stream->SetCoefficients(Data::MakeSharedArray(std::move(coefficients)));
+  stream->SetCoefficientsCount(count);
+  return stream;
 }
 
-std::shared_ptr<DI::ISimpleScanAccess> RawFileAccessBase::GetSimplifiedScan(std::int32_t) {
-  RequireMassSpec("GetSimplifiedScan");
-  NotYetAvailable("GetSimplifiedScan");
+std::shared_ptr<DI::ISimpleScanAccess> RawFileAccessBase::GetSimplifiedScan(std::int32_t scanNumber) {
+  const auto ms = RequireMassSpec("GetSimplifiedScan");
+  std::int32_t numSegments = 0;
+  std::int32_t numAllPeaks = 0;
+  const auto segments = ms->GetSegmentPeaks(scanNumber, false, numSegments, numAllPeaks);
+  return SegmentedDataToSimpleScan(numAllPeaks, segments);
 }
 
-std::shared_ptr<DI::ISimpleScanAccess> RawFileAccessBase::GetSimplifiedCentroids(std::int32_t) {
-  RequireMassSpec("GetSimplifiedCentroids");
-  NotYetAvailable("GetSimplifiedCentroids");
+std::shared_ptr<DI::ISimpleScanAccess> RawFileAccessBase::GetSimplifiedCentroids(std::int32_t scanNumber) {
+  const auto ms = RequireMassSpec("GetSimplifiedCentroids");
+  return DataModel::MassSpecDevice::LabelPeaksToSimpleScan(
+      ms->GetLabelPeaks(scanNumber, _includeReferenceAndExceptionData, PacketFeatures::None, nullptr, nullptr, nullptr),
+      false);
 }
 
-std::shared_ptr<DI::IAdvancedPacketData> RawFileAccessBase::GetAdvancedPacketData(std::int32_t) {
-  RequireMassSpec("GetAdvancedPacketData");
-  NotYetAvailable("GetAdvancedPacketData");
+std::shared_ptr<DI::IAdvancedPacketData> RawFileAccessBase::GetAdvancedPacketData(std::int32_t scanNumber) {
+  return RequireMassSpec("GetAdvancedPacketData")->GetAdvancedPacketData(scanNumber, _includeReferenceAndExceptionData);
 }
 
-Data::SharedArray<std::uint8_t> RawFileAccessBase::GetAdditionalScanData(std::int32_t) {
-  RequireMassSpec("GetAdditionalScanData");
-  NotYetAvailable("GetAdditionalScanData");
+Data::SharedArray<std::uint8_t> RawFileAccessBase::GetAdditionalScanData(std::int32_t scan) {
+  return Data::MakeSharedArray(RequireMassSpec("GetAdditionalScanData")->GetAdditionalScanData(scan));
 }
 
-std::shared_ptr<DI::IExtendedScanData> RawFileAccessBase::GetExtendedScanData(std::int32_t) {
-  RequireMassSpec("GetExtendedScanData");
-  NotYetAvailable("GetExtendedScanData");
+std::shared_ptr<DI::IExtendedScanData> RawFileAccessBase::GetExtendedScanData(std::int32_t scan) {
+  return RequireMassSpec("GetExtendedScanData")->GetExtendedScanData(scan);
 }
 
-Data::SharedArray<std::uint8_t> RawFileAccessBase::ReadScanBinaryData(std::int32_t) {
-  RequireMassSpec("ReadScanBinaryData");
-  NotYetAvailable("ReadScanBinaryData");
+Data::SharedArray<std::uint8_t> RawFileAccessBase::ReadScanBinaryData(std::int32_t scan) {
+  return Data::MakeSharedArray(RequireMassSpec("ReadScanBinaryData")->GetBinaryScanData(scan));
 }
 
-std::shared_ptr<DI::IIndexAndEvent> RawFileAccessBase::ReadEventAndIndex(std::int32_t) {
-  RequireMassSpec("GetMsScanIndexForScan");
-  NotYetAvailable("ReadEventAndIndex");
+std::shared_ptr<DI::IIndexAndEvent> RawFileAccessBase::ReadEventAndIndex(std::int32_t scan) {
+  const auto ms = RequireMassSpec("GetMsScanIndexForScan");
+  const auto record = std::dynamic_pointer_cast<const DataModel::MassSpecDevice::ScanIndex>(ms->GetScanIndex(scan));
+  if (!record) return nullptr;
+  auto result = std::make_shared<DI::IDetectorReaderPlus::IndexAndEvent>();
+  result->SetScanIndex(std::make_shared<DataModel::MassSpecDevice::ScanIndex>(*record));
+  result->SetScanEvent(ms->GetScanEventWithValidScanNumber(*record));
+  return result;
 }
 
-std::shared_ptr<DI::IEncodedScan> RawFileAccessBase::ReadEncodedScan(std::int32_t) {
-  RequireMassSpec("GetMsScanIndexForScan");
-  NotYetAvailable("ReadEncodedScan");
+namespace {
+
+class EncodedScan : public DI::IEncodedScan {
+ public:
+  EncodedScan(Data::SharedArray<std::uint8_t> data, Data::SharedArray<double> calibrators,
+              std::shared_ptr<DI::IMsScanIndexAccess> index)
+      : data_(std::move(data)), calibrators_(std::move(calibrators)), index_(std::move(index)) {}
+  Data::SharedArray<std::uint8_t> ScanData() const override { return data_; }
+  Data::SharedArray<double> MassCalibrators() const override { return calibrators_; }
+  std::shared_ptr<DI::IMsScanIndexAccess> ScanIndex() const override { return index_; }
+
+ private:
+  Data::SharedArray<std::uint8_t> data_;
+  Data::SharedArray<double> calibrators_;
+  std::shared_ptr<DI::IMsScanIndexAccess> index_;
+};
+
+}  // namespace
+
+std::shared_ptr<DI::IEncodedScan> RawFileAccessBase::ReadEncodedScan(std::int32_t scan) {
+  const auto indexAndEvent = ReadEventAndIndex(scan);
+  if (!indexAndEvent || !indexAndEvent->ScanEvent()) {
+    throw Data::InvalidOperationException(fmt::format("Scan {0} has no encoded form.", scan));
+  }
+  const auto* event = dynamic_cast<const StructWrappers::Scan::ScanEvent*>(indexAndEvent->ScanEvent().get());
+  std::vector<double> calibrators = event ? event->MassCalibrators() : std::vector<double>{};
+  return std::make_shared<EncodedScan>(ReadScanBinaryData(scan), Data::MakeSharedArray(std::move(calibrators)),
+                                       indexAndEvent->ScanIndex());
 }
 
 // ---- scan events and filters ----
+
+std::shared_ptr<StructWrappers::Scan::FilterScanEvent> RawFileAccessBase::FilterScanEventForScan(
+    std::int32_t scanNum, DataModel::MassSpecDevice& massSpecDevice) {
+  const auto event = massSpecDevice.GetScanEvent(scanNum);
+  auto editor = std::make_shared<StructWrappers::Scan::ScanEventEditor>(*event);
+  event->CopyArrays(*editor);
+  // The filter keeps its editor alive; the device's event is never touched.
+  return std::make_shared<StructWrappers::Scan::FilterScanEvent>(
+      StructWrappers::Scan::ScanEvent::MirevoView(std::shared_ptr<const StructWrappers::Scan::ScanEvent>(editor)), true);
+}
 
 #define VELMOR_MS_MEMBER(name) \
   RequireMassSpec(name);       \
   NotYetAvailable(name)
 
-std::shared_ptr<DI::IScanEvent> RawFileAccessBase::GetScanEventForScanNumber(std::int32_t) {
-  VELMOR_MS_MEMBER("GetScanEventForScanNumber");
+std::shared_ptr<DI::IScanEvent> RawFileAccessBase::GetScanEventForScanNumber(std::int32_t scan) {
+  const auto ms = RequireMassSpec("GetScanEventForScanNumber");
+  if (auto event = ms->GetScanEvent(scan)) return event;
+  return std::make_shared<StructWrappers::Scan::ScanEvent>();
 }
-std::string RawFileAccessBase::GetScanEventStringForScanNumber(std::int32_t) {
-  VELMOR_MS_MEMBER("GetScanEventStringForScanNumber");
+
+std::string RawFileAccessBase::GetScanEventStringForScanNumber(std::int32_t scan) {
+  RequireMassSpec("GetScanEventForScanNumber");
+  return GetScanEventForScanNumber(scan)->ToString();
 }
+
 std::vector<std::shared_ptr<DI::IScanEvent>> RawFileAccessBase::GetScanEvents(std::int32_t first, std::int32_t last) {
-  if (first > last) throw Data::ArgumentException("First scan must not be above Last scan");
-  VELMOR_MS_MEMBER("GetScanEvents");
+  const auto ms = RequireMassSpec("GetScanEvents");
+  const auto header = RawFileLoaderHelper::GetDeviceRunHeader(
+      Manager, _rawFileLoader ? _rawFileLoader->Id() : Platform::Guid(), ms);
+  if (!header) throw DB::NoSelectedMsDeviceException("GetScanEvents");
+  if (header->LastSpectrum() <= 0) return {};
+  if (!FixScanLimits(header->FirstSpectrum(), header->LastSpectrum(), first, last)) {
+    throw Data::ArgumentOutOfRangeException("firstScanNumber", "First scan must not be above Last scan");
+  }
+  std::vector<std::shared_ptr<DI::IScanEvent>> result(static_cast<std::size_t>(last - first + 1));
+  // Each task fills its own slots; the first failure reaches the caller when all have ended.
+  tbb::parallel_for(tbb::blocked_range<std::int32_t>(first, last + 1), [&](const tbb::blocked_range<std::int32_t>& r) {
+    for (std::int32_t s = r.begin(); s != r.end(); ++s) {
+      result[static_cast<std::size_t>(s - first)] = GetScanEventForScanNumber(s);
+    }
+  });
+  return result;
 }
-std::shared_ptr<DI::IScanEvents> RawFileAccessBase::ScanEvents() { VELMOR_MS_MEMBER("ScanEvents"); }
+
+bool RawFileAccessBase::FixScanLimits(std::int32_t firstSpectrum, std::int32_t lastSpectrum, std::int32_t& startScan,
+                                      std::int32_t& endScan) {
+  if (startScan == -1) {
+    startScan = firstSpectrum;
+    if (endScan == -1) {
+      endScan = lastSpectrum;
+      return true;
+    }
+  } else {
+    if (lastSpectrum < startScan) return false;
+    if (endScan == -1) endScan = lastSpectrum;
+  }
+  if (startScan <= 0) return false;
+  return startScan <= endScan && endScan <= lastSpectrum;
+}
+
+std::shared_ptr<DI::IScanEvents> RawFileAccessBase::ScanEvents() {
+  return std::make_shared<DataModel::WrappedScanEvents>(*RequireMassSpec("ScanEvents"));
+}
+
 std::vector<std::vector<std::string>> RawFileAccessBase::GetSegmentEventTable() {
-  VELMOR_MS_MEMBER("GetSegmentEventTable");
+  const auto ms = RequireMassSpec("GetSegmentEventTable");
+  const std::int32_t n = ms->NumScanEventSegments();
+  std::vector<std::vector<std::string>> result(static_cast<std::size_t>(std::max(n, 0)));
+  for (std::int32_t i = 0; i < n; ++i) {
+    // A segment without events keeps an empty row.
+    for (const auto& event : ms->GetScanEvents(i)) result[static_cast<std::size_t>(i)].push_back(event->ToString());
+  }
+  return result;
 }
-std::string RawFileAccessBase::GetScanType(std::int32_t) { VELMOR_MS_MEMBER("GetScanType"); }
+
+std::string RawFileAccessBase::GetScanType(std::int32_t scanNumber) {
+  ValidateOpenFile();
+  const auto ms = RequireMassSpec("GetScanType");
+  return FilterScanEventForScan(scanNumber, *ms)->ToString();
+}
+
 std::shared_ptr<DI::IScanFilter> RawFileAccessBase::GetFilterForScanNumber(std::int32_t) {
   VELMOR_MS_MEMBER("GetFilterForScanNumber");
 }

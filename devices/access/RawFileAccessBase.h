@@ -20,6 +20,9 @@
 namespace VelmorPexton::Corvane::Mirevo::DataModel {
 class MassSpecDevice;
 }
+namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Scan {
+class FilterScanEvent;
+}
 
 namespace VelmorPexton::Corvane::Mirevo::Readers {
 
@@ -214,6 +217,14 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
   std::shared_ptr<DataModel::MassSpecDevice> RequireMassSpec(const char* reason) const;
   void RequireChromatographicDevice(const char* reason) const;
   bool MethodIsReadable() const;
+  // -1 stands for the first or the last scan; false when the limits do not describe scans
+  // of the device (a start below the first scan but above 0 passes).
+  static bool FixScanLimits(std::int32_t firstSpectrum, std::int32_t lastSpectrum, std::int32_t& startScan,
+                            std::int32_t& endScan);
+  // The scan's filter: a filter of an independent copy of its event, masses with the
+  // event's header precision.
+  static std::shared_ptr<StructWrappers::Scan::FilterScanEvent> FilterScanEventForScan(
+      std::int32_t scanNum, DataModel::MassSpecDevice& massSpecDevice);
   bool ReallyHasInstrumentMethod() const;
   std::shared_ptr<DataModel::RunHeader> DeviceRunHeader(const char* reason) const;
   // Gives back the use without disposing of the loader (unless permitted and last).

@@ -572,14 +572,14 @@ std::int64_t MassSpecDevice::CalculateScanSize(const ScanIndex& record, std::int
       return times(HrSpDataPkt::HighResDataStructSize);
     case 5:
       return StandardAccuracyPacket::Size(record);
+    case 14:
+      return ProfSpPkt2::Size(reader, offset, record, FileRevision(), offset);
     case 15:
       return times(LowResSpDataPkt2::LowResDataStructSize);
-    case 14:
     case 16:
+      return ProfSpPkt3::Size(reader, offset, record, FileRevision(), offset);
     case 17:
-    case 24:
-      // The decoders of these layouts do not yet give their packets' sizes.
-      throw Data::NotImplementedException(PacketTypeName(packetType) + " size is not yet implemented");
+      return LowResSpDataPkt3::Size(reader, offset, record, FileRevision(), offset);
     case 18:
     case 19:
     case 20:
@@ -587,6 +587,8 @@ std::int64_t MassSpecDevice::CalculateScanSize(const ScanIndex& record, std::int
       if (domain == Data::Business::RawDataDomain::MassSpectrometry) return dataSize;
       if (record.NumberPackets() > 0) return record.NumberPackets();
       return AdvancedPacketBase::Size(reader, offset, FileRevision());
+    case 24:
+      return LowResSpDataPkt4::Size(reader, offset, record, FileRevision(), offset);
     case 4:
     case 6:
     case 7:

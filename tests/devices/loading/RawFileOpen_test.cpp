@@ -547,6 +547,98 @@ TEST(RawFileOpenTest, UvChannelBeyondTheScanGivesAnEmptyPacket) {
   EXPECT_EQ(packet->Index(), index);
 }
 
+// A file of one channel UV detector (unit Au) and one photodiode array (unit MilliAu), each
+// with one scan whose packet precedes its index in the device's payload.
+RawFileFixture DetectorFile() {
+  RawFileFixture f;
+  f.preamble.header.fileRev = 66;
+  DeviceFixture uv;
+  uv.type = 4;
+  uv.identity.absorbanceUnit = 1;  // Au
+  uv.identity.channelLabels = {"254 nm", "280 nm"};
+  ByteBuilder uvPayload;
+  uvPayload.F64(0.002).F64(0.004);  // one value per channel, uniform time
+  UvIndexRecord channels;
+  channels.PacketType = 12;
+  channels.NumberOfChannels = 2;
+  channels.UniformTime = 1;
+  channels.Frequency = 1.0;
+  channels.TIC = 2.0;
+  AppendUvIndexRecord(uvPayload, channels, 66);
+  uv.payload = uvPayload.Take();
+  DeviceFixture pda;
+  pda.type = 3;
+  pda.identity.absorbanceUnit = 2;  // MilliAu
+  ByteBuilder pdaPayload;
+  pdaPayload.I32(10).I32(20).I32(30).I32(40);
+  AsrIndexRecordSpec spectrum;
+  spectrum.WavelengthStart = 200;
+  spectrum.WavelengthEnd = 400;
+  spectrum.TimeWavelengthStart = 200.0;
+  spectrum.TimeWavelengthStep = 0.5;
+  spectrum.AUScale = 2.0;
+  spectrum.NumberOfPackets = 4;
+  AppendAsrIndexRecord(pdaPayload, spectrum, 66);
+  UvIndexRecord array;
+  array.PacketType = 0;
+  array.TIC = 1.0;
+  array.DataOffset = 16;  // the spectrum's record, its values just before it
+  AppendUvIndexRecord(pdaPayload, array, 66);
+  pda.payload = pdaPayload.Take();
+  f.devices = {uv, pda};
+  RawFileFixture::Layout layout;
+  f.Build(&layout);
+  for (std::size_t i = 0; i < f.devices.size(); ++i) {
+    auto& d = f.devices[i];
+    d.runHeader.firstSpectrum = 1;
+    d.runHeader.lastSpectrum = 1;
+    const std::size_t start = layout.devices[i] + d.Build(66).size() - d.payload.size();
+    d.runHeader.packetPos = static_cast<std::int64_t>(start);
+    d.runHeader.spectPos = static_cast<std::int64_t>(start + (i == 0 ? 16 : 16 + 80));
+  }
+  return f;
+}
+
+TEST(RawFileOpenTest, DetectorPacketsAreScaledToMicroAbsorbance) {
+  const TempFile file(DetectorFile().Build());
+  auto reader = RawFileAccess::Create(file.Path());
+  const auto loader = reader->Loader();
+  const auto uv = Select(loader, Device::UV);
+  ASSERT_TRUE(uv) << loader->ErrorMessage();
+  // Every channel: intensities times 1,000,000; the entry's TIC rescaled for each segment and
+  // divided by its point count, in turn.
+  const auto all = uv->GetPacket(1, false, -1, Corvane::Mirevo::StructWrappers::Packets::PacketFeatures::All);
+  ASSERT_TRUE(all);
+  ASSERT_EQ(all->SegmentPeaks().size(), 2u);
+  EXPECT_DOUBLE_EQ(all->SegmentPeaks()[0].DataPeaks().at(0).Intensity(), 2000.0);
+  EXPECT_DOUBLE_EQ(all->SegmentPeaks()[1].DataPeaks().at(0).Intensity(), 4000.0);
+  EXPECT_DOUBLE_EQ(all->Index()->Tic(), 1e6 * (1e6 * 2.0));
+  const auto second = uv->GetPacket(1, false, 1, Corvane::Mirevo::StructWrappers::Packets::PacketFeatures::All);
+  ASSERT_EQ(second->SegmentPeaks().size(), 1u);
+  EXPECT_DOUBLE_EQ(second->SegmentPeaks()[0].DataPeaks().at(0).Intensity(), 4000.0);
+  EXPECT_DOUBLE_EQ(second->Index()->Tic(), 2e6);
+  // The photodiode array: values divided by AUScale x 0.001, the TIC by that scale times the
+  // point count.
+  const auto pda = Select(loader, Device::Pda);
+  ASSERT_TRUE(pda) << loader->ErrorMessage();
+  const auto spectrum = pda->GetPacket(1, false, -1, Corvane::Mirevo::StructWrappers::Packets::PacketFeatures::All);
+  ASSERT_TRUE(spectrum);
+  ASSERT_EQ(spectrum->SegmentPeaks().size(), 1u);
+  const auto& points = spectrum->SegmentPeaks()[0].DataPeaks();
+  ASSERT_EQ(points.size(), 4u);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    EXPECT_DOUBLE_EQ(points[i].Position(), 200.0 + 0.5 * static_cast<double>(i));
+    EXPECT_DOUBLE_EQ(points[i].Intensity(), 10.0 * static_cast<double>(i + 1) / 0.002);
+  }
+  EXPECT_DOUBLE_EQ(spectrum->Index()->Tic(), 1.0 / (0.002 * 4));
+  // Each request decodes afresh: the scaling is not applied twice.
+  EXPECT_DOUBLE_EQ(pda->GetPacket(1, false, -1, Corvane::Mirevo::StructWrappers::Packets::PacketFeatures::All)
+                       ->SegmentPeaks()[0]
+                       .DataPeaks()[0]
+                       .Intensity(),
+                   5000.0);
+}
+
 TEST(RawFileOpenTest, RunHeaderHandedOutPerDeviceKind) {
   RawFileFixture f = FinishedFile();
   f.devices[0].runHeader.numTrailerExtra = 4;

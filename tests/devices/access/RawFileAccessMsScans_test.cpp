@@ -1,0 +1,329 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Exceptions.h"
+#include "data/core/BusinessExceptions.h"
+#include "devices/access/RawFileAccessBase.h"
+#include "devices/loading/RawFileAccess.h"
+#include "devices/ms/MassSpecDevice.h"
+#include "scans/events/FilterScanEvent.h"
+#include "tests/support/LibraryFailure.h"
+#include "tests/support/MsRawFileFixture.h"
+#include "tests/support/TempFile.h"
+
+namespace VelmorPexton::Testing {
+namespace {
+
+using namespace Corvane::Mirevo;
+using Corvane::Data::Business::Device;
+using Readers::RawFileAccess;
+namespace DB = Corvane::Data::Business;
+
+std::string MessageOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const Corvane::Data::Exception& e) {
+    return e.what();
+  }
+  return "(no failure)";
+}
+
+std::shared_ptr<RawFileAccess> OpenMs(const TempFile& file) {
+  auto reader = RawFileAccess::Create(file.Path());
+  EXPECT_TRUE(reader->IsOpen());
+  reader->SelectInstrument(Device::MS, 1);
+  return reader;
+}
+
+// Centroids as the packet stores them: masses in double, intensities in single precision.
+std::vector<double> MassesOf(const MsScanFixture& scan) {
+  std::vector<double> out;
+  for (const auto& segment : scan.packet.Centroids)
+    for (const auto& peak : segment) out.push_back(peak.Mass);
+  return out;
+}
+std::vector<double> IntensitiesOf(const MsScanFixture& scan) {
+  std::vector<double> out;
+  for (const auto& segment : scan.packet.Centroids)
+    for (const auto& peak : segment) out.push_back(static_cast<double>(peak.Intensity));
+  return out;
+}
+
+TEST(RawFileAccessMsScansTest, StatisticsEqualTheStoredIndex) {
+  const auto fixture = MsRawFileFixture::ThreeScans();
+  const TempFile file(fixture.Build());
+  auto reader = OpenMs(file);
+  for (std::int32_t scan = 1; scan <= 3; ++scan) {
+    SCOPED_TRACE(scan);
+    const auto& stored = fixture.scans[static_cast<std::size_t>(scan - 1)];
+    const auto stats = reader->GetScanStatsForScanNumber(scan);
+    EXPECT_EQ(stats->ScanNumber(), scan);
+    EXPECT_EQ(stats->StartTime(), stored.startTime);
+    EXPECT_EQ(stats->TIC(), stored.tic);
+    EXPECT_EQ(stats->BasePeakIntensity(), stored.basePeakIntensity);
+    EXPECT_EQ(stats->BasePeakMass(), stored.basePeakMass);
+    EXPECT_EQ(stats->LowMass(), stored.lowMass);
+    EXPECT_EQ(stats->HighMass(), stored.highMass);
+    EXPECT_EQ(stats->CycleNumber(), stored.cycleNumber);
+    EXPECT_EQ(stats->PacketType(), 20);
+    EXPECT_EQ(stats->PacketCount(), 0);
+    EXPECT_EQ(stats->ScanEventNumber(), 0);
+    EXPECT_EQ(stats->SegmentNumber(), 0);
+    EXPECT_TRUE(stats->IsCentroidScan());
+    EXPECT_TRUE(reader->IsCentroidScanFromScanNumber(scan));
+    // The deferred scan type is the scan's filter text.
+    EXPECT_EQ(stats->ScanType(), reader->GetScanType(scan));
+    EXPECT_FALSE(stats->ScanType().empty());
+    // The MS index record itself.
+    const auto index = reader->GetMsScanIndex(scan);
+    EXPECT_EQ(index->ScanNumber(), scan);
+    EXPECT_EQ(index->StartTime(), stored.startTime);
+  }
+  // Scans outside the device: all-zero statistics, never a failure.
+  for (const std::int32_t scan : {0, 4, -1}) {
+    const auto stats = reader->GetScanStatsForScanNumber(scan);
+    EXPECT_EQ(stats->ScanNumber(), 0);
+    EXPECT_EQ(stats->TIC(), 0.0);
+    EXPECT_EQ(stats->PacketType(), 0);
+    EXPECT_EQ(reader->GetMsScanIndex(scan)->ScanNumber(), 0);
+  }
+}
+
+TEST(RawFileAccessMsScansTest, DeferredScanTypeAfterTheReaderIsGone) {
+  const TempFile file(MsRawFileFixture::ThreeScans().Build());
+  std::shared_ptr<DB::ScanStatistics> stats;
+  {
+    auto reader = OpenMs(file);
+    stats = reader->GetScanStatsForScanNumber(2);
+  }
+  // The file is closed, so there is no text to produce; the record fails cleanly instead of
+  // reading through its dead reader.
+  EXPECT_LIBRARY_THROW(stats->ScanType());
+  EXPECT_EQ(stats->ScanNumber(), 2);
+}
+
+TEST(RawFileAccessMsScansTest, SegmentedScansEqualTheStoredCentroids) {
+  const auto fixture = MsRawFileFixture::ThreeScans();
+  const TempFile file(fixture.Build());
+  auto reader = OpenMs(file);
+  for (std::int32_t scan = 1; scan <= 3; ++scan) {
+    SCOPED_TRACE(scan);
+    const auto& stored = fixture.scans[static_cast<std::size_t>(scan - 1)];
+    auto stats = std::make_shared<DB::ScanStatistics>();
+    const auto segmented = reader->GetSegmentedScanFromScanNumber(scan, stats);
+    EXPECT_EQ(stats->TIC(), stored.tic);  // the caller's record is filled too
+    EXPECT_EQ(segmented->ScanNumber(), scan);
+    EXPECT_EQ(segmented->PositionCount(), 2);
+    EXPECT_EQ(*segmented->SegmentSizes(), std::vector<std::int32_t>{2});
+    ASSERT_EQ(segmented->Ranges()->size(), 1u);
+    EXPECT_EQ((*segmented->Ranges())[0].Low(), 100.0);
+    EXPECT_EQ((*segmented->Ranges())[0].High(), 300.0);
+    EXPECT_EQ(*segmented->Positions(), MassesOf(stored));
+    EXPECT_EQ(*segmented->Intensities(), IntensitiesOf(stored));
+    EXPECT_EQ(segmented->Flags()->size(), 2u);
+
+    const auto simple = reader->GetSimplifiedScan(scan);
+    EXPECT_EQ(*simple->Masses(), MassesOf(stored));
+    EXPECT_EQ(*simple->Intensities(), IntensitiesOf(stored));
+    const auto centroids = reader->GetSimplifiedCentroids(scan);
+    EXPECT_EQ(*centroids->Masses(), MassesOf(stored));
+    EXPECT_EQ(*centroids->Intensities(), IntensitiesOf(stored));
+  }
+  // Outside the device: the empty scan.
+  for (const std::int32_t scan : {0, 4}) {
+    const auto segmented = reader->GetSegmentedScanFromScanNumber(scan, nullptr);
+    EXPECT_EQ(segmented->PositionCount(), 0);
+    EXPECT_EQ(segmented->SegmentCount(), 0);
+  }
+}
+
+TEST(RawFileAccessMsScansTest, CentroidStreamsEqualTheStoredLabels) {
+  const auto fixture = MsRawFileFixture::ThreeScans();
+  const TempFile file(fixture.Build());
+  auto reader = OpenMs(file);
+  for (std::int32_t scan = 1; scan <= 3; ++scan) {
+    SCOPED_TRACE(scan);
+    const auto& stored = fixture.scans[static_cast<std::size_t>(scan - 1)];
+    const auto stream = reader->GetCentroidStream(scan, false);
+    EXPECT_EQ(stream->ScanNumber(), scan);
+    EXPECT_EQ(stream->Length(), 2);
+    EXPECT_EQ(*stream->Masses(), MassesOf(stored));
+    EXPECT_EQ(*stream->Intensities(), IntensitiesOf(stored));
+    EXPECT_EQ(*stream->Charges(), (std::vector<double>{1.0, 1.0}));
+    // The event's calibrators.
+    EXPECT_EQ(stream->CoefficientsCount(), 1);
+    EXPECT_EQ(*stream->Coefficients(), std::vector<double>{1.5});
+    // The advanced data carry the same centroids.
+    const auto advanced = reader->GetAdvancedPacketData(scan);
+    EXPECT_EQ(*advanced->CentroidData()->Masses(), MassesOf(stored));
+    // The encoded form: the packet bytes, the calibrators and the index.
+    const auto encoded = reader->ReadEncodedScan(scan);
+    EXPECT_EQ(*encoded->ScanData(), BuildAdvancedPacket(stored.packet));
+    EXPECT_EQ(*reader->ReadScanBinaryData(scan), BuildAdvancedPacket(stored.packet));
+    EXPECT_EQ(*encoded->MassCalibrators(), std::vector<double>{1.5});
+    EXPECT_EQ(encoded->ScanIndex()->ScanNumber(), scan);
+    const auto indexAndEvent = reader->ReadEventAndIndex(scan);
+    EXPECT_EQ(indexAndEvent->ScanIndex()->ScanNumber(), scan);
+    EXPECT_EQ(indexAndEvent->ScanEvent()->ToString(), reader->GetScanEventStringForScanNumber(scan));
+  }
+}
+
+TEST(RawFileAccessMsScansTest, ScansOutsideTheDeviceFailWithTheDevicesText) {
+  const TempFile file(MsRawFileFixture::ThreeScans().Build());
+  auto reader = OpenMs(file);
+  const std::function<void()> calls[] = {
+      [&] { reader->GetCentroidStream(4, false); },  [&] { reader->GetSimplifiedScan(0); },
+      [&] { reader->GetSimplifiedCentroids(4); },    [&] { reader->ReadScanBinaryData(4); },
+      [&] { reader->ReadEncodedScan(0); },           [&] { reader->RetentionTimeFromScanNumber(4); },
+  };
+  for (const auto& call : calls) {
+    EXPECT_LIBRARY_THROW(call());
+    EXPECT_NE(MessageOf(call).find("The scan number must be >= 1 and <= 3."), std::string::npos) << MessageOf(call);
+  }
+}
+
+TEST(RawFileAccessMsScansTest, MsMembersWithoutADeviceFailWithTheirReason) {
+  const TempFile file(MsRawFileFixture::ThreeScans().Build());
+  auto reader = RawFileAccess::Create(file.Path());
+  struct Case {
+    std::function<void()> call;
+    const char* reason;
+  } const cases[] = {
+      {[&] { reader->GetCentroidStream(1, false); }, "GetCentroidStream"},
+      {[&] { reader->GetSimplifiedScan(1); }, "GetSimplifiedScan"},
+      {[&] { reader->GetSimplifiedCentroids(1); }, "GetSimplifiedCentroids"},
+      {[&] { reader->GetAdvancedPacketData(1); }, "GetAdvancedPacketData"},
+      {[&] { reader->GetAdditionalScanData(1); }, "GetAdditionalScanData"},
+      {[&] { reader->GetExtendedScanData(1); }, "GetExtendedScanData"},
+      {[&] { reader->ReadScanBinaryData(1); }, "ReadScanBinaryData"},
+      {[&] { reader->ReadEventAndIndex(1); }, "GetMsScanIndexForScan"},
+      {[&] { reader->ReadEncodedScan(1); }, "GetMsScanIndexForScan"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_THROW(c.call(), DB::NoSelectedMsDeviceException);
+    EXPECT_EQ(MessageOf(c.call), c.reason);
+  }
+  EXPECT_EQ(reader->GetMsScanIndex(1)->ScanNumber(), 0);
+  EXPECT_EQ(reader->GetSegmentedScanFromScanNumber(1, nullptr)->PositionCount(), 0);
+}
+
+// A valid stored event whose every state is "any" (the stored codes of an empty event).
+StoredScanEventBuilder AnyEvent() {
+  StoredScanEventBuilder e(66);
+  e.Byte(0, 1).Byte(2, 2).Byte(3, 1).Byte(4, 2).Byte(5, 2).Byte(6, 0).Byte(7, 5).Byte(8, 2).Byte(9, 2).Byte(10, 2);
+  e.Byte(11, 10).Byte(24, 4).Int(28, -1).Byte(32, 2).Int(36, 3).Byte(40, 6);
+  for (const std::size_t offset : {41, 42, 43, 44, 45, 72, 73, 88, 104, 120, 121, 122}) e.Byte(offset, 2);
+  e.Byte(46, 1).Byte(56, 1).Byte(123, 4);
+  for (std::size_t offset = 124; offset <= 130; ++offset) e.Byte(offset, 2);
+  return e;
+}
+
+// Two segments of events (an MS scan and an MS2 scan of 500.25; a positive and a negative
+// full scan) and a third segment without events; scans 1-4 use them in turn.
+MsRawFileFixture EventFile() {
+  MsRawFileFixture f = MsRawFileFixture::ThreeScans();
+  f.filterMassPrecision = 2;
+  // Positive FT profile full scans, a data-independent MS2 among them, and a negative one.
+  auto ms1 = AnyEvent();
+  ms1.Byte(4, 1).Byte(5, 1).Byte(7, 0).Byte(6, 1).Byte(40, 4).MassRange(100, 1000).Calibrator(1.5);
+  auto ms2 = AnyEvent();
+  ms2.Byte(4, 1).Byte(5, 1).Byte(7, 0).Byte(6, 2).Byte(40, 4).Reaction(500.25, 2.0, 35.0, 1).MassRange(150, 520);
+  ms2.Calibrator(2.5);
+  auto negative = AnyEvent();
+  negative.Byte(4, 0).Byte(5, 0).Byte(7, 0).Byte(6, 1).Byte(40, 4).MassRange(200, 800);
+  f.segments = {{ms1, ms2}, {negative}, {}};
+  MsScanFixture fourth = f.scans.back();
+  fourth.startTime = 0.4;
+  f.scans.push_back(fourth);
+  f.scans[0].scanTypeIndex = 0;
+  f.scans[1].scanTypeIndex = 1;
+  f.scans[2].scanTypeIndex = 1 << 16;
+  f.scans[3].scanTypeIndex = 1;
+  return f;
+}
+
+TEST(RawFileAccessMsScansTest, ScanEventsAndFilterTextsOfTheStoredEvents) {
+  const TempFile file(EventFile().Build());
+  auto reader = OpenMs(file);
+  // Stored segment and event of each scan.
+  const std::pair<int, int> stored[] = {{0, 0}, {0, 1}, {1, 0}, {0, 1}};
+  std::vector<std::string> texts;
+  for (std::int32_t scan = 1; scan <= 4; ++scan) {
+    SCOPED_TRACE(scan);
+    const auto [segment, number] = stored[scan - 1];
+    const auto event = reader->GetScanEventForScanNumber(scan);
+    const auto eventText = reader->GetScanEventStringForScanNumber(scan);
+    EXPECT_EQ(eventText, event->ToString());
+    const auto table = reader->GetSegmentEventTable();
+    EXPECT_EQ(eventText, table[static_cast<std::size_t>(segment)][static_cast<std::size_t>(number)]);
+    EXPECT_EQ(reader->ScanEvents()->GetEvent(segment, number)->ToString(), eventText);
+    // The filter text is the formatter's text of a filter of the stored event.
+    const auto& storedEvent = reader->ScanEvents()->GetEvent(segment, number);
+    const auto* internal = dynamic_cast<const StructWrappers::Scan::ScanEvent*>(storedEvent.get());
+    ASSERT_NE(internal, nullptr);
+    const StructWrappers::Scan::FilterScanEvent filter(internal->MirevoView(), true);
+    EXPECT_EQ(reader->GetScanType(scan), filter.ToString());
+    EXPECT_EQ(reader->GetScanStatsForScanNumber(scan)->ScanType(), filter.ToString());
+    texts.push_back(reader->GetScanType(scan));
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"FTMS + p Full ms [100.00-1000.00]",
+                                             "FTMS + p Full ms2 500.25@cid35.00 [150.00-520.00]",
+                                             "FTMS - c Full ms [200.00-800.00]",
+                                             "FTMS + p Full ms2 500.25@cid35.00 [150.00-520.00]"}));
+  // The whole range in one call, by -1 limits too.
+  const auto all = reader->GetScanEvents(-1, -1);
+  ASSERT_EQ(all.size(), 4u);
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    EXPECT_EQ(all[i]->ToString(), reader->GetScanEventStringForScanNumber(static_cast<std::int32_t>(i + 1)));
+  }
+  EXPECT_EQ(reader->GetScanEvents(2, -1).size(), 3u);
+  EXPECT_EQ(reader->GetScanEvents(-1, 2).size(), 2u);
+  // The event table: two events, one, and a segment with none.
+  const auto table = reader->GetSegmentEventTable();
+  ASSERT_EQ(table.size(), 3u);
+  EXPECT_EQ(table[0].size(), 2u);
+  EXPECT_EQ(table[1].size(), 1u);
+  EXPECT_TRUE(table[2].empty());
+  const auto events = reader->ScanEvents();
+  EXPECT_EQ(events->Segments(), 3);
+  EXPECT_EQ(events->ScanEvents(), 3);
+  EXPECT_EQ(events->GetEventCount(2), 0);
+  EXPECT_EQ(events->GetEvent(2, 7), nullptr);
+  EXPECT_EQ(events->GetEvent(2)->ToString(), table[1][0]);
+}
+
+TEST(RawFileAccessMsScansTest, ScanEventErrorsAndTheirTexts) {
+  const TempFile file(EventFile().Build());
+  auto reader = OpenMs(file);
+  const auto events = reader->ScanEvents();
+  struct Case {
+    std::function<void()> call;
+    std::string text;
+  } const cases[] = {
+      {[&] { reader->GetScanEvents(3, 2); }, "First scan must not be above Last scan"},
+      {[&] { reader->GetScanEvents(0, 2); }, "First scan must not be above Last scan"},
+      {[&] { reader->GetScanEvents(2, 5); }, "First scan must not be above Last scan"},
+      {[&] { reader->GetScanEvents(5, -1); }, "First scan must not be above Last scan"},
+      {[&] { events->GetEvent(3); }, "Event number must be positive and less than 3"},
+      {[&] { events->GetEvent(-1); }, "Event number must be positive and less than 3"},
+      {[&] { events->GetEvent(0, 2); }, "Invalid event number is out of range 2 > 2"},
+      {[&] { events->GetEvent(3, 0); }, "Specified argument was out of the range of valid values."},
+      {[&] { events->GetEventCount(-1); }, "Specified argument was out of the range of valid values."},
+      {[&] { reader->GetScanEventForScanNumber(5); },
+       "Cannot get scan event for 5: The scan number must be >= 1 and <= 4.."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_THROW(c.call(), Corvane::Data::Exception);
+    EXPECT_EQ(MessageOf(c.call), c.text);
+  }
+  EXPECT_THROW(reader->GetScanEvents(3, 2), Corvane::Data::ArgumentOutOfRangeException);
+  EXPECT_LIBRARY_THROW(reader->GetScanType(5));
+}
+
+}  // namespace
+}  // namespace VelmorPexton::Testing
