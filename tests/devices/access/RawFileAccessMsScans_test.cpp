@@ -325,5 +325,27 @@ TEST(RawFileAccessMsScansTest, ScanEventErrorsAndTheirTexts) {
   EXPECT_LIBRARY_THROW(reader->GetScanType(5));
 }
 
+TEST(RawFileAccessMsScansTest, FilesThatDidNotLoadFailCleanly) {
+  MsRawFileFixture newer = MsRawFileFixture::ThreeScans();
+  newer.fileRevision = 67;
+  const TempFile newerFile(newer.Build());
+  const TempFile junkFile(std::vector<std::uint8_t>(64, 0xEE));
+  for (const auto& path : {TempFile::MissingPath(), newerFile.Path(), junkFile.Path()}) {
+    SCOPED_TRACE(path);
+    auto reader = RawFileAccess::Create(path);
+    EXPECT_LIBRARY_THROW(reader->SelectInstrument(Device::MS, 1));
+    EXPECT_EQ(reader->GetScanStatsForScanNumber(1)->ScanNumber(), 0);
+    EXPECT_EQ(reader->GetMsScanIndex(1)->ScanNumber(), 0);
+    EXPECT_EQ(reader->GetSegmentedScanFromScanNumber(1, nullptr)->PositionCount(), 0);
+    EXPECT_LIBRARY_THROW(reader->GetCentroidStream(1, false));
+    EXPECT_LIBRARY_THROW(reader->GetSimplifiedScan(1));
+    EXPECT_LIBRARY_THROW(reader->GetScanEventForScanNumber(1));
+    EXPECT_LIBRARY_THROW(reader->GetScanEvents(-1, -1));
+    EXPECT_LIBRARY_THROW(reader->GetScanType(1));
+    EXPECT_LIBRARY_THROW(reader->GetSegmentEventTable());
+    EXPECT_LIBRARY_THROW(reader->ScanEvents());
+  }
+}
+
 }  // namespace
 }  // namespace VelmorPexton::Testing
