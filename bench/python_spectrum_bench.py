@@ -2,6 +2,8 @@
 building the same number of Python floats from an array (array.tolist()) as a yardstick.
 
     python3 bench/python_spectrum_bench.py FILE.raw   (a file of at least 10,000 scans)
+
+A release tree writes such a file with BUILD/make_example_raw FILE.raw 12000.
 """
 import array
 import sys

@@ -16,8 +16,8 @@ struct FileState {
   FileState(const FileState&) = delete;
   FileState& operator=(const FileState&) = delete;
 
-  // Null when no reader could be made for the file: such a handle reads as a file that did
-  // not open (is_open 0, is_error 1) and every other call fails with "No open raw file.".
+  // Never null for a handle in the table (an open without a reader fails); the functions
+  // still answer "No open raw file." should a state without one ever reach them.
   std::shared_ptr<Data::Interfaces::IRawDataPlus> RawFile;
   std::int32_t CachedMethodCount = 0;
   std::int32_t CachedSampleType = 0;

@@ -9,7 +9,7 @@
 
 #include "base/Exceptions.h"
 #include "capi/NativeLines.h"
-#include "platform/WhiteSpace.h"
+#include "devices/loading/RawFileAccess.h"
 
 namespace VelmorPexton::Corvane::Mirevo {
 namespace {
@@ -65,9 +65,8 @@ FileState::~FileState() {
 }
 
 std::shared_ptr<IRawDataPlus> NativeApi::DefaultReader(const std::string& path) {
-  if (Platform::IsBlank(path)) throw Data::ArgumentException("File path is empty or null!");
-  // No loader is linked into this build yet: the file gets a handle that reads as not open.
-  return nullptr;
+  // Memory-mapped: the C callers read whole files, and a mapping needs no view manager.
+  return Readers::RawFileAccess::Create(path, false);
 }
 
 NativeApi::ReaderFactory NativeApi::SetReaderFactory(ReaderFactory factory) {
@@ -87,8 +86,11 @@ std::int32_t NativeApi::Open(const char* path) {
     }
     const std::string name(path);
     auto reader = factory ? factory(name) : DefaultReader(name);
+    // A file the loader cannot read still comes back as a reader that says so; no reader at
+    // all means there is nothing a handle could answer for.
+    if (!reader) return -1;
     auto state = std::make_shared<FileState>(std::move(reader));
-    if (state->RawFile) {
+    {
       IRawDataPlus& raw = *state->RawFile;
       CacheGuarded(state->CachedMethodCount, [&] { return raw.InstrumentMethodsCount(); });
       auto sampleValue = [&](auto member) {

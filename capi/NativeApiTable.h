@@ -14,7 +14,7 @@ class NativeApi {
  public:
   // Makes the reader of a path (memory-mapped). A blank path fails with the loader's
   // "File path is empty or null!"; a file that cannot be read gives a reader that reports
-  // it, or null when no reader exists for it.
+  // it. A null reader fails the open (-1, no line).
   using ReaderFactory = std::function<std::shared_ptr<Data::Interfaces::IRawDataPlus>(const std::string& path)>;
 
   NativeApi() = delete;

@@ -52,6 +52,14 @@ std::string ExceptionLine(const std::string& head, const std::string& message) {
 }
 
 namespace {
+// The reader of a file that did not load, as the tables of failure lines expect it: open 0,
+// error 1, and every member fails with "No open raw file.".
+class UnopenedRawData : public InMemoryRawData {
+ public:
+  UnopenedRawData() : InMemoryRawData(std::make_shared<InMemoryFile>()) { InMemoryRawData::Dispose(); }
+  bool IsError() override { return true; }
+};
+
 // Paths of the files the tests have registered; each open gets its own.
 std::map<std::string, std::shared_ptr<InMemoryFile>>& Registered() {
   static std::map<std::string, std::shared_ptr<InMemoryFile>> files;
@@ -62,6 +70,7 @@ std::map<std::string, std::shared_ptr<InMemoryFile>>& Registered() {
 void CapiTest::SetUp() {
   previous_ = NativeApi::SetReaderFactory([](const std::string& path) -> std::shared_ptr<Interfaces::IRawDataPlus> {
     if (path.find_first_not_of(" \t") == std::string::npos) throw ArgumentException("File path is empty or null!");
+    if (path == kUnreadablePath) return std::make_shared<UnopenedRawData>();
     auto it = Registered().find(path);
     if (it == Registered().end()) return nullptr;
     return InMemoryRawData::Open(it->second);

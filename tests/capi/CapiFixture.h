@@ -59,8 +59,10 @@ class CapiTest : public ::testing::Test {
 
   // Opens the file through the C interface under a fresh path.
   int Open(std::shared_ptr<InMemoryFile> file);
-  // A path the factory gives no reader for.
+  // A path the factory answers with a reader of a file that did not load.
   static constexpr const char* kUnreadablePath = "/data/unreadable.raw";
+  // A path the factory gives no reader for.
+  static constexpr const char* kNoReaderPath = "/data/no-reader.raw";
 
   // Two MS devices' worth of scans on one MS device: scans 1..6 at 1.0, 1.1, ... minutes;
   // orders 1, 2, 2, 1, 2, 2; precursors 0, 500.005, 500.02, 0, 600, 500.0; filter texts

@@ -1,6 +1,8 @@
 #include <thread>
 
 #include "tests/capi/CapiFixture.h"
+#include "tests/support/ExampleRawFile.h"
+#include "tests/support/TempFile.h"
 
 namespace VelmorPexton::Testing {
 namespace {
@@ -38,13 +40,39 @@ TEST_F(HandleTableTest, AFileThatCannotBeReadStillGetsAHandle) {
   EXPECT_EQ(get_instrument_method_count(handle), 0);
 }
 
-TEST_F(HandleTableTest, TheDefaultFactoryGivesAHandleThatDidNotOpen) {
+TEST_F(HandleTableTest, AFactoryThatGivesNoReaderFailsTheOpenWithoutALine) {
+  EXPECT_EQ(StderrOf([] { EXPECT_EQ(open_raw_file(kNoReaderPath), -1); }), "");
+}
+
+// The loader itself, on files written by the fixture builders.
+TEST_F(HandleTableTest, TheLoaderReportsHowAFileOpened) {
   NativeApi::SetReaderFactory(nullptr);
-  const int handle = open_raw_file("/nonexistent/file");
-  handles_.push_back(handle);
-  ASSERT_GT(handle, 0);
-  EXPECT_EQ(is_open(handle), 0);
-  EXPECT_EQ(is_error(handle), 1);
+  const ExampleRawFile example(8);
+  const TempFile good(example.Build());
+  const TempFile wrongChecksum(example.Build(false));
+  const std::string missing = TempFile::MissingPath();
+  struct Case {
+    const char* what;
+    std::string path;
+    int open, error, instruments, lastScan;
+  } const cases[] = {
+      {"a whole file", good.Path(), 1, 0, 2, 8},
+      // The loader builds no devices for a file whose checksum is wrong, so none is selected;
+      // the controller table still counts them.
+      {"a wrong checksum", wrongChecksum.Path(), 1, 1, 2, -1},
+      {"a missing file", missing, 0, 1, -1, -1},
+  };
+  for (const Case& c : cases) {
+    const int handle = open_raw_file(c.path.c_str());
+    handles_.push_back(handle);
+    ASSERT_GT(handle, 0) << c.what;
+    EXPECT_EQ(is_open(handle), c.open) << c.what;
+    EXPECT_EQ(is_error(handle), c.error) << c.what;
+    StderrOf([&] {
+      EXPECT_EQ(get_instrument_count(handle), c.instruments) << c.what;
+      EXPECT_EQ(get_last_scan(handle), c.lastScan) << c.what;
+    });
+  }
   EXPECT_EQ(StderrOf([] { EXPECT_EQ(open_raw_file(" "), -1); }),
             ExceptionLine("OpenRawFile", "File path is empty or null!"));
 }

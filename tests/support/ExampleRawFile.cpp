@@ -1,0 +1,305 @@
+#include "tests/support/ExampleRawFile.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tests/support/GenericRecordBuilder.h"
+#include "tests/support/PacketBuilder.h"
+#include "tests/support/ScanIndexBuilder.h"
+#include "tests/support/StoredScanEventBuilder.h"
+
+namespace VelmorPexton::Testing {
+namespace {
+
+constexpr int kRevision = 66;
+
+// Offsets in the fixed scan-event record.
+enum : std::size_t {
+  kDetector = 3, kPolarity = 4, kData = 5, kOrder = 6, kScanType = 7, kDependent = 10, kIonization = 11,
+  kUpper = 12, kSidType = 24, kLower = 26, kIndex = 28, kAm = 36, kAnalyzer = 40, kMpdType = 46, kEcdType = 56,
+  kCvType = 123,
+};
+
+// An event with every optional attribute left "any", so that the filter text names only what
+// the acquisition set.
+StoredScanEventBuilder PlainEvent() {
+  StoredScanEventBuilder b(kRevision);
+  b.Fill(2).Byte(kDetector, 1).Byte(kScanType, 0).Byte(kIonization, 5).Byte(kSidType, 4).Int(kUpper, 0)
+      .Byte(kLower, 0).Byte(kLower + 1, 0).Int(kIndex, -1).Int(kAm, 3).Byte(kMpdType, 1).Byte(kEcdType, 1)
+      .Byte(kCvType, 4).Byte(kPolarity, 1);
+  for (std::size_t o : {16u, 48u, 64u, 80u, 96u, 112u}) b.Double(o, 0.0);
+  return b;
+}
+
+constexpr double kSurveyLow = 350.0, kSurveyHigh = 1800.0;
+constexpr double kFragmentLow = 110.0, kFragmentHigh = 1500.0;
+// The survey grid: a segment over the scan range with this step.
+constexpr double kProfileSpacing = 0.5;
+
+GenericHeaderBuilder TrailerExtraHeader() {
+  GenericHeaderBuilder h;
+  h.Number(kLong, ExampleRawFile::TrailerExtraLabels()[0], 0);
+  h.Number(kDouble, ExampleRawFile::TrailerExtraLabels()[1], 3);
+  return h;
+}
+
+GenericHeaderBuilder TuneDataHeader() {
+  GenericHeaderBuilder h;
+  h.Number(kDouble, ExampleRawFile::TuneDataLabels()[0], 2);
+  h.Number(kDouble, ExampleRawFile::TuneDataLabels()[1], 1);
+  return h;
+}
+
+std::vector<std::uint8_t> PacketOf(const ExampleScan& s) {
+  AdvancedPacketSpec spec;
+  spec.Ranges = {{static_cast<float>(s.lowMass), static_cast<float>(s.highMass)}};
+  if (s.centroid) {
+    // Accurate (64-bit) centroid masses; every label has the default charge.
+    spec.DefaultFeatureWord = 0x10000u | (static_cast<std::uint32_t>(s.charge) << 24);
+    std::vector<AdvancedPacketSpec::Centroid> peaks;
+    for (std::size_t i = 0; i < s.masses.size(); ++i) {
+      peaks.push_back({s.masses[i], static_cast<float>(s.intensities[i])});
+      spec.NoiseTriples.push_back(static_cast<float>(s.masses[i]));
+      spec.NoiseTriples.push_back(static_cast<float>(s.noises[i]));
+      spec.NoiseTriples.push_back(static_cast<float>(s.baselines[i]));
+    }
+    spec.Centroids = {peaks};
+  } else {
+    spec.Centroids = {{}};
+    AdvancedPacketSpec::ProfileSegment segment;
+    segment.BaseAbscissa = s.lowMass;
+    segment.AbscissaSpacing = s.profileSpacing;
+    segment.NumExpandedWords = static_cast<std::uint32_t>(std::lround((s.highMass - s.lowMass) / s.profileSpacing));
+    // One sub-segment per peak, each point on the grid: mass = base + (start + 1 + j) * step.
+    for (std::size_t i = 0; i < s.masses.size(); ++i) {
+      const auto index = static_cast<std::uint32_t>(std::lround((s.masses[i] - s.lowMass) / s.profileSpacing)) - 1;
+      segment.SubSegments.push_back({index, {static_cast<float>(s.intensities[i])}, 0.0f});
+    }
+    spec.Profile = {segment};
+  }
+  return BuildAdvancedPacket(spec);
+}
+
+}  // namespace
+
+const std::vector<std::string>& ExampleRawFile::TrailerExtraLabels() {
+  static const std::vector<std::string> labels = {"Charge State:", "Ion Injection Time (ms):"};
+  return labels;
+}
+
+const std::vector<std::string>& ExampleRawFile::TuneDataLabels() {
+  static const std::vector<std::string> labels = {"Spray Voltage (kV):", "Capillary Temp (C):"};
+  return labels;
+}
+
+double ExampleRawFile::Precursor(std::int32_t event) {
+  static const double precursors[] = {0.0, 445.1200, 520.3050, 610.4475};
+  return precursors[event];
+}
+
+ExampleRawFile::ExampleRawFile(std::int32_t scanCount) : scanCount_(scanCount) {
+  for (std::int32_t n = 1; n <= scanCount_; ++n) {
+    ExampleScan s;
+    s.number = n;
+    s.event = (n - 1) % kEventsPerCycle;
+    s.cycle = (n - 1) / kEventsPerCycle + 1;
+    s.time = 0.25 + 0.01 * (n - 1);
+    s.centroid = s.event != 0;
+    s.order = s.centroid ? 2 : 1;
+    s.packetType = s.centroid ? 20 : 19;
+    s.precursor = Precursor(s.event);
+    s.trailerCharge = s.centroid ? 2 + s.event % 2 : 0;
+    s.injectionTime = s.centroid ? 22.0 + 0.5 * s.event : 3.25;
+    const double k = static_cast<double>(n % 17);
+    if (s.centroid) {
+      s.lowMass = kFragmentLow;
+      s.highMass = kFragmentHigh;
+      s.charge = s.trailerCharge;
+      for (int i = 0; i < 6; ++i) {
+        // Exactly representable intensities, so that the 32-bit stored form reads back equal.
+        s.masses.push_back(175.118952 + 111.25 * i + 0.001 * k);
+        s.intensities.push_back(1000.0 * (1 + (i * 7 + n) % 11));
+        s.noises.push_back(12.5 + i);
+        s.baselines.push_back(2.0 + 0.25 * i);
+      }
+    } else {
+      s.lowMass = kSurveyLow;
+      s.highMass = kSurveyHigh;
+      s.profileSpacing = kProfileSpacing;
+      s.profileFirst = kSurveyLow + kProfileSpacing;
+      s.profileLast = kSurveyHigh - kProfileSpacing;
+      for (int i = 0; i < 5; ++i) {
+        s.masses.push_back(kSurveyLow + kProfileSpacing * (40 + 173 * i + (n % 7)));
+        s.intensities.push_back(20000.0 + 4096.0 * ((i + n) % 9));
+      }
+    }
+    s.tic = 0.0;
+    for (double v : s.intensities) s.tic += v;
+    const auto top = std::max_element(s.intensities.begin(), s.intensities.end()) - s.intensities.begin();
+    s.basePeakMass = s.masses[static_cast<std::size_t>(top)];
+    s.basePeakIntensity = s.intensities[static_cast<std::size_t>(top)];
+    scans_.push_back(std::move(s));
+  }
+}
+
+RawFileFixture ExampleRawFile::Fixture(bool validChecksum) const {
+  RawFileFixture f;
+  f.preamble.validChecksum = validChecksum;
+  if (!validChecksum) f.preamble.header.checkSum = 0x0BADC0DE;
+  f.preamble.header.description = kDescription;
+  f.preamble.header.created = {FileTimeOf(2024, 5, 17, 9, 41, 3), "lab\\operator", "Operator"};
+  f.preamble.header.changed = f.preamble.header.created;
+  f.preamble.info.computerName = "ACQ-PC-7";
+  f.preamble.info.userLabels = {"Study", "Client", "Laboratory", "Company", "Phone"};
+  f.preamble.row.sampleName = kSampleName;
+  f.preamble.row.sampleId = "S-0007";
+  f.preamble.row.rowNumber = 7;
+  f.preamble.row.dilutionFactor = 1.0;
+  f.preamble.row.injectionVolume = 2.0;
+  f.preamble.row.vial = "1:A,3";
+  f.preamble.autoSampler.trayName = "Tray 1";
+  f.preamble.autoSampler.trayIndex = 1;
+  f.preamble.autoSampler.vialIndex = 3;
+
+  // ---- the mass spectrometer ----
+  DeviceFixture ms;
+  ms.type = 0;
+  ms.index = 0;
+  ms.identity.name = kInstrumentName;
+  ms.identity.model = kInstrumentModel;
+  ms.identity.serialNumber = "VH480-0113";
+  ms.identity.softwareVersion = "3.1.2";
+  ms.identity.hardwareVersion = "2";
+  ms.identity.axisLabelX = "m/z";
+  ms.identity.axisLabelY = "Intensity";
+  auto& rh = ms.runHeader;
+  rh.revision = 24;
+  rh.dataDomain = 1;  // mass spectrometry: advanced packets are as long as the index says
+  rh.firstSpectrum = scanCount_ > 0 ? 1 : 0;
+  rh.lastSpectrum = scanCount_;
+  rh.startTime = scans_.empty() ? 0.0 : scans_.front().time;
+  rh.endTime = scans_.empty() ? 0.0 : scans_.back().time;
+  rh.lowMass = kFragmentLow;
+  rh.highMass = kSurveyHigh;
+  rh.massResolution = 0.5;
+  rh.expectedRunTime = 60.0;
+  rh.filterMassPrecision = kFilterMassPrecision;
+  rh.numTrailerExtra = scanCount_;
+  rh.numTuneData = 1;
+  double maxIntensity = 0.0;
+  for (const auto& s : scans_) maxIntensity = std::max(maxIntensity, s.basePeakIntensity);
+  rh.maxIntensity = static_cast<std::int32_t>(maxIntensity);
+  rh.maxIntegIntensity = maxIntensity;
+
+  // Scan events: one segment, the survey then the three dependent events.
+  ByteBuilder events;
+  events.I32(1).I32(kEventsPerCycle);
+  for (std::int32_t e = 0; e < kEventsPerCycle; ++e) {
+    StoredScanEventBuilder b = PlainEvent();
+    if (e == 0) {
+      b.Byte(kAnalyzer, 0).Byte(kData, 1).Byte(kOrder, 1).Byte(kDependent, 0).MassRange(kSurveyLow, kSurveyHigh);
+    } else {
+      b.Byte(kAnalyzer, 4).Byte(kData, 0).Byte(kOrder, 2).Byte(kDependent, 1)
+          .Reaction(Precursor(e), 1.6, CollisionEnergy(), (5u << 1) | 1u)
+          .MassRange(kFragmentLow, kFragmentHigh);
+    }
+    events.Append(b.Build());
+  }
+
+  const GenericHeaderBuilder trailerHeader = TrailerExtraHeader();
+  const GenericHeaderBuilder tuneHeader = TuneDataHeader();
+  ByteBuilder tune;
+  tune.Append(tuneHeader.Build());
+  tune.Bytes(GenericRecordBuilder(tuneHeader).F64(0, kSprayVoltage).F64(1, kCapillaryTemperature).Bytes());
+
+  ByteBuilder packets;
+  std::vector<MsIndexRecord> index;
+  for (const auto& s : scans_) {
+    const auto bytes = PacketOf(s);
+    MsIndexRecord r;
+    r.DataSize = static_cast<std::int32_t>(bytes.size());
+    r.TrailerOffset = 0;
+    r.ScanTypeIndex = s.event;  // segment 0
+    r.ScanNumber = s.number;
+    r.PacketType = static_cast<std::uint32_t>(s.packetType);
+    r.NumberPackets = 0;
+    r.StartTime = s.time;
+    r.TIC = s.tic;
+    r.BasePeakIntensity = s.basePeakIntensity;
+    r.BasePeakMass = s.basePeakMass;
+    r.LowMass = s.lowMass;
+    r.HighMass = s.highMass;
+    r.DataOffset = static_cast<std::int64_t>(packets.Size());
+    r.CycleNumber = s.cycle;
+    index.push_back(r);
+    packets.Bytes(bytes);
+  }
+  ByteBuilder trailer;
+  for (const auto& s : scans_) {
+    trailer.Bytes(GenericRecordBuilder(trailerHeader).I32(0, s.trailerCharge).F64(1, s.injectionTime).Bytes());
+  }
+
+  // The payload after the device's common part: events, trailer-extra header, tune data,
+  // scan index, the (empty) trailer scan events; then the packets and the trailer-extra
+  // records, which the run header locates by position.
+  ByteBuilder whole;
+  whole.Append(events).Append(trailerHeader.Build()).Append(tune);
+  for (const auto& r : index) AppendMsIndexRecord(whole, r, kRevision);
+  whole.I32(0);
+  const std::size_t head = whole.Size();
+  whole.Append(packets).Append(trailer);
+  ms.payload = whole.Take();
+
+  // ---- the UV detector ----
+  DeviceFixture uv;
+  uv.type = 4;
+  uv.index = 0;
+  uv.identity.name = "UV detector";
+  uv.identity.model = "LX4410";
+  uv.identity.channelLabels = {"254 nm"};
+  uv.runHeader.firstSpectrum = 1;
+  uv.runHeader.lastSpectrum = kUvScans;
+  uv.runHeader.startTime = 0.0;
+  uv.runHeader.endTime = 0.05 * (kUvScans - 1);
+  ByteBuilder uvIndex;
+  for (std::int32_t n = 1; n <= kUvScans; ++n) {
+    UvIndexRecord r;
+    r.ScanNumber = n;
+    r.StartTime = 0.05 * (n - 1);
+    r.PacketType = 6;
+    r.NumberPackets = 1;
+    r.NumberOfChannels = 1;
+    r.UniformTime = 1;
+    r.Frequency = 20.0;
+    r.ShortWavelength = 254.0;
+    r.LongWavelength = 254.0;
+    r.TIC = 100.0 + n;
+    AppendUvIndexRecord(uvIndex, r, kRevision);
+  }
+  uv.payload = uvIndex.Take();
+
+  f.devices = {ms, uv};
+  // Positions depend on where each block lands; the blocks' sizes do not.
+  RawFileFixture::Layout layout;
+  f.Build(&layout);
+  auto& msDevice = f.devices[0];
+  const std::size_t msStart = layout.devices[0] + (msDevice.Build(kRevision).size() - msDevice.payload.size());
+  const auto indexPos = static_cast<std::int64_t>(msStart + (head - 4 - index.size() * 88));
+  const auto packetPos = static_cast<std::int64_t>(msStart + head);
+  const auto trailerPos = packetPos + static_cast<std::int64_t>(packets.Size());
+  msDevice.runHeader.spectPos = indexPos;
+  msDevice.runHeader.packetPos = packetPos;
+  msDevice.runHeader.statusLogPos = trailerPos;
+  msDevice.runHeader.trailerExtraPos = trailerPos;
+  msDevice.runHeader.errorLogPos = trailerPos + static_cast<std::int64_t>(trailer.Size());
+  msDevice.runHeader.trailerScanEventsPos = indexPos + static_cast<std::int64_t>(index.size() * 88);
+  msDevice.runHeader.runHeaderPos = static_cast<std::int64_t>(layout.devices[0]);
+  auto& uvDevice = f.devices[1];
+  uvDevice.runHeader.spectPos = static_cast<std::int64_t>(layout.preamble.end - uvDevice.payload.size());
+  uvDevice.runHeader.runHeaderPos = static_cast<std::int64_t>(layout.devices[1]);
+  return f;
+}
+
+std::vector<std::uint8_t> ExampleRawFile::Build(bool validChecksum) const { return Fixture(validChecksum).Build(); }
+
+}  // namespace VelmorPexton::Testing

@@ -1,0 +1,73 @@
+#pragma once
+// A whole raw file as an acquisition would leave it: a mass spectrometer whose cycles are one
+// linear-trap profile survey scan and three data-dependent Fourier-transform centroid scans
+// (scan events, scan index, trailer extra, tune data, packets), and a UV detector. Everything
+// the builder writes is kept beside the bytes, so that a reader's answers can be compared
+// with it value by value.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/RawFileFixtures.h"
+
+namespace VelmorPexton::Testing {
+
+struct ExampleScan {
+  std::int32_t number = 0;
+  double time = 0.0;  // minutes
+  std::int32_t order = 1;
+  std::int32_t event = 0;  // index in the one scan-event segment
+  bool centroid = false;  // a centroid packet (type 20); else a profile packet (type 19)
+  std::int32_t packetType = 0;
+  double precursor = 0.0;  // order 2
+  // Centroid scans: the peaks. Profile scans: the non-zero points of the grid; every other
+  // grid point between `profileFirst` and `profileLast` reads intensity 0.
+  std::vector<double> masses;
+  std::vector<double> intensities;
+  std::int32_t charge = 0;  // every centroid's charge
+  std::vector<double> noises;     // centroid scans: noise at each peak
+  std::vector<double> baselines;  // centroid scans: baseline at each peak
+  double profileFirst = 0.0, profileLast = 0.0, profileSpacing = 0.0;
+  double lowMass = 0.0, highMass = 0.0;  // the scan range of the event and the index
+  double tic = 0.0, basePeakMass = 0.0, basePeakIntensity = 0.0;
+  std::int32_t cycle = 0;
+  // Trailer-extra values.
+  std::int32_t trailerCharge = 0;
+  double injectionTime = 0.0;
+};
+
+class ExampleRawFile {
+ public:
+  static constexpr std::int32_t kEventsPerCycle = 4;
+  static constexpr std::int32_t kUvScans = 20;
+  static constexpr int kFilterMassPrecision = 4;
+
+  explicit ExampleRawFile(std::int32_t scanCount = 24);
+
+  const std::vector<ExampleScan>& Scans() const { return scans_; }
+  // The precursor of each data-dependent event (events 1 to 3).
+  static double Precursor(std::int32_t event);
+  static double CollisionEnergy() { return 30.0; }
+
+  // The whole file; `validChecksum` false stores a checksum that does not match.
+  RawFileFixture Fixture(bool validChecksum = true) const;
+  std::vector<std::uint8_t> Build(bool validChecksum = true) const;
+
+  // Trailer-extra and tune-data labels, in stored order.
+  static const std::vector<std::string>& TrailerExtraLabels();
+  static const std::vector<std::string>& TuneDataLabels();
+  static constexpr double kSprayVoltage = 3.5;
+  static constexpr double kCapillaryTemperature = 275.0;
+
+  // Descriptive values the file carries.
+  static constexpr const char* kDescription = "Generated example: tryptic digest, 2 ul injection";
+  static constexpr const char* kInstrumentName = "Velmor Hybrid Orbital Trap";
+  static constexpr const char* kInstrumentModel = "VH-480";
+  static constexpr const char* kSampleName = "Digest QC 07";
+
+ private:
+  std::int32_t scanCount_;
+  std::vector<ExampleScan> scans_;
+};
+
+}  // namespace VelmorPexton::Testing
