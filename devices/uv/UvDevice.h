@@ -69,7 +69,8 @@ class UvDevice : public DeviceBase {
   Facade::Constants::AbsorbanceUnits Unit() const;
 
  private:
-  bool isInAcquisition_;
+  // Read once files in acquisition are read; kept from the constructor until then.
+  [[maybe_unused]] bool isInAcquisition_;
   bool oldRev_;
   std::string rawFileName_;
   bool disposed_ = false;
