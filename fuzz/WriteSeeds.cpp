@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/ByteBuilder.h"
+#include "tests/support/ExampleRawFile.h"
 #include "tests/support/CompoundFileBuilder.h"
 #include "tests/support/GenericRecordBuilder.h"
 #include "tests/support/PacketBuilder.h"
@@ -232,6 +233,17 @@ void MethodCompoundFiles() {
         CompoundFileBuilder().Stream("Varq Header", std::vector<std::uint8_t>(1356, 0)).Stream("A/B/C/s", {1}).Build());
 }
 
+// Whole files: the example acquisition, with the harness storing the checksum (flag 1) and as
+// written (a wrong checksum, which stops at the header).
+void WholeFiles() {
+  const ExampleRawFile example(12);
+  for (const std::uint8_t flags : {1, 0}) {
+    ByteBuilder b;
+    b.U8(flags).Bytes(example.Build(flags == 0 ? false : true));
+    Write("whole_file", flags != 0 ? "example" : "example-wrong-checksum", b.Take());
+  }
+}
+
 void FilterTexts() {
   const char* texts[] = {
       "FTMS + p ESI Full ms [100.00-1500.00]",
@@ -263,6 +275,7 @@ int main(int argc, char** argv) {
   Preambles();
   MethodCompoundFiles();
   FilterTexts();
+  WholeFiles();
   Logs();
   Readers();
   Packets();

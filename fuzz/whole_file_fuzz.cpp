@@ -1,0 +1,66 @@
+// A whole raw file opened as a caller opens it, then read device by device: run header,
+// statistics, spectra, centroid streams, scan events, trailer extra, logs. The first byte of
+// the input says whether the harness stores a matching checksum before opening, so that
+// damaged files reach the devices instead of stopping at the checksum.
+#include <algorithm>
+#include <memory>
+
+#include "data/reader/IRawDataPlus.h"
+#include "devices/loading/RawFileAccess.h"
+#include "fuzz/FuzzSupport.h"
+#include "tests/support/RawFileFixtures.h"
+
+using namespace VelmorPexton::Corvane;
+using VelmorPexton::Fuzzing::Guarded;
+
+namespace {
+
+// Reads what a scientist's script reads of the selected device, a few scans from each end.
+void ReadDevice(Data::Interfaces::IRawDataPlus& raw) {
+  std::int32_t first = 0;
+  std::int32_t last = -1;
+  Guarded([&] {
+    const auto header = raw.RunHeaderEx();
+    first = header->FirstSpectrum();
+    last = header->LastSpectrum();
+  });
+  // Stored scan numbers can be anything: count in 64 bits.
+  std::vector<std::int32_t> scans;
+  const std::int64_t from = first;
+  const std::int64_t to = last;
+  for (std::int64_t s = from; s <= to && s < from + 6; ++s) scans.push_back(static_cast<std::int32_t>(s));
+  for (std::int64_t s = std::max(from + 6, to - 2); s <= to; ++s) scans.push_back(static_cast<std::int32_t>(s));
+  for (const std::int32_t scan : scans) {
+    Guarded([&] { raw.GetScanStatsForScanNumber(scan); });
+    Guarded([&] { raw.GetSegmentedScanFromScanNumber(scan); });
+    Guarded([&] { raw.GetCentroidStream(scan, false); });
+    Guarded([&] { raw.GetScanEventStringForScanNumber(scan); });
+    Guarded([&] { raw.GetTrailerExtraValues(scan, true); });
+  }
+  Guarded([&] { raw.ScanNumberFromRetentionTime(1.0); });
+  Guarded([&] {
+    const std::int32_t entries = raw.GetStatusLogEntriesCount();
+    for (std::int32_t i = 0; i < std::min(entries, 4); ++i) raw.GetStatusLogValues(i, true);
+  });
+  Guarded([&] {
+    const std::int32_t tunes = raw.GetTuneDataCount();
+    for (std::int32_t i = 0; i < std::min(tunes, 2); ++i) raw.GetTuneData(i);
+  });
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  VelmorPexton::Fuzzing::InputCursor cursor(data, size);
+  const auto flags = cursor.Take<std::uint8_t>();
+  std::vector<std::uint8_t> bytes = cursor.Rest();
+  if ((flags & 1) != 0 && bytes.size() >= 1356) VelmorPexton::Testing::StoreFileChecksum(bytes);
+  const VelmorPexton::Fuzzing::MappedInput file(bytes);
+  std::shared_ptr<Mirevo::Readers::RawFileAccess> raw;
+  if (!Guarded([&] { raw = Mirevo::Readers::RawFileAccess::Create(file.Path()); }) || raw == nullptr) return 0;
+  for (const auto device : {Data::Business::Device::MS, Data::Business::Device::UV}) {
+    if (Guarded([&] { raw->SelectInstrument(device, 1); })) ReadDevice(*raw);
+  }
+  Guarded([&] { raw->Dispose(); });
+  return 0;
+}
