@@ -4,9 +4,11 @@
 //
 // A reader supplies two primitives (BytesAvailable and CopyBytes) and its properties; every
 // read below is written once over them, so readers differ only in where their bytes are. The
-// reads stay virtual for readers outside the library; of the library's own readers only the
-// mapped view overrides any, and only the block reads it pads with zeros past its window's end
-// (ReadValuesPadded below), so that a stored block cut short by the end of a file still reads.
+// reads stay virtual for readers outside the library. The library's own readers also offer
+// DirectBytes and override the single-value reads to load in place (falling back on the shared
+// read, and so on its errors, outside their bytes); the mapped view further overrides the block
+// reads it pads with zeros past its window's end (ReadValuesPadded below), so that a stored
+// block cut short by the end of a file still reads.
 // Typed record reads are templates over the packed-record codec of container/io/PackedRecord.h
 // (see the pattern described there).
 //
