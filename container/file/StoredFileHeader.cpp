@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <istream>
+#include <optional>
 #include <ostream>
 
 #include <tbb/parallel_for.h>
@@ -266,7 +267,12 @@ bool FileHeader::ValidCrc(const Facade::Interfaces::IMemoryReader& viewer) const
     return false;
   }
   const std::uint32_t seed = HeaderSeed(viewer);
-  const auto readCopy = [&] { return ReadChecksummedData(viewer); };
+  // A reader that holds no bytes in place has them copied once for both sums.
+  std::optional<std::vector<std::uint8_t>> copy;
+  const auto readCopy = [&]() -> const std::vector<std::uint8_t>& {
+    if (!copy) copy = ReadChecksummedData(viewer);
+    return *copy;
+  };
   if (SumChecksummedData(viewer, seed, readCopy) == CheckSum()) {
     return true;
   }
