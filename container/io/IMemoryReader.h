@@ -107,9 +107,10 @@ class IMemoryReader {
   // without writing any when they do not all lie inside the data.
   virtual void CopyBytes(std::int64_t position, std::span<std::byte> destination) const = 0;
   // The `count` bytes at `position` in place, when the reader holds them in one piece of memory
-  // that stays valid while the reader lives; null otherwise (a reader need not hold any). Reads
-  // use it to decode straight from the data instead of through a copy, and fall back on
-  // CopyBytes when it is null, so a reader without it reads the same, only slower.
+  // that stays valid until the reader is disposed, given new data or destroyed; null otherwise
+  // (a reader need not hold any). Reads use it to decode straight from the data instead of
+  // through a copy, and fall back on CopyBytes when it is null, so a reader without it reads
+  // the same, only slower.
   virtual const std::uint8_t* DirectBytes(std::int64_t position, std::uint64_t count) const noexcept {
     (void)position;
     (void)count;
