@@ -5,7 +5,9 @@
 #include <concepts>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
+#include <vector>
 
 namespace VelmorPexton::Corvane::Mirevo::FileIoStructs::LittleEndian {
 
@@ -78,6 +80,56 @@ inline void LoadArray(const std::uint8_t* bytes, V* out, std::size_t count) noex
   } else {
     for (std::size_t i = 0; i < count; ++i) out[i] = Load<V>(bytes + i * sizeof(V));
   }
+}
+
+namespace Detail {
+// Walks stored values as if they were an array of V, loading each one, so that a vector can be
+// built straight from the stored bytes (no zero-filled array overwritten afterwards).
+template <typename V>
+class LoadingIterator {
+ public:
+  using iterator_category = std::random_access_iterator_tag;
+  using value_type = V;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const V*;
+  using reference = V;
+
+  LoadingIterator() = default;
+  explicit LoadingIterator(const std::uint8_t* at) noexcept : at_(at) {}
+  V operator*() const noexcept { return Load<V>(at_); }
+  V operator[](difference_type i) const noexcept { return Load<V>(at_ + i * static_cast<difference_type>(sizeof(V))); }
+  LoadingIterator& operator++() noexcept { at_ += sizeof(V); return *this; }
+  LoadingIterator operator++(int) noexcept { auto old = *this; ++*this; return old; }
+  LoadingIterator& operator--() noexcept { at_ -= sizeof(V); return *this; }
+  LoadingIterator operator--(int) noexcept { auto old = *this; --*this; return old; }
+  LoadingIterator& operator+=(difference_type n) noexcept { at_ += n * static_cast<difference_type>(sizeof(V)); return *this; }
+  LoadingIterator& operator-=(difference_type n) noexcept { at_ -= n * static_cast<difference_type>(sizeof(V)); return *this; }
+  friend LoadingIterator operator+(LoadingIterator it, difference_type n) noexcept { return it += n; }
+  friend LoadingIterator operator+(difference_type n, LoadingIterator it) noexcept { return it += n; }
+  friend LoadingIterator operator-(LoadingIterator it, difference_type n) noexcept { return it -= n; }
+  friend difference_type operator-(LoadingIterator a, LoadingIterator b) noexcept {
+    return (a.at_ - b.at_) / static_cast<difference_type>(sizeof(V));
+  }
+  friend auto operator<=>(LoadingIterator a, LoadingIterator b) noexcept = default;
+
+ private:
+  const std::uint8_t* at_ = nullptr;
+};
+}  // namespace Detail
+
+// The `count` consecutive values stored at `bytes` as a new vector, copied once. Values whose
+// bytes happen to be aligned for V (the usual case: blocks start at aligned offsets of aligned
+// buffers and mappings) are copied as one block; others are loaded one by one.
+template <Value V>
+inline std::vector<V> LoadVector(const std::uint8_t* bytes, std::size_t count) {
+  if constexpr (kHostIsLittleEndian) {
+    if (reinterpret_cast<std::uintptr_t>(bytes) % alignof(V) == 0) {
+      const auto* first = reinterpret_cast<const V*>(static_cast<const void*>(bytes));
+      return std::vector<V>(first, first + count);
+    }
+  }
+  return std::vector<V>(Detail::LoadingIterator<V>(bytes),
+                        Detail::LoadingIterator<V>(bytes + count * sizeof(V)));
 }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::FileIoStructs::LittleEndian

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
@@ -64,4 +65,35 @@ void BM_FileChecksumMapped(benchmark::State& state) {
 }
 BENCHMARK(BM_FileChecksumMapped)->Unit(benchmark::kMillisecond);
 
+}  // namespace
+
+namespace {
+// The bound of the checksum: one read pass on one thread over the same bytes of the mapping.
+void BM_FileChecksumReadPassBound(benchmark::State& state) {
+  const std::string path = "/tmp/velmor-checksum-bound-" + std::to_string(::getpid()) + ".raw";
+  {
+    const std::vector<std::uint8_t> bytes = MakeFile(12 << 20);
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  auto manager = Readers::MemoryMappedRawFileManager::Instance();
+  auto view = manager->GetRandomAccessViewer(VelmorPexton::Platform::Guid::NewGuid(), path, false);
+  const std::vector<std::uint8_t> first = view->ReadBytes(0, 4096);
+  const std::uint8_t* begin = view->DirectBytes(0, 10 << 20);
+  if (begin == nullptr) state.SkipWithError("the view holds no bytes in place");
+  for (auto _ : state) {
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; begin != nullptr && i < (10u << 20); i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, begin + i, 8);
+      sum += word;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  const std::string streamId = view->StreamId();
+  view->Dispose();
+  manager->Close(streamId);
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_FileChecksumReadPassBound)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include <oneapi/tbb/parallel_for.h>
+
 #include "data/core/ParallelSmallTasks.h"
 
 namespace {
@@ -48,4 +50,20 @@ void BM_SmallTasksPlatformLoop(benchmark::State& state) { RunJobs(state, true); 
 BENCHMARK(BM_SmallTasksClaimedJobs)->Args({24, 20000})->Args({2000, 50})->UseRealTime();
 BENCHMARK(BM_SmallTasksPlatformLoop)->Args({24, 20000})->Args({2000, 50})->UseRealTime();
 
+}  // namespace
+
+namespace {
+// The bound of the runner: the pool's parallel_for over the same jobs with its own partitioner.
+void BM_SmallTasksParallelForBound(benchmark::State& state) {
+  const auto jobCount = static_cast<std::size_t>(state.range(0));
+  const int work = static_cast<int>(state.range(1));
+  std::vector<std::shared_ptr<SumJob>> jobs;
+  for (std::size_t i = 0; i < jobCount; ++i) jobs.push_back(std::make_shared<SumJob>(work));
+  for (auto _ : state) {
+    tbb::parallel_for(std::size_t{0}, jobCount, [&](std::size_t i) { jobs[i]->Execute(); });
+    benchmark::DoNotOptimize(jobs.front()->result);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * jobCount));
+}
+BENCHMARK(BM_SmallTasksParallelForBound)->Args({24, 20000})->Args({2000, 50})->UseRealTime();
 }  // namespace

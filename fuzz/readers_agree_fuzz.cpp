@@ -1,6 +1,7 @@
 // The byte readers compared: the in-memory reader, a sub-view of it, a mapping of the same
 // bytes and a window of that mapping (from the mapped-file manager) run the same reads, chosen by the input, and must give
-// the same values and fail alike. Block reads that run past the data may zero-fill in the
+// the same values and fail alike; so must a reader that lends only the in-memory reader's
+// primitives, whose reads all go through copies rather than the bytes in place. Block reads that run past the data may zero-fill in the
 // mapped readers (their documented padding), so those are compared only where they fit.
 #include <array>
 #include <memory>
@@ -45,6 +46,25 @@ bool MayPad(const Op& op, std::size_t dataSize) {
                                static_cast<std::int64_t>(op.offset) + width * op.count >
                                    static_cast<std::int64_t>(dataSize));
 }
+
+class PrimitivesOf : public IMemoryReader {
+ public:
+  explicit PrimitivesOf(const IMemoryReader& inner) : inner_(inner) {}
+  bool PreferLargeReads() const override { return false; }
+  std::int64_t InitialOffset() const override { return inner_.InitialOffset(); }
+  std::int64_t Length() const override { return inner_.Length(); }
+  bool SupportsSubViews() const override { return false; }
+  std::int64_t BytesAvailable(std::int64_t position) const override { return inner_.BytesAvailable(position); }
+  void CopyBytes(std::int64_t position, std::span<std::byte> destination) const override {
+    inner_.CopyBytes(position, destination);
+  }
+  std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> CreateSubView(std::int64_t, std::int64_t) const override {
+    return nullptr;
+  }
+
+ private:
+  const IMemoryReader& inner_;
+};
 
 Result Run(const IMemoryReader& r, const Op& op) {
   Result out;
@@ -102,6 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const VelmorPexton::Fuzzing::MappedInput mapped(bytes);
   if (mapped.Reader() == nullptr) return 0;
   const Readers::MemoryArrayReader inMemory(bytes);
+  const PrimitivesOf copying(inMemory);
   const auto size64 = static_cast<std::int64_t>(bytes.size());
   std::shared_ptr<const IMemoryReader> memoryView;
   std::shared_ptr<const IMemoryReader> mappedView;
@@ -116,7 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const Op& op : ops) {
     const Result reference = Run(inMemory, op);
     const bool mayPad = MayPad(op, bytes.size());
-    for (const IMemoryReader* other : {mapped.Reader(), memoryView.get(), mappedView.get()}) {
+    for (const IMemoryReader* other : {mapped.Reader(), memoryView.get(), mappedView.get(),
+                                      static_cast<const IMemoryReader*>(&copying)}) {
       if (other == nullptr) continue;
       const Result result = Run(*other, op);
       if (!mayPad && !Same(reference, result)) VelmorPexton::Fuzzing::Disagree("a read");

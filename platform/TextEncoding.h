@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,8 @@ namespace VelmorPexton::Platform {
 // UTF-16 code units to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view units);
 std::string Utf16ToUtf8(const char16_t* units, std::size_t count);
+// `count` UTF-16LE units stored at `bytes` (2 × count bytes, any alignment).
+std::string Utf16LeToUtf8(const std::uint8_t* bytes, std::size_t count);
 
 // UTF-8 to UTF-16 code units; a malformed sequence becomes U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view text);

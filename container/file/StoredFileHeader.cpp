@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <istream>
+#include <optional>
 #include <ostream>
 
 #include <tbb/parallel_for.h>
@@ -232,11 +233,30 @@ std::uint32_t HeaderSeed(const Facade::Interfaces::IMemoryReader& viewer) {
   sum.CalcFileHeader(header);
   return sum.Checksum();
 }
+
+// The checksummed bytes in place, when the reader holds them all in one piece; empty otherwise.
+std::span<const std::uint8_t> ChecksummedBytesInPlace(const Facade::Interfaces::IMemoryReader& viewer) {
+  const std::int64_t end = std::min<std::int64_t>(viewer.Length(), FileHeader::ChecksumCoverageEnd);
+  const std::int64_t length = end - static_cast<std::int64_t>(FileHeaderStruct::kSize);
+  if (length <= 0) return {};
+  const std::uint8_t* at = viewer.DirectBytes(static_cast<std::int64_t>(FileHeaderStruct::kSize),
+                                              static_cast<std::uint64_t>(length));
+  return at == nullptr ? std::span<const std::uint8_t>{} : std::span(at, static_cast<std::size_t>(length));
+}
+
+// The sum of the checksummed bytes continued from `seed`: summed where they lie when the
+// reader holds them in place, through a copy otherwise.
+template <typename ReadCopy>
+std::uint32_t SumChecksummedData(const Facade::Interfaces::IMemoryReader& viewer, std::uint32_t seed, ReadCopy readCopy) {
+  const auto inPlace = ChecksummedBytesInPlace(viewer);
+  if (!inPlace.empty()) return Adler32::CalcAdler32InParallel(seed, inPlace);
+  return Adler32::CalcAdler32(seed, readCopy());
+}
 }  // namespace
 
 std::uint32_t FileHeader::ComputeFileChecksum(const Facade::Interfaces::IMemoryReader& viewer) {
   const std::uint32_t seed = HeaderSeed(viewer);
-  return Adler32::CalcAdler32(seed, ReadChecksummedData(viewer));
+  return SumChecksummedData(viewer, seed, [&] { return ReadChecksummedData(viewer); });
 }
 
 bool FileHeader::ValidCrc(const Facade::Interfaces::IMemoryReader& viewer) const {
@@ -247,11 +267,16 @@ bool FileHeader::ValidCrc(const Facade::Interfaces::IMemoryReader& viewer) const
     return false;
   }
   const std::uint32_t seed = HeaderSeed(viewer);
-  const std::vector<std::uint8_t> data = ReadChecksummedData(viewer);
-  if (Adler32::CalcAdler32(seed, data) == CheckSum()) {
+  // A reader that holds no bytes in place has them copied once for both sums.
+  std::optional<std::vector<std::uint8_t>> copy;
+  const auto readCopy = [&]() -> const std::vector<std::uint8_t>& {
+    if (!copy) copy = ReadChecksummedData(viewer);
+    return *copy;
+  };
+  if (SumChecksummedData(viewer, seed, readCopy) == CheckSum()) {
     return true;
   }
-  return Revision() < FirstHeaderSeededRevision && Adler32::CalcAdler32(0, data) == CheckSum();
+  return Revision() < FirstHeaderSeededRevision && SumChecksummedData(viewer, 0, readCopy) == CheckSum();
 }
 
 bool FileHeaderExtension::Save(const FileHeader& header, std::ostream& writer, DeviceErrors& errors) {

@@ -103,6 +103,18 @@ void IMemoryReader::ReturnRentedBytes(std::vector<std::uint8_t> rented, IBufferP
 std::string IMemoryReader::ReadUnitsAsText(std::int64_t position, std::uint64_t count, bool cutAtNul) const {
   if (count == 0) return {};
   RequireAvailable(position, count * 2);
+  if (const std::uint8_t* at = DirectBytes(position, count * 2)) {
+    std::size_t units = static_cast<std::size_t>(count);
+    if (cutAtNul) {
+      for (std::size_t i = 0; i < units; ++i) {
+        if ((at[2 * i] | at[2 * i + 1]) == 0) {
+          units = i;
+          break;
+        }
+      }
+    }
+    return Platform::Utf16LeToUtf8(at, units);
+  }
   std::u16string units(static_cast<std::size_t>(count), u'\0');
   CopyBytes(position, std::as_writable_bytes(std::span(units)));
   FileIoStructs::LittleEndian::FixUpBlock(units.data(), units.size());

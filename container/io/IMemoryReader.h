@@ -4,9 +4,11 @@
 //
 // A reader supplies two primitives (BytesAvailable and CopyBytes) and its properties; every
 // read below is written once over them, so readers differ only in where their bytes are. The
-// reads stay virtual for readers outside the library; of the library's own readers only the
-// mapped view overrides any, and only the block reads it pads with zeros past its window's end
-// (ReadValuesPadded below), so that a stored block cut short by the end of a file still reads.
+// reads stay virtual for readers outside the library. The library's own readers also offer
+// DirectBytes and override the single-value reads to load in place (falling back on the shared
+// read, and so on its errors, outside their bytes); the mapped view further overrides the block
+// reads it pads with zeros past its window's end (ReadValuesPadded below), so that a stored
+// block cut short by the end of a file still reads.
 // Typed record reads are templates over the packed-record codec of container/io/PackedRecord.h
 // (see the pattern described there).
 //
@@ -104,6 +106,16 @@ class IMemoryReader {
   // Copies destination.size() bytes at `position`, or throws ArgumentOutOfRangeException
   // without writing any when they do not all lie inside the data.
   virtual void CopyBytes(std::int64_t position, std::span<std::byte> destination) const = 0;
+  // The `count` bytes at `position` in place, when the reader holds them in one piece of memory
+  // that stays valid until the reader is disposed, given new data or destroyed; null otherwise
+  // (a reader need not hold any). Reads use it to decode straight from the data instead of
+  // through a copy, and fall back on CopyBytes when it is null, so a reader without it reads
+  // the same, only slower.
+  virtual const std::uint8_t* DirectBytes(std::int64_t position, std::uint64_t count) const noexcept {
+    (void)position;
+    (void)count;
+    return nullptr;
+  }
 
   // ---- Reads ------------------------------------------------------------------------------
   // A record array: int32 n, then n records.
@@ -202,6 +214,7 @@ class IMemoryReader {
 
   template <FileIoStructs::LittleEndian::Value V>
   V ReadValue(std::int64_t offset) const {
+    if (const std::uint8_t* at = DirectBytes(offset, sizeof(V))) return FileIoStructs::LittleEndian::Load<V>(at);
     std::array<std::uint8_t, sizeof(V)> bytes;
     CopyBytes(offset, std::as_writable_bytes(std::span(bytes)));
     return FileIoStructs::LittleEndian::Load<V>(bytes.data());
@@ -211,7 +224,9 @@ class IMemoryReader {
   std::vector<V> ReadValues(std::int64_t offset, std::int32_t count) const {
     RequireCount(*this, offset, count, sizeof(V));
     if (count == 0) return {};
-    std::vector<V> values(static_cast<std::size_t>(count));
+    const auto n = static_cast<std::size_t>(count);
+    if (const std::uint8_t* at = DirectBytes(offset, n * sizeof(V))) return FileIoStructs::LittleEndian::LoadVector<V>(at, n);
+    std::vector<V> values(n);
     CopyBytes(offset, std::as_writable_bytes(std::span(values)));
     FileIoStructs::LittleEndian::FixUpBlock(values.data(), values.size());
     return values;

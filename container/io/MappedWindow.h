@@ -22,6 +22,14 @@ class MappedWindow {
   std::int64_t Size() const noexcept { return size_; }
   bool IsWritable() const noexcept { return region_ && region_->IsWritable(); }
 
+  // The `width` bytes at `position` in place, or null when they do not all lie inside an open
+  // window.
+  const std::uint8_t* Find(std::int64_t position, std::uint64_t width) const noexcept {
+    if (!region_ || position < 0 || position > size_ || width > static_cast<std::uint64_t>(size_ - position)) {
+      return nullptr;
+    }
+    return region_->Data() + start_ + position;
+  }
   // Copies `width` bytes at `position`; fails unless they all lie inside the window.
   void CopyValue(std::int64_t position, std::size_t width, void* out) const;
   // Writes `width` bytes at `position`; fails outside the window or on a read-only mapping.

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "base/LittleEndian.h"
 #include "container/io/IReadWriteAccessor.h"
 #include "container/io/MappedWindow.h"
 
@@ -38,6 +39,19 @@ class MemMapReader : public virtual Facade::Interfaces::IDisposableReader {
 
   std::int64_t BytesAvailable(std::int64_t position) const override;
   void CopyBytes(std::int64_t position, std::span<std::byte> destination) const override;
+  const std::uint8_t* DirectBytes(std::int64_t position, std::uint64_t count) const noexcept override {
+    return window_.Find(position, count);
+  }
+
+  // Single values are loaded in place; anything that does not lie wholly inside the window
+  // goes the shared way, which fails as every reader does.
+  std::uint8_t ReadByte(std::int64_t offset) const override { return InPlace<std::uint8_t>(offset); }
+  std::int16_t ReadShort(std::int64_t offset) const override { return InPlace<std::int16_t>(offset); }
+  std::uint16_t ReadUnsignedShort(std::int64_t offset) const override { return InPlace<std::uint16_t>(offset); }
+  std::int32_t ReadInt(std::int64_t offset) const override { return InPlace<std::int32_t>(offset); }
+  std::uint32_t ReadUnsignedInt(std::int64_t offset) const override { return InPlace<std::uint32_t>(offset); }
+  float ReadFloat(std::int64_t offset) const override { return InPlace<float>(offset); }
+  double ReadDouble(std::int64_t offset) const override { return InPlace<double>(offset); }
 
   // The most zero bytes a block read may add past the window's end: one page, what a mapping
   // itself shows past the end of a file in its last page.
@@ -66,6 +80,17 @@ class MemMapReader : public virtual Facade::Interfaces::IDisposableReader {
   template <typename V>
   std::vector<V> SmallOrBlock(std::int64_t offset, std::int32_t count) const {
     return count < 4 ? ReadValues<V>(offset, count) : ReadValuesPadded<V>(offset, count, kMaxBlockPadding);
+  }
+
+  template <typename V>
+  V InPlace(std::int64_t offset) const {
+    if (const std::uint8_t* at = window_.Find(offset, sizeof(V))) return FileIoStructs::LittleEndian::Load<V>(at);
+    return Outside<V>(offset);
+  }
+  // Kept out of line so that the in-place load above stays a leaf without a frame.
+  template <typename V>
+  [[gnu::noinline]] V Outside(std::int64_t offset) const {
+    return ReadValue<V>(offset);
   }
 
   MappedWindow window_;

@@ -18,6 +18,7 @@ bool Relative(std::int64_t position, std::int64_t initialOffset, std::int64_t& r
 
 MemoryArrayReader::MemoryArrayReader(std::vector<std::uint8_t> data, std::int64_t initialOffset)
     : buffer_(std::make_shared<SharedBytes>(std::move(data))),
+      data_(buffer_->Bytes.data()),
       size_(buffer_->Bytes.size()),
       initialOffset_(initialOffset) {}
 
@@ -28,11 +29,13 @@ MemoryArrayReader::MemoryArrayReader(std::shared_ptr<SharedBytes> buffer, std::s
   if (begin_ > buffer_->Bytes.size() || size_ > buffer_->Bytes.size() - begin_) {
     throw Data::ArgumentOutOfRangeException("size", "The window does not lie inside the bytes.");
   }
+  data_ = buffer_->Bytes.data() + begin_;
 }
 
 void MemoryArrayReader::SetData(std::vector<std::uint8_t> data) {
   buffer_ = std::make_shared<SharedBytes>(std::move(data));
   begin_ = 0;
+  data_ = buffer_->Bytes.data();
   size_ = buffer_->Bytes.size();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/LittleEndian.h"
 #include "container/io/IMemoryReader.h"
 #include "container/io/PackedRecord.h"
 
@@ -38,6 +39,19 @@ class MemoryArrayReader : public virtual Facade::Interfaces::IMemoryReader {
 
   std::int64_t BytesAvailable(std::int64_t position) const override;
   void CopyBytes(std::int64_t position, std::span<std::byte> destination) const override;
+  const std::uint8_t* DirectBytes(std::int64_t position, std::uint64_t count) const noexcept override {
+    return Find(position, count);
+  }
+
+  // Single values are loaded in place; anything that does not lie wholly inside the bytes goes
+  // the shared way, which fails as every reader does.
+  std::uint8_t ReadByte(std::int64_t offset) const override { return InPlace<std::uint8_t>(offset); }
+  std::int16_t ReadShort(std::int64_t offset) const override { return InPlace<std::int16_t>(offset); }
+  std::uint16_t ReadUnsignedShort(std::int64_t offset) const override { return InPlace<std::uint16_t>(offset); }
+  std::int32_t ReadInt(std::int64_t offset) const override { return InPlace<std::int32_t>(offset); }
+  std::uint32_t ReadUnsignedInt(std::int64_t offset) const override { return InPlace<std::uint32_t>(offset); }
+  float ReadFloat(std::int64_t offset) const override { return InPlace<float>(offset); }
+  double ReadDouble(std::int64_t offset) const override { return InPlace<double>(offset); }
 
   // A writable view whose position 0 is this reader's position `dataOffset`, over the same
   // bytes (not copied). It holds `blobSize` bytes, or fewer when this reader ends earlier; a
@@ -48,7 +62,7 @@ class MemoryArrayReader : public virtual Facade::Interfaces::IMemoryReader {
                                                                          std::int64_t blobSize) const override;
 
   // The bytes this reader reads.
-  std::span<const std::uint8_t> Data() const { return {buffer_->Bytes.data() + begin_, size_}; }
+  std::span<const std::uint8_t> Data() const { return {data_, size_}; }
 
   // Decodes one record from the start of a block of at least its size.
   template <FileIoStructs::PackedRecord T>
@@ -66,7 +80,27 @@ class MemoryArrayReader : public virtual Facade::Interfaces::IMemoryReader {
   SharedBytes& Buffer() const { return *buffer_; }
 
  private:
+  // The `count` bytes at `position`, or null when they do not all lie inside the bytes.
+  const std::uint8_t* Find(std::int64_t position, std::uint64_t count) const noexcept {
+    if (position < initialOffset_) return nullptr;
+    const std::uint64_t relative = static_cast<std::uint64_t>(position) - static_cast<std::uint64_t>(initialOffset_);
+    if (relative > size_ || count > size_ - relative) return nullptr;
+    return data_ + relative;
+  }
+  template <typename V>
+  V InPlace(std::int64_t offset) const {
+    if (const std::uint8_t* at = Find(offset, sizeof(V))) return FileIoStructs::LittleEndian::Load<V>(at);
+    return Outside<V>(offset);
+  }
+  // Kept out of line so that the in-place load above stays a leaf without a frame.
+  template <typename V>
+  [[gnu::noinline]] V Outside(std::int64_t offset) const {
+    return ReadValue<V>(offset);
+  }
+
   std::shared_ptr<SharedBytes> buffer_;
+  // The first byte this reader reads (buffer_->Bytes.data() + begin_).
+  const std::uint8_t* data_ = nullptr;
   std::size_t begin_ = 0;
   std::size_t size_ = 0;
   std::int64_t initialOffset_ = 0;

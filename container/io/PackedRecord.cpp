@@ -26,14 +26,10 @@ void PackedDecoder::Check(std::size_t offset, std::size_t width) const {
 std::string PackedDecoder::FixedText(std::size_t offset, std::size_t units) const {
   if (units > size_ / 2) ThrowFieldOutside(offset, units * 2, size_);
   Check(offset, units * 2);
-  std::u16string text;
-  text.reserve(units);
-  for (std::size_t i = 0; i < units; ++i) {
-    const auto unit = LittleEndian::Load<std::uint16_t>(bytes_ + offset + 2 * i);
-    if (unit == 0) break;
-    text.push_back(static_cast<char16_t>(unit));
-  }
-  return Platform::Utf16ToUtf8(text);
+  const std::uint8_t* at = bytes_ + offset;
+  std::size_t length = 0;
+  while (length < units && (at[2 * length] | at[2 * length + 1]) != 0) ++length;
+  return Platform::Utf16LeToUtf8(at, length);
 }
 
 void PackedEncoder::Check(std::size_t offset, std::size_t width) const {

@@ -3,13 +3,6 @@
 namespace VelmorPexton::Corvane::Mirevo::Readers {
 
 namespace {
-template <typename V, typename Read>
-V ReadAndAdvance(std::int64_t& startPos, std::int64_t width, Read read) {
-  V value = read(startPos);
-  Detail::Advance(startPos, width);
-  return value;
-}
-
 // int32 n, then n values of the given width; a count of 0 reads nothing more.
 template <typename V, typename Read>
 std::vector<V> ReadCounted(const IMemoryReader& viewer, std::int64_t& startPos, Read read) {
@@ -20,28 +13,6 @@ std::vector<V> ReadCounted(const IMemoryReader& viewer, std::int64_t& startPos, 
   return values;
 }
 }  // namespace
-
-std::uint8_t ReadByteExt(const IMemoryReader& viewer, std::int64_t& startPos) {
-  return ReadAndAdvance<std::uint8_t>(startPos, 1, [&](std::int64_t p) { return viewer.ReadByte(p); });
-}
-std::int16_t ReadShortExt(const IMemoryReader& viewer, std::int64_t& startPos) {
-  return ReadAndAdvance<std::int16_t>(startPos, 2, [&](std::int64_t p) { return viewer.ReadShort(p); });
-}
-std::uint16_t ReadUnsignedShortExt(const IMemoryReader& viewer, std::int64_t& startPos) {
-  return ReadAndAdvance<std::uint16_t>(startPos, 2, [&](std::int64_t p) { return viewer.ReadUnsignedShort(p); });
-}
-std::int32_t ReadIntExt(const IMemoryReader& viewer, std::int64_t& startPos) {
-  return ReadAndAdvance<std::int32_t>(startPos, 4, [&](std::int64_t p) { return viewer.ReadInt(p); });
-}
-std::uint32_t ReadUnsignedIntExt(const IMemoryReader& viewer, std::int64_t& startPos) {
-  return ReadAndAdvance<std::uint32_t>(startPos, 4, [&](std::int64_t p) { return viewer.ReadUnsignedInt(p); });
-}
-float ReadFloatExt(const IMemoryReader& viewer, std::int64_t& startPos) {
-  return ReadAndAdvance<float>(startPos, 4, [&](std::int64_t p) { return viewer.ReadFloat(p); });
-}
-double ReadDoubleExt(const IMemoryReader& viewer, std::int64_t& startPos) {
-  return ReadAndAdvance<double>(startPos, 8, [&](std::int64_t p) { return viewer.ReadDouble(p); });
-}
 
 std::string ReadStringExt(const IMemoryReader& viewer, std::int64_t& startPos) {
   std::int64_t read = 0;

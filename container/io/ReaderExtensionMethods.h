@@ -36,13 +36,42 @@ inline void Advance(std::int64_t& startPos, std::int64_t count) {
 }
 }  // namespace Detail
 
-std::uint8_t ReadByteExt(const IMemoryReader& viewer, std::int64_t& startPos);
-std::int16_t ReadShortExt(const IMemoryReader& viewer, std::int64_t& startPos);
-std::uint16_t ReadUnsignedShortExt(const IMemoryReader& viewer, std::int64_t& startPos);
-std::int32_t ReadIntExt(const IMemoryReader& viewer, std::int64_t& startPos);
-std::uint32_t ReadUnsignedIntExt(const IMemoryReader& viewer, std::int64_t& startPos);
-float ReadFloatExt(const IMemoryReader& viewer, std::int64_t& startPos);
-double ReadDoubleExt(const IMemoryReader& viewer, std::int64_t& startPos);
+// The single values are inline: they are the innermost loop of every record reader.
+inline std::uint8_t ReadByteExt(const IMemoryReader& viewer, std::int64_t& startPos) {
+  const std::uint8_t value = viewer.ReadByte(startPos);
+  Detail::Advance(startPos, 1);
+  return value;
+}
+inline std::int16_t ReadShortExt(const IMemoryReader& viewer, std::int64_t& startPos) {
+  const std::int16_t value = viewer.ReadShort(startPos);
+  Detail::Advance(startPos, 2);
+  return value;
+}
+inline std::uint16_t ReadUnsignedShortExt(const IMemoryReader& viewer, std::int64_t& startPos) {
+  const std::uint16_t value = viewer.ReadUnsignedShort(startPos);
+  Detail::Advance(startPos, 2);
+  return value;
+}
+inline std::int32_t ReadIntExt(const IMemoryReader& viewer, std::int64_t& startPos) {
+  const std::int32_t value = viewer.ReadInt(startPos);
+  Detail::Advance(startPos, 4);
+  return value;
+}
+inline std::uint32_t ReadUnsignedIntExt(const IMemoryReader& viewer, std::int64_t& startPos) {
+  const std::uint32_t value = viewer.ReadUnsignedInt(startPos);
+  Detail::Advance(startPos, 4);
+  return value;
+}
+inline float ReadFloatExt(const IMemoryReader& viewer, std::int64_t& startPos) {
+  const float value = viewer.ReadFloat(startPos);
+  Detail::Advance(startPos, 4);
+  return value;
+}
+inline double ReadDoubleExt(const IMemoryReader& viewer, std::int64_t& startPos) {
+  const double value = viewer.ReadDouble(startPos);
+  Detail::Advance(startPos, 8);
+  return value;
+}
 
 // A stored string (advances 4 + 2n).
 std::string ReadStringExt(const IMemoryReader& viewer, std::int64_t& startPos);

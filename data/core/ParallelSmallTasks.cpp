@@ -35,17 +35,23 @@ namespace {
 // The shared state of one run: the next job to claim and the first failure seen.
 class RunState {
  public:
-  RunState(std::size_t jobCount, const std::function<void(std::size_t)>& executeAt)
-      : jobCount_(jobCount), executeAt_(executeAt) {}
+  RunState(std::size_t jobCount, std::size_t claim, const std::function<void(std::size_t)>& executeAt)
+      : jobCount_(jobCount), claim_(claim), executeAt_(executeAt) {}
 
   // Claims and runs jobs until none are left or some job has failed. Never throws: a failure
   // is kept for the caller, who rethrows it once every thread has stopped.
   void ClaimAndRun() noexcept {
     try {
+      // Jobs are claimed a few at a time: one shared claim per tiny job makes every thread
+      // wait on the same cache line. A failure still stops the claimer before its next job.
       while (!failed_.load(std::memory_order_acquire)) {
-        const std::size_t index = nextJobIndex_.fetch_add(1, std::memory_order_relaxed);
-        if (index >= jobCount_) return;
-        executeAt_(index);
+        const std::size_t first = nextJobIndex_.fetch_add(claim_, std::memory_order_relaxed);
+        if (first >= jobCount_) return;
+        const std::size_t last = std::min(jobCount_, first + claim_);
+        for (std::size_t index = first; index < last; ++index) {
+          if (index != first && failed_.load(std::memory_order_acquire)) return;
+          executeAt_(index);
+        }
       }
     } catch (...) {
       Record(std::current_exception());
@@ -65,6 +71,7 @@ class RunState {
 
  private:
   const std::size_t jobCount_;
+  const std::size_t claim_;
   const std::function<void(std::size_t)>& executeAt_;
   std::atomic<std::size_t> nextJobIndex_{0};
   std::atomic<bool> failed_{false};
@@ -127,7 +134,10 @@ void ParallelSmallTasks::Run(std::size_t jobCount, const std::function<void(std:
     return;
   }
 
-  RunState state(jobCount, executeAt);
+  // About eight claims per thread: few enough to keep the shared index cold, enough that a
+  // thread whose jobs run long leaves the rest to the others.
+  const std::size_t claim = std::max<std::size_t>(1, jobCount / (8 * static_cast<std::size_t>(threads)));
+  RunState state(jobCount, claim, executeAt);
   RunWorkers(threads - 1, state);
   state.RethrowFailure();
 }

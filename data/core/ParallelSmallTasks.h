@@ -11,9 +11,10 @@
 
 namespace VelmorPexton::Corvane::Data {
 
-// Runs many short, independent jobs on a few threads with one shared atomic job index and
-// no per-job task object. The calling thread always takes part; a run with N threads queues
-// N - 1 worker items on the thread pool and waits for all of them before it returns.
+// Runs many short, independent jobs on a few threads with one shared atomic job index (claimed
+// a few jobs at a time) and no per-job task object. The calling thread always takes part; a run
+// with N threads queues N - 1 worker items on the thread pool and waits for all of them before
+// it returns.
 //
 // A run returns only after every job it started has finished, also when a job fails: the
 // first failure (on any thread) is rethrown to the caller once the other threads are done,

@@ -2,8 +2,57 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
+#include <vector>
+
 namespace VelmorPexton::Platform {
 namespace {
+
+// The conversion one unit at a time, as plainly as it can be written: what the vector path
+// must give on every input.
+std::string ReferenceUtf8(const std::u16string& units) {
+  std::string out;
+  auto put = [&](char32_t cp) {
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  };
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const char32_t u = units[i];
+    const bool high = u >= 0xD800 && u <= 0xDBFF;
+    if (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+      put(0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+      ++i;
+    } else {
+      put(u >= 0xD800 && u <= 0xDFFF ? 0xFFFD : u);
+    }
+  }
+  return out;
+}
+
+// `units` as UTF-16LE bytes placed `shift` bytes into an exactly sized buffer, so that a read
+// past the last unit is caught by the address sanitizer and odd addresses are covered.
+std::vector<std::uint8_t> LittleEndianAt(const std::u16string& units, std::size_t shift) {
+  std::vector<std::uint8_t> bytes(shift + 2 * units.size());
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    bytes[shift + 2 * i] = static_cast<std::uint8_t>(units[i] & 0xFF);
+    bytes[shift + 2 * i + 1] = static_cast<std::uint8_t>(units[i] >> 8);
+  }
+  return bytes;
+}
 
 TEST(TextEncodingTest, Utf16ToUtf8Cases) {
   struct Case {
@@ -21,6 +70,57 @@ TEST(TextEncodingTest, Utf16ToUtf8Cases) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Utf16ToUtf8(c.in), c.out);
+  }
+}
+
+// Inputs around the eight-unit steps of the ASCII path: a non-ASCII unit, a pair or an
+// unpaired surrogate at each place of a step, at its edges and in the tail after the last step.
+TEST(TextEncodingTest, Utf16ToUtf8AroundTheAsciiStepsMatchesTheUnitByUnitConversion) {
+  const std::u16string breaks[] = {
+      {0x7F}, {0x80}, {0xE9}, {0x4E2D}, {0xFFFF}, {0},
+      {0xD83D, 0xDE00}, {0xD83D}, {0xDE00}, {0xDBFF, 0xDFFF}, {0xDC00, 0xD800},
+  };
+  for (std::size_t length : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 24u, 33u}) {
+    for (const auto& piece : breaks) {
+      for (std::size_t at = 0; at <= length; ++at) {
+        std::u16string units(length, u'a');
+        units.insert(at, piece);
+        const std::string expected = ReferenceUtf8(units);
+        const std::vector<char16_t> exact(units.begin(), units.end());
+        EXPECT_EQ(Utf16ToUtf8(exact.data(), exact.size()), expected) << "length " << length << " at " << at;
+        for (std::size_t shift : {0u, 1u}) {
+          const auto bytes = LittleEndianAt(units, shift);
+          EXPECT_EQ(Utf16LeToUtf8(bytes.data() + shift, units.size()), expected)
+              << "length " << length << " at " << at << " shift " << shift;
+        }
+      }
+    }
+  }
+}
+
+TEST(TextEncodingTest, Utf16ToUtf8OfRandomTextMatchesTheUnitByUnitConversion) {
+  std::mt19937 rng(2024);
+  // Mostly ASCII, so that long runs take the vector path, with every kind of unit mixed in.
+  std::discrete_distribution<int> kind({60, 10, 10, 8, 8, 4});
+  std::uniform_int_distribution<int> length(0, 70);
+  for (int round = 0; round < 2000; ++round) {
+    std::u16string units(static_cast<std::size_t>(length(rng)), u'\0');
+    for (auto& u : units) {
+      switch (kind(rng)) {
+        case 0: u = static_cast<char16_t>(std::uniform_int_distribution<int>(0, 0x7F)(rng)); break;
+        case 1: u = static_cast<char16_t>(std::uniform_int_distribution<int>(0x80, 0x7FF)(rng)); break;
+        case 2: u = static_cast<char16_t>(std::uniform_int_distribution<int>(0x800, 0xD7FF)(rng)); break;
+        case 3: u = static_cast<char16_t>(std::uniform_int_distribution<int>(0xD800, 0xDBFF)(rng)); break;
+        case 4: u = static_cast<char16_t>(std::uniform_int_distribution<int>(0xDC00, 0xDFFF)(rng)); break;
+        default: u = static_cast<char16_t>(std::uniform_int_distribution<int>(0xE000, 0xFFFF)(rng)); break;
+      }
+    }
+    const std::string expected = ReferenceUtf8(units);
+    const std::vector<char16_t> exact(units.begin(), units.end());
+    ASSERT_EQ(Utf16ToUtf8(exact.data(), exact.size()), expected) << "round " << round;
+    const std::size_t shift = static_cast<std::size_t>(round % 2);
+    const auto bytes = LittleEndianAt(units, shift);
+    ASSERT_EQ(Utf16LeToUtf8(bytes.data() + shift, units.size()), expected) << "round " << round;
   }
 }
 

@@ -51,6 +51,32 @@ TEST(Adler32Test, ContinuingASumEqualsOneSumOverTheWhole) {
   EXPECT_EQ(Adler32::CalcAdler32(first, all.subspan(7777)), Adler32::CalcAdler32(0, all));
 }
 
+TEST(Adler32Test, ChunkedSumsJoinedInOrderMatchZlibOnUnreducedSeeds) {
+  std::mt19937 rng(99);
+  // At, above and below whole chunks of 1 MiB, with seeds whose halves lie above the modulus
+  // as well.
+  for (std::size_t n : {(1u << 20) - 1u, 1u << 20, (1u << 20) + 1u, 2u << 20, 3u * (1u << 20) - 17u, 10u << 20}) {
+    const auto data = RandomBytes(rng, n);
+    for (std::uint32_t seed : {0u, 0xFFF0FFF0u, 0xFFF1FFF1u, 0xFFFFFFFFu, 0x0000FFFFu, 0xFFFF0000u}) {
+      EXPECT_EQ(Adler32::CalcAdler32InParallel(seed, data), ZlibAdler(seed, data)) << "n=" << n << " seed=" << seed;
+    }
+  }
+  EXPECT_EQ(Adler32::CalcAdler32InParallel(0xFFFFFFFFu, {}), 0xFFFFFFFFu);
+}
+
+TEST(Adler32Test, CombineJoinsASumWithTheSumOfWhatFollows) {
+  std::mt19937 rng(5);
+  const auto data = RandomBytes(rng, 70001);
+  const std::span<const std::uint8_t> all(data);
+  for (std::uint32_t seed : {0u, 0xFFFFFFFFu, 0x12345678u}) {
+    for (std::size_t cut : {1u, 5552u, 65521u}) {
+      const std::uint32_t head = Adler32::CalcAdler32(seed, all.first(cut));
+      const std::uint32_t tail = Adler32::CalcAdler32(0, all.subspan(cut));
+      EXPECT_EQ(Adler32::Combine(head, tail, data.size() - cut), ZlibAdler(seed, data)) << "cut=" << cut;
+    }
+  }
+}
+
 TEST(Adler32Test, EmptyDataReturnsTheSeedUnchangedEvenWhenNotReduced) {
   EXPECT_EQ(Adler32::CalcAdler32(0xFFFFFFFFu, {}), 0xFFFFFFFFu);
   EXPECT_EQ(Adler32::CalcAdler32(0, {}), 0u);

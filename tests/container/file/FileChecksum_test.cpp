@@ -19,6 +19,8 @@
 namespace {
 
 using VelmorPexton::Corvane::Mirevo::DeviceErrors;
+using VelmorPexton::Corvane::Mirevo::Facade::Interfaces::IMemoryReader;
+using VelmorPexton::Corvane::Mirevo::Facade::Interfaces::IReadWriteAccessor;
 using VelmorPexton::Corvane::Mirevo::Readers::MemoryArrayReader;
 using VelmorPexton::Corvane::Mirevo::Readers::MemoryMappedFileHelper;
 using VelmorPexton::Corvane::Mirevo::Readers::MemoryMappedRawFileManager;
@@ -64,11 +66,32 @@ std::vector<std::uint8_t> FileOf(std::uint16_t revision, std::size_t dataBytes, 
   return file;
 }
 
+// A reader holding no bytes in place: the sum is taken through copies of the data.
+class CopyingReader : public IMemoryReader {
+ public:
+  explicit CopyingReader(const MemoryArrayReader& inner) : inner_(inner) {}
+  bool PreferLargeReads() const override { return false; }
+  std::int64_t InitialOffset() const override { return 0; }
+  std::int64_t Length() const override { return inner_.Length(); }
+  bool SupportsSubViews() const override { return false; }
+  std::int64_t BytesAvailable(std::int64_t position) const override { return inner_.BytesAvailable(position); }
+  void CopyBytes(std::int64_t position, std::span<std::byte> destination) const override {
+    inner_.CopyBytes(position, destination);
+  }
+  std::shared_ptr<IReadWriteAccessor> CreateSubView(std::int64_t, std::int64_t) const override { return nullptr; }
+
+ private:
+  const MemoryArrayReader& inner_;
+};
+
+// The check over the bytes in place, which a check through copies must agree with.
 bool Verifies(const std::vector<std::uint8_t>& file) {
   MemoryArrayReader reader(file);
   FileHeader header;
   header.Load(reader, 0, 0);
-  return header.ValidCrc(reader);
+  const bool valid = header.ValidCrc(reader);
+  EXPECT_EQ(header.ValidCrc(CopyingReader(reader)), valid) << "through copies";
+  return valid;
 }
 
 // The same check through a view of the file mapped from disk, as the loader makes it.
@@ -88,12 +111,16 @@ bool VerifiesMapped(const std::vector<std::uint8_t>& file) {
 }
 
 TEST(FileChecksumTest, SumMatchesTheZlibOracleAcrossChunkBoundaries) {
-  // One read up to 500,000 data bytes, parallel chunks beyond, and the 10 MiB cut.
+  // Summed in place in parallel chunks of 1 MiB, or through copies read in one piece up to
+  // 500,000 data bytes and in parallel pieces beyond; and the 10 MiB cut.
   for (std::size_t data : {std::size_t{0}, std::size_t{1}, std::size_t{500000}, std::size_t{500001},
-                           std::size_t{1500000}, kTenMiB - 1356, kTenMiB - 1356 + 4096}) {
+                           std::size_t{1500000}, std::size_t{1} << 20, (std::size_t{1} << 20) + 1,
+                           std::size_t{2} << 20, kTenMiB - 1356, kTenMiB - 1356 + 4096}) {
     const auto file = FileOf(66, data, static_cast<unsigned>(data));
-    MemoryArrayReader reader(file);
+    const MemoryArrayReader reader(file);
+    const CopyingReader copying(reader);
     EXPECT_EQ(FileHeader::ComputeFileChecksum(reader), ExpectedFileChecksum(file)) << data;
+    EXPECT_EQ(FileHeader::ComputeFileChecksum(copying), ExpectedFileChecksum(file)) << "through copies, " << data;
   }
 }
 

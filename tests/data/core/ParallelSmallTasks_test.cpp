@@ -321,6 +321,52 @@ TEST(ParallelSmallTasksTest, FailureReachesCallerAfterStartedJobsFinish) {
   }
 }
 
+// Jobs claimed many at a time (2,000 jobs on 8 threads) still stop at a failure: once the
+// failing job has thrown, another thread may be starting the one job it had reached, never the
+// rest of its claim. A job that starts after the throw lingers, so that the failure is surely
+// recorded before that thread could reach its next job.
+TEST(ParallelSmallTasksTest, JobsClaimedTogetherStartNoJobAfterAFailure) {
+  constexpr std::size_t kJobs = 2000;
+  constexpr std::int32_t kThreads = 8;
+  class Job : public IExecute {
+   public:
+    Job(bool fails, std::atomic<bool>* thrown, std::atomic<int>* late, std::atomic<int>* running)
+        : fails_(fails), thrown_(thrown), late_(late), running_(running) {}
+    void Execute() override {
+      running_->fetch_add(1);
+      if (fails_) {
+        thrown_->store(true);
+        running_->fetch_sub(1);
+        throw InvalidOperationException("job failed");
+      }
+      if (thrown_->load()) {
+        late_->fetch_add(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      running_->fetch_sub(1);
+    }
+
+   private:
+    bool fails_;
+    std::atomic<bool>* thrown_;
+    std::atomic<int>* late_;
+    std::atomic<int>* running_;
+  };
+  for (const std::size_t failing : {std::size_t{0}, kJobs / 2, kJobs - 1}) {
+    std::atomic<bool> thrown{false};
+    std::atomic<int> late{0};
+    std::atomic<int> running{0};
+    std::vector<std::shared_ptr<Job>> jobs;
+    for (std::size_t i = 0; i < kJobs; ++i) jobs.push_back(std::make_shared<Job>(i == failing, &thrown, &late, &running));
+    ParallelSmallTasks runner;
+    runner.SetMaxWorkers(kThreads);
+    ASSERT_EQ(runner.ThreadsFor(kJobs), kThreads);
+    EXPECT_THROW(runner.RunInParallel(jobs), InvalidOperationException) << "failing job " << failing;
+    EXPECT_EQ(running.load(), 0) << "failing job " << failing;
+    EXPECT_LE(late.load(), kThreads - 1) << "failing job " << failing;
+  }
+}
+
 TEST(ParallelSmallTasksTest, PlatformLoopFailureReachesCallerAfterStartedJobsFinish) {
   ExpectFailureAfterStartedJobsFinish({"middle, platform loop", 31, true});
 }
