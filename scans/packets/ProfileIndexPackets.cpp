@@ -154,24 +154,62 @@ std::vector<SegmentData> ProfileWordsPacket::ExpandProfileBlob() {
   return segments;
 }
 
-std::int64_t ProfSpPkt::Size(const IMemoryReader& viewer, std::int64_t dataOffset, const IMsScanIndexAccess& scanIndex,
-                             std::int32_t fileRevision, std::int64_t& startAddress) {
+namespace {
+
+// The byte length of a packet's index records plus its last record's data position relative
+// to the data start. The pair layouts keep their data before the records, so their last
+// position is the data area's length. An entry without records fails.
+std::int64_t ProfileIndexSize(const IMemoryReader& viewer, std::int64_t dataOffset, const IMsScanIndexAccess& scanIndex,
+                              std::int32_t fileRevision, std::int64_t& startAddress, bool dataBeforeRecords) {
   const std::int32_t count = CheckedCount(scanIndex.PacketCount(), "index record count");
-  if (count == 0) {
-    startAddress = dataOffset;
-    return 0;
-  }
   const std::int64_t recordBytes = static_cast<std::int64_t>(ProfileIndexDataPacket::Size(fileRevision)) * count;
   if (viewer.BytesAvailable(dataOffset) < recordBytes) {
     throw Data::IndexOutOfRangeException("The packet's index records overrun its data.");
   }
   std::vector<ProfileIndexDataPacket> records(static_cast<std::size_t>(count));
-  GetProfileIndexPackets(viewer, fileRevision, dataOffset, records, startAddress);
+  std::int64_t dataStart = 0;
+  GetProfileIndexPackets(viewer, fileRevision, dataOffset, records, dataStart);
+  const std::int64_t last =
+      dataBeforeRecords ? CheckedDistance(dataOffset, dataStart, "data area") : records.back().DataPos;
   std::int64_t size = 0;
-  if (__builtin_add_overflow(recordBytes, records.back().DataPos, &size)) {
+  if (__builtin_add_overflow(recordBytes, last, &size)) {
     throw Data::IndexOutOfRangeException("The packet's last index record names a position beyond any stream.");
   }
+  startAddress = dataStart;
   return size;
+}
+
+}  // namespace
+
+std::int64_t ProfSpPkt::Size(const IMemoryReader& viewer, std::int64_t dataOffset, const IMsScanIndexAccess& scanIndex,
+                             std::int32_t fileRevision, std::int64_t& startAddress) {
+  if (CheckedCount(scanIndex.PacketCount(), "index record count") == 0) {
+    startAddress = dataOffset;
+    return 0;
+  }
+  return ProfileIndexSize(viewer, dataOffset, scanIndex, fileRevision, startAddress, false);
+}
+
+std::int64_t ProfSpPkt2::Size(const IMemoryReader& viewer, std::int64_t dataOffset, const IMsScanIndexAccess& scanIndex,
+                              std::int32_t fileRevision, std::int64_t& startAddress) {
+  return ProfileIndexSize(viewer, dataOffset, scanIndex, fileRevision, startAddress, false);
+}
+
+std::int64_t ProfSpPkt3::Size(const IMemoryReader& viewer, std::int64_t dataOffset, const IMsScanIndexAccess& scanIndex,
+                              std::int32_t fileRevision, std::int64_t& startAddress) {
+  return ProfileIndexSize(viewer, dataOffset, scanIndex, fileRevision, startAddress, false);
+}
+
+std::int64_t LowResSpDataPkt3::Size(const IMemoryReader& viewer, std::int64_t dataOffset,
+                                    const IMsScanIndexAccess& scanIndex, std::int32_t fileRevision,
+                                    std::int64_t& startAddress) {
+  return ProfileIndexSize(viewer, dataOffset, scanIndex, fileRevision, startAddress, true);
+}
+
+std::int64_t LowResSpDataPkt4::Size(const IMemoryReader& viewer, std::int64_t dataOffset,
+                                    const IMsScanIndexAccess& scanIndex, std::int32_t fileRevision,
+                                    std::int64_t& startAddress) {
+  return ProfileIndexSize(viewer, dataOffset, scanIndex, fileRevision, startAddress, true);
 }
 
 // ---- Types 17, 24 ---------------------------------------------------------------------------

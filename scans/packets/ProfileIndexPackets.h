@@ -99,6 +99,9 @@ class ProfSpPkt2 : public ProfileWordsPacket {
   ProfSpPkt2(const IMemoryReader& viewer, std::int64_t dataOffset, const IMsScanIndexAccess& scanIndex,
              std::int32_t fileRevision, bool isSingleScan = false)
       : ProfileWordsPacket(Layout::Type14, viewer, dataOffset, scanIndex, fileRevision, isSingleScan) {}
+  // The packet's byte size, its index records included; `startAddress` becomes the data start.
+  static std::int64_t Size(const IMemoryReader& viewer, std::int64_t dataOffset, const IMsScanIndexAccess& scanIndex,
+                           std::int32_t fileRevision, std::int64_t& startAddress);
 };
 
 class ProfSpPkt3 : public ProfileWordsPacket {
@@ -106,6 +109,9 @@ class ProfSpPkt3 : public ProfileWordsPacket {
   ProfSpPkt3(const IMemoryReader& viewer, std::int64_t dataOffset, const IMsScanIndexAccess& scanIndex,
              std::int32_t fileRevision, bool isSingleScan = false)
       : ProfileWordsPacket(Layout::Type16, viewer, dataOffset, scanIndex, fileRevision, isSingleScan) {}
+  // The packet's byte size, its index records included; `startAddress` becomes the data start.
+  static std::int64_t Size(const IMemoryReader& viewer, std::int64_t dataOffset, const IMsScanIndexAccess& scanIndex,
+                           std::int32_t fileRevision, std::int64_t& startAddress);
 };
 
 // Types 17 (LowResSpDataPkt3, 8 bytes a point) and 24 (LowResSpDataPkt4, 9 bytes a point).
@@ -134,6 +140,10 @@ class LowResSpDataPkt3 : public PairsPacket {
   LowResSpDataPkt3(const IMemoryReader& viewer, std::int64_t dataOffset, const IMsScanIndexAccess& scanIndex,
                    std::int32_t fileRevision, bool isSingleScan = false)
       : PairsPacket(false, viewer, dataOffset, scanIndex, fileRevision, isSingleScan) {}
+  // The data area before the index records and the records themselves; `startAddress`
+  // becomes the data start.
+  static std::int64_t Size(const IMemoryReader& viewer, std::int64_t dataOffset, const IMsScanIndexAccess& scanIndex,
+                           std::int32_t fileRevision, std::int64_t& startAddress);
 };
 
 class LowResSpDataPkt4 : public PairsPacket {
@@ -141,6 +151,10 @@ class LowResSpDataPkt4 : public PairsPacket {
   LowResSpDataPkt4(const IMemoryReader& viewer, std::int64_t dataOffset, const IMsScanIndexAccess& scanIndex,
                    std::int32_t fileRevision, bool isSingleScan = false)
       : PairsPacket(true, viewer, dataOffset, scanIndex, fileRevision, isSingleScan) {}
+  // The data area before the index records and the records themselves; `startAddress`
+  // becomes the data start.
+  static std::int64_t Size(const IMemoryReader& viewer, std::int64_t dataOffset, const IMsScanIndexAccess& scanIndex,
+                           std::int32_t fileRevision, std::int64_t& startAddress);
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Packets

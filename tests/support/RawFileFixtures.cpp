@@ -172,6 +172,99 @@ std::vector<std::uint8_t> RawFilePreambleFixture::Build(Layout* layout) const {
   return file;
 }
 
+std::size_t RunHeaderFixture::StoredSize(int fileRevision) {
+  if (fileRevision >= 64) return 7576;
+  if (fileRevision >= 40) return 7408;
+  if (fileRevision >= 25) return 7400;
+  return 592;
+}
+
+std::vector<std::uint8_t> RunHeaderFixture::Build(int fileRevision) const {
+  ByteBuilder b;
+  b.Zeros(7576);
+  b.PatchU16(0, static_cast<std::uint16_t>(revision));
+  b.PatchI32(8, firstSpectrum).PatchI32(12, lastSpectrum).PatchI32(16, numStatusLog).PatchI32(20, numErrorLog);
+  b.PatchI32(28, spectPos32).PatchI32(32, packetPos32).PatchI32(36, statusLogPos32).PatchI32(40, errorLogPos32);
+  b.PatchF64(48, maxIntegIntensity).PatchF64(56, lowMass).PatchF64(64, highMass).PatchF64(72, startTime);
+  b.PatchF64(80, endTime).PatchI32(88, maxIntensity);
+  b.PatchU8(136, dataDomain);
+  auto text = [&b](std::size_t offset, const std::string& value, std::size_t units) {
+    ByteBuilder t;
+    t.FixedText(value, units);
+    b.PatchBytes(offset, t.Data().data(), t.Size());
+  };
+  text(212, instDesc, 10);
+  text(352, comment1, 40);
+  text(432, comment2, 64);
+  b.PatchU32(584, isInAcquisition ? 1u : 0u).PatchI32(588, runHeaderPos32);
+  text(1632, dataPktFile, 260);
+  text(2152, spectrumFile, 260);
+  text(2672, statusLogFile, 260);
+  text(3192, errorLogFile, 260);
+  b.PatchF64(3712, massResolution).PatchF64(3720, expectedRunTime);
+  text(3728, instIdFile, 260);
+  b.PatchI32(7368, trailerScanEventsPos32).PatchI32(7372, trailerExtraPos32);
+  b.PatchI32(7376, numTrailerScanEvents).PatchI32(7380, numTrailerExtra).PatchI32(7384, numTuneData);
+  b.PatchI32(7388, controllerVer4.type).PatchI32(7392, controllerVer4.index);
+  b.PatchU32(7396, static_cast<std::uint32_t>(controllerVer4.offset));
+  b.PatchI32(7400, toleranceUnit).PatchI32(7404, filterMassPrecision);
+  b.PatchI64(7408, spectPos).PatchI64(7416, packetPos).PatchI64(7424, statusLogPos).PatchI64(7432, errorLogPos);
+  b.PatchI64(7440, runHeaderPos).PatchI64(7448, trailerScanEventsPos).PatchI64(7456, trailerExtraPos);
+  b.PatchI32(7464, controller.type).PatchI32(7468, controller.index).PatchI64(7472, controller.offset);
+  b.PatchI32(7572, instrumentType);
+  ByteBuilder out;
+  out.Bytes(b.Prefix(StoredSize(fileRevision)));
+  if (fileRevision < 25) {
+    out.StoredString(dataPktFile).StoredString(spectrumFile).StoredString(statusLogFile).StoredString(errorLogFile);
+  }
+  return out.Take();
+}
+
+std::vector<std::uint8_t> InstrumentIdFixture::Build(int fileRevision) const {
+  ByteBuilder b;
+  b.Bool32(isValid);
+  if (fileRevision >= 45) b.I32(absorbanceUnit);
+  b.I32(labelCount.value_or(static_cast<std::int32_t>(channelLabels.size())));
+  for (const auto& label : channelLabels) b.StoredString(label);
+  b.StoredString(name).StoredString(model).StoredString(serialNumber).StoredString(softwareVersion);
+  b.StoredString(hardwareVersion);
+  if (fileRevision > 31) b.StoredString(flags);
+  if (fileRevision > 36) b.StoredString(axisLabelX).StoredString(axisLabelY);
+  return b.Take();
+}
+
+std::vector<std::uint8_t> DeviceFixture::Build(int fileRevision) const {
+  ByteBuilder b;
+  b.Bytes(runHeader.Build(fileRevision)).Bytes(identity.Build(fileRevision));
+  b.I32(0);  // status log: no items
+  b.I32(0);  // error log
+  b.Bytes(payload);
+  return b.Take();
+}
+
+std::vector<std::uint8_t> RawFileFixture::Build(Layout* layout) const {
+  const int revision = preamble.header.fileRev;
+  RawFilePreambleFixture p = preamble;
+  p.info.controllers.clear();
+  for (const auto& d : devices) p.info.controllers.push_back({d.type, d.index, 0});
+  RawFilePreambleFixture::Layout at;
+  const std::size_t start = p.Build(&at).size() - p.trailer.size();
+  std::vector<std::uint8_t> blocks;
+  Layout out;
+  out.preamble = at;
+  for (std::size_t i = 0; i < devices.size(); ++i) {
+    const std::size_t offset = start + blocks.size();
+    out.devices.push_back(offset);
+    p.info.controllers[i].offset = devices[i].offset.value_or(static_cast<std::int64_t>(offset));
+    const auto block = devices[i].Build(revision);
+    blocks.insert(blocks.end(), block.begin(), block.end());
+  }
+  p.trailer.insert(p.trailer.begin(), blocks.begin(), blocks.end());
+  auto file = p.Build(&out.preamble);
+  if (layout) *layout = out;
+  return file;
+}
+
 std::uint32_t ExpectedFileChecksum(const std::vector<std::uint8_t>& file) {
   if (file.size() < FileHeaderFixture::kSize) {
     throw std::logic_error("a checksummed file holds at least its header");

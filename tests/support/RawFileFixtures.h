@@ -134,6 +134,70 @@ struct RawFilePreambleFixture {
   std::vector<std::uint8_t> Build(Layout* layout = nullptr) const;
 };
 
+// A device's run header in the layout of `revision`: the stored prefix of the 7576-byte
+// record (592 bytes and four stored strings below revision 25).
+struct RunHeaderFixture {
+  std::int16_t revision = 0;  // the record's own revision
+  std::int32_t firstSpectrum = 0, lastSpectrum = 0, numStatusLog = 0, numErrorLog = 0;
+  // Positions in both stored forms; revisions below 64 read the 32-bit ones.
+  std::int32_t spectPos32 = 0, packetPos32 = 0, statusLogPos32 = 0, errorLogPos32 = 0, runHeaderPos32 = 0,
+               trailerScanEventsPos32 = 0, trailerExtraPos32 = 0;
+  std::int64_t spectPos = 0, packetPos = 0, statusLogPos = 0, errorLogPos = 0, runHeaderPos = 0,
+               trailerScanEventsPos = 0, trailerExtraPos = 0;
+  double maxIntegIntensity = 0, lowMass = 0, highMass = 0, startTime = 0, endTime = 0;
+  std::int32_t maxIntensity = 0;
+  std::uint8_t dataDomain = 0;  // Flags byte 0
+  std::string instDesc, comment1, comment2;
+  bool isInAcquisition = false;
+  std::string dataPktFile, spectrumFile, statusLogFile, errorLogFile, instIdFile;
+  double massResolution = 0, expectedRunTime = 0;
+  std::int32_t numTrailerScanEvents = 0, numTrailerExtra = 0, numTuneData = 0;
+  ControllerFixture controllerVer4;  // 32-bit offset
+  std::int32_t toleranceUnit = 0, filterMassPrecision = 0;
+  ControllerFixture controller;
+  std::int32_t instrumentType = 0;  // the 4 bytes at 7572
+
+  static std::size_t StoredSize(int fileRevision);
+  std::vector<std::uint8_t> Build(int fileRevision) const;
+};
+
+// The instrument identity stored after the run header, in the layout of `revision`.
+struct InstrumentIdFixture {
+  bool isValid = true;
+  std::int32_t absorbanceUnit = 0;  // not stored below revision 45
+  std::vector<std::string> channelLabels;
+  std::optional<std::int32_t> labelCount;  // forces the stored count (damage knob)
+  std::string name, model, serialNumber, softwareVersion, hardwareVersion, flags, axisLabelX, axisLabelY;
+
+  std::vector<std::uint8_t> Build(int fileRevision) const;
+};
+
+// One device's data block: run header, identity, an empty status log (no items), an empty
+// error log, then `payload`.
+struct DeviceFixture {
+  std::int32_t type = 0;  // VirtualDeviceTypes
+  std::int32_t index = 0;
+  RunHeaderFixture runHeader;
+  InstrumentIdFixture identity;
+  std::vector<std::uint8_t> payload;
+  std::optional<std::int64_t> offset;  // forces the controller-table offset (damage knob)
+
+  std::vector<std::uint8_t> Build(int fileRevision) const;
+};
+
+// A whole raw file: the preamble, then each device's block, the controller table pointing at
+// them (the preamble's own controller list is replaced).
+struct RawFileFixture {
+  RawFilePreambleFixture preamble;
+  std::vector<DeviceFixture> devices;
+
+  struct Layout {
+    RawFilePreambleFixture::Layout preamble;
+    std::vector<std::size_t> devices;  // offset of each device block
+  };
+  std::vector<std::uint8_t> Build(Layout* layout = nullptr) const;
+};
+
 // The checksum a reader verifies: Adler-32 from 0 over the 1356-byte header with its
 // checksum bytes zeroed, continued over at most 10 MiB after the header (zlib as oracle).
 std::uint32_t ExpectedFileChecksum(const std::vector<std::uint8_t>& file);

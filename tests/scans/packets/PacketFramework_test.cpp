@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -282,6 +283,90 @@ TEST(ProfileIndexPackets, CentroidPairsWithFlagsAndAppCreatedBoundaries) {
   LowResSpDataPkt4 ranged(plainReader, 36, Entry(3), 66);
   EXPECT_EQ(ranged.SegmentPeaks()[0].DataPeaks().size(), 1u);
   EXPECT_EQ(ranged.SegmentPeaks()[1].DataPeaks().size(), 0u);
+}
+
+TEST(ProfileIndexPackets, SizeCoversTheDataAndTheRecords) {
+  // Data first (after `pad` bytes that belong to no packet), then the records, which the
+  // entry's offset points at.
+  struct Case {
+    const char* name;
+    std::int32_t type, revision;
+    std::vector<std::array<double, 3>> ranges;
+    std::vector<std::int64_t> positions;
+    std::vector<std::uint8_t> data;
+    std::int64_t size, start;  // expected
+  };
+  const auto words = [](std::initializer_list<std::uint32_t> w) {
+    ByteBuilder b;
+    b.U32(0xFFFFFFFF);  // pad
+    for (const auto x : w) b.U32(x);
+    return b.Take();
+  };
+  const auto floats = [](std::initializer_list<float> f, std::size_t flagBytes) {
+    ByteBuilder b;
+    b.U32(0xFFFFFFFF);
+    for (const auto x : f) b.F32(x);
+    for (std::size_t i = 0; i < flagBytes; ++i) b.U8(0x01);
+    return b.Take();
+  };
+  const Case cases[] = {
+      {"type 14", 14, 66, {{100, 110, 0.5}, {0, 0, 0}}, {4, 8}, words({0, 0x80000003}), 2 * 28 + 8, 4},
+      {"type 14, one record", 14, 66, {{100, 110, 0.5}}, {4}, words({}), 28, 4},
+      {"type 16, old records", 16, 63, {{50, 60, 1}, {0, 0, 0}}, {4, 12}, floats({1, 2, 3}, 0), 2 * 20 + 12, 4},
+      {"type 17", 17, 66, {{100, 200, 0}, {0, 0, 0}}, {4, 999}, floats({150, 15, 160, 16}, 0), 2 * 28 + 16, 4},
+      {"type 24", 24, 66, {{100, 200, 0}, {300, 400, 0}, {0, 0, 0}}, {4, 0, 0}, floats({150, 15, 350, 35}, 2),
+       3 * 28 + 18, 4},
+      {"type 24, old records", 24, 63, {{100, 200, 0}}, {4}, floats({150, 15}, 1), 20 + 9, 4},
+  };
+  using SizeFunction = std::int64_t (*)(const Corvane::Mirevo::Facade::Interfaces::IMemoryReader&, std::int64_t,
+                                        const Corvane::Data::Interfaces::IMsScanIndexAccess&, std::int32_t,
+                                        std::int64_t&);
+  const auto sizeOf = [](std::int32_t type) -> SizeFunction {
+    switch (type) {
+      case 14: return &ProfSpPkt2::Size;
+      case 16: return &ProfSpPkt3::Size;
+      case 17: return &LowResSpDataPkt3::Size;
+      default: return &LowResSpDataPkt4::Size;
+    }
+  };
+  const auto points = [](std::int32_t type, const Corvane::Mirevo::Facade::Interfaces::IMemoryReader& r,
+                         std::int64_t offset, const ScanIndex& entry, std::int32_t revision, bool single) {
+    std::vector<SegmentData> segments;
+    switch (type) {
+      case 14: segments = ProfSpPkt2(r, offset, entry, revision, single).SegmentPeaks(); break;
+      case 16: segments = ProfSpPkt3(r, offset, entry, revision, single).SegmentPeaks(); break;
+      case 17: segments = LowResSpDataPkt3(r, offset, entry, revision, single).SegmentPeaks(); break;
+      default: segments = LowResSpDataPkt4(r, offset, entry, revision, single).SegmentPeaks(); break;
+    }
+    std::vector<double> out;
+    for (const auto& s : segments) {
+      for (const auto& p : s.DataPeaks()) out.insert(out.end(), {p.Position(), p.Intensity()});
+    }
+    return out;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ByteBuilder data;
+    data.Bytes(c.data);
+    const MemoryArrayReader reader(ProfileIndexPacket(c.revision, c.ranges, c.positions, data));
+    const auto offset = static_cast<std::int64_t>(c.data.size());
+    const ScanIndex entry = Entry(static_cast<std::int32_t>(c.ranges.size()));
+    std::int64_t start = offset;
+    EXPECT_EQ(sizeOf(c.type)(reader, offset, entry, c.revision, start), c.size);
+    EXPECT_EQ(start, c.start);
+    // Exactly the packet's bytes: decoded as one scan's bytes they give the same points.
+    const MemoryArrayReader alone(reader.ReadBytes(start, static_cast<std::int32_t>(c.size)));
+    const auto expected = points(c.type, reader, offset, entry, c.revision, false);
+    EXPECT_FALSE(expected.empty() && c.ranges.size() > 1);
+    EXPECT_EQ(points(c.type, alone, 0, entry, c.revision, true), expected);
+    // An entry without records has no size in these layouts.
+    EXPECT_THROW(sizeOf(c.type)(reader, offset, Entry(0), c.revision, start), Corvane::Data::IndexOutOfRangeException);
+  }
+  // The first layout alone answers 0 for an entry without records, starting where it stands.
+  const MemoryArrayReader empty(std::vector<std::uint8_t>(8));
+  std::int64_t start = -1;
+  EXPECT_EQ(ProfSpPkt::Size(empty, 4, Entry(0), 66, start), 0);
+  EXPECT_EQ(start, 4);
 }
 
 }  // namespace

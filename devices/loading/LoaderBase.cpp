@@ -1,0 +1,237 @@
+#include "devices/loading/LoaderBase.h"
+
+#include <fmt/format.h>
+
+#include "base/Exceptions.h"
+#include "container/file/AutoSamplerConfig.h"
+#include "container/file/RawFileInfo.h"
+#include "container/io/ReaderExtensionMethods.h"
+#include "container/io/StreamHelper.h"
+#include "container/support/Utilities.h"
+#include "data/core/BusinessExceptions.h"
+#include "devices/model/DeviceBase.h"
+#include "devices/model/DeviceFactory.h"
+#include "methods/Method.h"
+#include "methods/SequenceRow.h"
+#include "platform/WhiteSpace.h"
+
+namespace VelmorPexton::Corvane::Mirevo::Readers {
+
+using Facade::Interfaces::IMemoryReader;
+
+LoaderBase::LoaderBase(std::string fileName) : id_(Platform::Guid::NewGuid()), rawFileName_(std::move(fileName)) {}
+
+LoaderBase::~LoaderBase() = default;
+
+std::int32_t LoaderBase::CheckForValidVersion(const std::string& fileKind) {
+  const std::int32_t revision = header_.Revision();
+  if (!header_.IsValidRevision()) {
+    errors_.AppendError(fmt::format(
+        "The file is not a recognized format! The file is either not a Velmor Pexton {0} file or the version is {1}.",
+        fileKind, revision));
+    throw Data::Exception(errors_.ErrorMessage());
+  }
+  if (revision <= StructWrappers::FileHeader::CurrentRevision) return revision;
+  errors_.AppendError(fmt::format(
+      "The file the version {0} is newer than this application can decode. An upgarded application may be needed",
+      revision));
+  throw Data::Business::NewerFileFormatException(errors_.ErrorMessage());
+}
+
+bool LoaderBase::ValidCrc(const IMemoryReader& reader) const { return header_.ValidCrc(reader); }
+
+std::vector<std::shared_ptr<DataModel::DeviceContainer>> LoaderBase::Devices() const {
+  std::lock_guard<std::mutex> guard(devicesLock_);
+  return devices_;
+}
+
+std::int32_t LoaderBase::AddUse() {
+  std::lock_guard<std::mutex> guard(useLock_);
+  return ++useCount_;
+}
+
+std::int32_t LoaderBase::RemoveUse() {
+  std::lock_guard<std::mutex> guard(useLock_);
+  return --useCount_;
+}
+
+void LoaderBase::Open(LoaderSettings settings) {
+  settings_ = std::move(settings);
+  manager_ = settings_.manager;
+  dataFileMapName_ = settings_.dataFileMapName;
+  const std::string& name = rawFileName_;
+  errors_.AppendInformataion("Creating mutex for: " + name);
+  Utilities::Mutex mutex = Utilities::CreateNamedMutexAndWait(name, true, &errors_);
+  const bool mutexLock = mutex == nullptr;
+  if (mutexLock) errors_.AppendWarning("Null mutex for: " + name);
+  errors_.AppendInformataion("Created mutex for: " + name);
+  std::exception_ptr handOver;
+  try {
+    if (Platform::IsBlank(name)) throw Data::ArgumentException("File path is empty or null!");
+    headerFileMapName_.clear();
+    streamId_ = StreamHelper::ConstructStreamId(id_, settings_.streamName);
+    randViewer_ = manager_->GetRandomAccessViewer(id_, settings_.openName, false, settings_.accessMode);
+    LoadRawFile(randViewer_, mutexLock);
+  } catch (const Data::Business::NewerFileFormatException& newer) {
+    errors_.UpdateError(newer.Message(), 5);
+  } catch (const Data::NotSupportedException& refused) {
+    if (settings_.refuseAcquisition) {
+      handOver = std::current_exception();
+    } else {
+      errors_.UpdateError(fmt::format("Encountered problems while trying to read '{0}' as a Raw File!{1}{2}", name, "\n",
+                              Utilities::ToMessageAndCompleteStacktrace(refused)),
+                  -1);
+    }
+  } catch (const std::exception& failure) {
+    errors_.UpdateError(fmt::format("Encountered problems while trying to read '{0}' as a Raw File!{1}{2}", name, "\n",
+                            Utilities::ToMessageAndCompleteStacktrace(failure)),
+                -1);
+  }
+  try {
+    if (manager_ && randViewer_) {
+      const std::string stream = randViewer_->StreamId();
+      const std::string errors = manager_->GetErrors(stream);
+      errors_.AppendError(errors);
+      isOpen_ = manager_->IsOpen(stream);
+    } else {
+      isOpen_ = false;
+    }
+  } catch (const std::exception&) {
+    errors_.AppendWarning("Did not complete open: " + name);
+    isOpen_ = false;
+  }
+  if (mutex) {
+    errors_.AppendInformataion("Release mutex for: " + name);
+    try {
+      mutex->Release();
+    } catch (const std::exception&) {
+    }
+    errors_.AppendInformataion("Close mutex for: " + name);
+    mutex->Close();
+  }
+  if (handOver) std::rethrow_exception(handOver);
+}
+
+void LoaderBase::LoadRawFile(const std::shared_ptr<Facade::Interfaces::IReadWriteAccessor>& reader, bool mutexLock) {
+  if (!reader) {
+    if (!Platform::IsBlank(errors_.ErrorMessage())) errors_.AppendError("\n");
+    const std::string errors = manager_->GetErrors(
+        settings_.errorsByStreamId ? streamId_ : StreamHelper::MappingKey(id_, settings_.openName));
+    errors_.AppendError(fmt::format("{0} {1}", errors, rawFileName_));
+    return;
+  }
+  std::int64_t offset = 0;
+  offset += header_.Load(*reader, 0, 0);
+  fileRevision_ = CheckForValidVersion("Raw");
+  if (fileRevision_ < 25) {
+    // The older single-file layout needs its own converter, which this reader does not have yet.
+    throw Data::Exception(
+        fmt::format("Raw files of revision {0} use the older single-file layout, which is not read yet.", fileRevision_));
+  }
+  offset = ReadMetaData(*reader, offset);
+  if (rawFileInfo_->HasExpMethod()) {
+    method_ = LoadRawFileObjectExt<StructWrappers::Method>(*reader, fileRevision_, offset);
+  }
+  const bool inAcquisition = rawFileInfo_->IsInAcquisition();
+  if (mutexLock) {
+    if (inAcquisition) {
+      errors_.AppendError(
+          "The file was being created by someone (who failed to release a mutex lock for writing the file) and was "
+          "never completed.");
+      return;
+    }
+    if (!ValidCrc(*reader)) {
+      errors_.AppendError(
+          "The file has a \u201cMutex lock\u201d, but it has completed acquisition and has an invalid checksum.");
+      return;
+    }
+    errors_.AppendInformataion(
+        "The file has a \u201cMutex lock\u201d on it\u2019s header, but: has completed acquisition and has a valid "
+        "checksum.");
+  }
+  if (!inAcquisition) {
+    if (!ValidCrc(*reader)) {
+      errors_.AppendError(fmt::format("CRC failed [file revision #: {0}]", fileRevision_));
+      throw Data::Exception(errors_.ErrorMessage());
+    }
+    InitialDeviceLists();
+    return;
+  }
+  if (settings_.refuseAcquisition) {
+    DisposeDevicesAndViews();
+    throw Data::NotSupportedException("The random-access loader does not read a raw file in acquisition.");
+  }
+  // Following a file in acquisition through the writer's shared memory comes later.
+  throw Data::Exception("The raw file is still being acquired; files in acquisition are not read yet.");
+}
+
+std::int64_t LoaderBase::ReadMetaData(const IMemoryReader& reader, std::int64_t offset) {
+  auto readRecords = [&](const IMemoryReader& from, std::int64_t at) {
+    std::int64_t p = at;
+    sequence_ = LoadRawFileObjectExt<StructWrappers::SequenceRow>(from, fileRevision_, p);
+    autoSampler_ = LoadRawFileObjectExt<StructWrappers::AutoSamplerConfig>(from, fileRevision_, p);
+    rawFileInfo_ = LoadRawFileObjectExt<StructWrappers::RawFileInfo>(
+        from,
+        [&] {
+          return std::make_shared<StructWrappers::RawFileInfo>(manager_, id_, dataFileMapName_, fileRevision_);
+        },
+        fileRevision_, p);
+    return p - at;
+  };
+  if (settings_.bufferMetaData && reader.PreferLargeReads()) {
+    return Utilities::LoadDataFromInternalMemoryArrayReader(readRecords, reader, offset, Utilities::OneMb);
+  }
+  return offset + readRecords(reader, offset);
+}
+
+std::shared_ptr<DataModel::DeviceContainer> LoaderBase::BuildContainer(const StructWrappers::VirtualControllerInfo& entry,
+                                                                       const std::string& deviceFileName) {
+  try {
+    auto device = DataModel::DeviceFactory::GetDevice(manager_, id_, entry, deviceFileName, header_.Revision(),
+                                                      rawFileInfo_->IsInAcquisition());
+    return std::make_shared<DataModel::DeviceContainer>(std::move(device));
+  } catch (const Data::Business::NewerFileFormatException&) {
+    throw;
+  } catch (const std::exception&) {
+    throw DataModel::DeviceBase::LoadingError(entry, std::current_exception());
+  }
+}
+
+void LoaderBase::InitialDeviceLists() {
+  const auto& controllers = rawFileInfo_->VirtualControllers();
+  std::vector<std::shared_ptr<DataModel::DeviceContainer>> devices;
+  devices.reserve(controllers.size());
+  for (const auto& entry : controllers) devices.push_back(BuildContainer(entry, settings_.openName));
+  std::lock_guard<std::mutex> guard(devicesLock_);
+  devices_ = std::move(devices);
+}
+
+void LoaderBase::RefreshDevices(std::int32_t count) {
+  if (count < 0 || !rawFileInfo_) return;
+  const auto& controllers = rawFileInfo_->VirtualControllers();
+  const auto wanted = std::min<std::size_t>(static_cast<std::size_t>(count), controllers.size());
+  std::lock_guard<std::mutex> guard(devicesLock_);
+  const std::size_t start = std::min(devices_.size(), wanted);
+  devices_.resize(wanted);
+  for (std::size_t i = start; i < wanted; ++i) devices_[i] = BuildContainer(controllers[i], dataFileMapName_);
+}
+
+void LoaderBase::DisposeDevicesAndViews() {
+  std::vector<std::shared_ptr<DataModel::DeviceContainer>> devices;
+  {
+    std::lock_guard<std::mutex> guard(devicesLock_);
+    devices.swap(devices_);
+  }
+  for (const auto& container : devices) {
+    if (container && container->PartialDevice()) container->PartialDevice()->Dispose();
+  }
+  if (randViewer_) {
+    const std::string stream = randViewer_->StreamId();
+    randViewer_->Dispose();
+    randViewer_.reset();
+    if (manager_) manager_->Close(stream, false);
+  }
+  if (manager_) manager_->Close(streamId_, false);
+}
+
+}  // namespace VelmorPexton::Corvane::Mirevo::Readers

@@ -1,0 +1,694 @@
+#include "devices/ms/MassSpecDevice.h"
+
+#include <fmt/format.h>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
+#include <tbb/task_arena.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "base/Exceptions.h"
+#include "container/io/MemoryArrayReader.h"
+#include "container/io/ReaderExtensionMethods.h"
+#include "container/io/StreamHelper.h"
+#include "container/support/TypeConverters.h"
+#include "data/core/BusinessExceptions.h"
+#include "data/core/EnumFormat.h"
+#include "data/spectra/CentroidStream.h"
+#include "data/spectra/SimpleScan.h"
+#include "data/spectra/SimpleScanPlus.h"
+#include "data/spectra/SpectrumPacketType.h"
+#include "scans/packets/AdvancedPacketBase.h"
+#include "scans/packets/ExtendedScanDataClass.h"
+#include "scans/packets/FlatCentroidPackets.h"
+#include "scans/packets/PacketDecoders.h"
+#include "scans/packets/PacketHelper.h"
+#include "scans/packets/ProfileIndexPackets.h"
+
+namespace VelmorPexton::Corvane::Mirevo::DataModel {
+
+using Facade::Interfaces::IBufferPool;
+using Facade::Interfaces::IMemoryReader;
+using StructWrappers::Packets::IMsPacket;
+using StructWrappers::Packets::PacketDecoders;
+using StructWrappers::Packets::PacketHelper;
+
+namespace {
+
+std::string PacketTypeName(std::int32_t code) {
+  for (const auto& member : Data::kSpectrumPacketTypeMembers) {
+    if (static_cast<std::int32_t>(member.Value) == code) return std::string(member.Name);
+  }
+  return std::to_string(code);
+}
+
+[[noreturn]] void ThrowNotImplementedPacket(std::int32_t fullPacketType) {
+  throw Data::NotImplementedException(PacketTypeName(fullPacketType) + " is not yet implemented");
+}
+
+// Runs `body` and wraps any failure in the per-scan text, the failure kept as the cause.
+template <class Body>
+auto WrapScanFailure(const char* format, std::int32_t scanNumber, Body&& body) -> decltype(body()) {
+  try {
+    return body();
+  } catch (const std::exception& failure) {
+    throw Data::Exception(fmt::format(fmt::runtime(format), scanNumber, failure.what()), std::current_exception());
+  }
+}
+
+constexpr const char* CentroidPeaksError = "Error while retrieving centroid peaks for {0}. {1}";
+constexpr const char* NoiseAndBaselineError = "Error while retrieving noise and baseline data for {0}. {1}";
+constexpr const char* ScanDataError = "Error while retrieving scan data for scan {0}. {1}";
+
+std::int32_t LowWord(std::int32_t packetType) { return packetType & 0xFFFF; }
+
+}  // namespace
+
+// ---- Construction and loading ----------------------------------------------------------------
+
+MassSpecDevice::MassSpecDevice(std::shared_ptr<Readers::IViewCollectionManager> manager,
+                               const Platform::Guid& loaderId,
+                               const StructWrappers::VirtualControllerInfo& deviceInfo, std::string rawFileName,
+                               std::int32_t fileRevision, bool inAcquisition, bool oldRev)
+    : DeviceBase(std::move(manager), loaderId, deviceInfo, rawFileName, fileRevision, inAcquisition, oldRev),
+      inAcquisition_(inAcquisition),
+      oldRev_(oldRev),
+      rawFileName_(std::move(rawFileName)) {
+  try {
+    CheckDeviceOffset();
+  } catch (const Data::Exception&) {
+    // One damaged controller entry must not make the file's other devices unreadable.
+    deferredFailure_ = std::current_exception();
+    return;
+  }
+  BaseDataInitialization();
+  dataDomain_ = GetRunHeader()->DeviceDataDomain();
+  runHeaderStruct_ = GetRunHeader()->RunHeaderStruct();
+  if (fileRevision > 65 && runHeaderStruct_.Revision >= 25) {
+    throw Data::Business::NewerFileFormatException(NewerFormatMessage);
+  }
+}
+
+std::shared_ptr<IDevice> MassSpecDevice::Initialize() {
+  if (deferredFailure_) std::rethrow_exception(deferredFailure_);
+  massSpecScanList_ = std::make_shared<ScanList>();
+  if (!oldRev_) {
+    NonAcquisitionInitializer();
+    bufferManager_ = std::make_unique<RecordBufferManager>(packetViewer_, CalculatePacketLength(),
+                                                           runHeaderStruct_.FirstSpectrum,
+                                                           runHeaderStruct_.LastSpectrum, *this, false, true);
+  }
+  return shared_from_this();
+}
+
+void MassSpecDevice::NonAcquisitionInitializer() {
+  const std::int64_t packetPos = runHeaderStruct_.PacketPos;
+  if (packetPos < 0) {
+    throw Data::ArgumentOutOfRangeException(
+        "PacketPos", fmt::format("The packets start at position {0}, outside the file.", packetPos));
+  }
+  auto view = Manager()->GetRandomAccessViewer(LoaderId(), rawFileName_, packetPos, CalculatePacketLength(), false,
+                                               Readers::DataFileAccessMode::OpenCreateRead);
+  if (!view) {
+    const std::string reason = Manager()->GetErrors(Readers::StreamHelper::MappingKey(LoaderId(), rawFileName_));
+    throw Data::ArgumentOutOfRangeException(
+        "PacketPos", fmt::format("The packets at position {0} cannot be read. {1}", packetPos, reason));
+  }
+  ownPacketView_ = view;
+  packetViewer_ = std::move(view);
+  Load(RawDataViewer(), OffsetOfTheEndOfDeviceCommonInfo(), FileRevision());
+}
+
+void MassSpecDevice::Load(const std::shared_ptr<const IMemoryReader>& reader, std::int64_t startOffset,
+                          std::int32_t fileRevision) {
+  if (!reader) throw Data::ArgumentNullException("reader");
+  const auto header = GetRunHeader();
+  std::int64_t offset = startOffset;
+  offset += ReadSegments(*reader, offset, fileRevision);
+
+  const auto views = GenericDataCollection::ManagerViews(Manager(), LoaderId(), rawFileName_);
+  trailerExtras_ = Readers::LoadRawFileObjectExt<GenericDataCollection>(
+      *reader,
+      [&] {
+        return std::make_shared<GenericDataCollection>(views, header->NumTrailerExtra(), header->TrailerExtraPos());
+      },
+      fileRevision, offset);
+  SetOffsetOfEndOfDevice(header->TrailerExtraPos() + trailerExtras_->TotalSize());
+  ValidateCount(header->NumTrailerExtra(), trailerExtras_->Count(), "Trailer extra");
+
+  tuneData_ = Readers::LoadRawFileObjectExt<GenericDataCollection>(
+      *reader, [&] { return std::make_shared<GenericDataCollection>(views, header->NumTuneData(), -1); },
+      fileRevision, offset);
+  ValidateCount(header->NumTuneData(), tuneData_->Count(), "Tune data");
+  offset += tuneData_->TotalSize();
+
+  offset += ReadScanIndices(*reader, offset, fileRevision);
+
+  const std::int64_t trailerEventsOffset = offset;
+  loadTrailerScanEvents_ = [reader, trailerEventsOffset, fileRevision, header] {
+    std::int64_t at = trailerEventsOffset;
+    return Readers::LoadRawFileObjectExt<TrailerScanEventTable>(
+        *reader, [&] { return std::make_shared<TrailerScanEventTable>(header, fileRevision); }, fileRevision, at);
+  };
+  trailerScanEventsLazy_ = std::make_shared<BuiltOnce<std::shared_ptr<TrailerScanEventTable>>>();
+}
+
+std::int64_t MassSpecDevice::ReadSegments(const IMemoryReader& reader, std::int64_t offset, std::int32_t fileRevision) {
+  std::int64_t position = offset;
+  const std::int32_t segmentCount = reader.ReadInt(position);
+  position += 4;
+  if (segmentCount < 0) {
+    throw Data::FormatException(
+        fmt::format("The scan-event segment count {0} at position {1} is negative.", segmentCount, offset));
+  }
+  // Every segment stores at least its event count, so the loop ends at the data's end
+  // whatever the stored count claims; nothing is sized from it.
+  std::vector<std::vector<std::shared_ptr<ScanEvent>>> segments;
+  for (std::int32_t s = 0; s < segmentCount; ++s) {
+    auto events = ReadScanEvents(reader, position, fileRevision);
+    FixUpEventCodes(events, s);
+    segments.push_back(std::move(events));
+  }
+  scanEventSegments_ = std::move(segments);
+  return position - offset;
+}
+
+std::vector<std::shared_ptr<MassSpecDevice::ScanEvent>> MassSpecDevice::ReadScanEvents(const IMemoryReader& reader,
+                                                                                       std::int64_t& position,
+                                                                                       std::int32_t fileRevision) const {
+  const std::int32_t count = reader.ReadInt(position);
+  if (count < 0) {
+    throw Data::FormatException(fmt::format("The scan-event count {0} at position {1} is negative.", count, position));
+  }
+  position += 4;
+  const std::int32_t precision = GetRunHeader()->FilterMassPrecision();
+  std::vector<std::shared_ptr<ScanEvent>> events;
+  for (std::int32_t i = 0; i < count; ++i) {
+    events.push_back(Readers::LoadRawFileObjectExt<ScanEvent>(
+        reader, [&] { return std::make_shared<ScanEvent>(precision, i); }, fileRevision, position));
+  }
+  return events;
+}
+
+void MassSpecDevice::FixUpEventCodes(const std::vector<std::shared_ptr<ScanEvent>>& events, std::int32_t segment) {
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    events[i]->SetScanTypeLocation(static_cast<std::int32_t>((static_cast<std::uint32_t>(segment) << 16) +
+                                                             static_cast<std::uint32_t>(i)));
+  }
+}
+
+std::int64_t MassSpecDevice::ReadScanIndices(const IMemoryReader& reader, std::int64_t offset,
+                                             std::int32_t fileRevision) {
+  const std::int32_t count = GetRunHeader()->NumSpectra();
+  std::int64_t position = offset;
+  auto indices = Readers::LoadRawFileObjectExt<StructWrappers::Scan::ScanIndices>(
+      reader, [&] { return std::make_shared<StructWrappers::Scan::ScanIndices>(Manager(), count); }, fileRevision,
+      position);
+  if (scanIndices_) scanIndices_->Dispose();
+  scanIndices_ = std::move(indices);
+  return position - offset;
+}
+
+std::shared_ptr<RunHeader> MassSpecDevice::UpdateRunHeaderStruct(const RunHeader& runHeader) {
+  auto header = GetRunHeader();
+  if (!header) {
+    header = std::make_shared<RunHeader>(Manager(), LoaderId());
+    SetRunHeader(header);
+  }
+  header->Copy(runHeader);
+  runHeaderStruct_ = runHeader.RunHeaderStruct();
+  return header;
+}
+
+void MassSpecDevice::ValidateCount(std::int32_t expected, std::int32_t read, const std::string& name) {
+  if (read != expected) {
+    throw Data::Exception(fmt::format(
+        "The number of {0} records read ({1}) does not match the number of {0} items recorded in the header({2}).",
+        name, read, expected));
+  }
+}
+
+// ---- Scan index ------------------------------------------------------------------------------
+
+bool MassSpecDevice::ScanNumberIsValid(std::int32_t scanNumber) const noexcept {
+  return scanNumber >= runHeaderStruct_.FirstSpectrum && scanNumber <= runHeaderStruct_.LastSpectrum;
+}
+
+std::int32_t MassSpecDevice::GetValidIndexIntoScanIndices(std::int32_t scanNumber) const {
+  const std::int64_t position = static_cast<std::int64_t>(scanNumber) - runHeaderStruct_.FirstSpectrum;
+  const std::int32_t count = scanIndices_ ? scanIndices_->Count() : 0;
+  if (!ScanNumberIsValid(scanNumber) || position >= count) ThrowScanNumberRangeException();
+  return static_cast<std::int32_t>(position);
+}
+
+void MassSpecDevice::ThrowScanNumberRangeException() const {
+  throw Data::IndexOutOfRangeException(fmt::format("The scan number must be >= {0} and <= {1}.",
+                                                   runHeaderStruct_.FirstSpectrum, runHeaderStruct_.LastSpectrum));
+}
+
+std::shared_ptr<const MassSpecDevice::ScanIndex> MassSpecDevice::RecordAt(std::int32_t position) const {
+  const auto list = massSpecScanList_;
+  if (list && list->IsBuilt() && static_cast<std::size_t>(position) < list->Value().size()) {
+    // Shares the list's element; the list stays alive while the record is held.
+    return std::shared_ptr<const ScanIndex>(list, &list->Value()[static_cast<std::size_t>(position)]);
+  }
+  if (!scanIndices_) ThrowScanNumberRangeException();
+  return scanIndices_->Item(position);
+}
+
+std::shared_ptr<const MassSpecDevice::ScanIndex> MassSpecDevice::GetMsScanIndex(std::int32_t scanNumber) const {
+  return RecordAt(GetValidIndexIntoScanIndices(scanNumber));
+}
+
+std::shared_ptr<const StructWrappers::Scan::IScanIndex> MassSpecDevice::GetScanIndex(std::int32_t scanNumber) {
+  return GetMsScanIndex(scanNumber);
+}
+
+double MassSpecDevice::GetRetentionTime(std::int32_t scanNumber) {
+  const std::int32_t position = GetValidIndexIntoScanIndices(scanNumber);
+  const auto list = massSpecScanList_;
+  if (list && list->IsBuilt() && static_cast<std::size_t>(position) < list->Value().size()) {
+    return list->Value()[static_cast<std::size_t>(position)].StartTime();
+  }
+  return scanIndices_->GetRetentionTime(position);
+}
+
+const std::vector<MassSpecDevice::ScanIndex>& MassSpecDevice::MsScanList() const {
+  if (!massSpecScanList_) throw Data::InvalidOperationException("The device is not initialized.");
+  return massSpecScanList_->Get([this] { return GenerateMsScanList(); });
+}
+
+std::vector<MassSpecDevice::ScanIndex> MassSpecDevice::GenerateMsScanList() const {
+  const std::int32_t first = runHeaderStruct_.FirstSpectrum;
+  const std::int32_t last = runHeaderStruct_.LastSpectrum;
+  if (first < 1 || last < first || !scanIndices_) return {};
+  // Sized by the records the index holds (checked against the file when it loaded), never by
+  // the stored range alone.
+  const std::int64_t span = static_cast<std::int64_t>(last) - first + 1;
+  const auto count = static_cast<std::size_t>(std::min<std::int64_t>(span, scanIndices_->Count()));
+  std::vector<ScanIndex> list(count);
+  const std::size_t chunk = static_cast<std::size_t>(std::max(10, last / 50));
+  // Isolated, so that a worker waiting here never picks up an outer task that asks for this
+  // same list.
+  tbb::this_task_arena::isolate([&] {
+    tbb::parallel_for(
+        tbb::blocked_range<std::size_t>(0, count, chunk),
+        [&](const tbb::blocked_range<std::size_t>& range) {
+          for (std::size_t i = range.begin(); i != range.end(); ++i) {
+            const auto scan = static_cast<std::int32_t>(first + static_cast<std::int64_t>(i));
+            list[i] = *scanIndices_->Item(GetValidIndexIntoScanIndices(scan));
+          }
+        },
+        tbb::simple_partitioner());
+  });
+  return list;
+}
+
+std::int64_t MassSpecDevice::CalculatePacketLength() const noexcept {
+  const std::int64_t packets = runHeaderStruct_.PacketPos;
+  const std::int64_t statusLog = runHeaderStruct_.StatusLogPos;
+  return packets < statusLog ? statusLog - packets : 0;
+}
+
+// ---- Scan events -----------------------------------------------------------------------------
+
+std::int32_t MassSpecDevice::NumScanEvents() const noexcept {
+  std::int64_t total = 0;
+  for (const auto& segment : scanEventSegments_) total += static_cast<std::int64_t>(segment.size());
+  return static_cast<std::int32_t>(std::min<std::int64_t>(total, std::numeric_limits<std::int32_t>::max()));
+}
+
+const std::vector<std::shared_ptr<MassSpecDevice::ScanEvent>>& MassSpecDevice::GetScanEvents(
+    std::int32_t segment) const {
+  if (segment < 0 || segment >= NumScanEventSegments()) {
+    throw Data::Exception(
+        fmt::format("Specified segment ({0}) is out of range. The number of segments for this device is {1}!", segment,
+                    NumScanEventSegments()));
+  }
+  return scanEventSegments_[static_cast<std::size_t>(segment)];
+}
+
+std::shared_ptr<MassSpecDevice::ScanEvent> MassSpecDevice::GetScanEventWithValidScanNumber(const ScanIndex& record) {
+  try {
+    const auto trailerEvent = [&] {
+      const auto table = TrailerScanEvents();
+      const std::int32_t unique = table->GetUniqueEventsIndex(record.TrailerOffset());
+      if (unique < 0 || unique >= table->UniqueEventsCount()) {
+        throw Data::IndexOutOfRangeException(
+            fmt::format("The trailer position {0} has no scan event.", record.TrailerOffset()));
+      }
+      return table->UniqueEvents()[static_cast<std::size_t>(unique)];
+    };
+    if (record.ScanTypeRawIndex() == -1) return trailerEvent();
+    const auto& events = GetScanEvents(record.ScanSegment());
+    const std::int32_t number = record.ScanTypeIndex();
+    if (number < 0 || static_cast<std::size_t>(number) >= events.size()) {
+      throw Data::IndexOutOfRangeException(fmt::format(
+          "Event {0} is out of range. Segment {1} has {2} events.", number, record.ScanSegment(), events.size()));
+    }
+    const auto& event = events[static_cast<std::size_t>(number)];
+    const bool dependent = event->ScanEventInfo().DependentData == 1;
+    if (!event->IsCustom() && !dependent) return event;
+    auto replacement = trailerEvent();
+    if (dependent) replacement->set_DependentDataAsByte(1);
+    return replacement;
+  } catch (const std::exception& failure) {
+    throw Data::Exception(fmt::format("Cannot get event for {0}. {1}", record.ScanNumber(), failure.what()),
+                          std::current_exception());
+  }
+}
+
+std::shared_ptr<MassSpecDevice::ScanEvent> MassSpecDevice::GetScanEvent(std::int32_t scanNumber) {
+  try {
+    const auto record = scanIndices_ ? scanIndices_->Item(GetValidIndexIntoScanIndices(scanNumber)) : nullptr;
+    if (!record) ThrowScanNumberRangeException();
+    return GetScanEventWithValidScanNumber(*record);
+  } catch (const std::exception& failure) {
+    throw Data::Exception(fmt::format("Cannot get scan event for {0}: {1}.", scanNumber, failure.what()),
+                          std::current_exception());
+  }
+}
+
+std::shared_ptr<MassSpecDevice::TrailerScanEventTable> MassSpecDevice::TrailerScanEvents() {
+  if (externalSetScanEvents_) return externalEvents_;
+  const auto lazy = trailerScanEventsLazy_;
+  if (!lazy || !loadTrailerScanEvents_) {
+    throw Data::InvalidOperationException("The trailer scan events of this device are not located.");
+  }
+  return lazy->Get(loadTrailerScanEvents_);
+}
+
+void MassSpecDevice::SetTrailerScanEvents(std::shared_ptr<TrailerScanEventTable> value) {
+  externalEvents_ = std::move(value);
+  externalSetScanEvents_ = true;
+}
+
+std::shared_ptr<const DataDescriptors> MassSpecDevice::TrailerExtrasDataDescriptors() const {
+  return trailerExtras_ ? trailerExtras_->DataDescriptors() : nullptr;
+}
+
+std::shared_ptr<const DataDescriptors> MassSpecDevice::TuneMethodDataDescriptors() const {
+  return tuneData_ ? tuneData_->DataDescriptors() : nullptr;
+}
+
+// ---- Packets ---------------------------------------------------------------------------------
+
+std::function<std::vector<double>()> MassSpecDevice::CalibratorsOf(std::int32_t scanNumber,
+                                                                   std::shared_ptr<const ScanEvent> event) {
+  if (event) return [event] { return event->MassCalibrators(); };
+  return [this, scanNumber] { return GetScanEvent(scanNumber)->MassCalibrators(); };
+}
+
+std::shared_ptr<StructWrappers::Packets::IPacket> MassSpecDevice::GetPacket(std::int32_t scanNumber,
+                                                                            bool includeReferenceAndExceptionData,
+                                                                            std::int32_t /*channelNumber*/,
+                                                                            PacketFeatures features) {
+  const auto record = GetMsScanIndex(scanNumber);
+  return GetMsPacket(scanNumber, includeReferenceAndExceptionData, features, *record, nullptr, nullptr, true);
+}
+
+std::shared_ptr<IMsPacket> MassSpecDevice::GetMsPacket(std::int32_t scanNumber, bool includeReferencePeaks,
+                                                       PacketFeatures features, const ScanIndex& record,
+                                                       std::shared_ptr<const ScanEvent> event,
+                                                       std::shared_ptr<const IMemoryReader> reader, bool expand) {
+  const std::int32_t type = LowWord(record.PacketType());
+  if (type > 24) return nullptr;
+  if (!reader) reader = packetViewer_;
+  if (!reader) throw Data::InvalidOperationException("The packets of this device are not open.");
+  // 4, 6, 7, 22 and 23 are named by the record's full packet word.
+  if (type == 4 || type == 6 || type == 7 || type == 22 || type == 23) ThrowNotImplementedPacket(record.PacketType());
+  StructWrappers::Packets::MsPacketOptions options;
+  options.IncludeRefPeaks = includeReferencePeaks;
+  options.Features = features;
+  options.ZeroPadding = expand;
+  options.MassCalibrators = CalibratorsOf(scanNumber, std::move(event));
+  return PacketDecoders::CreateMsPacket(type, std::move(reader), record.DataOffset(), record, FileRevision(), options);
+}
+
+std::shared_ptr<StructWrappers::Packets::ISimpleMsPacket> MassSpecDevice::GetSimplifiedMsPacket(
+    std::int32_t scanNumber, bool includeReferencePeaks, PacketFeatures features, const ScanIndex& record,
+    std::shared_ptr<const ScanEvent> event, std::shared_ptr<const IMemoryReader> reader, bool /*last*/) {
+  const std::int32_t type = LowWord(record.PacketType());
+  if (type > 24) return nullptr;
+  if (!reader) reader = packetViewer_;
+  if (!reader) throw Data::InvalidOperationException("The packets of this device are not open.");
+  StructWrappers::Packets::MsPacketOptions options;
+  options.IncludeRefPeaks = includeReferencePeaks;
+  options.Features = features;
+  options.MassCalibrators = CalibratorsOf(scanNumber, std::move(event));
+  return PacketDecoders::CreateSimpleMsPacket(type, std::move(reader), record.DataOffset(), FileRevision(), options);
+}
+
+bool MassSpecDevice::SupportsSimplifiedPacket(const ScanIndex& record) noexcept {
+  const std::int32_t type = LowWord(record.PacketType());
+  return type == 19 || type == 20;
+}
+
+std::vector<MassSpecDevice::LabelPeak> MassSpecDevice::GetLabelPeaks(std::int32_t scanNumber,
+                                                                     bool includeReferencePeaks,
+                                                                     PacketFeatures features,
+                                                                     std::shared_ptr<const ScanEvent> event,
+                                                                     std::shared_ptr<const ScanIndex> record,
+                                                                     std::shared_ptr<const IMemoryReader> reader) {
+  return WrapScanFailure(CentroidPeaksError, scanNumber, [&]() -> std::vector<LabelPeak> {
+    if (!record) record = GetMsScanIndex(scanNumber);
+    if (!PacketHelper::HasLabelPeaks(LowWord(record->PacketType()))) return {};
+    const auto packet =
+        GetMsPacket(scanNumber, includeReferencePeaks, features, *record, std::move(event), std::move(reader), true);
+    if (!packet) return {};
+    return packet->LabelPeaks();
+  });
+}
+
+std::shared_ptr<Data::Interfaces::ISimpleScanAccess> MassSpecDevice::GetSimplifiedLabels(
+    std::int32_t scanNumber, bool includeReferencePeaks, std::shared_ptr<const ScanEvent> event,
+    std::shared_ptr<const ScanIndex> record, bool withExtraValues, std::shared_ptr<const IMemoryReader> reader) {
+  const PacketFeatures features = withExtraValues ? static_cast<PacketFeatures>(7) : PacketFeatures::None;
+  return LabelPeaksToSimpleScan(GetLabelPeaks(scanNumber, includeReferencePeaks, features, std::move(event),
+                                              std::move(record), std::move(reader)),
+                                withExtraValues);
+}
+
+std::shared_ptr<Data::Interfaces::ISimpleScanAccess> MassSpecDevice::LabelPeaksToSimpleScan(
+    const std::vector<LabelPeak>& peaks, bool withExtraValues) {
+  std::vector<double> masses(peaks.size());
+  std::vector<double> intensities(peaks.size());
+  for (std::size_t i = 0; i < peaks.size(); ++i) {
+    masses[i] = peaks[i].Mass;
+    intensities[i] = static_cast<double>(peaks[i].Intensity);
+  }
+  if (!withExtraValues) {
+    return std::make_shared<Data::Business::SimpleScan>(Data::MakeSharedArray(std::move(masses)),
+                                                        Data::MakeSharedArray(std::move(intensities)));
+  }
+  std::vector<std::int32_t> charges(peaks.size());
+  std::vector<float> resolutions(peaks.size());
+  std::vector<float> noises(peaks.size());
+  for (std::size_t i = 0; i < peaks.size(); ++i) {
+    charges[i] = peaks[i].Charge;
+    resolutions[i] = peaks[i].Resolution;
+    noises[i] = peaks[i].Noise;
+  }
+  auto scan = std::make_shared<Data::Business::SimpleScanPlus>();
+  scan->SetMasses(Data::MakeSharedArray(std::move(masses)));
+  scan->SetIntensities(Data::MakeSharedArray(std::move(intensities)));
+  scan->SetCharge(Data::MakeSharedArray(std::move(charges)));
+  scan->SetResolution(Data::MakeSharedArray(std::move(resolutions)));
+  scan->SetNoise(Data::MakeSharedArray(std::move(noises)));
+  return scan;
+}
+
+std::shared_ptr<Data::Interfaces::IAdvancedPacketData> MassSpecDevice::GetAdvancedPacketData(
+    std::int32_t scanNumber, bool includeReferencePeaks) {
+  return WrapScanFailure(NoiseAndBaselineError, scanNumber, [&]() -> std::shared_ptr<AdvancedPacketData> {
+    const auto record = GetMsScanIndex(scanNumber);
+    const auto packet =
+        GetMsPacket(scanNumber, includeReferencePeaks, PacketFeatures::All, *record, nullptr, nullptr, true);
+    if (!packet) return std::make_shared<AdvancedPacketData>();
+    return std::make_shared<AdvancedPacketData>(packet, PacketHelper::HasLabelPeaks(LowWord(record->PacketType())));
+  });
+}
+
+std::vector<double> MassSpecDevice::GetFrequencies(const StructWrappers::Packets::IPacket& packet) {
+  std::vector<double> frequencies;
+  for (const auto& segment : packet.SegmentPeaks()) {
+    for (const auto& peak : segment.DataPeaks()) frequencies.push_back(peak.Frequency());
+  }
+  return frequencies;
+}
+
+std::vector<std::uint8_t> MassSpecDevice::GetAdditionalScanData(std::int32_t scanNumber) {
+  return WrapScanFailure(CentroidPeaksError, scanNumber, [&]() -> std::vector<std::uint8_t> {
+    const auto record = GetMsScanIndex(scanNumber);
+    if (!PacketHelper::HasLabelPeaks(LowWord(record->PacketType()))) return {};
+    const auto packet = GetMsPacket(scanNumber, false, PacketFeatures::Debug, *record, nullptr, nullptr, true);
+    return packet ? packet->DebugData() : std::vector<std::uint8_t>{};
+  });
+}
+
+std::shared_ptr<Data::Interfaces::IExtendedScanData> MassSpecDevice::GetExtendedScanData(std::int32_t scanNumber) {
+  return WrapScanFailure(CentroidPeaksError, scanNumber, [&]() -> std::shared_ptr<Data::Interfaces::IExtendedScanData> {
+    const auto record = scanIndices_ ? scanIndices_->Item(GetValidIndexIntoScanIndices(scanNumber)) : nullptr;
+    if (!record) ThrowScanNumberRangeException();
+    if (PacketHelper::HasLabelPeaks(LowWord(record->PacketType()))) {
+      const auto packet = GetMsPacket(scanNumber, false, PacketFeatures::Debug, *record, nullptr, nullptr, true);
+      if (packet) return packet->ExtendedData();
+    }
+    return std::make_shared<StructWrappers::Packets::EmptyExtendedScanData>();
+  });
+}
+
+std::vector<std::uint8_t> MassSpecDevice::GetBinaryScanData(std::int32_t scanNumber) {
+  return WrapScanFailure(ScanDataError, scanNumber, [&]() -> std::vector<std::uint8_t> {
+    const auto record = scanIndices_ ? scanIndices_->Item(GetValidIndexIntoScanIndices(scanNumber)) : nullptr;
+    if (!record) ThrowScanNumberRangeException();
+    if (!packetViewer_) throw Data::InvalidOperationException("The packets of this device are not open.");
+    std::int64_t offset = record->DataOffset();
+    const std::int64_t size = CalculateScanSize(*record, LowWord(record->PacketType()), *packetViewer_, dataDomain_,
+                                                record->ScanByteLength(), offset);
+    if (size < 1) return {};
+    if (size > std::numeric_limits<std::int32_t>::max()) {
+      throw Data::ArgumentOutOfRangeException("size", fmt::format("A scan of {0} bytes cannot be read at once.", size));
+    }
+    return packetViewer_->ReadLargeData(offset, static_cast<std::int32_t>(size));
+  });
+}
+
+std::int64_t MassSpecDevice::CalculateScanSize(const ScanIndex& record, std::int32_t packetType,
+                                               const IMemoryReader& reader, Data::Business::RawDataDomain domain,
+                                               std::int32_t dataSize, std::int64_t& offset) const {
+  using namespace StructWrappers::Packets;
+  const auto times = [&](std::int32_t recordSize) {
+    return static_cast<std::int64_t>(recordSize) * record.NumberPackets();
+  };
+  switch (packetType) {
+    case 0:
+      return ProfSpPkt::Size(reader, offset, record, FileRevision(), offset);
+    case 1:
+      return times(LowResSpDataPkt::LowResDataStructSize);
+    case 2:
+      return times(HrSpDataPkt::HighResDataStructSize);
+    case 5:
+      return StandardAccuracyPacket::Size(record);
+    case 14:
+      return ProfSpPkt2::Size(reader, offset, record, FileRevision(), offset);
+    case 15:
+      return times(LowResSpDataPkt2::LowResDataStructSize);
+    case 16:
+      return ProfSpPkt3::Size(reader, offset, record, FileRevision(), offset);
+    case 17:
+      return LowResSpDataPkt3::Size(reader, offset, record, FileRevision(), offset);
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      if (domain == Data::Business::RawDataDomain::MassSpectrometry) return dataSize;
+      if (record.NumberPackets() > 0) return record.NumberPackets();
+      return AdvancedPacketBase::Size(reader, offset, FileRevision());
+    case 24:
+      return LowResSpDataPkt4::Size(reader, offset, record, FileRevision(), offset);
+    case 4:
+    case 6:
+    case 7:
+    case 22:
+    case 23:
+      ThrowNotImplementedPacket(record.PacketType());
+    default:
+      return dataSize;
+  }
+}
+
+// ---- Ranges of packet bytes ------------------------------------------------------------------
+
+std::shared_ptr<const IMemoryReader> MassSpecDevice::CreateSubRangeReader(std::int32_t firstScan,
+                                                                          std::int32_t lastScan) const {
+  return CreateRentableSubRangeReader(firstScan, lastScan, nullptr);
+}
+
+std::shared_ptr<const IMemoryReader> MassSpecDevice::CreateRentableSubRangeReader(std::int32_t firstScan,
+                                                                                  std::int32_t lastScan,
+                                                                                  IBufferPool* pool) const {
+  return CreateRentableSubRangeReader(*GetMsScanIndex(firstScan), *GetMsScanIndex(lastScan), pool);
+}
+
+std::shared_ptr<const IMemoryReader> MassSpecDevice::CreateRentableSubRangeReader(const ScanIndex& first,
+                                                                                  const ScanIndex& last,
+                                                                                  IBufferPool* pool) const {
+  if (!packetViewer_) throw Data::InvalidOperationException("The packets of this device are not open.");
+  std::int64_t start = first.DataOffset();
+  CalculateScanSize(first, LowWord(first.PacketType()), *packetViewer_, dataDomain_, first.ScanByteLength(), start);
+  std::int64_t lastStart = last.DataOffset();
+  const std::int64_t lastSize = CalculateScanSize(last, LowWord(last.PacketType()), *packetViewer_, dataDomain_,
+                                                  last.ScanByteLength(), lastStart);
+  // The reads take a 32-bit length: a range that does not fit one is refused, not wrapped.
+  const std::int64_t length = lastStart - start + lastSize;
+  if (length < 0 || length > std::numeric_limits<std::int32_t>::max()) {
+    throw Data::ArgumentOutOfRangeException(
+        "last", fmt::format("The packets from {0} to {1} do not form a readable range.", start, lastStart + lastSize));
+  }
+  auto bytes = pool ? packetViewer_->RentBytes(start, static_cast<std::int32_t>(length), *pool)
+                    : packetViewer_->ReadBytes(start, static_cast<std::int32_t>(length));
+  return std::make_shared<Readers::MemoryArrayReader>(std::move(bytes), start);
+}
+
+void MassSpecDevice::ReleaseSubRangeReader(const std::shared_ptr<const IMemoryReader>& reader,
+                                           IBufferPool* pool) const {
+  const auto array = std::dynamic_pointer_cast<const Readers::MemoryArrayReader>(reader);
+  if (!array || !pool || !packetViewer_) return;
+  packetViewer_->ReturnRentedBytes(array->ReadBytes(array->InitialOffset(), static_cast<std::int32_t>(array->Length())),
+                                   *pool);
+}
+
+// ---- Advanced packet data --------------------------------------------------------------------
+
+MassSpecDevice::AdvancedPacketData::AdvancedPacketData() = default;
+
+MassSpecDevice::AdvancedPacketData::AdvancedPacketData(std::shared_ptr<const IMsPacket> packet, bool hasLabelPeaks)
+    : packet_(std::move(packet)) {
+  noiseData_ = Data::MakeSharedArray(hasLabelPeaks && packet_ ? packet_->NoiseAndBaselines()
+                                                              : std::vector<Data::Business::NoiseAndBaseline>{});
+}
+
+Data::SharedArray<double> MassSpecDevice::AdvancedPacketData::Frequencies() const {
+  return frequencies_.Get([this] {
+    return Data::MakeSharedArray(packet_ ? GetFrequencies(*packet_) : std::vector<double>{});
+  });
+}
+
+std::shared_ptr<Data::Business::CentroidStream> MassSpecDevice::AdvancedPacketData::CentroidData() const {
+  return centroidData_.Get([this] {
+    auto stream = std::make_shared<Data::Business::CentroidStream>();
+    if (!packet_) return stream;
+    const auto& stored = packet_->LabelPeaks();
+    std::vector<Data::Business::LabelPeak> peaks(stored.size());
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+      peaks[i].SetMass(stored[i].Mass);
+      peaks[i].SetIntensity(stored[i].Intensity);
+      peaks[i].SetResolution(stored[i].Resolution);
+      peaks[i].SetBaseline(stored[i].Baseline);
+      peaks[i].SetNoise(stored[i].Noise);
+      peaks[i].SetCharge(stored[i].Charge);
+      peaks[i].SetFlag(TypeConverters::ToPeakOptions(stored[i].Flags()));
+    }
+    stream->SetLabelPeaks(peaks);
+    return stream;
+  });
+}
+
+// ---- Disposal --------------------------------------------------------------------------------
+
+void MassSpecDevice::Dispose() {
+  if (disposed_) return;
+  disposed_ = true;
+  if (scanIndices_) scanIndices_->Dispose();
+  if (trailerExtras_) trailerExtras_->Dispose();
+  if (tuneData_) tuneData_->Dispose();
+  packetViewer_.reset();
+  if (Manager()) CloseView(ownPacketView_, *Manager());
+  bufferManager_.reset();
+  DeviceBase::Dispose();
+}
+
+}  // namespace VelmorPexton::Corvane::Mirevo::DataModel

@@ -1,0 +1,218 @@
+#pragma once
+// The device of a mass-spectrometer controller entry. Its common part is read when it is
+// built; the scan-event table, the trailer-extra and tune-data tables and the scan index when
+// it is first used; the trailer scan events and the scan list when something asks for them.
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "container/io/IBufferPool.h"
+#include "container/records/DataDescriptors.h"
+#include "container/records/GenericDataCollection.h"
+#include "container/records/IRecordRangeProvider.h"
+#include "container/records/RecordBufferManager.h"
+#include "data/reader/RawDataDomain.h"
+#include "data/spectra/IAdvancedPacketData.h"
+#include "data/spectra/IExtendedScanData.h"
+#include "data/spectra/ISimpleScanAccess.h"
+#include "devices/model/BuiltOnce.h"
+#include "devices/model/DeviceBase.h"
+#include "devices/records/RunHeaderStruct.h"
+#include "scans/events/ScanEvent.h"
+#include "scans/events/TrailerScanEvents.h"
+#include "scans/index/ScanIndex.h"
+#include "scans/index/ScanIndices.h"
+#include "scans/packets/IMsPacket.h"
+#include "scans/packets/ISimpleMsPacket.h"
+#include "scans/packets/StoredLabelPeak.h"
+
+namespace VelmorPexton::Corvane::Mirevo::DataModel {
+
+class MassSpecDevice : public DeviceBase, public Facade::Interfaces::IRecordRangeProvider {
+ public:
+  using ScanIndex = StructWrappers::Scan::ScanIndex;
+  using ScanEvent = StructWrappers::Scan::ScanEvent;
+  using TrailerScanEventTable = StructWrappers::Scan::TrailerScanEvents;
+  using PacketFeatures = StructWrappers::Packets::PacketFeatures;
+  using LabelPeak = StructWrappers::Packets::LabelPeak;
+
+  static constexpr const char* NewerFormatMessage =
+      "This mass spectrometer has a newer raw format which the current application cannot decode. An upgraded "
+      "application may resolve this";
+
+  // The centroids, frequencies and noise of one scan's advanced packet; the centroids and the
+  // frequencies are converted on first request, once, whatever the threads.
+  class AdvancedPacketData : public Data::Interfaces::IAdvancedPacketData {
+   public:
+    // No packet: empty centroids and frequencies, no noise data.
+    AdvancedPacketData();
+    AdvancedPacketData(std::shared_ptr<const StructWrappers::Packets::IMsPacket> packet, bool hasLabelPeaks);
+    Data::SharedArray<Data::Business::NoiseAndBaseline> NoiseData() const override { return noiseData_; }
+    void SetNoiseData(Data::SharedArray<Data::Business::NoiseAndBaseline> value) { noiseData_ = std::move(value); }
+    Data::SharedArray<double> Frequencies() const override;
+    std::shared_ptr<Data::Business::CentroidStream> CentroidData() const override;
+
+   private:
+    std::shared_ptr<const StructWrappers::Packets::IMsPacket> packet_;
+    mutable BuiltOnce<std::shared_ptr<Data::Business::CentroidStream>> centroidData_;
+    mutable BuiltOnce<Data::SharedArray<double>> frequencies_;
+    Data::SharedArray<Data::Business::NoiseAndBaseline> noiseData_;
+  };
+
+  MassSpecDevice(std::shared_ptr<Readers::IViewCollectionManager> manager, const Platform::Guid& loaderId,
+                 const StructWrappers::VirtualControllerInfo& deviceInfo, std::string rawFileName,
+                 std::int32_t fileRevision, bool inAcquisition, bool oldRev);
+
+  // ---- Loading ----------------------------------------------------------------------------
+  std::shared_ptr<IDevice> Initialize() override;
+  // Reads the device records of a finished file from `startOffset` of `reader` (the device's
+  // view): scan-event segments, trailer-extra table, tune data, scan index; the trailer scan
+  // events are only located.
+  void Load(const std::shared_ptr<const Facade::Interfaces::IMemoryReader>& reader, std::int64_t startOffset,
+            std::int32_t fileRevision);
+  std::int64_t ReadSegments(const Facade::Interfaces::IMemoryReader& reader, std::int64_t offset,
+                            std::int32_t fileRevision);
+  std::vector<std::shared_ptr<ScanEvent>> ReadScanEvents(const Facade::Interfaces::IMemoryReader& reader,
+                                                         std::int64_t& position, std::int32_t fileRevision) const;
+  static void FixUpEventCodes(const std::vector<std::shared_ptr<ScanEvent>>& events, std::int32_t segment);
+  std::int64_t ReadScanIndices(const Facade::Interfaces::IMemoryReader& reader, std::int64_t offset,
+                               std::int32_t fileRevision);
+  // Takes the given run header (the older single-file conversion supplies it).
+  std::shared_ptr<RunHeader> UpdateRunHeaderStruct(const RunHeader& runHeader);
+  // Fails when a collection read a number of records other than the header counts.
+  static void ValidateCount(std::int32_t expected, std::int32_t read, const std::string& name);
+
+  // ---- Scan index -------------------------------------------------------------------------
+  std::shared_ptr<const StructWrappers::Scan::IScanIndex> GetScanIndex(std::int32_t scanNumber) override;
+  std::shared_ptr<const ScanIndex> GetMsScanIndex(std::int32_t scanNumber) const;
+  double GetRetentionTime(std::int32_t scanNumber) override;
+  // First <= scan <= Last of the device's own run-header copy.
+  bool ScanNumberIsValid(std::int32_t scanNumber) const noexcept;
+  // scan - First, or an index-out-of-range failure with the range text.
+  std::int32_t GetValidIndexIntoScanIndices(std::int32_t scanNumber) const;
+  // Every index entry, element i for scan First + i; built on first use, once.
+  const std::vector<ScanIndex>& MsScanList() const;
+  bool IsScanListBuilt() const noexcept { return massSpecScanList_ && massSpecScanList_->IsBuilt(); }
+  // Packets lie between PacketPos and StatusLogPos; 0 when that cannot be computed.
+  std::int64_t CalculatePacketLength() const noexcept;
+
+  // ---- Scan events (what packet reading needs of them) -------------------------------------
+  // The segment's events; a segment outside the table fails.
+  const std::vector<std::shared_ptr<ScanEvent>>& GetScanEvents(std::int32_t segment) const;
+  // The event of an index entry: its segment event, or the trailer event for custom,
+  // data-dependent and unnamed entries.
+  std::shared_ptr<ScanEvent> GetScanEventWithValidScanNumber(const ScanIndex& record);
+  std::shared_ptr<ScanEvent> GetScanEvent(std::int32_t scanNumber);
+
+  // ---- Packets ----------------------------------------------------------------------------
+  std::shared_ptr<StructWrappers::Packets::IPacket> GetPacket(std::int32_t scanNumber,
+                                                              bool includeReferenceAndExceptionData,
+                                                              std::int32_t channelNumber,
+                                                              PacketFeatures features) override;
+  // None for packet types above 24. `event` and `reader` may be none: the scan's own event and
+  // the packet view are used then.
+  std::shared_ptr<StructWrappers::Packets::IMsPacket> GetMsPacket(
+      std::int32_t scanNumber, bool includeReferencePeaks, PacketFeatures features, const ScanIndex& record,
+      std::shared_ptr<const ScanEvent> event, std::shared_ptr<const Facade::Interfaces::IMemoryReader> reader,
+      bool expand);
+  std::shared_ptr<StructWrappers::Packets::ISimpleMsPacket> GetSimplifiedMsPacket(
+      std::int32_t scanNumber, bool includeReferencePeaks, PacketFeatures features, const ScanIndex& record,
+      std::shared_ptr<const ScanEvent> event, std::shared_ptr<const Facade::Interfaces::IMemoryReader> reader,
+      bool last);
+  static bool SupportsSimplifiedPacket(const ScanIndex& record) noexcept;
+  std::vector<LabelPeak> GetLabelPeaks(std::int32_t scanNumber, bool includeReferencePeaks, PacketFeatures features,
+                                       std::shared_ptr<const ScanEvent> event,
+                                       std::shared_ptr<const ScanIndex> record,
+                                       std::shared_ptr<const Facade::Interfaces::IMemoryReader> reader);
+  std::shared_ptr<Data::Interfaces::ISimpleScanAccess> GetSimplifiedLabels(
+      std::int32_t scanNumber, bool includeReferencePeaks, std::shared_ptr<const ScanEvent> event,
+      std::shared_ptr<const ScanIndex> record, bool withExtraValues,
+      std::shared_ptr<const Facade::Interfaces::IMemoryReader> reader);
+  static std::shared_ptr<Data::Interfaces::ISimpleScanAccess> LabelPeaksToSimpleScan(
+      const std::vector<LabelPeak>& peaks, bool withExtraValues);
+  std::shared_ptr<Data::Interfaces::IAdvancedPacketData> GetAdvancedPacketData(std::int32_t scanNumber,
+                                                                               bool includeReferencePeaks);
+  static std::vector<double> GetFrequencies(const StructWrappers::Packets::IPacket& packet);
+  std::vector<std::uint8_t> GetAdditionalScanData(std::int32_t scanNumber);
+  std::shared_ptr<Data::Interfaces::IExtendedScanData> GetExtendedScanData(std::int32_t scanNumber);
+  std::vector<std::uint8_t> GetBinaryScanData(std::int32_t scanNumber);
+  // Byte size of a scan's packet; some types also move `offset` to the packet's real start.
+  std::int64_t CalculateScanSize(const ScanIndex& record, std::int32_t packetType,
+                                 const Facade::Interfaces::IMemoryReader& reader, Data::Business::RawDataDomain domain,
+                                 std::int32_t dataSize, std::int64_t& offset) const;
+
+  // ---- Ranges of packet bytes --------------------------------------------------------------
+  std::shared_ptr<const Facade::Interfaces::IMemoryReader> CreateSubRangeReader(std::int32_t firstScan,
+                                                                                std::int32_t lastScan) const override;
+  std::shared_ptr<const Facade::Interfaces::IMemoryReader> CreateRentableSubRangeReader(
+      std::int32_t firstScan, std::int32_t lastScan, Facade::Interfaces::IBufferPool* pool) const;
+  std::shared_ptr<const Facade::Interfaces::IMemoryReader> CreateRentableSubRangeReader(
+      const ScanIndex& first, const ScanIndex& last, Facade::Interfaces::IBufferPool* pool) const;
+  void ReleaseSubRangeReader(const std::shared_ptr<const Facade::Interfaces::IMemoryReader>& reader,
+                             Facade::Interfaces::IBufferPool* pool) const;
+
+  // ---- Members ----------------------------------------------------------------------------
+  Data::Business::RawDataDomain DataDomain() const noexcept { return dataDomain_; }
+  std::int32_t NumScanEvents() const noexcept;
+  std::int32_t NumScanEventSegments() const noexcept { return static_cast<std::int32_t>(scanEventSegments_.size()); }
+  void SetScanEventSegments(std::vector<std::vector<std::shared_ptr<ScanEvent>>> value) {
+    scanEventSegments_ = std::move(value);
+  }
+  const std::shared_ptr<GenericDataCollection>& TrailerExtras() const noexcept { return trailerExtras_; }
+  void SetTrailerExtras(std::shared_ptr<GenericDataCollection> value) { trailerExtras_ = std::move(value); }
+  const std::shared_ptr<GenericDataCollection>& TuneData() const noexcept { return tuneData_; }
+  void SetTuneData(std::shared_ptr<GenericDataCollection> value) { tuneData_ = std::move(value); }
+  std::shared_ptr<const DataDescriptors> TrailerExtrasDataDescriptors() const;
+  std::shared_ptr<const DataDescriptors> TuneMethodDataDescriptors() const;
+  // The table set from outside when there is one, else the one read from the device (on this
+  // first use).
+  std::shared_ptr<TrailerScanEventTable> TrailerScanEvents();
+  void SetTrailerScanEvents(std::shared_ptr<TrailerScanEventTable> value);
+  const std::shared_ptr<const Facade::Interfaces::IMemoryReader>& PacketViewer() const noexcept {
+    return packetViewer_;
+  }
+  void SetPacketViewer(std::shared_ptr<const Facade::Interfaces::IMemoryReader> value) {
+    packetViewer_ = std::move(value);
+  }
+  const std::shared_ptr<StructWrappers::Scan::ScanIndices>& ScanIndexTable() const noexcept { return scanIndices_; }
+  const RecordBufferManager* BufferManager() const noexcept { return bufferManager_.get(); }
+
+  void Dispose() override;
+
+ private:
+  using ScanList = BuiltOnce<std::vector<ScanIndex>>;
+
+  void NonAcquisitionInitializer();
+  std::vector<ScanIndex> GenerateMsScanList() const;
+  [[noreturn]] void ThrowScanNumberRangeException() const;
+  std::function<std::vector<double>()> CalibratorsOf(std::int32_t scanNumber, std::shared_ptr<const ScanEvent> event);
+  std::shared_ptr<const ScanIndex> RecordAt(std::int32_t position) const;
+
+  bool disposed_ = false;
+  std::shared_ptr<TrailerScanEventTable> externalEvents_;
+  bool externalSetScanEvents_ = false;
+  std::shared_ptr<ScanList> massSpecScanList_;
+  Data::Business::RawDataDomain dataDomain_ = Data::Business::RawDataDomain::Legacy;
+  FileIoStructs::RunHeaderStruct runHeaderStruct_;
+  std::vector<std::vector<std::shared_ptr<ScanEvent>>> scanEventSegments_;
+  std::shared_ptr<StructWrappers::Scan::ScanIndices> scanIndices_;
+  std::shared_ptr<GenericDataCollection> trailerExtras_;
+  std::shared_ptr<BuiltOnce<std::shared_ptr<TrailerScanEventTable>>> trailerScanEventsLazy_;
+  std::function<std::shared_ptr<TrailerScanEventTable>()> loadTrailerScanEvents_;
+  std::shared_ptr<GenericDataCollection> tuneData_;
+  std::unique_ptr<RecordBufferManager> bufferManager_;
+  bool inAcquisition_;
+  bool oldRev_;
+  std::string rawFileName_;
+  std::shared_ptr<const Facade::Interfaces::IMemoryReader> packetViewer_;
+  // The view of the packets this device opened (and closes); the packet viewer may be
+  // replaced from outside.
+  std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> ownPacketView_;
+  // An entry pointing outside the file fails this device when it is first used.
+  std::exception_ptr deferredFailure_;
+};
+
+}  // namespace VelmorPexton::Corvane::Mirevo::DataModel

@@ -1,0 +1,159 @@
+#include "devices/records/StoredRunHeader.h"
+
+#include <atomic>
+#include <limits>
+
+#include "container/io/ReaderExtensionMethods.h"
+
+namespace VelmorPexton::Corvane::Mirevo::DataModel {
+
+using Record = FileIoStructs::RunHeaderStruct;
+
+RunHeader::RunHeader(std::shared_ptr<Readers::IViewCollectionManager> manager, const Platform::Guid& loaderId)
+    : loaderId_(loaderId), manager_(std::move(manager)) {
+  SyncSharedCounts();
+}
+
+RunHeader::RunHeader(std::shared_ptr<Readers::IViewCollectionManager> manager, const Platform::Guid& loaderId,
+                     const RunHeader& other)
+    : RunHeader(std::move(manager), loaderId) {
+  Copy(other);
+}
+
+std::int64_t RunHeader::Load(const Facade::Interfaces::IMemoryReader& reader, std::int64_t offset,
+                             std::int32_t fileRevision) {
+  using namespace Readers;
+  std::int64_t position = offset;
+  Record record;
+  if (fileRevision >= 64) {
+    record = ReadStructureExt<Record>(reader, position);
+  } else if (fileRevision >= 40) {
+    record = ReadPreviousRevisionAndConvertExt<Record, FileIoStructs::RunHeaderStruct4>(reader, position);
+  } else if (fileRevision >= 25) {
+    record = ReadPreviousRevisionAndConvertExt<Record, FileIoStructs::RunHeaderStruct2>(reader, position);
+  } else {
+    record = ReadPreviousRevisionAndConvertExt<Record, FileIoStructs::RunHeaderStruct1>(reader, position);
+    // The fields above 588 were never stored: the 4 padding bytes at 588 are no position.
+    record.RunHeaderPos32Bit = 0;
+    std::int64_t read = 0;
+    record.DataPktFile = reader.ReadString(position, read);
+    position += read;
+    record.SpectrumFile = reader.ReadString(position, read);
+    position += read;
+    record.StatusLogFile = reader.ReadString(position, read);
+    position += read;
+    record.ErrorLogFile = reader.ReadString(position, read);
+    position += read;
+    record.ScanEventsFile.clear();
+    record.TuneDataFile.clear();
+    record.InstIDFile.clear();
+    record.InstScanEventsFile.clear();
+    record.TrailerScanEventsFile.clear();
+    record.TrailerHeaderFile.clear();
+    record.TrailerExtraFile.clear();
+    record.StatusLogHeaderFile.clear();
+    record.TuneDataHeaderFile.clear();
+    record.MassResolution = 0.5;
+    record.ExpectedRunTime = record.EndTime;
+    record.ControllerInfoVer4 = {};
+    record.TrailerScanEventsPos32Bit = 0;
+    record.TrailerExtraPos32Bit = 0;
+    record.NumTrailerScanEvents = 0;
+    record.NumTrailerExtra = 0;
+    record.NumTuneData = 0;
+  }
+  fileRevision_ = fileRevision;
+  if (fileRevision < 40) record.ToleranceUnit = 2;
+  if (fileRevision <= 48) record.FilterMassPrecision = 2;
+  if (fileRevision < 64) record = record.ConvertFrom32Bit();
+  record_ = std::move(record);
+  Derive();
+  return position - offset;
+}
+
+void RunHeader::Derive() {
+  // In 64 bits: a hostile range cannot overflow, and a count beyond int32 is no count.
+  const std::int64_t count = record_.LastSpectrum > 0
+                                 ? static_cast<std::int64_t>(record_.LastSpectrum) - record_.FirstSpectrum + 1
+                                 : 0;
+  numSpectra_ = count < 0 || count > std::numeric_limits<std::int32_t>::max() ? 0 : static_cast<std::int32_t>(count);
+  SyncSharedCounts();
+}
+
+void RunHeader::SyncSharedCounts() {
+  SetNumStatusLog(record_.NumStatusLog);
+  SetNumErrorLog(record_.NumErrorLog);
+  ScanEventsRunHeaderInfo::SetFilterMassPrecision(record_.FilterMassPrecision);
+  ScanEventsRunHeaderInfo::SetNumTrailerScanEvents(record_.NumTrailerScanEvents);
+  ScanEventsRunHeaderInfo::SetTrailerScanEventsFilename(record_.TrailerScanEventsFile);
+}
+
+void RunHeader::Copy(const RunHeader& other) {
+  record_ = other.record_;
+  numSpectra_ = other.numSpectra_;
+  fileRevision_ = other.fileRevision_;
+  headerFileMapName_ = other.headerFileMapName_;
+  dataFileMapName_ = other.dataFileMapName_;
+  SyncSharedCounts();
+}
+
+void RunHeader::CopyRunHeaderStruct(const Record& record) {
+  record_ = record;
+  SyncSharedCounts();
+}
+
+void RunHeader::Initialize(std::int16_t revision, Data::Business::RawDataDomain dataDomain) {
+  record_.IsInAcquisition = true;
+  record_.FirstSpectrum = 1;
+  record_.Revision = revision;
+  record_.InstDesc = "C#000";
+  record_.MassResolution = 0.5;
+  record_.ToleranceUnit = 2;
+  record_.FilterMassPrecision = 2;
+  record_.Flags = {};
+  record_.Flags[0] = static_cast<std::uint8_t>(dataDomain);
+  record_.LowMass = std::numeric_limits<double>::max();
+  record_.HighMass = 0.0;
+  record_.MaxIntegIntensity = 0.0;
+  record_.StartTime = std::numeric_limits<double>::max();
+  record_.EndTime = 0.0;
+  SyncSharedCounts();
+}
+
+void RunHeader::SetFirstSpectrum(std::int32_t value) { record_.FirstSpectrum = value; }
+void RunHeader::SetLastSpectrum(std::int32_t value) { record_.LastSpectrum = value; }
+
+void RunHeader::SetNumSpectra(std::int32_t value) {
+  if (!record_.IsInAcquisition) return;
+  record_.LastSpectrum = static_cast<std::int32_t>(static_cast<std::int64_t>(record_.FirstSpectrum) + value - 1);
+  numSpectra_ = value;
+}
+
+Data::Business::RawDataDomain RunHeader::DeviceDataDomain() const noexcept {
+  if (fileRevision_ < 66) return Data::Business::RawDataDomain::Legacy;
+  return static_cast<Data::Business::RawDataDomain>(record_.Flags[0]);
+}
+
+namespace {
+std::int32_t Increment(std::int32_t& field) { return std::atomic_ref<std::int32_t>(field).fetch_add(1) + 1; }
+}  // namespace
+
+std::int32_t RunHeader::IncrementNumStatusLog() {
+  const std::int32_t n = Increment(record_.NumStatusLog);
+  SetNumStatusLog(n);
+  return n;
+}
+std::int32_t RunHeader::IncrementNumErrorLog() {
+  const std::int32_t n = Increment(record_.NumErrorLog);
+  SetNumErrorLog(n);
+  return n;
+}
+std::int32_t RunHeader::IncrementNumTrailerExtra() { return Increment(record_.NumTrailerExtra); }
+std::int32_t RunHeader::IncrementNumTuneData() { return Increment(record_.NumTuneData); }
+std::int32_t RunHeader::IncrementTrailerScanEvents() {
+  const std::int32_t n = Increment(record_.NumTrailerScanEvents);
+  ScanEventsRunHeaderInfo::SetNumTrailerScanEvents(n);
+  return n;
+}
+
+}  // namespace VelmorPexton::Corvane::Mirevo::DataModel
