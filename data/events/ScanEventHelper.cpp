@@ -29,21 +29,6 @@ int VoltageCount(VoltageType type, int massRangeCount) {
   }
 }
 
-ScanFilterHelper::ReactionFacts FactsOf(const IReaction* reaction) {
-  ScanFilterHelper::ReactionFacts facts;
-  if (reaction == nullptr) {
-    // A missing reaction matches no precursor.
-    facts.mass = std::nan("");
-    return facts;
-  }
-  facts.mass = reaction->PrecursorMass();
-  facts.energy = reaction->CollisionEnergy();
-  facts.energyValid = reaction->CollisionEnergyValid();
-  facts.activation = reaction->ActivationType();
-  facts.furtherActivation = reaction->MultipleActivation();
-  return facts;
-}
-
 }  // namespace
 
 ScanEventHelper::ScanEventHelper(std::shared_ptr<Interfaces::IScanEvent> scanEvent,
@@ -92,7 +77,7 @@ void ScanEventHelper::Prepare() const {
     facts.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
       reactions.push_back(base.GetReaction(i));
-      facts.push_back(FactsOf(reactions.back().get()));
+      facts.push_back(ReactionFacts::Of(reactions.back().get()));
     }
     const int rangeCount = base.MassRangeCount() > 0 ? base.MassRangeCount() : 0;
     std::vector<Range> ranges;
@@ -159,11 +144,6 @@ bool ScanEventHelper::DifferentTriState(TriState filterState, TriState baseState
     }
   }
   return filterState != TriState::Any && baseState != TriState::Any && filterState != baseState;
-}
-
-std::int64_t ScanEventHelper::BaseScanTypeIndex() const {
-  if (!createdFromFilter_ && scanTypeIndex_ != -1) return scanTypeIndex_;
-  return baseEvent_->ScanTypeIndex();
 }
 
 bool ScanEventHelper::TestRule(const ScanFilterHelper& helper, FilterRule rule) const {
@@ -234,7 +214,7 @@ bool ScanEventHelper::TestRule(const ScanFilterHelper& helper, FilterRule rule) 
              (base == ScanModeType::Q1Ms || base == ScanModeType::Q3Ms);
     }
     case FilterRule::ScanTypeIndex: {
-      const std::int64_t base = BaseScanTypeIndex();
+      const std::int64_t base = b.ScanTypeIndex();
       return base == -1 || base == f.ScanTypeIndex();
     }
     case FilterRule::Detector:

@@ -76,7 +76,6 @@ class ScanEventHelper {
   bool TestSourceFragmentationType(const ScanFilterHelper& helper) const;
   bool TestCompensationVoltType(const ScanFilterHelper& helper) const;
   bool TestMassRanges(const ScanFilterHelper& helper) const;
-  std::int64_t BaseScanTypeIndex() const;
 
   std::shared_ptr<Interfaces::IScanEventBase> baseEvent_;
   bool createdFromFilter_ = false;

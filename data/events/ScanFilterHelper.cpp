@@ -1,6 +1,7 @@
 #include "data/events/ScanFilterHelper.h"
 
 #include <array>
+#include <cmath>
 #include <utility>
 
 #include "base/Exceptions.h"
@@ -48,6 +49,20 @@ double ResolutionForPrecision(int precision) {
 
 }  // namespace
 
+ScanFilterHelper::ReactionFacts ScanFilterHelper::ReactionFacts::Of(const IReaction* reaction) {
+  ReactionFacts facts;
+  if (reaction == nullptr) {
+    facts.mass = std::nan("");
+    return facts;
+  }
+  facts.mass = reaction->PrecursorMass();
+  facts.energy = reaction->CollisionEnergy();
+  facts.energyValid = reaction->CollisionEnergyValid();
+  facts.activation = reaction->ActivationType();
+  facts.furtherActivation = reaction->MultipleActivation();
+  return facts;
+}
+
 ScanFilterHelper::ScanFilterHelper(std::shared_ptr<Interfaces::IScanFilter> filter,
                                    bool accurateResolution, int massPrecision)
     : filter_(std::move(filter)) {
@@ -57,14 +72,7 @@ ScanFilterHelper::ScanFilterHelper(std::shared_ptr<Interfaces::IScanFilter> filt
   const int count = f.MassCount() > 0 ? f.MassCount() : 0;
   reactions_.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
-    ReactionFacts facts;
-    if (auto reaction = f.GetReaction(i)) {
-      facts.mass = reaction->PrecursorMass();
-      facts.energy = reaction->CollisionEnergy();
-      facts.energyValid = reaction->CollisionEnergyValid();
-      facts.activation = reaction->ActivationType();
-      facts.furtherActivation = reaction->MultipleActivation();
-    }
+    const ReactionFacts facts = ReactionFacts::Of(f.GetReaction(i).get());
     if (!facts.furtherActivation) precursorStarts_.push_back(i);
     reactions_.push_back(facts);
   }

@@ -10,6 +10,7 @@
 #include "data/events/ActivationType.h"
 #include "data/events/EventTested.h"
 #include "data/events/FilterRule.h"
+#include "data/events/IReaction.h"
 #include "data/events/IScanEvents.h"
 #include "data/events/IScanFilter.h"
 #include "data/events/MSOrderType.h"
@@ -31,6 +32,9 @@ class ScanFilterHelper {
     bool energyValid = false;
     FilterEnums::ActivationType activation = FilterEnums::ActivationType::Any;
     bool furtherActivation = false;
+
+    // A missing reaction matches no precursor (its mass is NaN).
+    static ReactionFacts Of(const IReaction* reaction);
   };
 
   // With `accurateResolution`, tolerances follow `massPrecision` (0 to 5, any other value

@@ -222,6 +222,25 @@ TEST(ScanEventHelper, FilterAgainstFilterTreatsTheBaseAnyAsNotMatchingAnOnFilter
   EXPECT_TRUE(ScanEventHelper(Scan(), -1).TestScan(helper));
 }
 
+TEST(ScanEventHelper, ScanTypeIndexRuleReadsTheEventsOwnIndex) {
+  // The index the helper is made with places the event in the result cache; the rule compares
+  // the index the event itself carries.
+  auto filter = std::make_shared<InMemoryScanFilter>();
+  filter->Event().SetScanTypeIndex((1 << 16) | 2);
+  ScanFilterHelper helper(filter, false, 2);
+  struct Case {
+    std::int64_t own;
+    std::int32_t given;
+    bool passes;
+  };
+  for (const Case& c : {Case{-1, (1 << 16) | 3, true}, Case{(1 << 16) | 2, (1 << 16) | 3, true},
+                        Case{(1 << 16) | 3, (1 << 16) | 2, false}}) {
+    auto scan = Scan();
+    scan->SetScanTypeIndex(c.own);
+    EXPECT_EQ(ScanEventHelper(scan, c.given).TestScan(helper), c.passes) << c.own;
+  }
+}
+
 struct PrecursorCase {
   const char* name;
   std::vector<R> filter;
