@@ -19,16 +19,6 @@ using Business::ScanFilterHelper;
 using Interfaces::IDetectorReaderPlus;
 using Interfaces::IScanFilter;
 
-namespace {
-
-bool IsEmptyRange(const Extensions::ScanRange& range) {
-  // (0, 0) is how the within-range search says "no scan"; -1 is how the reader says the
-  // device holds none. Neither names a scan to test.
-  return range.first < 1 || range.second < range.first;
-}
-
-}  // namespace
-
 bool Extensions::HasMsData(Interfaces::IRawData& data) { return data.GetInstrumentCountOfType(Device::MS) > 0; }
 
 bool Extensions::SelectMsData(Interfaces::IRawData& data) {
@@ -230,7 +220,6 @@ std::string Extensions::FormatActivationType(Interfaces::IRawDataPlus& data, Fil
 std::vector<std::int32_t> Extensions::ScansPassing(IDetectorReaderPlus& data, const ScanFilterHelper& helper,
                                                    std::int32_t first, std::int32_t last) {
   std::vector<std::int32_t> scans;
-  if (IsEmptyRange({first, last})) return scans;
   for (std::int64_t scan = first; scan <= last; ++scan) {
     if (TestScan(data, static_cast<std::int32_t>(scan), &helper)) scans.push_back(static_cast<std::int32_t>(scan));
   }
@@ -310,7 +299,6 @@ std::vector<std::int32_t> Extensions::GetCompoundScansListByScanRange(IDetectorR
                                                                       std::int32_t startScanNumber,
                                                                       std::int32_t endScanNumber) {
   std::vector<std::int32_t> scans;
-  if (IsEmptyRange({startScanNumber, endScanNumber})) return scans;
   for (std::int64_t scan = startScanNumber; scan <= endScanNumber; ++scan) {
     auto event = rawData.GetScanEventForScanNumber(static_cast<std::int32_t>(scan));
     if (event && event->Name() == compound) scans.push_back(static_cast<std::int32_t>(scan));
@@ -338,12 +326,10 @@ LazySequence<std::int32_t> CompoundScans(std::shared_ptr<IDetectorReaderPlus> da
       if (!started) {
         started = true;
         const Extensions::ScanRange scans = range(*data);
-        if (scans.first >= 1) {
-          next = scans.first;
-          last = scans.second;
-        }
+        next = scans.first;
+        last = scans.second;
       }
-      while (next >= 1 && next <= last) {
+      while (next <= last) {
         const auto scan = static_cast<std::int32_t>(next++);
         auto event = data->GetScanEventForScanNumber(scan);
         if (event && event->Name() == compound) return scan;

@@ -107,7 +107,8 @@ class Extensions {
   static std::string FormatActivationType(Interfaces::IRawDataPlus& data, FilterEnums::ActivationType mode);
 
   // Scan lists, ascending. The text forms check the range against the device ("Scan number
-  // out of range"); the filter forms do not. A range that holds no scan gives an empty list.
+  // out of range"); the other forms test every number they are given, so the (0, 0) of an
+  // empty within-range search reaches the device, which rejects scan 0.
   static std::vector<std::int32_t> GetFilteredScansListByScanRange(Interfaces::IDetectorReaderPlus& detectorReader,
                                                                    const std::string& filter,
                                                                    std::int32_t startScanNumber,

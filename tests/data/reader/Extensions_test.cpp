@@ -91,7 +91,7 @@ TEST(ExtensionsTest, TextFormsCheckTheRangeAndTheText) {
 
 TEST(ExtensionsTest, TimeRangesBeforeBetweenAndAfterScans) {
   // Scans 1..6 at 0.1 .. 0.6 minutes.
-  auto reader = OpenMs(AlternatingFile(6));
+  auto reader = Testing::OpenCheckedMs(AlternatingFile(6));
   struct Case {
     double low, high;
     Extensions::ScanRange within;
@@ -114,12 +114,12 @@ TEST(ExtensionsTest, TimeRangesBeforeBetweenAndAfterScans) {
     if (c.included) {
       EXPECT_EQ((Extensions::ScanRange{first, last}), c.within);
     }
-    // No scan in the range gives no scan, not a test of scan 0.
+    // No scan in the range: the within-range list tests scan 0, which the device rejects,
+    // while the filter list is empty.
     const Range range(c.low, c.high);
-    const auto expected = c.included ? std::vector<std::int32_t>{} : std::vector<std::int32_t>{};
     if (!c.included) {
-      EXPECT_EQ(Extensions::GetFilteredScansListWithinTimeRange(*reader, OrderFilter("", MSOrderType::Any), &range),
-                expected);
+      EXPECT_THROW(Extensions::GetFilteredScansListWithinTimeRange(*reader, OrderFilter("", MSOrderType::Any), &range),
+                   ArgumentOutOfRangeException);
       EXPECT_TRUE(Extensions::GetFiltersForTimeRange(*reader, c.low, c.high).empty());
     }
   }
@@ -146,9 +146,11 @@ TEST(ExtensionsTest, CompoundScansMatchNamesExactly) {
     walked.push_back(scan);
   }
   EXPECT_EQ(walked, (std::vector<std::int32_t>{4}));
-  // An empty time window walks nothing.
-  auto none = Extensions::GetCompoundScanEnumeratorOverTime(reader, "caffeine", 0.12, 0.18);
-  EXPECT_TRUE(Extensions::IsNullOrEmpty(&none));
+  // An empty time window tests scan 0 when the first value is asked for, and the device
+  // rejects it.
+  auto checked = Testing::OpenCheckedMs(AlternatingFile(6, {{4, "caffeine"}}));
+  auto none = Extensions::GetCompoundScanEnumeratorOverTime(checked, "caffeine", 0.12, 0.18);
+  EXPECT_THROW(Extensions::IsNullOrEmpty(&none), ArgumentOutOfRangeException);
   EXPECT_EQ(Extensions::GetCompoundScanListByTimeRange(*reader, "other", Range(0.0, 1.0)),
             (std::vector<std::int32_t>{5}));
   EXPECT_EQ(Extensions::GetCompoundScansListByScanRange(*reader, "", 1, 6), (std::vector<std::int32_t>{3, 6}));

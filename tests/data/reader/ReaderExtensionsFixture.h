@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Exceptions.h"
 #include "data/events/MSOrderType.h"
 #include "data/events/ScanEventBuilder.h"
 #include "tests/support/InMemoryRawData.h"
@@ -52,6 +53,35 @@ inline std::shared_ptr<InMemoryFile> AlternatingFile(std::int32_t count,
 
 inline std::shared_ptr<InMemoryRawData> OpenMs(std::shared_ptr<InMemoryFile> file) {
   auto reader = InMemoryRawData::Open(std::move(file));
+  reader->SelectInstrument(Corvane::Data::Business::Device::MS, 1);
+  return reader;
+}
+
+// Rejects scan numbers outside the selected device, as a device reader does; the plain
+// in-memory reader answers them with nothing.
+class DeviceCheckedReader : public InMemoryRawData {
+ public:
+  using InMemoryRawData::InMemoryRawData;
+  std::shared_ptr<Corvane::Data::Business::ScanStatistics> GetScanStatsForScanNumber(std::int32_t scanNumber) override {
+    Check(scanNumber);
+    return InMemoryRawData::GetScanStatsForScanNumber(scanNumber);
+  }
+  std::shared_ptr<Corvane::Data::Interfaces::IScanEvent> GetScanEventForScanNumber(std::int32_t scan) override {
+    Check(scan);
+    return InMemoryRawData::GetScanEventForScanNumber(scan);
+  }
+
+ private:
+  void Check(std::int32_t scan) {
+    auto header = RunHeaderEx();
+    if (scan < header->FirstSpectrum() || scan > header->LastSpectrum()) {
+      throw Corvane::Data::ArgumentOutOfRangeException("scanNumber");
+    }
+  }
+};
+
+inline std::shared_ptr<DeviceCheckedReader> OpenCheckedMs(std::shared_ptr<InMemoryFile> file) {
+  auto reader = std::make_shared<DeviceCheckedReader>(std::move(file));
   reader->SelectInstrument(Corvane::Data::Business::Device::MS, 1);
   return reader;
 }
