@@ -87,14 +87,14 @@ class ObjectFactory {
 
  private:
   std::shared_ptr<T> Invoke(const std::vector<std::any>& arguments) {
-    if (!method_) throw Exception(InvocationMessage());
+    if (!method_) throw TargetInvocationException(InvocationMessage());
     std::any result;
     try {
       result = method_(arguments);
     } catch (const ArgumentException&) {
       throw;
     } catch (...) {
-      throw Exception(InvocationMessage(), std::current_exception());
+      throw TargetInvocationException(InvocationMessage(), std::current_exception());
     }
     if (auto* object = std::any_cast<std::shared_ptr<T>>(&result)) return *object;
     throw InvalidCastException("Failed to cast returned object to T.");

@@ -20,7 +20,7 @@ TEST(ObjectFactoryTest, AnUnregisteredNameFailsWithTheInvocationError) {
   try {
     factory.OpenFile()("a.raw");
     ADD_FAILURE();
-  } catch (const Exception& e) {
+  } catch (const TargetInvocationException& e) {
     EXPECT_STREQ(e.what(),
                  "Method invocation failed on Method[CreateDeviceMethod] "
                  "Type[VelmorPexton.Corvane.Mirevo.Writers.DeviceMethodAdapter] Assembly[VelmorPexton.Corvane.Mirevo.dll]");
@@ -48,7 +48,7 @@ TEST(ObjectFactoryTest, ARegisteredFunctionIsCalledWithItsArguments) {
   try {
     factory.OpenFile()("fail");
     ADD_FAILURE();
-  } catch (const Exception& e) {
+  } catch (const TargetInvocationException& e) {
     EXPECT_STREQ(e.what(), "Method invocation failed on Method[FileFactory] Type[Test.Opener] Assembly[lib]");
     EXPECT_TRUE(e.InnerException() != nullptr);
   }
