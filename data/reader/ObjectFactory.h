@@ -10,6 +10,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <tuple>
+#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -19,25 +21,30 @@
 
 namespace VelmorPexton::Corvane::Data {
 
-// The registry of bound functions: (type name, function name) -> function of its arguments.
+// The registry of bound functions: (type name, function name, parameter types) -> function
+// of its arguments. The parameter types tell apart functions of one name.
 class ObjectFactoryRegistry {
  public:
   using Function = std::function<std::any(const std::vector<std::any>&)>;
+  using ParameterTypes = std::vector<std::type_index>;
 
-  static void Register(const std::string& typeName, const std::string& methodName, Function function) {
+  static void Register(const std::string& typeName, const std::string& methodName, Function function,
+                       ParameterTypes parameterTypes = {typeid(std::string)}) {
     std::lock_guard lock(Mutex());
-    Table()[{typeName, methodName}] = std::move(function);
+    Table()[{typeName, methodName, std::move(parameterTypes)}] = std::move(function);
   }
-  // An empty function when nothing is registered under the names.
-  static Function Find(const std::string& typeName, const std::string& methodName) {
+  // An empty function when nothing is registered under the names and parameter types.
+  static Function Find(const std::string& typeName, const std::string& methodName,
+                       const ParameterTypes& parameterTypes) {
     std::lock_guard lock(Mutex());
-    auto it = Table().find({typeName, methodName});
+    auto it = Table().find({typeName, methodName, parameterTypes});
     return it == Table().end() ? Function() : it->second;
   }
 
  private:
-  static std::map<std::pair<std::string, std::string>, Function>& Table() {
-    static std::map<std::pair<std::string, std::string>, Function> table;
+  using Key = std::tuple<std::string, std::string, ParameterTypes>;
+  static std::map<Key, Function>& Table() {
+    static std::map<Key, Function> table;
     return table;
   }
   static std::mutex& Mutex() {
@@ -65,10 +72,23 @@ class ObjectFactory {
   }
   ObjectFactory(std::function<std::shared_ptr<T>(const std::string&)> method, std::string extension)
       : openFile_(std::move(method)), fileExtension_(std::move(extension)), initialized_(true) {}
+  ObjectFactory(std::string typeToInitialize, std::string assemblyToLoad, const std::string& methodName,
+                ObjectFactoryRegistry::ParameterTypes paramTypes, bool initialize = false)
+      : assemblyToLoad_(std::move(assemblyToLoad)),
+        typeToInit_(std::move(typeToInitialize)),
+        parameterTypes_(std::move(paramTypes)) {
+    if (!methodName.empty()) methodName_ = methodName;
+    specifiedMethod_ = [this](const std::vector<std::any>& parameters) { return SpecifiedMethodFactory(parameters); };
+    if (initialize) Initialize();
+  }
   ObjectFactory(const ObjectFactory&) = delete;
   ObjectFactory& operator=(const ObjectFactory&) = delete;
 
   const std::function<std::shared_ptr<T>(const std::string&)>& OpenFile() const { return openFile_; }
+  // Set only by the constructor that takes parameter types.
+  const std::function<std::shared_ptr<T>(const std::vector<std::any>&)>& SpecifiedMethod() const {
+    return specifiedMethod_;
+  }
   const std::string& FileExtension() const { return fileExtension_; }
   void SetFileExtension(std::string value) { fileExtension_ = std::move(value); }
   bool Initialized() const { return initialized_; }
@@ -77,7 +97,7 @@ class ObjectFactory {
   // factory stays unbound and calls through it fail.
   bool Initialize() {
     if (initialized_) return true;
-    method_ = ObjectFactoryRegistry::Find(typeToInit_, methodName_);
+    method_ = ObjectFactoryRegistry::Find(typeToInit_, methodName_, parameterTypes_);
     initialized_ = static_cast<bool>(method_);
     return initialized_;
   }
@@ -105,11 +125,13 @@ class ObjectFactory {
   }
 
   std::function<std::shared_ptr<T>(const std::string&)> openFile_;
+  std::function<std::shared_ptr<T>(const std::vector<std::any>&)> specifiedMethod_;
   std::string fileExtension_;
   bool initialized_ = false;
   std::string assemblyToLoad_;
   std::string typeToInit_;
   std::string methodName_ = DefaultMethodName;
+  ObjectFactoryRegistry::ParameterTypes parameterTypes_{typeid(std::string)};
   ObjectFactoryRegistry::Function method_;
 };
 

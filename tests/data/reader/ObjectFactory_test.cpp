@@ -54,5 +54,25 @@ TEST(ObjectFactoryTest, ARegisteredFunctionIsCalledWithItsArguments) {
   }
 }
 
+TEST(ObjectFactoryTest, ParameterTypesSelectTheFunctionBehindSpecifiedMethod) {
+  using Types = ObjectFactoryRegistry::ParameterTypes;
+  ObjectFactoryRegistry::Register(
+      "Test.Writer", "CreateWriter",
+      [](const std::vector<std::any>& args) -> std::any {
+        const auto& name = std::any_cast<const std::string&>(args.at(0));
+        const bool existing = std::any_cast<bool>(args.at(1));
+        return std::any(std::make_shared<Opened>(Opened{name + (existing ? "+" : "-")}));
+      },
+      Types{typeid(std::string), typeid(bool)});
+  ObjectFactory<Opened> factory("Test.Writer", "lib", "CreateWriter", Types{typeid(std::string), typeid(bool)}, true);
+  ASSERT_TRUE(factory.Initialized());
+  EXPECT_FALSE(factory.OpenFile());
+  EXPECT_EQ(factory.SpecifiedMethod()({std::any(std::string("w.sld")), std::any(true)})->name, "w.sld+");
+  // Same names, other parameter types: nothing is bound, and the call fails.
+  ObjectFactory<Opened> other("Test.Writer", "lib", "CreateWriter", Types{typeid(std::string)}, true);
+  EXPECT_FALSE(other.Initialized());
+  EXPECT_THROW(other.SpecifiedMethod()({std::any(std::string("w.sld"))}), TargetInvocationException);
+}
+
 }  // namespace
 }  // namespace VelmorPexton::Corvane::Data
