@@ -167,12 +167,13 @@ TEST(ExtensionsTest, ScanWalksHoldOneSpectrumAtATime) {
   auto& ms = file->Devices.emplace_back();
   ms.Scans.reserve(kScans);
   for (std::int32_t n = 1; n <= kScans; ++n) ms.AddScan(n, 0.001 * n, {100.0 + n % 7}, {1.0});
-  auto reader = OpenMs(file);
+  auto reader = Testing::OpenCheckedMs(file);
   std::weak_ptr<Business::Scan> previous;
   std::int32_t walked = 0;
   // Only the first few are walked: the point is that the first scan comes without the rest
-  // being read.
-  for (const auto& scan : Extensions::GetScans(reader, 1, kScans)) {
+  // being read. The range runs one past the device, so a walk that read ahead would meet the
+  // device's scan-number error.
+  for (const auto& scan : Extensions::GetScans(reader, 1, kScans + 1)) {
     // The walk hands the scan over and keeps nothing of the ones before.
     ASSERT_TRUE(previous.expired()) << "scan " << walked << " still alive";
     ASSERT_NE(scan, nullptr);
