@@ -16,6 +16,7 @@ constexpr std::int32_t kFormatCode = static_cast<std::int32_t>(0x80131537);
 constexpr std::int32_t kIndexCode = static_cast<std::int32_t>(0x80131508);
 constexpr std::int32_t kOverflowCode = static_cast<std::int32_t>(0x80131516);
 constexpr std::int32_t kInvalidCastCode = static_cast<std::int32_t>(0x80004002);
+constexpr std::int32_t kTargetInvocationCode = static_cast<std::int32_t>(0x80131604);
 constexpr std::int32_t kTimeoutCode = static_cast<std::int32_t>(0x80131505);
 constexpr std::int32_t kIoCode = static_cast<std::int32_t>(0x80131620);
 constexpr std::int32_t kEndOfStreamCode = static_cast<std::int32_t>(0x80070026);
@@ -90,6 +91,8 @@ VELMOR_DEFINE_EXCEPTION(IndexOutOfRangeException, Exception, "Index was outside 
 VELMOR_DEFINE_EXCEPTION(OverflowException, Exception, "Arithmetic operation resulted in an overflow.",
                         kOverflowCode)
 VELMOR_DEFINE_EXCEPTION(InvalidCastException, Exception, "Specified cast is not valid.", kInvalidCastCode)
+VELMOR_DEFINE_EXCEPTION(TargetInvocationException, Exception,
+                        "Exception has been thrown by the target of an invocation.", kTargetInvocationCode)
 VELMOR_DEFINE_EXCEPTION(TimeoutException, Exception, "The operation has timed out.", kTimeoutCode)
 VELMOR_DEFINE_EXCEPTION(IOException, Exception, "I/O error occurred.", kIoCode)
 VELMOR_DEFINE_EXCEPTION(EndOfStreamException, IOException, "Unable to read beyond the end of the stream.",

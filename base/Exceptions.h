@@ -90,6 +90,8 @@ VELMOR_DECLARE_EXCEPTION(FormatException, Exception, "System.FormatException")
 VELMOR_DECLARE_EXCEPTION(IndexOutOfRangeException, Exception, "System.IndexOutOfRangeException")
 VELMOR_DECLARE_EXCEPTION(OverflowException, Exception, "System.OverflowException")
 VELMOR_DECLARE_EXCEPTION(InvalidCastException, Exception, "System.InvalidCastException")
+// A function called through a name binding failed; the inner failure is the function's own.
+VELMOR_DECLARE_EXCEPTION(TargetInvocationException, Exception, "System.Reflection.TargetInvocationException")
 VELMOR_DECLARE_EXCEPTION(TimeoutException, Exception, "System.TimeoutException")
 VELMOR_DECLARE_EXCEPTION(IOException, Exception, "System.IO.IOException")
 VELMOR_DECLARE_EXCEPTION(EndOfStreamException, IOException, "System.IO.EndOfStreamException")
