@@ -7,6 +7,7 @@
 #include "tests/support/PacketBuilder.h"
 #include "tests/support/ScanIndexBuilder.h"
 #include "tests/support/StoredScanEventBuilder.h"
+#include "tests/support/TrailerScanEventsBuilder.h"
 
 namespace VelmorPexton::Testing {
 namespace {
@@ -192,8 +193,7 @@ RawFileFixture ExampleRawFile::Fixture(bool validChecksum) const {
   rh.maxIntegIntensity = maxIntensity;
 
   // Scan events: one segment, the survey then the three dependent events.
-  ByteBuilder events;
-  events.I32(1).I32(kEventsPerCycle);
+  std::vector<StoredScanEventBuilder> planned;
   for (std::int32_t e = 0; e < kEventsPerCycle; ++e) {
     StoredScanEventBuilder b = PlainEvent();
     if (e == 0) {
@@ -203,8 +203,15 @@ RawFileFixture ExampleRawFile::Fixture(bool validChecksum) const {
           .Reaction(Precursor(e), 1.6, CollisionEnergy(), (5u << 1) | 1u)
           .MassRange(kFragmentLow, kFragmentHigh);
     }
-    events.Append(b.Build());
+    planned.push_back(std::move(b));
   }
+  ByteBuilder events;
+  events.I32(1).I32(kEventsPerCycle);
+  for (const auto& b : planned) events.Append(b.Build());
+  // An acquisition records each scan's event as run in the trailer as well, and the device
+  // takes a data-dependent scan's event from there; here it is the event as planned.
+  std::vector<StoredScanEventBuilder> trailerEvents;
+  for (const auto& s : scans_) trailerEvents.push_back(planned[static_cast<std::size_t>(s.event)]);
 
   const GenericHeaderBuilder trailerHeader = TrailerExtraHeader();
   const GenericHeaderBuilder tuneHeader = TuneDataHeader();
@@ -218,7 +225,7 @@ RawFileFixture ExampleRawFile::Fixture(bool validChecksum) const {
     const auto bytes = PacketOf(s);
     MsIndexRecord r;
     r.DataSize = static_cast<std::int32_t>(bytes.size());
-    r.TrailerOffset = 0;
+    r.TrailerOffset = s.number - 1;  // the scan's own trailer position
     r.ScanTypeIndex = s.event;  // segment 0
     r.ScanNumber = s.number;
     r.PacketType = static_cast<std::uint32_t>(s.packetType);
@@ -240,12 +247,14 @@ RawFileFixture ExampleRawFile::Fixture(bool validChecksum) const {
   }
 
   // The payload after the device's common part: events, trailer-extra header, tune data,
-  // scan index, the (empty) trailer scan events; then the packets and the trailer-extra
-  // records, which the run header locates by position.
+  // scan index, trailer scan events; then the packets and the trailer-extra records, which
+  // the run header locates by position.
   ByteBuilder whole;
   whole.Append(events).Append(trailerHeader.Build()).Append(tune);
+  const std::size_t indexStart = whole.Size();
   for (const auto& r : index) AppendMsIndexRecord(whole, r, kRevision);
-  whole.I32(0);
+  const std::size_t trailerEventsStart = whole.Size();
+  AppendTrailerScanEvents(whole, trailerEvents, ms.runHeader);
   const std::size_t head = whole.Size();
   whole.Append(packets).Append(trailer);
   ms.payload = whole.Take();
@@ -284,7 +293,7 @@ RawFileFixture ExampleRawFile::Fixture(bool validChecksum) const {
   f.Build(&layout);
   auto& msDevice = f.devices[0];
   const std::size_t msStart = layout.devices[0] + (msDevice.Build(kRevision).size() - msDevice.payload.size());
-  const auto indexPos = static_cast<std::int64_t>(msStart + (head - 4 - index.size() * 88));
+  const auto indexPos = static_cast<std::int64_t>(msStart + indexStart);
   const auto packetPos = static_cast<std::int64_t>(msStart + head);
   const auto trailerPos = packetPos + static_cast<std::int64_t>(packets.Size());
   msDevice.runHeader.spectPos = indexPos;
@@ -292,7 +301,7 @@ RawFileFixture ExampleRawFile::Fixture(bool validChecksum) const {
   msDevice.runHeader.statusLogPos = trailerPos;
   msDevice.runHeader.trailerExtraPos = trailerPos;
   msDevice.runHeader.errorLogPos = trailerPos + static_cast<std::int64_t>(trailer.Size());
-  msDevice.runHeader.trailerScanEventsPos = indexPos + static_cast<std::int64_t>(index.size() * 88);
+  msDevice.runHeader.trailerScanEventsPos = static_cast<std::int64_t>(msStart + trailerEventsStart);
   msDevice.runHeader.runHeaderPos = static_cast<std::int64_t>(layout.devices[0]);
   auto& uvDevice = f.devices[1];
   uvDevice.runHeader.spectPos = static_cast<std::int64_t>(layout.preamble.end - uvDevice.payload.size());

@@ -1,9 +1,9 @@
 #pragma once
 // A whole raw file as an acquisition would leave it: a mass spectrometer whose cycles are one
 // linear-trap profile survey scan and three data-dependent Fourier-transform centroid scans
-// (scan events, scan index, trailer extra, tune data, packets), and a UV detector. Everything
-// the builder writes is kept beside the bytes, so that a reader's answers can be compared
-// with it value by value.
+// (scan events, scan index, trailer scan events, trailer extra, tune data, packets), and a UV
+// detector. Everything the builder writes is kept beside the bytes, so that a reader's answers
+// can be compared with it value by value.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include "tests/support/GenericRecordBuilder.h"
 #include "tests/support/ScanIndexBuilder.h"
+#include "tests/support/TrailerScanEventsBuilder.h"
 
 namespace VelmorPexton::Testing {
 
@@ -46,12 +47,7 @@ std::vector<std::uint8_t> Payload(const MsRawFileFixture& f, std::int64_t start,
     packetOffset += r.DataSize;
     AppendMsIndexRecord(b, r, f.fileRevision);
   }
-  // The trailer scan events follow the index: a leading word, then one event per position.
-  if (!f.trailerEvents.empty()) {
-    b.I32(static_cast<std::int32_t>(f.trailerEvents.size()));
-    for (const auto& event : f.trailerEvents) b.Bytes(event.Build().Take());
-  }
-  header.numTrailerScanEvents = static_cast<std::int32_t>(f.trailerEvents.size());
+  AppendTrailerScanEvents(b, f.trailerEvents, header);
   header.trailerExtraPos = start + static_cast<std::int64_t>(b.Size());
   for (std::size_t i = 0; i < f.scans.size(); ++i) {
     b.Bytes(GenericRecordBuilder(trailer).I32(0, static_cast<std::int32_t>(100 + i)).Bytes());
