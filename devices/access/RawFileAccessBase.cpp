@@ -10,6 +10,8 @@
 #include "base/Exceptions.h"
 #include "container/support/TypeConverters.h"
 #include "data/core/BusinessExceptions.h"
+#include "data/events/ScanEventHelper.h"
+#include "data/events/ScanFilterHelper.h"
 #include "data/spectra/SimpleScan.h"
 #include "devices/adapters/CentroidStreamFactory.h"
 #include "devices/adapters/InstrumentDataConverter.h"
@@ -20,6 +22,7 @@
 #include "devices/adapters/WrappedScanStatistics.h"
 #include "devices/loading/RawFileLoaderHelper.h"
 #include "devices/ms/MassSpecDevice.h"
+#include "devices/records/InstrumentId.h"
 #include "devices/uv/UvDevice.h"
 #include "scans/events/FilterScanEvent.h"
 #include "scans/filters/FilterStringParser.h"
@@ -706,20 +709,51 @@ std::shared_ptr<DI::IScanFilter> RawFileAccessBase::GetFilterFromString(const st
   if (!parsed) return nullptr;
   return std::make_shared<DataModel::WrappedScanFilter>(std::move(parsed));
 }
-std::vector<std::shared_ptr<DI::IScanFilter>> RawFileAccessBase::GetFilters() { VELMOR_MS_MEMBER("GetFilters"); }
-std::vector<std::shared_ptr<DI::IScanFilter>> RawFileAccessBase::GetFiltersForScanRange(std::int32_t, std::int32_t) {
-  VELMOR_MS_MEMBER("GetFiltersForScanRange");
+namespace {
+
+// The device's filters as public filters, in the device's order.
+std::vector<std::shared_ptr<DI::IScanFilter>> ToScanFilters(
+    const std::vector<std::shared_ptr<StructWrappers::Scan::FilterScanEvent>>& filters) {
+  std::vector<std::shared_ptr<DI::IScanFilter>> result;
+  result.reserve(filters.size());
+  for (const auto& filter : filters) result.push_back(std::make_shared<DataModel::WrappedScanFilter>(filter));
+  return result;
 }
-std::vector<std::shared_ptr<DI::IScanFilter>> RawFileAccessBase::GetAccurateFilters(Data::Interfaces::FilterPrecisionMode,
-                                                                                   std::int32_t) {
-  VELMOR_MS_MEMBER("GetAccurateFilters");
+
+}  // namespace
+
+std::vector<std::shared_ptr<DI::IScanFilter>> RawFileAccessBase::GetFilters() {
+  return GetAccurateFiltersForScanRange(-1, -1, DI::FilterPrecisionMode::Auto, 2);
+}
+std::vector<std::shared_ptr<DI::IScanFilter>> RawFileAccessBase::GetFiltersForScanRange(std::int32_t startScan,
+                                                                                      std::int32_t endScan) {
+  return GetAccurateFiltersForScanRange(startScan, endScan, DI::FilterPrecisionMode::Auto, 2);
+}
+std::vector<std::shared_ptr<DI::IScanFilter>> RawFileAccessBase::GetAccurateFilters(DI::FilterPrecisionMode mode,
+                                                                                   std::int32_t value) {
+  return GetAccurateFiltersForScanRange(-1, -1, mode, value);
 }
 std::vector<std::shared_ptr<DI::IScanFilter>> RawFileAccessBase::GetAccurateFiltersForScanRange(
-    std::int32_t, std::int32_t, Data::Interfaces::FilterPrecisionMode, std::int32_t) {
-  VELMOR_MS_MEMBER("GetAccurateFiltersForScanRange");
+    std::int32_t startScan, std::int32_t endScan, DI::FilterPrecisionMode mode, std::int32_t value) {
+  ValidateOpenFile();
+  const auto ms = RequireMassSpec("GetFilters");
+  return ToScanFilters(ms->GetFilters(startScan, endScan, mode, value));
 }
-std::vector<std::string> RawFileAccessBase::GetAutoFilters() { VELMOR_MS_MEMBER("GetAutoFilters"); }
-bool RawFileAccessBase::TestScan(std::int32_t, const std::string&) { VELMOR_MS_MEMBER("TestScan"); }
+std::vector<std::string> RawFileAccessBase::GetAutoFilters() {
+  ValidateOpenFile();
+  return RequireMassSpec("GetAutoFilters")->GetAutoFilters();
+}
+bool RawFileAccessBase::TestScan(std::int32_t scan, const std::string& filter) {
+  const auto ms = RequireMassSpec("TestScan");
+  const auto filterFields = GetFilterFromString(filter);
+  // A text that is not a filter describes no scan.
+  if (!filterFields) return false;
+  const auto identity = ms->GetInstrumentId();
+  const bool accuratePrecursors = identity && identity->IsZqtSorvelFile();
+  const std::int32_t precision = RunHeaderEx()->FilterMassPrecision();
+  const DB::ScanFilterHelper filterHelper(filterFields, accuratePrecursors, precision);
+  return DB::ScanEventHelper(GetScanEventForScanNumber(scan), -1).TestScanAgainstFilter(filterHelper);
+}
 std::vector<std::string> RawFileAccessBase::GetCompoundNames() { VELMOR_MS_MEMBER("GetCompoundNames"); }
 std::vector<std::string> RawFileAccessBase::GetCompoundNamesForScanRange(std::int32_t, std::int32_t) {
   VELMOR_MS_MEMBER("GetCompoundNamesForScanRange");

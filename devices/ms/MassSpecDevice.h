@@ -14,6 +14,7 @@
 #include "container/records/GenericDataCollection.h"
 #include "container/records/IRecordRangeProvider.h"
 #include "container/records/RecordBufferManager.h"
+#include "data/events/FilterPrecisionMode.h"
 #include "data/reader/RawDataDomain.h"
 #include "data/spectra/IAdvancedPacketData.h"
 #include "data/spectra/IExtendedScanData.h"
@@ -28,6 +29,10 @@
 #include "scans/packets/IMsPacket.h"
 #include "scans/packets/ISimpleMsPacket.h"
 #include "scans/packets/StoredLabelPeak.h"
+
+namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Scan {
+class FilterScanEvent;
+}
 
 namespace VelmorPexton::Corvane::Mirevo::DataModel {
 
@@ -106,6 +111,19 @@ class MassSpecDevice : public DeviceBase, public Facade::Interfaces::IRecordRang
   // data-dependent and unnamed entries.
   std::shared_ptr<ScanEvent> GetScanEventWithValidScanNumber(const ScanIndex& record);
   std::shared_ptr<ScanEvent> GetScanEvent(std::int32_t scanNumber);
+
+  // ---- Distinct filters ---------------------------------------------------------------------
+  // The distinct filters of scans first..last (-1: the device's First or Last scan), sorted;
+  // `options` gives the precision source, the data-dependent match and its tolerance, and
+  // `precision` is used when the mode is Specified. 0, 0 gives none.
+  std::vector<std::shared_ptr<StructWrappers::Scan::FilterScanEvent>> GetFilters(
+      std::int32_t firstScan, std::int32_t lastScan, Data::Interfaces::FilterPrecisionMode options,
+      std::int32_t precision);
+  // The texts of the whole device's filters (mode Auto, 2 decimals), in list order.
+  std::vector<std::string> GetAutoFilters();
+  // With accurate precursors the resolution of `precision`, else 0.4.
+  static void SetPrecursorIonTolerance(StructWrappers::Scan::FilterScanEvent& filter, bool accuratePrecursors,
+                                       std::int32_t precision) noexcept;
 
   // ---- Packets ----------------------------------------------------------------------------
   std::shared_ptr<StructWrappers::Packets::IPacket> GetPacket(std::int32_t scanNumber,
