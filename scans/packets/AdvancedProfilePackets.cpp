@@ -13,8 +13,9 @@ using Data::PeakOptions;
 namespace {
 
 // Zero filling is the one expansion whose size no stored byte bounds; a grid beyond this many
-// filled points is a damaged packet, not a spectrum.
-constexpr std::uint64_t kMaxZeroFilledPoints = std::uint64_t{1} << 24;
+// filled points is a damaged packet, not a spectrum. Linear-trap grids run to tens of thousands
+// of points; 4,194,304 leaves room for any of them and keeps one hostile word at 128 MiB.
+constexpr std::uint64_t kMaxZeroFilledPoints = std::uint64_t{1} << 22;
 
 ProfileSegment ReadSegment(const PacketBytes& bytes, std::size_t& offset) {
   ProfileSegment s;

@@ -181,9 +181,16 @@ TEST(AdvancedPackets, LinearTrapProfileFillsAndOverlaps) {
   SimplifiedLinearTrapProfilePacket simple(Reader(overlap), 0, 66);
   EXPECT_EQ(simple.Mass(), (std::vector<double>{1, 2, 3}));
   EXPECT_EQ(simple.Intensity(), (std::vector<double>{1, 8, 9}));
-  // A hostile grid does not fill billions of zeros.
-  s.Profile = {{0.0, 1.0, 0xFFFFFFFFu, {{0, {1}}}}};
-  EXPECT_THROW(LinearTrapProfilePacket(Reader(BuildAdvancedPacket(s)), 0, 66), Corvane::Data::IndexOutOfRangeException);
+  // A hostile grid does not fill billions of zeros; a large real one still fills.
+  for (const std::uint32_t hostile : {0xFFFFFFFFu, (1u << 22) + 3}) {
+    s.Profile = {{0.0, 1.0, hostile, {{0, {1}}}}};
+    EXPECT_THROW(LinearTrapProfilePacket(Reader(BuildAdvancedPacket(s)), 0, 66),
+                 Corvane::Data::IndexOutOfRangeException)
+        << hostile;
+  }
+  s.Profile = {{0.0, 1.0, 200'000, {{0, {1}}}}};
+  LinearTrapProfilePacket large(Reader(BuildAdvancedPacket(s)), 0, 66, false, PacketFeatures::All, true);
+  EXPECT_EQ(large.SegmentPeaks()[0].DataPeaks().size(), 199'999u);
 }
 
 TEST(AdvancedPackets, SimplifiedFtCentroidsAsPlainArrays) {
