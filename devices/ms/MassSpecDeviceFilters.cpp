@@ -20,6 +20,7 @@
 #include "base/Exceptions.h"
 #include "data/core/IExecute.h"
 #include "data/core/ParallelSmallTasks.h"
+#include "devices/ms/ComparerOrderedSet.h"
 #include "devices/ms/MassSpecDevice.h"
 #include "devices/records/InstrumentId.h"
 #include "scans/events/FilterScanEvent.h"
@@ -86,40 +87,6 @@ double ToleranceFactorOf(std::int32_t options) noexcept {
   if (e == 13) return 5.0;
   return 1.0;
 }
-
-// A set of filters ordered by a comparer that may have a tolerance: a look-up walks the
-// ordered entries as a search tree would, halving at each step.
-class FilterGroup {
- public:
-  explicit FilterGroup(std::function<std::int32_t(const FilterScanEvent&, const FilterScanEvent&)> compare)
-      : compare_(std::move(compare)) {}
-  void Reset(const FilterPtr& only) { items_.assign(1, only); }
-  bool Contains(const FilterScanEvent& x) const { return Locate(x).second; }
-  void Add(const FilterPtr& x) {
-    const auto [at, found] = Locate(*x);
-    if (!found) items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), x);
-  }
-
- private:
-  std::pair<std::size_t, bool> Locate(const FilterScanEvent& x) const {
-    std::size_t lo = 0;
-    std::size_t hi = items_.size();
-    while (lo < hi) {
-      const std::size_t mid = lo + (hi - lo) / 2;
-      const std::int32_t c = compare_(x, *items_[mid]);
-      if (c == 0) return {mid, true};
-      if (c < 0) {
-        hi = mid;
-      } else {
-        lo = mid + 1;
-      }
-    }
-    return {lo, false};
-  }
-
-  std::function<std::int32_t(const FilterScanEvent&, const FilterScanEvent&)> compare_;
-  std::vector<FilterPtr> items_;
-};
 
 }  // namespace
 
@@ -318,8 +285,8 @@ std::vector<FilterPtr> MassSpecDevice::GetFilters(std::int32_t firstScan, std::i
   const bool smart = extendedMatch || midPoint;
   const SmartFilterComparer smartComparer{extendedMatch, toleranceFactor};
   const bool midPointMode = grouped && midPoint;
-  FilterGroup group([smart, smartComparer](const FilterScanEvent& a, const FilterScanEvent& b) {
-    return smart ? smartComparer.Compare(a, b) : FilterComparison::CompareTo(a, b);
+  ComparerOrderedSet<FilterPtr> group([smart, smartComparer](const FilterPtr& a, const FilterPtr& b) {
+    return smart ? smartComparer.Compare(*a, *b) : FilterComparison::CompareTo(*a, *b);
   });
   FilterPtr head = candidates[0];
   FilterPtr previous = candidates[0];
@@ -333,7 +300,7 @@ std::vector<FilterPtr> MassSpecDevice::GetFilters(std::int32_t firstScan, std::i
   for (std::int64_t i = 1; i < count; ++i) {
     const FilterPtr x = candidates[static_cast<std::size_t>(i)];
     if (FilterComparison::SameParentMass(*head, *x)) {
-      if (!group.Contains(*x)) {
+      if (!group.Contains(x)) {
         group.Add(x);
         headIdentical = false;
         ++kept;
