@@ -52,21 +52,21 @@ GenericHeaderBuilder TuneDataHeader() {
 }
 
 std::vector<std::uint8_t> PacketOf(const ExampleScan& s) {
-  AdvancedPacketSpec spec;
-  spec.Ranges = {{static_cast<float>(s.lowMass), static_cast<float>(s.highMass)}};
+  AdvancedPacketSpec advanced;
+  advanced.Ranges = {{static_cast<float>(s.lowMass), static_cast<float>(s.highMass)}};
   if (s.centroid) {
     // Accurate (64-bit) centroid masses; every label has the default charge.
-    spec.DefaultFeatureWord = 0x10000u | (static_cast<std::uint32_t>(s.charge) << 24);
+    advanced.DefaultFeatureWord = 0x10000u | (static_cast<std::uint32_t>(s.charge) << 24);
     std::vector<AdvancedPacketSpec::Centroid> peaks;
     for (std::size_t i = 0; i < s.masses.size(); ++i) {
       peaks.push_back({s.masses[i], static_cast<float>(s.intensities[i])});
-      spec.NoiseTriples.push_back(static_cast<float>(s.masses[i]));
-      spec.NoiseTriples.push_back(static_cast<float>(s.noises[i]));
-      spec.NoiseTriples.push_back(static_cast<float>(s.baselines[i]));
+      advanced.NoiseTriples.push_back(static_cast<float>(s.masses[i]));
+      advanced.NoiseTriples.push_back(static_cast<float>(s.noises[i]));
+      advanced.NoiseTriples.push_back(static_cast<float>(s.baselines[i]));
     }
-    spec.Centroids = {peaks};
+    advanced.Centroids = {peaks};
   } else {
-    spec.Centroids = {{}};
+    advanced.Centroids = {{}};
     AdvancedPacketSpec::ProfileSegment segment;
     segment.BaseAbscissa = s.lowMass;
     segment.AbscissaSpacing = s.profileSpacing;
@@ -76,9 +76,9 @@ std::vector<std::uint8_t> PacketOf(const ExampleScan& s) {
       const auto index = static_cast<std::uint32_t>(std::lround((s.masses[i] - s.lowMass) / s.profileSpacing)) - 1;
       segment.SubSegments.push_back({index, {static_cast<float>(s.intensities[i])}, 0.0f});
     }
-    spec.Profile = {segment};
+    advanced.Profile = {segment};
   }
-  return BuildAdvancedPacket(spec);
+  return BuildAdvancedPacket(advanced);
 }
 
 }  // namespace

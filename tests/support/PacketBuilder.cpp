@@ -2,12 +2,12 @@
 
 namespace VelmorPexton::Testing {
 
-std::vector<std::uint8_t> BuildAdvancedPacket(const AdvancedPacketSpec& spec) {
-  const std::uint32_t d = spec.DefaultFeatureWord;
+std::vector<std::uint8_t> BuildAdvancedPacket(const AdvancedPacketSpec& advanced) {
+  const std::uint32_t d = advanced.DefaultFeatureWord;
   const bool accurate = (d & 0x10000) != 0 && (d & 64) == 0;
   const bool offsets = (d & 128) != 0 && (d & 64) == 0;
   ByteBuilder profile;
-  for (const auto& seg : spec.Profile) {
+  for (const auto& seg : advanced.Profile) {
     profile.F64(seg.BaseAbscissa).F64(seg.AbscissaSpacing);
     profile.U32(static_cast<std::uint32_t>(seg.SubSegments.size())).U32(seg.NumExpandedWords);
     for (const auto& sub : seg.SubSegments) {
@@ -17,7 +17,7 @@ std::vector<std::uint8_t> BuildAdvancedPacket(const AdvancedPacketSpec& spec) {
     }
   }
   ByteBuilder centroids;
-  for (const auto& seg : spec.Centroids) {
+  for (const auto& seg : advanced.Centroids) {
     centroids.U32(static_cast<std::uint32_t>(seg.size()));
     for (const auto& c : seg) {
       if (accurate) {
@@ -29,16 +29,16 @@ std::vector<std::uint8_t> BuildAdvancedPacket(const AdvancedPacketSpec& spec) {
     }
   }
   ByteBuilder out;
-  out.U32(static_cast<std::uint32_t>(spec.Ranges.size())).U32(static_cast<std::uint32_t>(profile.Size() / 4));
+  out.U32(static_cast<std::uint32_t>(advanced.Ranges.size())).U32(static_cast<std::uint32_t>(profile.Size() / 4));
   out.U32(static_cast<std::uint32_t>(centroids.Size() / 4)).U32(d);
-  out.U32(static_cast<std::uint32_t>(spec.FeatureWords.size())).U32(static_cast<std::uint32_t>(spec.ExpansionWords.size()));
-  out.U32(static_cast<std::uint32_t>(spec.NoiseTriples.size())).U32(static_cast<std::uint32_t>(spec.DebugWords.size()));
-  for (const auto& [low, high] : spec.Ranges) out.F32(low).F32(high);
+  out.U32(static_cast<std::uint32_t>(advanced.FeatureWords.size())).U32(static_cast<std::uint32_t>(advanced.ExpansionWords.size()));
+  out.U32(static_cast<std::uint32_t>(advanced.NoiseTriples.size())).U32(static_cast<std::uint32_t>(advanced.DebugWords.size()));
+  for (const auto& [low, high] : advanced.Ranges) out.F32(low).F32(high);
   out.Append(profile).Append(centroids);
-  for (const std::uint32_t w : spec.FeatureWords) out.U32(w);
-  for (const std::uint32_t w : spec.ExpansionWords) out.U32(w);
-  for (const float v : spec.NoiseTriples) out.F32(v);
-  for (const std::uint32_t w : spec.DebugWords) out.U32(w);
+  for (const std::uint32_t w : advanced.FeatureWords) out.U32(w);
+  for (const std::uint32_t w : advanced.ExpansionWords) out.U32(w);
+  for (const float v : advanced.NoiseTriples) out.F32(v);
+  for (const std::uint32_t w : advanced.DebugWords) out.U32(w);
   return out.Take();
 }
 

@@ -35,7 +35,7 @@ struct AdvancedPacketSpec {
   std::vector<std::uint32_t> DebugWords;
 };
 
-std::vector<std::uint8_t> BuildAdvancedPacket(const AdvancedPacketSpec& spec);
+std::vector<std::uint8_t> BuildAdvancedPacket(const AdvancedPacketSpec& advanced);
 
 // One profile-index record: the segment's range, its mass step and its data position.
 struct ProfileIndexRecordSpec {

@@ -409,16 +409,16 @@ std::shared_ptr<Scan> DamagedScan(std::mt19937& rng) {
   std::vector<SegmentSpec> segments;
   const int segmentCount = pick(rng) % 4;
   for (int s = 0; s < segmentCount; ++s) {
-    SegmentSpec spec;
+    SegmentSpec drawn;
     const int n = pick(rng) % 12;
     for (int i = 0; i < n; ++i) {
-      spec.positions.push_back(mass(rng));
-      spec.intensities.push_back(pick(rng) < 10 ? odd[pick(rng) % 6] : height(rng));
+      drawn.positions.push_back(mass(rng));
+      drawn.intensities.push_back(pick(rng) < 10 ? odd[pick(rng) % 6] : height(rng));
     }
-    if (pick(rng) < 80) std::sort(spec.positions.begin(), spec.positions.end());
-    spec.low = spec.positions.empty() ? 0.0 : spec.positions.front();
-    spec.high = spec.positions.empty() ? 0.0 : spec.positions.back();
-    segments.push_back(spec);
+    if (pick(rng) < 80) std::sort(drawn.positions.begin(), drawn.positions.end());
+    drawn.low = drawn.positions.empty() ? 0.0 : drawn.positions.front();
+    drawn.high = drawn.positions.empty() ? 0.0 : drawn.positions.back();
+    segments.push_back(drawn);
   }
   const ToleranceMode units[] = {ToleranceMode::None, ToleranceMode::Amu, ToleranceMode::Mmu, ToleranceMode::Ppm};
   const double tolerance = pick(rng) < 20 ? odd[pick(rng) % 6] : height(rng) / 10.0;

@@ -47,11 +47,11 @@ std::vector<std::uint8_t> MsPayload(std::int64_t start, RunHeaderFixture& header
   b.Bytes(tune.Build().Take()).Bytes(GenericRecordBuilder(tune).I32(0, 3500).Bytes());
   std::vector<std::vector<std::uint8_t>> packets;
   for (int i = 0; i < kScans; ++i) {
-    AdvancedPacketSpec spec;
-    spec.Ranges = {{100, 300}};
-    spec.DefaultFeatureWord = 0x01000000;  // charge 1 on every label
-    spec.Centroids = {{{150.0 + i, 1000.0f}, {250.0 + i, 500.0f * static_cast<float>(i + 1)}}};
-    packets.push_back(BuildAdvancedPacket(spec));
+    AdvancedPacketSpec advanced;
+    advanced.Ranges = {{100, 300}};
+    advanced.DefaultFeatureWord = 0x01000000;  // charge 1 on every label
+    advanced.Centroids = {{{150.0 + i, 1000.0f}, {250.0 + i, 500.0f * static_cast<float>(i + 1)}}};
+    packets.push_back(BuildAdvancedPacket(advanced));
   }
   std::int64_t packetOffset = 0;
   for (int i = 0; i < kScans; ++i) {

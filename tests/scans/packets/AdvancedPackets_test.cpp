@@ -18,13 +18,13 @@ namespace {
 
 using namespace Corvane::Mirevo::StructWrappers::Packets;
 using Corvane::Mirevo::Readers::MemoryArrayReader;
-using Spec = AdvancedPacketSpec;
+using PacketLayout = AdvancedPacketSpec;
 using Corvane::Data::PeakOptions;
 
 ReaderPtr Reader(std::vector<std::uint8_t> bytes) { return std::make_shared<MemoryArrayReader>(std::move(bytes)); }
 
-Spec TwoSegments(std::uint32_t defaultWord) {
-  Spec s;
+PacketLayout TwoSegments(std::uint32_t defaultWord) {
+  PacketLayout s;
   s.Ranges = {{100, 200}, {200, 300}};
   s.Centroids = {{{150, 10}}, {{210, 20}, {250, 30}}};
   s.DefaultFeatureWord = defaultWord;
@@ -49,19 +49,19 @@ TEST(AdvancedPackets, WithoutLabelsCentroidsStayInTheirSegments) {
     EXPECT_EQ(packet.SegmentPeaks()[1].DataPeaks().size(), 2u);
   }
   // Bits 16 and 6: float32 masses after all.
-  Spec s = TwoSegments(0x10000 | 64);
+  PacketLayout s = TwoSegments(0x10000 | 64);
   FtCentroidPacket packet(Reader(BuildAdvancedPacket(s)), 0, 66);
   EXPECT_FALSE(packet.HasAccurateMassCentroids());
   ASSERT_EQ(packet.SegmentPeaks()[0].DataPeaks().size(), 3u);
   EXPECT_DOUBLE_EQ(packet.SegmentPeaks()[0].DataPeaks()[2].Position(), 250.0);
-  Spec accurate = TwoSegments(0x10000);
+  PacketLayout accurate = TwoSegments(0x10000);
   accurate.Centroids[0][0].Mass = 150.123456789;
   FtCentroidPacket precise(Reader(BuildAdvancedPacket(accurate)), 0, 66);
   EXPECT_DOUBLE_EQ(precise.SegmentPeaks()[0].DataPeaks()[0].Position(), 150.123456789);
 }
 
 TEST(AdvancedPackets, FeatureWordsSetChargeFlagsAndMoveReferencePeaks) {
-  Spec s;
+  PacketLayout s;
   s.Ranges = {{0, 1000}};
   s.Centroids = {{{100, 1}, {200, 2}, {300, 3}, {400, 4}, {500, 5}, {600, 6}}};
   s.DefaultFeatureWord = 0x20000;
@@ -82,7 +82,7 @@ TEST(AdvancedPackets, FeatureWordsSetChargeFlagsAndMoveReferencePeaks) {
 }
 
 TEST(AdvancedPackets, WidthsNoiseAndDebugBlocks) {
-  Spec s = TwoSegments(0x20000);
+  PacketLayout s = TwoSegments(0x20000);
   s.ExpansionWords = {1, 0x3F800000u, 0x40000000u, 0x40400000u};  // marker 1, widths 1, 2, 3
   s.NoiseTriples = {100, 10, 1, 300, 30, 3};
   s.DebugWords = {0, 0x100, 2, 7, 8};
@@ -102,7 +102,7 @@ TEST(AdvancedPackets, WidthsNoiseAndDebugBlocks) {
   FtCentroidPacket zero(Reader(BuildAdvancedPacket(s)), 0, 66);
   EXPECT_FLOAT_EQ(zero.NoiseAndBaselines()[1].Noise(), 30.0f);
   {
-    Spec longer = s;
+    PacketLayout longer = s;
     longer.ExpansionWords = {0, 0x42C80000u};  // marker 0, then the float 100
     // Read from the spare word on: (100, 10, 1), (300, 30, 3), and the last noise word becomes
     // the debug block's leading word, so the debug words shift by one as well.
@@ -129,11 +129,11 @@ TEST(AdvancedPackets, WidthsNoiseAndDebugBlocks) {
 std::vector<double> Calibration(double c4) { return c4 == 0 ? std::vector<double>{0, 0, 1e6, 0} : std::vector<double>{0, 0, 1e6, 0, c4}; }
 
 TEST(AdvancedPackets, FtProfileMassesAndZeroPoints) {
-  Spec s;
+  PacketLayout s;
   s.Ranges = {{0, 1000}};
   s.Centroids = {{}};
   // Grid: frequency 1e4 at index 0, falling so that masses rise.
-  Spec::ProfileSegment seg{1e4, -1.0, 100, {{10, {1, 2}}, {17, {3}}, {40, {4}}, {79, {5}}}};
+  PacketLayout::ProfileSegment seg{1e4, -1.0, 100, {{10, {1, 2}}, {17, {3}}, {40, {4}}, {79, {5}}}};
   s.Profile = {seg};
   const auto bytes = BuildAdvancedPacket(s);
   FtProfilePacket packet(Reader(bytes), 0, [] { return Calibration(0); }, 66);
@@ -156,7 +156,7 @@ TEST(AdvancedPackets, FtProfileMassesAndZeroPoints) {
 }
 
 TEST(AdvancedPackets, LinearTrapProfileFillsAndOverlaps) {
-  Spec s;
+  PacketLayout s;
   s.Ranges = {{100, 101}};
   s.Centroids = {{}};
   s.Profile = {{100.0, 0.1, 10, {{2, {5, 6, 7}}}}};
@@ -214,18 +214,18 @@ TEST(AdvancedPackets, SimplifiedFtCentroidsAsPlainArrays) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Spec s = TwoSegments(c.defaultWord);
+    PacketLayout s = TwoSegments(c.defaultWord);
     s.FeatureWords = c.features;
     SimplifiedFtCentroidPacket packet(Reader(BuildAdvancedPacket(s)), 0, 66, c.includeRefPeaks);
     EXPECT_EQ(packet.Mass(), (std::vector<double>{150, 210, 250}));
     EXPECT_EQ(packet.Intensity(), c.intensities);
     EXPECT_TRUE(packet.LabelPeaks().empty());
   }
-  Spec beyond = TwoSegments(0);
+  PacketLayout beyond = TwoSegments(0);
   beyond.FeatureWords = {3};
   EXPECT_THROW(SimplifiedFtCentroidPacket(Reader(BuildAdvancedPacket(beyond)), 0, 66),
                Corvane::Data::IndexOutOfRangeException);
-  SimplifiedFtCentroidPacket empty(Reader(BuildAdvancedPacket(Spec{})), 0, 66);
+  SimplifiedFtCentroidPacket empty(Reader(BuildAdvancedPacket(PacketLayout{})), 0, 66);
   EXPECT_TRUE(empty.Mass().empty());
   EXPECT_TRUE(empty.Intensity().empty());
   const auto dispatched = PacketDecoders::CreateSimpleMsPacket(20, Reader(BuildAdvancedPacket(TwoSegments(0))), 0, 66, {});
@@ -253,13 +253,13 @@ TEST(AdvancedPackets, FtProfileMarksPointsUnderAReferencePeak) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Spec s;
+    PacketLayout s;
     s.Ranges = {{100, 101}};
     s.DefaultFeatureWord = 0x20000;
     s.Centroids = {{{100.11, 3}}};
     if (c.centroids == 2) s.Centroids[0].push_back({100.5, 9});
     s.FeatureWords = {c.feature};
-    Spec::ProfileSegment seg{1e4, -1.0, 0, {{10, {1, 5, 2}}}};
+    PacketLayout::ProfileSegment seg{1e4, -1.0, 0, {{10, {1, 5, 2}}}};
     if (c.subsegments == 2) seg.SubSegments.push_back({50, {7}});
     seg.NumExpandedWords = c.subsegments == 2 ? 51 : 13;
     s.Profile = {seg};
@@ -283,7 +283,7 @@ TEST(AdvancedPackets, FtProfileMarksPointsUnderAReferencePeak) {
 // ---- Damage ---------------------------------------------------------------------------------
 
 std::vector<std::uint8_t> RichPacket() {
-  Spec s = TwoSegments(0x20000 | 0x01000000);
+  PacketLayout s = TwoSegments(0x20000 | 0x01000000);
   s.FeatureWords = {0x02200001};
   s.ExpansionWords = {1, 0x3F800000u, 0x40000000u, 0x40400000u};
   s.NoiseTriples = {100, 10, 1};
