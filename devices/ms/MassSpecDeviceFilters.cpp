@@ -153,7 +153,13 @@ std::vector<FilterPtr> MassSpecDevice::GetFilters(std::int32_t firstScan, std::i
           chosen = GetScanEventWithValidScanNumber(*record);
         } else {
           const std::int32_t u = uniqueOf(record->TrailerOffset());
-          if (u < 0 || u >= uniqueCount || usedUnique[static_cast<std::size_t>(u)]) continue;
+          if (u < 0) continue;
+          // A table entry past the unique events names no event: that fails, it is not skipped.
+          if (u >= uniqueCount) {
+            throw Data::IndexOutOfRangeException(
+                fmt::format("The trailer position {0} has no scan event.", record->TrailerOffset()));
+          }
+          if (usedUnique[static_cast<std::size_t>(u)]) continue;
           usedUnique[static_cast<std::size_t>(u)] = true;
           chosen = trailer->UniqueEvents()[static_cast<std::size_t>(u)];
         }

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base/Exceptions.h"
+#include "data/events/FilterPrecisionMode.h"
+#include "devices/loading/RawFileAccess.h"
+#include "devices/loading/RawFileLoaderHelper.h"
+#include "devices/ms/MassSpecDevice.h"
+#include "scans/events/ScanEventsRunHeaderInfo.h"
+#include "scans/events/TrailerScanEvents.h"
+#include "tests/support/MsRawFileFixture.h"
+#include "tests/support/TempFile.h"
+
+namespace VelmorPexton::Testing {
+namespace {
+
+using namespace Corvane::Mirevo;
+using Corvane::Data::Business::Device;
+using Corvane::Data::Interfaces::FilterPrecisionMode;
+using Readers::RawFileAccess;
+using Readers::RawFileLoaderHelper;
+using StructWrappers::Scan::ScanEvent;
+using StructWrappers::Scan::TrailerScanEvents;
+
+// A valid stored event whose every state is "any".
+StoredScanEventBuilder AnyEvent() {
+  StoredScanEventBuilder e(66);
+  e.Byte(0, 1).Byte(2, 2).Byte(3, 1).Byte(4, 2).Byte(5, 2).Byte(6, 0).Byte(7, 5).Byte(8, 2).Byte(9, 2).Byte(10, 2);
+  e.Byte(11, 10).Byte(24, 4).Int(28, -1).Byte(32, 2).Int(36, 3).Byte(40, 6);
+  for (const std::size_t offset : {41, 42, 43, 44, 45, 72, 73, 88, 104, 120, 121, 122}) e.Byte(offset, 2);
+  e.Byte(46, 1).Byte(56, 1).Byte(123, 4);
+  for (std::size_t offset = 124; offset <= 130; ++offset) e.Byte(offset, 2);
+  return e;
+}
+
+StoredScanEventBuilder Ms2Scan(double precursor, double low) {
+  auto e = AnyEvent();
+  e.Byte(4, 1).Byte(5, 1).Byte(7, 0).Byte(6, 2).Byte(40, 4).Reaction(precursor, 2.0, 35.0, 1).MassRange(low, 520);
+  return e;
+}
+
+std::shared_ptr<DataModel::MassSpecDevice> MsOf(const std::shared_ptr<RawFileAccess>& reader) {
+  const auto loader = reader->Loader();
+  std::shared_ptr<DataModel::IDevice> device;
+  RawFileLoaderHelper::GetVirtualControllerInfo(loader.get(), Device::MS, 1,
+                                                loader->RawFileInformation()->VirtualControllers(), loader->Devices(),
+                                                device);
+  auto ms = std::dynamic_pointer_cast<DataModel::MassSpecDevice>(device);
+  EXPECT_TRUE(ms) << loader->ErrorMessage();
+  return ms;
+}
+
+// A trailer table whose position `damaged` names unique event `unique`, whether or not that
+// event exists: the events are de-duplicated, then the event at `damaged` is given the index
+// `unique` and de-duplicated again, so that its position takes that index.
+class DamagedTrailerTable : public TrailerScanEvents {
+ public:
+  DamagedTrailerTable(std::shared_ptr<DataModel::ScanEventsRunHeaderInfo> header, std::int32_t damaged,
+                      std::int32_t unique)
+      : TrailerScanEvents(std::move(header)), damaged_(damaged), unique_(unique) {}
+
+ protected:
+  void Deduplicate(std::int32_t first, const std::vector<std::shared_ptr<ScanEvent>>& events) override {
+    TrailerScanEvents::Deduplicate(first, events);
+    events[static_cast<std::size_t>(damaged_ - first)]->SetUniqueScanEventIndex(unique_);
+    TrailerScanEvents::Deduplicate(first, events);
+  }
+
+ private:
+  std::int32_t damaged_;
+  std::int32_t unique_;
+};
+
+TEST(MassSpecDeviceFiltersTest, TrailerPositionPastTheUniqueEventsFails) {
+  // Three scans without a segment event, each on its own trailer position of a distinct event.
+  MsRawFileFixture f = MsRawFileFixture::ThreeScans();
+  f.trailerEvents = {Ms2Scan(400.0, 150), Ms2Scan(500.0, 150), Ms2Scan(600.0, 150)};
+  for (std::size_t i = 0; i < f.scans.size(); ++i) {
+    f.scans[i].scanTypeIndex = -1;
+    f.scans[i].trailerOffset = static_cast<std::int32_t>(i);
+  }
+  const TempFile file(f.Build());
+  struct Case {
+    const char* name;
+    std::int32_t unique;  // the index that trailer position 1 is given
+    bool fails;
+  } const cases[] = {
+      {"an existing event", 0, false},
+      {"the last event", 2, false},
+      {"one past the unique events", 3, true},
+      {"far past the unique events", 1000, true},
+      {"negative: skipped", -1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto reader = RawFileAccess::Create(file.Path());
+    const auto ms = MsOf(reader);
+    ASSERT_TRUE(ms);
+    const auto header = std::make_shared<DataModel::ScanEventsRunHeaderInfo>();
+    header->SetNumTrailerScanEvents(3);
+    auto table = std::make_shared<DamagedTrailerTable>(header, 1, c.unique);
+    std::vector<std::shared_ptr<ScanEvent>> events;
+    for (std::int32_t position = 0; position < 3; ++position) {
+      events.push_back(ms->TrailerScanEvents()->GetEvent(position)->CreateEditor());
+    }
+    table->Load(events);
+    ASSERT_EQ(table->IndexToUniqueScanEvents()[1], c.unique);
+    ms->SetTrailerScanEvents(table);
+    if (c.fails) {
+      EXPECT_THROW(ms->GetFilters(-1, -1, FilterPrecisionMode::Auto, 2), Corvane::Data::IndexOutOfRangeException);
+    } else {
+      EXPECT_NO_THROW(ms->GetFilters(-1, -1, FilterPrecisionMode::Auto, 2));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace VelmorPexton::Testing
