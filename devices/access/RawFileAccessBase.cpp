@@ -606,10 +606,6 @@ std::shared_ptr<StructWrappers::Scan::FilterScanEvent> RawFileAccessBase::Filter
       StructWrappers::Scan::ScanEvent::MirevoView(std::shared_ptr<const StructWrappers::Scan::ScanEvent>(editor)), true);
 }
 
-#define VELMOR_MS_MEMBER(name) \
-  RequireMassSpec(name);       \
-  NotYetAvailable(name)
-
 std::shared_ptr<DI::IScanEvent> RawFileAccessBase::GetScanEventForScanNumber(std::int32_t scan) {
   const auto ms = RequireMassSpec("GetScanEventForScanNumber");
   if (auto event = ms->GetScanEvent(scan)) return event;
@@ -754,22 +750,28 @@ bool RawFileAccessBase::TestScan(std::int32_t scan, const std::string& filter) {
   const DB::ScanFilterHelper filterHelper(filterFields, accuratePrecursors, precision);
   return DB::ScanEventHelper(GetScanEventForScanNumber(scan), -1).TestScanAgainstFilter(filterHelper);
 }
-std::vector<std::string> RawFileAccessBase::GetCompoundNames() { VELMOR_MS_MEMBER("GetCompoundNames"); }
-std::vector<std::string> RawFileAccessBase::GetCompoundNamesForScanRange(std::int32_t, std::int32_t) {
-  VELMOR_MS_MEMBER("GetCompoundNamesForScanRange");
+std::vector<std::string> RawFileAccessBase::GetCompoundNames() {
+  const auto names = RequireMassSpec("GetCompoundNames")->GetCompoundNames();
+  return {names.begin(), names.end()};
 }
-std::vector<std::string> RawFileAccessBase::GetCompoundNames(const std::string&) {
-  VELMOR_MS_MEMBER("GetCompoundNames");
+std::vector<std::string> RawFileAccessBase::GetCompoundNamesForScanRange(std::int32_t startScan,
+                                                                       std::int32_t endScan) {
+  const auto ms = RequireMassSpec("GetCompoundNamesForScanRange");
+  auto names = DataModel::MassSpecDevice::NewTextSet();
+  ms->AddNamesInScanRangeToSet(names, startScan, endScan);
+  return {names.begin(), names.end()};
 }
-std::vector<std::string> RawFileAccessBase::GetScanFiltersFromCompoundName(const std::string&) {
-  VELMOR_MS_MEMBER("GetScanFiltersFromCompoundName");
+std::vector<std::string> RawFileAccessBase::GetCompoundNames(const std::string& scanFilter) {
+  const auto names = RequireMassSpec("GetCompoundNames")->GetCompoundNameByScanFilter(scanFilter);
+  return {names.begin(), names.end()};
+}
+std::vector<std::string> RawFileAccessBase::GetScanFiltersFromCompoundName(const std::string& compoundName) {
+  return RequireMassSpec("GetScanFiltersFromCompoundName")->GetScanFiltersFromCompoundName(compoundName);
 }
 std::vector<std::vector<std::string>> RawFileAccessBase::GetScanFiltersFromCompoundNames(
-    const std::vector<std::string>&) {
-  VELMOR_MS_MEMBER("GetScanFiltersFromCompoundNames");
+    const std::vector<std::string>& compoundNames) {
+  return RequireMassSpec("GetScanFiltersFromCompoundName")->GetScanFiltersFromCompoundNames(compoundNames);
 }
-
-#undef VELMOR_MS_MEMBER
 
 // ---- chromatograms, logs, trailer, tune data, dependents, iteration ----
 

@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,22 @@ class MassSpecDevice : public DeviceBase, public Facade::Interfaces::IRecordRang
       std::int32_t precision);
   // The texts of the whole device's filters (mode Auto, 2 decimals), in list order.
   std::vector<std::string> GetAutoFilters();
+  // ---- Compound names ----------------------------------------------------------------------
+  // Names are the events' names; blank names are left out. Sets are in the current culture's
+  // text order, each text once; a requested compound matches without regard to case.
+  using TextSet = std::set<std::string, std::function<bool(const std::string&, const std::string&)>>;
+  static TextSet NewTextSet();
+  // The names of every segment event or, without segments, of every scan's event.
+  TextSet GetCompoundNames();
+  TextSet GetCompoundNamesForScanRange(std::int32_t firstScan, std::int32_t lastScan);
+  void AddNamesInScanRangeToSet(TextSet& set, std::int32_t firstScan, std::int32_t lastScan);
+  // The names of the events that pass `scanFilter`; none when the text is not a filter.
+  TextSet GetCompoundNameByScanFilter(const std::string& scanFilter);
+  // The auto-filter texts (run header's precision) of the events named `compoundName`.
+  std::vector<std::string> GetScanFiltersFromCompoundName(const std::string& compoundName);
+  // Per name, in the names' order, the texts GetScanFiltersFromCompoundName gives.
+  std::vector<std::vector<std::string>> GetScanFiltersFromCompoundNames(const std::vector<std::string>& compoundNames);
+
   // With accurate precursors the resolution of `precision`, else 0.4.
   static void SetPrecursorIonTolerance(StructWrappers::Scan::FilterScanEvent& filter, bool accuratePrecursors,
                                        std::int32_t precision) noexcept;
