@@ -1,8 +1,10 @@
 #include "container/records/LogDecoder.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/Exceptions.h"
+#include "container/io/InPlaceReader.h"
 #include "container/records/RecordBufferManager.h"
 
 namespace VelmorPexton::Corvane::Mirevo::DataModel {
@@ -47,68 +49,121 @@ const Facade::Interfaces::IMemoryReader& LogDecoder::ReaderFor(std::int64_t offs
   return *found.Reader;
 }
 
-std::string LogDecoder::DecodeCharString(const Facade::Interfaces::IMemoryReader& reader, std::int64_t& offset,
-                                         const DataDescriptor& descriptor) {
-  const auto bytes = reader.ReadBytes(offset, descriptor.ItemSize());
-  offset += descriptor.ItemSize();
-  std::string text;
-  for (const std::uint8_t b : bytes) {
-    if (b == 0) break;
-    text.push_back(b > 127 ? '?' : static_cast<char>(b));
+namespace {
+
+// One text byte per unit, cut before the first NUL; bytes above 127 become '?'.
+std::string CharText(const std::uint8_t* bytes, std::size_t count) {
+  if (count == 0) return {};
+  const void* nul = std::memchr(bytes, 0, count);
+  const std::size_t length =
+      nul != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - bytes) : count;
+  std::string text(reinterpret_cast<const char*>(bytes), length);
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) > 127) c = '?';
   }
   return text;
 }
 
-std::string LogDecoder::DecodeWideCharString(const Facade::Interfaces::IMemoryReader& reader, std::int64_t& offset,
-                                             const DataDescriptor& descriptor) {
+// The item decodings, written once for the reader itself and for a record held in place
+// (Readers::InPlaceReader), which reads what the reader reads.
+template <typename Reader>
+std::string DecodeCharString(const Reader& reader, std::int64_t& offset, const DataDescriptor& descriptor) {
+  std::string text;
+  const std::int32_t size = descriptor.ItemSize();
+  if (const std::uint8_t* at = size > 0 ? reader.DirectBytes(offset, static_cast<std::uint64_t>(size)) : nullptr) {
+    text = CharText(at, static_cast<std::size_t>(size));
+  } else {
+    const auto bytes = reader.ReadBytes(offset, size);
+    text = CharText(bytes.data(), bytes.size());
+  }
+  offset += size;
+  return text;
+}
+
+template <typename Reader>
+std::string DecodeWideCharString(const Reader& reader, std::int64_t& offset, const DataDescriptor& descriptor) {
   std::int64_t read = 0;
   std::string text = reader.ReadWideChars(offset, read, static_cast<std::uint32_t>(descriptor.LengthOrPrecision()));
   offset += read;
   return text;
 }
 
-DynamicValue LogDecoder::GetValue(std::int64_t& offset, const DataDescriptor& descriptor) const {
-  const auto& reader = ReaderFor(offset);
+// Hands the value to `emit` as its own type, so that a caller filling a list builds each value
+// in place.
+template <typename Reader, typename Emit>
+[[gnu::always_inline]] inline decltype(auto) DecodeValue(const Reader& reader, std::int64_t& offset,
+                                                         const DataDescriptor& descriptor, Emit&& emit) {
   const std::int64_t at = offset;
   switch (descriptor.DataType()) {
     case DataTypes::Empty:
     case DataTypes::EndOfDataType:
-      return {};
+      break;
     case DataTypes::Char:
       offset += 1;
-      return static_cast<std::int8_t>(reader.ReadByte(at));
+      return emit(static_cast<std::int8_t>(reader.ReadByte(at)));
     case DataTypes::TrueFalse:
     case DataTypes::YesNo:
     case DataTypes::OnOff:
       offset += 1;
-      return reader.ReadByte(at) != 0;
+      return emit(reader.ReadByte(at) != 0);
     case DataTypes::UnsignedChar:
       offset += 1;
-      return reader.ReadByte(at);
+      return emit(reader.ReadByte(at));
     case DataTypes::Short:
       offset += 2;
-      return reader.ReadShort(at);
+      return emit(reader.ReadShort(at));
     case DataTypes::UnsignedShort:
       offset += 2;
-      return reader.ReadUnsignedShort(at);
+      return emit(reader.ReadUnsignedShort(at));
     case DataTypes::Long:
       offset += 4;
-      return reader.ReadInt(at);
+      return emit(reader.ReadInt(at));
     case DataTypes::UnsignedLong:
       offset += 4;
-      return reader.ReadUnsignedInt(at);
+      return emit(reader.ReadUnsignedInt(at));
     case DataTypes::Float:
       offset += 4;
-      return reader.ReadFloat(at);
+      return emit(reader.ReadFloat(at));
     case DataTypes::Double:
       offset += 8;
-      return reader.ReadDouble(at);
+      return emit(reader.ReadDouble(at));
     case DataTypes::CharString:
-      return DecodeCharString(reader, offset, descriptor);
+      return emit(DecodeCharString(reader, offset, descriptor));
     case DataTypes::WideCharString:
-      return DecodeWideCharString(reader, offset, descriptor);
+      return emit(DecodeWideCharString(reader, offset, descriptor));
   }
-  return {};
+  return emit(std::monostate{});
+}
+
+}  // namespace
+
+DynamicValue LogDecoder::GetValue(std::int64_t& offset, const DataDescriptor& descriptor) const {
+  return DecodeValue(ReaderFor(offset), offset, descriptor, [](auto value) { return DynamicValue(std::move(value)); });
+}
+
+std::vector<DynamicValue> LogDecoder::GetAllValues(std::int64_t offset) const {
+  if (!descriptors_ || descriptors_->empty()) {
+    throw Data::InvalidOperationException("The descriptors for the blob cannot be null or empty!");
+  }
+  const auto& descriptors = *descriptors_;
+  std::vector<DynamicValue> values;
+  values.reserve(descriptors.size());
+  const auto append = [&values](auto value) { values.emplace_back(std::move(value)); };
+  if (!useBufferManager_) {
+    const Readers::InPlaceReader record(*reader_, offset, static_cast<std::uint64_t>(descriptors.TotalDataSize()));
+    if (record.Direct()) {
+      for (std::size_t i = 0; i < descriptors.size(); ++i) {
+        std::int64_t position = offset + descriptors.FieldOffset()[i];
+        DecodeValue(record, position, descriptors[i], append);
+      }
+      return values;
+    }
+  }
+  for (std::size_t i = 0; i < descriptors.size(); ++i) {
+    std::int64_t position = offset + descriptors.FieldOffset()[i];
+    values.push_back(GetValue(position, descriptors[i]));
+  }
+  return values;
 }
 
 DynamicValue LogDecoder::DecipherValue(std::int64_t& offset, const DataDescriptor& descriptor) const {
