@@ -88,7 +88,7 @@ struct Outcome {
   bool operator==(const Outcome&) const = default;
 };
 template <typename Decode>
-Outcome Run(Decode decode) {
+Outcome Attempt(Decode decode) {
   Outcome out;
   try {
     out.Values = decode();
@@ -125,8 +125,8 @@ TEST(LogDecoder, AWholeRecordDecodesAsItsItemsDoOneByOne) {
         std::make_shared<Readers::MemoryArrayReader>(bytes.Data()), std::make_shared<NoDirectBytesReader>(bytes.Data())};
     for (const auto& reader : readers) {
       const LogDecoder decoder(reader, header);
-      const Outcome whole = Run([&] { return decoder.GetAllValues(kAt); });
-      EXPECT_EQ(whole, Run([&] { return LabelValueBlob(kAt).GetAllValues(&decoder); }));
+      const Outcome whole = Attempt([&] { return decoder.GetAllValues(kAt); });
+      EXPECT_EQ(whole, Attempt([&] { return LabelValueBlob(kAt).GetAllValues(&decoder); }));
       EXPECT_EQ(whole.Error.empty(), n == record.size());
     }
   }
@@ -141,9 +141,9 @@ TEST(LogDecoder, AWholeRecordDecodesAsItsItemsDoOneByOne) {
   EXPECT_EQ(decoder.GetAllValues(0), expected);
 
   const LogDecoder withoutItems(std::make_shared<Readers::MemoryArrayReader>(record), std::make_shared<DataDescriptors>());
-  EXPECT_EQ(Run([&] { return withoutItems.GetAllValues(0); }),
-            Run([&] { return LabelValueBlob(0).GetAllValues(&withoutItems); }));
-  EXPECT_THAT(Run([&] { return withoutItems.GetAllValues(0); }).Error,
+  EXPECT_EQ(Attempt([&] { return withoutItems.GetAllValues(0); }),
+            Attempt([&] { return LabelValueBlob(0).GetAllValues(&withoutItems); }));
+  EXPECT_THAT(Attempt([&] { return withoutItems.GetAllValues(0); }).Error,
               ::testing::HasSubstr("The descriptors for the blob cannot be null or empty!"));
 }
 
