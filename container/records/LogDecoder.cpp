@@ -1,7 +1,6 @@
 #include "container/records/LogDecoder.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "base/Exceptions.h"
 #include "container/io/InPlaceReader.h"
@@ -52,14 +51,15 @@ const Facade::Interfaces::IMemoryReader& LogDecoder::ReaderFor(std::int64_t offs
 namespace {
 
 // One text byte per unit, cut before the first NUL; bytes above 127 become '?'.
-std::string CharText(const std::uint8_t* bytes, std::size_t count) {
-  if (count == 0) return {};
-  const void* nul = std::memchr(bytes, 0, count);
-  const std::size_t length =
-      nul != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - bytes) : count;
+inline std::string CharText(const std::uint8_t* bytes, std::size_t count) {
+  std::size_t length = 0;
+  bool high = false;
+  for (; length < count && bytes[length] != 0; ++length) high |= bytes[length] > 127;
   std::string text(reinterpret_cast<const char*>(bytes), length);
-  for (char& c : text) {
-    if (static_cast<unsigned char>(c) > 127) c = '?';
+  if (high) {
+    for (char& c : text) {
+      if (static_cast<unsigned char>(c) > 127) c = '?';
+    }
   }
   return text;
 }
@@ -67,7 +67,7 @@ std::string CharText(const std::uint8_t* bytes, std::size_t count) {
 // The item decodings, written once for the reader itself and for a record held in place
 // (Readers::InPlaceReader), which reads what the reader reads.
 template <typename Reader>
-std::string DecodeCharString(const Reader& reader, std::int64_t& offset, const DataDescriptor& descriptor) {
+inline std::string DecodeCharString(const Reader& reader, std::int64_t& offset, const DataDescriptor& descriptor) {
   std::string text;
   const std::int32_t size = descriptor.ItemSize();
   if (const std::uint8_t* at = size > 0 ? reader.DirectBytes(offset, static_cast<std::uint64_t>(size)) : nullptr) {
