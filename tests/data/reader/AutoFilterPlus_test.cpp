@@ -65,13 +65,13 @@ std::shared_ptr<Interfaces::IScanFilter> FilterOf(const Spec& spec) {
   return filter;
 }
 
-// "ms" and "msN" (any case) parse to filters of that order, "" to the filter of every scan;
-// nothing else parses.
+// "ms" and "msN" (any case) parse to filters of that order, "" and "any" to the filter of
+// every scan; nothing else parses.
 std::shared_ptr<Interfaces::IScanFilter> ParseOrder(const std::string& text, std::int32_t) {
   std::string lower;
   for (const char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   Spec spec{text};
-  if (lower.empty()) {
+  if (lower.empty() || lower == "any") {
     spec.order = MSOrderType::Any;
   } else if (lower == "ms") {
     spec.order = MSOrderType::Ms;
@@ -84,7 +84,7 @@ std::shared_ptr<Interfaces::IScanFilter> ParseOrder(const std::string& text, std
 }
 
 // One scan per filter, scan n at 0.1 * n minutes.
-std::shared_ptr<Testing::InMemoryRawData> Reader(const std::vector<Spec>& specs) {
+std::shared_ptr<Testing::InMemoryFile> FileOf(const std::vector<Spec>& specs) {
   auto file = std::make_shared<Testing::InMemoryFile>();
   file->FilterParser = ParseOrder;
   auto& ms = file->Devices.emplace_back();
@@ -94,8 +94,40 @@ std::shared_ptr<Testing::InMemoryRawData> Reader(const std::vector<Spec>& specs)
     auto& scan = ms.AddScan(number, 0.1 * number, {100.0}, {1.0});
     scan.Filter = FilterOf(spec);
   }
-  return Testing::InMemoryRawData::Open(file);
+  return file;
 }
+
+std::shared_ptr<Testing::InMemoryRawData> Reader(const std::vector<Spec>& specs) {
+  return Testing::InMemoryRawData::Open(FileOf(specs));
+}
+
+// A reader whose filter lists hold a missing filter, and whose accurate lists are one filter
+// whose text tells how it was asked for: "accurate <mode>/<decimals> <first>-<last>".
+class AskingReader : public Testing::InMemoryRawData {
+ public:
+  using InMemoryRawData::InMemoryRawData;
+  std::vector<std::shared_ptr<Interfaces::IScanFilter>> GetFilters() override {
+    return WithMissing(InMemoryRawData::GetFilters());
+  }
+  std::vector<std::shared_ptr<Interfaces::IScanFilter>> GetFiltersForScanRange(std::int32_t startScan,
+                                                                              std::int32_t endScan) override {
+    return WithMissing(InMemoryRawData::GetFiltersForScanRange(startScan, endScan));
+  }
+  std::vector<std::shared_ptr<Interfaces::IScanFilter>> GetAccurateFiltersForScanRange(
+      std::int32_t startScan, std::int32_t endScan, FilterPrecisionMode mode, std::int32_t decimalPlaces) override {
+    const std::string text = "accurate " + std::to_string(static_cast<int>(mode)) + "/" +
+                             std::to_string(decimalPlaces) + " " + std::to_string(startScan) + "-" +
+                             std::to_string(endScan);
+    return WithMissing({FilterOf({text})});
+  }
+
+ private:
+  static std::vector<std::shared_ptr<Interfaces::IScanFilter>> WithMissing(
+      std::vector<std::shared_ptr<Interfaces::IScanFilter>> filters) {
+    filters.insert(filters.begin(), nullptr);
+    return filters;
+  }
+};
 
 // An entry as one text: a name-only entry as "[name]", a named one as its named text.
 std::vector<std::string> Texts(const Interfaces::IEnhancedAutoFilter& builder) {
@@ -205,12 +237,14 @@ TEST(AutoFilterPlusTest, ActivationEntriesSkipQuadrupoleScansAndOtherTypes) {
 }
 
 TEST(AutoFilterPlusTest, UniqueFiltersWithCompoundNames) {
-  // In device order: an unnamed MS, Beta MS2, Alpha MS2, Beta MS, an unnamed MS2.
+  // In device order: an unnamed MS, Beta MS2, alpha MS2, Beta MS, an unnamed MS2, Beta MS2.
+  // A lower-case "alpha" sorts first by culture but after "Beta" by code point.
   const std::vector<Spec> specs = {{"ms u", MSOrderType::Ms},
                                    {"ms2 b", MSOrderType::Ms2, "Beta"},
-                                   {"ms2 a", MSOrderType::Ms2, "Alpha"},
+                                   {"ms2 a", MSOrderType::Ms2, "alpha"},
                                    {"ms", MSOrderType::Ms, "Beta"},
-                                   {"ms2 u", MSOrderType::Ms2}};
+                                   {"ms2 u", MSOrderType::Ms2},
+                                   {"ms2 c", MSOrderType::Ms2, "Beta"}};
   struct Case {
     const char* label;
     const char* mustContain;
@@ -219,14 +253,18 @@ TEST(AutoFilterPlusTest, UniqueFiltersWithCompoundNames) {
     TextList expected;
   } const cases[] = {
       {"all, named first", "", true, ": ",
-       {"[Beta]", "Alpha: ms2 a", "Beta: ms", "Beta: ms2 b", "ms u", "ms2 u"}},
+       {"[Beta]", "alpha: ms2 a", "Beta: ms", "Beta: ms2 b", "Beta: ms2 c", "ms u", "ms2 u"}},
       {"a blank subset is no subset", " \t", true, ": ",
-       {"[Beta]", "Alpha: ms2 a", "Beta: ms", "Beta: ms2 b", "ms u", "ms2 u"}},
-      {"every other filter", "ms2", true, ": ", {"Alpha: ms2 a", "Beta: ms2 b", "ms2 u"}},
+       {"[Beta]", "alpha: ms2 a", "Beta: ms", "Beta: ms2 b", "Beta: ms2 c", "ms u", "ms2 u"}},
+      {"every other filter: no name-only entry", "ms2", true, ": ",
+       {"alpha: ms2 a", "Beta: ms2 b", "Beta: ms2 c", "ms2 u"}},
       {"a subset that matches nothing", "ms5", true, ": ", {}},
-      {"a subset that matches all", "", true, " | ",
-       {"[Beta]", "Alpha | ms2 a", "Beta | ms", "Beta | ms2 b", "ms u", "ms2 u"}},
-      {"names left out keep the device order", "", false, ": ", {"ms u", "ms2 b", "ms2 a", "ms", "ms2 u"}},
+      {"a subset that matches all", "any", true, ": ",
+       {"alpha: ms2 a", "Beta: ms", "Beta: ms2 b", "Beta: ms2 c", "ms u", "ms2 u"}},
+      {"another separator", "", true, " | ",
+       {"[Beta]", "alpha | ms2 a", "Beta | ms", "Beta | ms2 b", "Beta | ms2 c", "ms u", "ms2 u"}},
+      {"names left out keep the device order", "", false, ": ",
+       {"ms u", "ms2 b", "ms2 a", "ms", "ms2 u", "ms2 c"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -236,6 +274,19 @@ TEST(AutoFilterPlusTest, UniqueFiltersWithCompoundNames) {
     builder->AddUniqueFilters(c.mustContain);
     EXPECT_EQ(Texts(*builder), c.expected);
   }
+}
+
+TEST(AutoFilterPlusTest, NameOnlyEntriesOncePerRepeatedCompoundInTheOrderTheyRepeat) {
+  // Sorted without regard to case first, "beta: c" splits the "Beta" entries into two runs;
+  // the compound still gets one name-only entry, after "alpha", which repeats first.
+  const std::vector<Spec> specs = {{"e", MSOrderType::Ms, "Beta"},  {"c", MSOrderType::Ms, "beta"},
+                                   {"a", MSOrderType::Ms, "Beta"},  {"y", MSOrderType::Ms, "alpha"},
+                                   {"d", MSOrderType::Ms, "Beta"},  {"b", MSOrderType::Ms, "Beta"},
+                                   {"x", MSOrderType::Ms, "alpha"}, {"z", MSOrderType::Ms, "gamma"}};
+  auto builder = AutoFilterPlus::EnhancedAutoFilter(Reader(specs));
+  builder->AddUniqueFilters("");
+  EXPECT_EQ(Texts(*builder), (TextList{"[alpha]", "[Beta]", "alpha: x", "alpha: y", "Beta: a", "Beta: b", "beta: c",
+                                       "Beta: d", "Beta: e", "gamma: z"}));
 }
 
 TEST(AutoFilterPlusTest, UniqueFiltersAppendAndRejectAnUnparsableSubset) {
@@ -275,8 +326,8 @@ TEST(AutoFilterPlusTest, MergeCvValuesFoldsVoltageVariants) {
       {"by compound",
        {{"ms", MSOrderType::Ms, "Beta", {}, ScanModeType::Full, "-40"},
         {"ms", MSOrderType::Ms, "Beta", {}, ScanModeType::Full, "-60"},
-        {"ms a", MSOrderType::Ms, "Alpha", {}, ScanModeType::Full, "-40"}},
-       {"", "Alpha: ms a", "[Beta]", "Beta: ms"}},
+        {"ms a", MSOrderType::Ms, "alpha", {}, ScanModeType::Full, "-40"}},
+       {"", "alpha: ms a", "[Beta]", "Beta: ms"}},
       {"nothing to merge", {{"ms2", MSOrderType::Ms2}, {"ms"}}, {"", "ms", "ms2"}},
   };
   for (const Case& c : cases) {
@@ -292,6 +343,27 @@ TEST(AutoFilterPlusTest, MergeCvValuesFoldsVoltageVariants) {
       }
     }
   }
+}
+
+TEST(AutoFilterPlusTest, MergeCvValuesKeepsTheFirstEntryOfAKeyAndMergesSharedFilters) {
+  // The filter without a voltage comes first, so its entry is the one kept.
+  auto builder = AutoFilterPlus::EnhancedAutoFilter(
+      Reader({{"ms"}, {"ms", MSOrderType::Ms, "", {}, ScanModeType::Full, "-40"}}));
+  builder->AddUniqueFilters("");
+  builder->MergeCvValues();
+  auto list = builder->FilterList();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]->ScanFilter()->CompensationVoltage(), TriState::Off);
+
+  // Adding the distinct filters twice gives entries that share one filter object; each of
+  // them merges, and every entry's text is still its filter's text.
+  builder = AutoFilterPlus::EnhancedAutoFilter(Reader({{"ms", MSOrderType::Ms, "", {}, ScanModeType::Full, "-40"},
+                                                       {"ms", MSOrderType::Ms, "", {}, ScanModeType::Full, "-60"}}));
+  builder->AddUniqueFilters("");
+  builder->AddUniqueFilters("");
+  builder->MergeCvValues();
+  EXPECT_EQ(Texts(*builder), (TextList{"ms"}));
+  for (const auto& entry : builder->FilterList()) EXPECT_EQ(entry->Filter(), entry->ScanFilter()->ToString());
 }
 
 TEST(AutoFilterPlusTest, FileWithoutFiltersOrWithoutMsDevice) {
@@ -325,7 +397,8 @@ TEST(AutoFilterPlusTest, FileWithoutFiltersOrWithoutMsDevice) {
 }
 
 TEST(AutoFilterPlusTest, TimeLimitsAndModesChooseTheFilters) {
-  // Scans 1..4 at 0.1 .. 0.4 minutes: MS, MS2, MS, MS3.
+  // Scans 1..4 at 0.1 .. 0.4 minutes: MS, MS2, MS, MS3. The reader's lists also hold a
+  // missing filter, which gives no entry.
   const std::vector<Spec> specs = {
       {"ms"}, {"ms2", MSOrderType::Ms2}, {"ms"}, {"ms3", MSOrderType::Ms3}};
   using Make = std::shared_ptr<Interfaces::IEnhancedAutoFilter> (*)(std::shared_ptr<Interfaces::IRawDataPlus>);
@@ -335,19 +408,25 @@ TEST(AutoFilterPlusTest, TimeLimitsAndModesChooseTheFilters) {
     TextList expected;
   } const cases[] = {
       {"whole file", [](auto f) { return AutoFilterPlus::EnhancedAutoFilter(f); }, {"ms", "ms2", "ms3"}},
+      {"whole file, auto",
+       [](auto f) { return AutoFilterPlus::EnhancedAutoFilter(f, FilterPrecisionMode::Auto, 4); },
+       {"ms", "ms2", "ms3"}},
       {"whole file, accurate",
        [](auto f) { return AutoFilterPlus::EnhancedAutoFilter(f, FilterPrecisionMode::Specified, 4); },
-       {"ms", "ms2", "ms3"}},
+       {"accurate 2/4 -1--1"}},
       {"first scan", [](auto f) { return AutoFilterPlus::EnhancedAutoFilter(f, 0.0, 0.12); }, {"ms"}},
       {"middle scans", [](auto f) { return AutoFilterPlus::EnhancedAutoFilter(f, 0.12, 0.33); }, {"ms2", "ms"}},
       {"middle scans, accurate",
        [](auto f) { return AutoFilterPlus::EnhancedAutoFilter(f, 0.12, 0.33, FilterPrecisionMode::Instrument); },
-       {"ms2", "ms"}},
+       {"accurate 1/2 2-3"}},
+      {"middle scans, accurate to 3 decimals",
+       [](auto f) { return AutoFilterPlus::EnhancedAutoFilter(f, 0.12, 0.33, FilterPrecisionMode::Specified, 3); },
+       {"accurate 2/3 2-3"}},
       {"after the last scan", [](auto f) { return AutoFilterPlus::EnhancedAutoFilter(f, 0.5, 0.6); }, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    auto builder = c.make(Reader(specs));
+    auto builder = c.make(std::make_shared<AskingReader>(FileOf(specs)));
     builder->AddUniqueFilters("");
     EXPECT_EQ(Texts(*builder), c.expected);
   }
