@@ -99,6 +99,8 @@ BandedData Histogram(const std::vector<double>& values, std::int32_t bands) {
   bool banded = false;
   if (*lowest < *highest) {
     width = (*highest - *lowest) / bands;
+    // A range wider than the largest double still has a finite band width.
+    if (!std::isfinite(width)) width = *highest / bands - *lowest / bands;
     lowerEdge = *lowest;
     count = bands;
     banded = true;
