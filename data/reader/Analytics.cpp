@@ -346,7 +346,9 @@ std::vector<double> Analytics::ScanDurations() {
     }
   }
   if (key >= 0) {
-    for (std::int32_t scan : FilteredScans()) durations.push_back(NumberOrZero(reader_->GetTrailerExtraValue(scan, key)));
+    for (std::int32_t scan : FilteredScans()) {
+      durations.push_back(NumberOrZero(reader_->GetTrailerExtraValue(scan, key)));
+    }
     return durations;
   }
   // Without the instrument's own figure a scan lasts until the next scan of the device starts.

@@ -14,6 +14,7 @@
 #include "base/Exceptions.h"
 #include "data/events/ScanEventBuilder.h"
 #include "data/records/HeaderItem.h"
+#include "tests/data/reader/DetectorOnlyReader.h"
 #include "tests/data/reader/ReaderExtensionsFixture.h"
 
 namespace VelmorPexton::Corvane::Data::Business {
@@ -501,6 +502,24 @@ TEST(AnalyticsTrendTest, SmallTrendsNameTheirCategories) {
     EXPECT_EQ(status.first, c.codes) << c.name;
     EXPECT_EQ(status.second, c.names) << c.name;
   }
+}
+
+TEST(AnalyticsDeviceReaderTest, ADeviceReaderIsCheckedByItsConfigurationAndReadsTheLogAsStored) {
+  auto file = TimedFile({0.0, 0.1, 0.3});
+  auto& ms = file->Devices[0];
+  ms.StatusLogHeader = {Item("Vacuum", GenericDataTypes::DOUBLE)};
+  ms.StatusLog = {InMemoryStatusRecord{0.3f, {1.0}}, InMemoryStatusRecord{0.1f, {2.0}}};
+
+  Analytics msReader(std::make_shared<Interfaces::DetectorOnlyReader>(Testing::OpenMs(file), Device::MS));
+  EXPECT_EQ(msReader.Mode(), Analytics::SuppliedInterface::DetectorPlusMode);
+  ExpectNear(msReader.ScanDurations(), {6, 12, 12}, "durations");
+  EXPECT_EQ(msReader.StatusValueTrendFromKey(0, DataFilter::AllData), (std::vector<double>{1.0, 2.0}));
+  // The whole-file reader reads the same log in time order.
+  EXPECT_EQ(Open(file).StatusValueTrendFromKey(0, DataFilter::AllData), (std::vector<double>{2.0, 1.0}));
+
+  Analytics uvReader(std::make_shared<Interfaces::DetectorOnlyReader>(Testing::OpenMs(file), Device::UV));
+  EXPECT_TRUE(uvReader.FilteredScanTimes().empty());
+  EXPECT_TRUE(uvReader.ScanDurations().empty());
 }
 
 }  // namespace
