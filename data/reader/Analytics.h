@@ -11,9 +11,11 @@
 //    and NaN takes no part in a mean;
 //  - a delta time next to a scan whose time is NaN is left out; a scan duration that would
 //    need such a time reuses the previous duration, as the last scan does;
-//  - a trend leaves out values the log does not hold (nothing stored), and a signal leaves out
-//    points whose time is NaN;
-//  - a field that no record holds gives empty trends.
+//  - a trend leaves out NaN values and values the log does not hold (nothing stored), so a
+//    field that no scan stores gives an empty trend; a signal leaves out points whose time is
+//    NaN;
+//  - a status record too short to hold the field fails with an index error, a key outside the
+//    header with an argument-out-of-range error naming indexOfKey.
 #include <cstdint>
 #include <memory>
 #include <string>
