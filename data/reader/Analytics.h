@@ -78,7 +78,6 @@ class Analytics {
   // How many distinct texts become categories (used clamped to 3..1000).
   std::int32_t MaxTextCategories() const { return maxTextCategories_; }
   void SetMaxTextCategories(std::int32_t value) { maxTextCategories_ = value; }
-  SuppliedInterface Mode() const { return mode_; }
 
   // Statistics. A null `data` is "no array".
   static double Average(const std::vector<double>* data);

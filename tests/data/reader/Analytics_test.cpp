@@ -181,7 +181,6 @@ TEST(AnalyticsTest, NewAnalyticsCoverEveryScanOfTheWholeFile) {
   EXPECT_EQ(analytics.Filter(), "");
   EXPECT_TRUE(analytics.CompoundNames().empty());
   EXPECT_EQ(analytics.MaxTextCategories(), 10);
-  EXPECT_EQ(analytics.Mode(), Analytics::SuppliedInterface::RawPlusMode);
   EXPECT_EQ(Analytics::ElapsedKey, "Elapsed Scan Time (sec):");
   EXPECT_THROW(Analytics(nullptr), ArgumentNullException);
 }
@@ -511,7 +510,6 @@ TEST(AnalyticsDeviceReaderTest, ADeviceReaderIsCheckedByItsConfigurationAndReads
   ms.StatusLog = {InMemoryStatusRecord{0.3f, {1.0}}, InMemoryStatusRecord{0.1f, {2.0}}};
 
   Analytics msReader(std::make_shared<Interfaces::DetectorOnlyReader>(Testing::OpenMs(file), Device::MS));
-  EXPECT_EQ(msReader.Mode(), Analytics::SuppliedInterface::DetectorPlusMode);
   ExpectNear(msReader.ScanDurations(), {6, 12, 12}, "durations");
   EXPECT_EQ(msReader.StatusValueTrendFromKey(0, DataFilter::AllData), (std::vector<double>{1.0, 2.0}));
   // The whole-file reader reads the same log in time order.
