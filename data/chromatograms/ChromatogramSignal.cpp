@@ -99,7 +99,9 @@ std::vector<std::shared_ptr<ChromatogramSignal>> ChromatogramSignal::FromChromat
   const std::size_t count = std::min(static_cast<std::size_t>(traces), held);
   signals.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
-    if (auto peaks = EntryAt(basePeaks, i)) {
+    // An empty base-peak array is a trace without base-peak data, as a signal made without
+    // them or cloned carries; taking it as data would lose the trace's points.
+    if (auto peaks = EntryAt(basePeaks, i); peaks && !peaks->empty()) {
       signals.push_back(FromTimeIntensityScanBasePeak(EntryAt(positions, i), EntryAt(intensities, i),
                                                       EntryAt(scans, i), std::move(peaks)));
     } else {

@@ -80,6 +80,8 @@ TEST(ChromatogramSignalTest, CopiesOwnTheirArrays) {
   EXPECT_EQ(*clone->SignalIntensities(), *source->SignalIntensities());
   EXPECT_EQ(*clone->SignalScans(), *source->SignalScans());
   EXPECT_EQ(*clone->SignalBasePeakMasses(), *source->SignalBasePeakMasses());
+  EXPECT_NE(clone->SignalScans(), source->SignalScans());
+  EXPECT_NE(clone->SignalBasePeakMasses(), source->SignalBasePeakMasses());
   clone->Delay(1.0);
   EXPECT_DOUBLE_EQ(source->StartTime(), 1.0);
 
@@ -118,6 +120,18 @@ TEST(ChromatogramSignalTest, WrappedDataSharesTheSignalsArraysAndUnwrapsInOrder)
   const auto fromBroken = ChromatogramSignal::FromChromatogramData(ChromatogramSignal::ToChromatogramData({broken}));
   ASSERT_EQ(fromBroken.size(), 1u);
   EXPECT_EQ(fromBroken[0], nullptr);
+
+  // A signal whose base-peak array is empty (a clone of one without base peaks) keeps its
+  // points when unwrapped.
+  auto withoutPeaks = ChromatogramSignal::FromTimeIntensityScan(MakeSharedArray({1.0, 2.0}), MakeSharedArray({3.0, 4.0}),
+                                                                MakeSharedArray<std::int32_t>({5, 6}))
+                          ->Clone();
+  ASSERT_NE(withoutPeaks->SignalBasePeakMasses(), nullptr);
+  const auto fromClone = ChromatogramSignal::FromChromatogramData(ChromatogramSignal::ToChromatogramData({withoutPeaks}));
+  ASSERT_EQ(fromClone.size(), 1u);
+  ASSERT_NE(fromClone[0], nullptr);
+  EXPECT_EQ(fromClone[0]->SignalTimes(), withoutPeaks->SignalTimes());
+  EXPECT_FALSE(fromClone[0]->HasBasePeakData());
 
   EXPECT_EQ(ChromatogramSignal::ToChromatogramData({})->Length(), 0);
   EXPECT_THROW(ChromatogramSignal::ToChromatogramData({first, nullptr}), ArgumentNullException);
