@@ -266,14 +266,14 @@ TEST(AnalyticsScanTimesTest, DurationsComeFromTheLastNumericElapsedTimeItem) {
   const std::string key(Analytics::ElapsedKey);
   ms.TrailerExtraHeader = {Item(key, GenericDataTypes::DOUBLE), Item("Ion time", GenericDataTypes::FLOAT),
                            Item(key, GenericDataTypes::LONG), Item(key, GenericDataTypes::CHAR_STRING)};
-  const std::int32_t whole[] = {2, 3, 4};
+  const DynamicValue whole[] = {std::int32_t{2}, DynamicValue{}, std::int32_t{4}};
   for (std::size_t i = 0; i < ms.Scans.size(); ++i) {
     ms.Scans[i].TrailerExtra = {0.5 * static_cast<double>(i + 1), 1.0f, whole[i], std::string("n/a")};
   }
   Analytics analytics = Open(file);
   // The text item does not count; of the two numeric ones the later is taken, integers as
-  // they are.
-  ExpectNear(analytics.ScanDurations(), {2, 3, 4}, "all scans");
+  // they are, and a scan that stores nothing lasts 0.
+  ExpectNear(analytics.ScanDurations(), {2, 0, 4}, "all scans");
   analytics.SetFilter("ms");
   ExpectNear(analytics.ScanDurations(), {2, 4}, "ms scans");
   const BandedData bands = analytics.GetScanDurationBands(2);
@@ -281,6 +281,24 @@ TEST(AnalyticsScanTimesTest, DurationsComeFromTheLastNumericElapsedTimeItem) {
   EXPECT_EQ(Values(bands.BandData()), (std::vector<double>{1, 1}));
   EXPECT_EQ(ArgumentFailure([&] { analytics.GetScanDurationBands(0); }),
             (std::pair<std::string, std::string>{"Bands must be > 0", "bands"}));
+}
+
+TEST(AnalyticsScanTimesTest, AWholeFileReaderTurnsToItsFirstMassSpectrometer) {
+  auto file = std::make_shared<InMemoryFile>();
+  Testing::InstallOrderParser(*file);
+  auto& uv = file->Devices.emplace_back();
+  uv.Type = Device::UV;
+  uv.AddScan(1, 0.05, {250.0}, {5.0});
+  auto& ms = file->Devices.emplace_back();
+  ms.AddScan(1, 0.0, {100.0}, {1.0}, "ms");
+  ms.AddScan(2, 0.1, {100.0}, {1.0}, "ms");
+  auto reader = InMemoryRawData::Open(file);
+  reader->SelectInstrument(Device::UV, 1);
+  Analytics analytics(reader);
+  const auto pairs = analytics.FilteredScanTimes();
+  ASSERT_EQ(pairs.size(), 2u);
+  EXPECT_DOUBLE_EQ(pairs[1].second, 0.1);
+  ExpectNear(analytics.ScanDurations(), {6, 6}, "durations");
 }
 
 // A file with a UV detector only; its status log still reads.
@@ -420,6 +438,7 @@ TEST(AnalyticsTrendTest, StatusSignalRepairsStandingAndRestartingClocks) {
   const Case cases[] = {
       {"a leading standing clock is spread out", {0, 0, 0, 3}, 0, {0, 1, 2, 3}},
       {"a restart keeps only the new run", {5, 4}, 0, {4}},
+      {"a restart starts the clock again from its own time", {5, 4, 4, 6}, 0, {4, 4.000001, 6}},
       {"a later standing clock is nudged", {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 1, 1, 2}, 5, {1, 1.000001, 2}},
       {"duplicates after the first later time are only nudged", {0, 1, 1, 1}, 0, {0, 1, 1.000001, 1.000002}},
       {"a NaN time has no point", {0, std::numeric_limits<float>::quiet_NaN(), 2}, 0, {0, 2}},
