@@ -69,20 +69,26 @@ std::shared_ptr<DI::IInstrumentMethodExporter> InstrumentMethodExporterFactory::
   return factory.SpecifiedMethod()({std::any(fileName)});
 }
 
-std::shared_ptr<DI::IInstrumentMethodWriter> InstrumentMethodWriterFactory::CreateInstrumentMethodWriter(
-    const std::string& fileName) {
-  if (Platform::IsBlank(fileName)) throw ArgumentNullException("fileName", "File name cannot be empty.");
+namespace {
+
+// Both forms go through one binding, made on the first call of either.
+std::shared_ptr<DI::IInstrumentMethodWriter> CreateWriterThroughBinding(const std::string& fileName) {
   static ObjectFactory<DI::IInstrumentMethodWriter> factory(Names::InstrumentMethodWriterAdapter, Names::ReaderLibrary,
                                                             Names::InstrumentMethodWriterCreator,
                                                             Types{typeid(std::string)}, true);
   return factory.SpecifiedMethod()({std::any(fileName)});
 }
 
+}  // namespace
+
+std::shared_ptr<DI::IInstrumentMethodWriter> InstrumentMethodWriterFactory::CreateInstrumentMethodWriter(
+    const std::string& fileName) {
+  if (Platform::IsBlank(fileName)) throw ArgumentNullException("fileName", "File name cannot be empty.");
+  return CreateWriterThroughBinding(fileName);
+}
+
 std::shared_ptr<DI::IInstrumentMethodWriter> InstrumentMethodWriterFactory::CreateInstrumentMethodWriter() {
-  static ObjectFactory<DI::IInstrumentMethodWriter> factory(Names::InstrumentMethodWriterAdapter, Names::ReaderLibrary,
-                                                            Names::InstrumentMethodWriterCreator,
-                                                            Types{typeid(std::string)}, true);
-  return factory.SpecifiedMethod()({std::any(std::string())});
+  return CreateWriterThroughBinding(std::string());
 }
 
 std::shared_ptr<DI::ISequenceFileWriter> SequenceFileWriterFactory::CreateSequenceFileWriter(const std::string& fileName,

@@ -40,13 +40,19 @@ class FakeDeviceMethod : public DI::IDeviceMethod {
   StreamTable streams_;
 };
 
+// Streams that the next device methods made by the writers' side start with (none unless a
+// test says so).
+DI::IDeviceMethod::StreamTable gSeededStreams;
+
 // In this test program the writers' device methods are the fakes above: registered before
 // any test runs, so that the factory's one binding always finds them.
 const bool kDeviceMethodsRegistered = [] {
   ObjectFactoryRegistry::Register(
       FactoryNames::DeviceMethodAdapter, FactoryNames::DeviceMethodCreator,
       [](const std::vector<std::any>&) {
-        return std::any(std::shared_ptr<DI::IDeviceMethod>(std::make_shared<FakeDeviceMethod>()));
+        auto method = std::make_shared<FakeDeviceMethod>();
+        method->GetStreamBytes() = gSeededStreams;
+        return std::any(std::shared_ptr<DI::IDeviceMethod>(method));
       },
       {});
   return true;
@@ -105,7 +111,7 @@ TEST(NameBoundFactoriesTest, WriterFactoriesCheckTheirArgumentsBeforeTheCall) {
       ADD_FAILURE();
     } catch (const ArgumentNullException& e) {
       EXPECT_EQ(e.ParamName(), "fileName");
-      EXPECT_EQ(std::string(e.what()).rfind("File name cannot be empty.", 0), 0u) << e.what();
+      EXPECT_STREQ(e.what(), "File name cannot be empty.");
     }
   }
   try {
@@ -138,6 +144,45 @@ TEST(NameBoundFactoriesTest, DeviceMethodsStartEmptyOrAsACopyOfADevicesData) {
   const auto copy = DeviceMethodFactory::CreateDeviceMethod(data);
   EXPECT_EQ(copy->MethodText(), "Flow 0.3 mL/min");
   EXPECT_EQ(copy->GetStreamBytes(), (DI::IDeviceMethod::StreamTable{{"A", {1}}, {"B", {2, 3}}}));
+
+  // A stream the new method already holds is not overwritten by the device's copy.
+  gSeededStreams = {{"B", {9}}};
+  try {
+    DeviceMethodFactory::CreateDeviceMethod(data);
+    ADD_FAILURE();
+  } catch (const ArgumentException& e) {
+    EXPECT_STREQ(e.what(), "An item with the same key has already been added. Key: B");
+  }
+  gSeededStreams.clear();
+}
+
+class NullWriterTarget : public DI::IInstrumentMethodWriter {
+ public:
+  std::string FileName() const override { return ""; }
+  bool HasError() const override { return false; }
+  std::string ErrorMessage() const override { return ""; }
+  std::shared_ptr<DI::IFileHeader> FileHeader() const override { return nullptr; }
+  void UpdateFileHeader(const DI::IFileHeader&) override {}
+  void UpdateFileHeaderDescription(const std::string&) override {}
+  DeviceTable& GetDevices() override { return devices_; }
+  bool Save() override { return false; }
+  bool SaveAs(const std::string&) override { return false; }
+
+ private:
+  DeviceTable devices_;
+};
+
+TEST(NameBoundFactoriesTest, BothFormsOfTheMethodWriterFactoryShareItsOneBinding) {
+  // The first call binds, finding nothing; a writer registered afterwards is not seen by
+  // either form, as the binding is made once for the class.
+  EXPECT_THROW(InstrumentMethodWriterFactory::CreateInstrumentMethodWriter("a.meth"), TargetInvocationException);
+  ObjectFactoryRegistry::Register(FactoryNames::InstrumentMethodWriterAdapter,
+                                  FactoryNames::InstrumentMethodWriterCreator, [](const std::vector<std::any>&) {
+                                    return std::any(std::shared_ptr<DI::IInstrumentMethodWriter>(
+                                        std::make_shared<NullWriterTarget>()));
+                                  });
+  EXPECT_THROW(InstrumentMethodWriterFactory::CreateInstrumentMethodWriter(), TargetInvocationException);
+  EXPECT_THROW(InstrumentMethodWriterFactory::CreateInstrumentMethodWriter("a.meth"), TargetInvocationException);
 }
 
 class FakeWriter : public DI::IInstrumentMethodWriter {
