@@ -60,6 +60,9 @@ TEST(PrecursorChromatogramRequestTest, GivesThePrecursorAtItsIndexForMsnScansOnl
     EXPECT_EQ(request.ValueForScan(Scan(c.order, c.precursors)), c.expected) << c.what;
   }
   PrecursorChromatogramRequest request;
+  EXPECT_EQ(request.Index(), 0);
+  EXPECT_FALSE(request.RetentionTimeRange());
+  EXPECT_FALSE(request.ScanSelector());
   EXPECT_EQ(request.ValueForScan(EventOnlyScan(nullptr)), 0.0);
   EXPECT_FALSE(request.RequiresScanData());
 }

@@ -56,6 +56,7 @@ DB::RawFile Summarise(DI::IRawDataPlus& reader) {
     if (type == Device::UV) instrument = uv.emplace_back(std::make_shared<DB::UVInstrument>());
     if (!instrument) continue;
     const auto data = reader.GetInstrumentData();
+    instrument->SetDeviceType(type);
     instrument->SetName(data->Name());
     instrument->SetModel(data->Model());
     instrument->SetSerialNumber(data->SerialNumber());
@@ -87,10 +88,32 @@ class RawFileSummaryTest : public ::testing::Test {
     example.SetInstrumentMethod(method);
     return example;
   }
+  // Every field of the sample row carries a value of its own, and the detector a unit.
+  static RawFileFixture Fixture(const ExampleRawFile& example) {
+    RawFileFixture f = example.Fixture();
+    auto& row = f.preamble.row;
+    row.sampleType = 2;
+    row.comment = "second injection";
+    row.barcode = "BC-2231";
+    row.barcodeStatus = 1;
+    row.calLevel = "L3";
+    row.sampleWeight = 0.25;
+    row.sampleVolume = 1.5;
+    row.istdAmount = 0.125;
+    row.inst = "C:\\Methods\\digest.meth";
+    row.method = "C:\\Methods\\quant.pmd";
+    row.rawFileName = "digest_07.raw";
+    row.path = "C:\\Data";
+    row.calibFile = "C:\\Data\\cal.pmd";
+    for (std::size_t i = 0; i < row.userTexts.size(); ++i) row.userTexts[i] = "user " + std::to_string(i);
+    for (std::size_t i = 0; i < row.extraUserColumns.size(); ++i) row.extraUserColumns[i] = "extra " + std::to_string(i);
+    f.devices[1].identity.absorbanceUnit = 2;
+    return f;
+  }
   void SetUp() override { Corvane::Mirevo::Readers::RegisterReaderFactoryFunctions(); }
 
   ExampleRawFile example_ = Example();
-  RawFileFixture fixture_ = example_.Fixture();
+  RawFileFixture fixture_ = Fixture(example_);
   TempFile file_{fixture_.Build()};
 };
 
@@ -110,28 +133,55 @@ TEST_F(RawFileSummaryTest, TheSummaryOfAGeneratedFileHoldsWhatTheBuilderWrote) {
 
   ASSERT_TRUE(summary.SampleInformation());
   const auto& sample = *summary.SampleInformation();
-  EXPECT_EQ(sample.SampleName(), written.row.sampleName);
-  EXPECT_EQ(sample.SampleId(), written.row.sampleId);
-  EXPECT_EQ(sample.RowNumber(), written.row.rowNumber);
-  EXPECT_EQ(sample.Vial(), written.row.vial);
-  EXPECT_EQ(sample.InjectionVolume(), written.row.injectionVolume);
-  EXPECT_EQ(sample.DilutionFactor(), written.row.dilutionFactor);
+  const auto& row = written.row;
+  EXPECT_EQ(sample.SampleName(), row.sampleName);
+  EXPECT_EQ(sample.SampleId(), row.sampleId);
+  EXPECT_EQ(sample.RowNumber(), row.rowNumber);
+  EXPECT_EQ(sample.Vial(), row.vial);
+  EXPECT_EQ(sample.InjectionVolume(), row.injectionVolume);
+  EXPECT_EQ(sample.DilutionFactor(), row.dilutionFactor);
+  EXPECT_EQ(sample.SampleType(), static_cast<DB::SampleType>(row.sampleType));
+  EXPECT_EQ(sample.Comment(), row.comment);
+  EXPECT_EQ(sample.Barcode(), row.barcode);
+  EXPECT_EQ(sample.BarcodeStatus(), static_cast<DB::BarcodeStatusType>(row.barcodeStatus));
+  EXPECT_EQ(sample.CalibrationLevel(), row.calLevel);
+  EXPECT_EQ(sample.SampleWeight(), row.sampleWeight);
+  EXPECT_EQ(sample.SampleVolume(), row.sampleVolume);
+  EXPECT_EQ(sample.IstdAmount(), row.istdAmount);
+  EXPECT_EQ(sample.InstrumentMethodFile(), row.inst);
+  EXPECT_EQ(sample.ProcessingMethodFile(), row.method);
+  EXPECT_EQ(sample.RawFileName(), row.rawFileName);
+  EXPECT_EQ(sample.Path(), row.path);
+  EXPECT_EQ(sample.CalibrationFile(), row.calibFile);
+  std::vector<std::string> userText(row.userTexts.begin(), row.userTexts.end());
+  userText.insert(userText.end(), row.extraUserColumns.begin(), row.extraUserColumns.end());
+  EXPECT_EQ(sample.UserText(), userText);
 
   EXPECT_EQ(summary.InstrumentCount(), 2);
   EXPECT_EQ(summary.GetInstrumentCountOfType(Device::MS), 1);
   EXPECT_EQ(summary.GetInstrumentCountOfType(Device::UV), 1);
-  EXPECT_EQ(summary.GetInstrumentCountOfType(Device::Pda), 0);
+  EXPECT_TRUE(summary.PDAInstruments().empty());
+  EXPECT_TRUE(summary.MSAnalogInstruments().empty());
+  EXPECT_TRUE(summary.AnalogInstruments().empty());
   ASSERT_EQ(summary.InstrumentTypes().size(), 2u);
   EXPECT_EQ(summary.InstrumentTypes()[0].InstrumentType(), Device::MS);
   EXPECT_EQ(summary.InstrumentTypes()[0].Index(), 0);
   EXPECT_EQ(summary.InstrumentTypes()[1].InstrumentType(), Device::UV);
   EXPECT_EQ(summary.InstrumentTypes()[1].Index(), 0);
 
-  const std::pair<const DB::Instrument*, const DeviceFixture*> devices[] = {
-      {summary.MSInstruments().at(0).get(), &fixture_.devices[0]},
-      {summary.UVInstruments().at(0).get(), &fixture_.devices[1]}};
-  for (const auto& [instrument, device] : devices) {
+  struct Written {
+    const DB::Instrument* instrument;
+    const DeviceFixture* device;
+    Device type;
+    DB::DataUnits units;
+  };
+  const Written devices[] = {
+      {summary.MSInstruments().at(0).get(), &fixture_.devices[0], Device::MS, DB::DataUnits::None},
+      {summary.UVInstruments().at(0).get(), &fixture_.devices[1], Device::UV, DB::DataUnits::MilliAbsorbanceUnits}};
+  for (const auto& [instrument, device, type, units] : devices) {
     const auto& id = device->identity;
+    EXPECT_EQ(instrument->DeviceType(), type) << id.name;
+    EXPECT_EQ(instrument->Units(), units) << id.name;
     EXPECT_EQ(instrument->Name(), id.name);
     EXPECT_EQ(instrument->Model(), id.model);
     EXPECT_EQ(instrument->SerialNumber(), id.serialNumber);
@@ -145,6 +195,11 @@ TEST_F(RawFileSummaryTest, TheSummaryOfAGeneratedFileHoldsWhatTheBuilderWrote) {
     EXPECT_EQ(instrument->RunHeader().EndTime(), run.endTime) << id.name;
     EXPECT_EQ(instrument->RunHeader().LowMass(), run.lowMass) << id.name;
     EXPECT_EQ(instrument->RunHeader().HighMass(), run.highMass) << id.name;
+    EXPECT_EQ(instrument->RunHeader().MassResolution(), run.massResolution) << id.name;
+    EXPECT_EQ(instrument->RunHeader().ExpectedRuntime(), run.expectedRunTime) << id.name;
+    EXPECT_EQ(instrument->RunHeader().MaxIntensity(), run.maxIntensity) << id.name;
+    EXPECT_EQ(instrument->RunHeader().MaxIntegratedIntensity(), run.maxIntegIntensity) << id.name;
+    EXPECT_EQ(static_cast<std::int32_t>(instrument->RunHeader().ToleranceUnit()), run.toleranceUnit) << id.name;
   }
   EXPECT_EQ(summary.MSInstruments()[0]->RunHeader().LastSpectrum(), 24);
 }
@@ -153,6 +208,7 @@ TEST_F(RawFileSummaryTest, TheBoundFactoriesOpenRawMethodAndHeaderFilesAndReport
   const auto reader = DB::MirevoFactory::ReadFile(file_.Path());
   ASSERT_TRUE(reader);
   EXPECT_EQ(reader->InstrumentCount(), 2);
+  EXPECT_EQ(reader->SelectedInstrument().DeviceType(), Device::None);
   EXPECT_EQ(DB::FileHeaderReaderFactory::ReadFile(file_.Path())->FileDescription(), ExampleRawFile::kDescription);
 
   MethodFileFixture method;
