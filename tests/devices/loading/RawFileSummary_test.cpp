@@ -16,6 +16,7 @@
 #include "data/reader/Device.h"
 #include "data/reader/Extensions.h"
 #include "data/reader/FilteredScans.h"
+#include "data/reader/IRawDataExtended.h"
 #include "data/records/RawFile.h"
 #include "devices/loading/ReaderFactoryFunctions.h"
 #include "methods/IInstrumentMethodFileAccess.h"
@@ -209,6 +210,8 @@ TEST_F(RawFileSummaryTest, TheBoundFactoriesOpenRawMethodAndHeaderFilesAndReport
   ASSERT_TRUE(reader);
   EXPECT_EQ(reader->InstrumentCount(), 2);
   EXPECT_EQ(reader->SelectedInstrument().DeviceType(), Device::None);
+  // Handed back as the reader interface; the object behind it is the extended reader.
+  EXPECT_TRUE(std::dynamic_pointer_cast<DI::IRawDataExtended>(reader));
   EXPECT_EQ(DB::FileHeaderReaderFactory::ReadFile(file_.Path())->FileDescription(), ExampleRawFile::kDescription);
 
   MethodFileFixture method;
