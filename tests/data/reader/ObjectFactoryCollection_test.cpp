@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "data/reader/RawDataFactory.h"
+#include "tests/support/InMemoryRawData.h"
+
 namespace VelmorPexton::Corvane::Data {
 namespace {
 
@@ -122,6 +125,20 @@ TEST(ObjectFactoryCollectionTest, ListOperationsKeepOrderAndRejectBadIndexes) {
   EXPECT_EQ(collection.GetObjectCreatorFromExtension(".b"), nullptr);
   collection.Clear();
   EXPECT_EQ(collection.Count(), 0);
+}
+
+TEST(ObjectFactoryCollectionTest, AReaderOpenerServesAsTheFactoryOfReaders) {
+  const RawDataFactory open = [](const std::string& fileName) -> std::shared_ptr<Interfaces::IRawData> {
+    auto file = std::make_shared<Testing::InMemoryFile>();
+    file->FileName = fileName;
+    return Testing::InMemoryRawData::Open(file);
+  };
+  ObjectFactoryCollection<Interfaces::IRawData> readers(
+      {std::make_shared<ObjectFactory<Interfaces::IRawData>>(open, ".raw")});
+  const auto reader = readers.FileFactory("run 12.RAW");
+  ASSERT_TRUE(reader);
+  EXPECT_EQ(reader->FileName(), "run 12.RAW");
+  EXPECT_EQ(readers.FileFactory("run 12.meth"), nullptr);
 }
 
 }  // namespace
