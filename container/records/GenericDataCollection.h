@@ -85,7 +85,7 @@ class GenericDataCollection : public Facade::Interfaces::IRawObjectBase,
   std::shared_ptr<const LogDecoder> SharedDecoder() const noexcept { return decoder_; }
   bool SupportsCachedLogs() const noexcept { return supportCachedLogs_; }
   // Record handles the table keeps.
-  std::size_t HandlesHeld() const noexcept { return blobs_.size(); }
+  std::size_t HandlesHeld() const noexcept { return blobs_ ? blobs_->Count : 0; }
 
   void Dispose();
 
@@ -96,7 +96,14 @@ class GenericDataCollection : public Facade::Interfaces::IRawObjectBase,
   std::int32_t numberOfElements_ = 0;
   std::int64_t newMmfOffset_ = -1;
   bool disposed_ = false;
-  std::vector<std::shared_ptr<CachedLabelValueBlob>> blobs_;
+  // The kept handles lie in one block with the decoder they decode through; a handle given
+  // out shares the block, so that it stays usable after the table drops or reloads them.
+  struct KeptHandles {
+    std::shared_ptr<const LogDecoder> Decoder;
+    std::unique_ptr<TableLabelValueBlob[]> Handles;
+    std::size_t Count = 0;
+  };
+  std::shared_ptr<KeptHandles> blobs_;
   std::shared_ptr<const Facade::Interfaces::IMemoryReader> genDataViewer_;
   bool dataDescriptorsLoaded_ = false;
   bool usesRecordBuffer_ = false;
