@@ -37,15 +37,16 @@ constexpr std::int32_t kTypes[] = {11, 11, 10, 8, 2, 12};
 constexpr std::uint32_t kWidths[] = {2, 0x10003, 4, 0, 0, 16};
 constexpr int kSizes[] = {8, 8, 4, 4, 1, 16};
 
-// The stored header and records of `items` items and `records` records.
-std::vector<std::uint8_t> TableBytes(int items, std::int32_t records) {
+// The stored header and records of `items` items and `records` records; long labels are
+// those of real logs, past the 15 bytes a std::string holds without an allocation.
+std::vector<std::uint8_t> TableBytes(int items, std::int32_t records, bool longLabels = false) {
   std::vector<std::uint8_t> bytes;
   PutI32(bytes, items);
   for (int i = 0; i < items; ++i) {
     const int k = i % 6;
     PutI32(bytes, kTypes[k]);
     PutI32(bytes, static_cast<std::int32_t>(kWidths[k]));
-    const std::string label = "Item " + std::to_string(i) + ":";
+    const std::string label = (longLabels ? "Reading of item " : "Item ") + std::to_string(i) + ":";
     PutI32(bytes, static_cast<std::int32_t>(label.size()));
     for (const char c : label) bytes.insert(bytes.end(), {static_cast<std::uint8_t>(c), 0});
   }
@@ -77,7 +78,8 @@ struct Table {
   std::vector<std::int32_t> offsets;
   std::vector<std::string> labels;
 
-  Table(int items, std::int32_t count) : bytes(TableBytes(items, count)), collection({}, count, -1) {
+  Table(int items, std::int32_t count, bool longLabels = false)
+      : bytes(TableBytes(items, count, longLabels)), collection({}, count, -1) {
     const Readers::MemoryArrayReader reader(bytes);
     const std::int64_t header = collection.Load(reader, 0, 66);
     records = bytes.data() + header;
@@ -87,9 +89,10 @@ struct Table {
   }
 };
 
-Table& SharedTable() {
+Table& SharedTable(bool longLabels = false) {
   static Table table(kItems, kRecords);
-  return table;
+  static Table withLongLabels(kItems, kRecords, true);
+  return longLabels ? withLongLabels : table;
 }
 
 template <typename V>
@@ -124,8 +127,9 @@ void ReportAllocations(benchmark::State& state, const VelmorBench::AllocationTal
       static_cast<double>(after.Allocations - before.Allocations) / static_cast<double>(fields);
 }
 
+// Argument 1: the labels of real logs, which the pairs copy.
 void BM_DisplayTextsOfARecord(benchmark::State& state) {
-  auto& table = SharedTable();
+  auto& table = SharedTable(state.range(0) != 0);
   std::int32_t r = 0;
   const auto before = VelmorBench::Allocations();
   for (auto _ : state) {
@@ -138,11 +142,11 @@ void BM_DisplayTextsOfARecord(benchmark::State& state) {
   ReportAllocations(state, before, static_cast<std::int64_t>(state.iterations()) * kItems);
   state.SetItemsProcessed(state.iterations() * kItems);
 }
-BENCHMARK(BM_DisplayTextsOfARecord);
+BENCHMARK(BM_DisplayTextsOfARecord)->Arg(0)->Arg(1);
 
 // The bound: the same labels and texts written by hand into one reused buffer.
 void BM_DisplayTextsOfARecord_HandDecode(benchmark::State& state) {
-  auto& table = SharedTable();
+  auto& table = SharedTable(state.range(0) != 0);
   std::int32_t r = 0;
   fmt::memory_buffer text;
   const auto before = VelmorBench::Allocations();
@@ -181,7 +185,7 @@ void BM_DisplayTextsOfARecord_HandDecode(benchmark::State& state) {
   ReportAllocations(state, before, static_cast<std::int64_t>(state.iterations()) * kItems);
   state.SetItemsProcessed(state.iterations() * kItems);
 }
-BENCHMARK(BM_DisplayTextsOfARecord_HandDecode);
+BENCHMARK(BM_DisplayTextsOfARecord_HandDecode)->Arg(0)->Arg(1);
 
 void BM_TypedValuesOfARecord(benchmark::State& state) {
   auto& table = SharedTable();
