@@ -20,7 +20,9 @@
 #include "container/records/GenericValue.h"
 #include "container/records/LabelValueBlob.h"
 #include "container/records/LogDecoder.h"
+#include "container/io/MemoryMappedRawFileManager.h"
 #include "tests/support/GenericRecordBuilder.h"
+#include "tests/support/TempFile.h"
 
 namespace {
 
@@ -180,6 +182,41 @@ TEST(InPlaceDecoding, GivesWhatItemByItemReadsGive) {
   }
 }
 
+// A mapped view is what a raw file's records are read through; its block reads pad a text cut
+// short by the window's end with zeros, so a record cut at any byte must still go the item
+// reads' way and give what they give.
+TEST(InPlaceDecoding, MappedRecordsCutAtEveryByteGiveWhatItemReadsGive) {
+  const struct {
+    const char* name;
+    GenericHeaderBuilder header;
+  } headers[] = {
+      {"narrow mask", EveryType(GenericHeaderBuilder().Add(kCharString, 16, "\x01"))},
+      {"wide mask", EveryType(GenericHeaderBuilder().Add(kWideCharString, 16, "\x01"))},
+  };
+  auto& manager = static_cast<Readers::MemoryMappedRawFileManager&>(*Readers::MemoryMappedRawFileManager::Instance());
+  constexpr std::int64_t kFileOffset = 16;
+  for (const auto& h : headers) {
+    const auto header = Header(h.header);
+    const auto size = static_cast<std::size_t>(header->TotalDataSize());
+    constexpr std::size_t kRecords = 3;
+    const TempFile file(RandomRecords(static_cast<std::size_t>(kFileOffset) + size * kRecords, 11));
+    for (std::size_t cut = 0; cut <= size; ++cut) {
+      const auto window = static_cast<std::int64_t>(size * kRecords - cut);
+      auto view = manager.GetRandomAccessViewer(VelmorPexton::Platform::Guid::NewGuid(), file.Path(), kFileOffset,
+                                                window, false);
+      ASSERT_NE(view, nullptr);
+      const LogDecoder inPlace(view, header);
+      const ItemByItem items(inPlace);
+      for (std::size_t k = 0; k < kRecords + 1; ++k) {
+        SCOPED_TRACE(std::string(h.name) + ", cut " + std::to_string(cut) + ", record " + std::to_string(k));
+        const LabelValueBlob blob(static_cast<std::int64_t>(k * size));
+        ASSERT_EQ(Everything(blob, inPlace, header->size()), Everything(blob, items, header->size()));
+      }
+      manager.Close(view->StreamId(), true);
+    }
+  }
+}
+
 TEST(InPlaceDecoding, NumberTextsMatchTheExactDigits) {
   std::vector<double> values = {0.0,     -0.0,    0.125,  -0.125,  2.5,     0.5,      1.5,      12345.0, 12345.678,
                                 9.99996, 9.9995,  0.9995, 99.995,  1e23,    1e-300,   5e-324,   1e308,   -2.675,
@@ -206,6 +243,47 @@ TEST(InPlaceDecoding, NumberTextsMatchTheExactDigits) {
       ASSERT_EQ(DataModel::NumberText::Exponent(v, decimals), DataModel::NumberText::ExactExponent(v, decimals))
           << v << " e" << decimals;
     }
+  }
+}
+
+// The short digits hand over to the exact ones exactly when their extra digit is a 5; values on
+// and next to a tie at the last shown digit, in both forms, are where a slip would show.
+TEST(InPlaceDecoding, NumberTextsMatchTheExactDigitsAtAndBesideTies) {
+  std::mt19937_64 random(21);
+  std::vector<std::pair<double, std::int32_t>> cases;
+  const auto withNeighbours = [&](double v, std::int32_t decimals) {
+    for (const double x : {v, std::nextafter(v, 0.0), std::nextafter(v, 2 * v)}) {
+      for (const double signed_ : {x, -x}) cases.emplace_back(signed_, decimals);
+    }
+  };
+  // m / 2^j ends in a 5 at decimal j: a tie for j - 1 decimals.
+  for (int j = 1; j <= 60; ++j) {
+    for (int k = 0; k < 40; ++k) {
+      const double v = std::ldexp(static_cast<double>((random() % (std::uint64_t{1} << 40)) | 1), -j);
+      for (const std::int32_t d : {j - 2, j - 1, j}) {
+        if (d >= 0) withNeighbours(v, d);
+      }
+    }
+  }
+  // Decimal ties w5 × 10^e in exponent form (and in fixed point where they have decimals).
+  for (int k = 0; k < 3000; ++k) {
+    const auto w = static_cast<double>(random() % 100000000) * 10 + 5;
+    const double v = w * std::pow(10.0, static_cast<int>(random() % 600) - 300);
+    if (!std::isfinite(v) || v == 0) continue;
+    const auto digits = static_cast<std::int32_t>(std::floor(std::log10(w)));
+    withNeighbours(v, digits - 1);
+    withNeighbours(v, digits);
+    withNeighbours(v, static_cast<std::int32_t>(random() % 20));
+  }
+  for (const double v : {5e-324, 1e-323, 2.2250738585072009e-308, std::numeric_limits<double>::max(), 1e22, 9.5,
+                         0.95, 0.995, 9.995, 99.5, 0.05, 0.0005, 4.35, 2.675}) {
+    for (const std::int32_t d : {0, 1, 2, 3, 15, 16, 17, 340, 767, 768, 998, 999}) withNeighbours(v, d);
+  }
+  for (const auto& [v, decimals] : cases) {
+    ASSERT_EQ(DataModel::NumberText::Fixed(v, decimals), DataModel::NumberText::ExactFixed(v, decimals))
+        << v << " f" << decimals;
+    ASSERT_EQ(DataModel::NumberText::Exponent(v, decimals), DataModel::NumberText::ExactExponent(v, decimals))
+        << v << " e" << decimals;
   }
 }
 
