@@ -47,6 +47,18 @@ const Facade::Interfaces::IMemoryReader& LogDecoder::ReaderFor(std::int64_t offs
   return *found.Reader;
 }
 
+const std::uint8_t* LogDecoder::RecordBytes(std::int64_t offset, std::int64_t size) const {
+  if (offset < 0 || size < 0) return nullptr;
+  const Facade::Interfaces::IMemoryReader* reader = reader_.get();
+  if (useBufferManager_) {
+    const std::int64_t record = logEntrySize_ > 0 ? offset / logEntrySize_ : 0;
+    // Without a reader the item reads fail, and the caller takes that way to report it.
+    reader = bufferManager_->FindReader(static_cast<std::int32_t>(record)).Reader.get();
+    if (reader == nullptr) return nullptr;
+  }
+  return reader->DirectBytes(offset, static_cast<std::uint64_t>(size));
+}
+
 std::string LogDecoder::DecodeCharString(const Facade::Interfaces::IMemoryReader& reader, std::int64_t& offset,
                                          const DataDescriptor& descriptor) {
   const auto bytes = reader.ReadBytes(offset, descriptor.ItemSize());

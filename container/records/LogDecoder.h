@@ -28,6 +28,7 @@ class LogDecoder : public Facade::Interfaces::ILogDecoder {
   static std::int64_t Reach(const Facade::Interfaces::IMemoryReader& reader);
   Data::DynamicValue GetValue(std::int64_t& offset, const DataDescriptor& descriptor) const override;
   Data::DynamicValue DecipherValue(std::int64_t& offset, const DataDescriptor& descriptor) const override;
+  const std::uint8_t* RecordBytes(std::int64_t offset, std::int64_t size) const override;
 
   const std::shared_ptr<const Facade::Interfaces::IMemoryReader>& Reader() const noexcept { return reader_; }
 
