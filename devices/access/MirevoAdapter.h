@@ -1,11 +1,14 @@
 #pragma once
-// The library's public factory functions. Built so far: the scan decoder over an encoded
-// scan; the factories that open a file, make a thread manager or read only a file header come
-// with the thread manager.
+// The library's public factory functions. The thread-manager factories come with the thread
+// manager.
 #include <cstdint>
 #include <memory>
+#include <string>
 
+#include "container/io/IViewCollectionManager.h"
 #include "data/core/SharedArray.h"
+#include "data/reader/IRawDataPlus.h"
+#include "data/records/IFileHeader.h"
 #include "data/spectra/IMsScanDecoder.h"
 #include "data/spectra/IMsScanIndexAccess.h"
 
@@ -14,6 +17,15 @@ namespace VelmorPexton::Corvane::Mirevo::Readers {
 class MirevoAdapter {
  public:
   MirevoAdapter() = delete;
+
+  // A memory-mapped reader of the file, no device selected; problems of the file itself are
+  // the reader's file error.
+  static std::shared_ptr<Data::Interfaces::IRawDataPlus> FileFactory(const std::string& fileName);
+  // A random-access reader whose views the manager provides.
+  static std::shared_ptr<Data::Interfaces::IRawDataPlus> DelegatedAccessFileFactory(
+      const std::string& fileName, std::shared_ptr<IViewCollectionManager> manager);
+  // Only the file's common header, with no version or checksum check.
+  static std::shared_ptr<Data::Interfaces::IFileHeader> FileHeaderFactory(const std::string& fileName);
 
   // A decoder of the scan whose packet bytes are `scanData` (the packet at offset 0), with
   // its index record and the revision of the file it came from (an encoded scan's parts:

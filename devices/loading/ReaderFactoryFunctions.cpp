@@ -9,8 +9,7 @@
 #include "data/reader/IRawDataPlus.h"
 #include "data/reader/ObjectFactory.h"
 #include "data/records/IFileHeader.h"
-#include "devices/loading/FileHeaderLoader.h"
-#include "devices/loading/RawFileAccess.h"
+#include "devices/access/MirevoAdapter.h"
 #include "methods/MethodFactoryFunctions.h"
 
 namespace VelmorPexton::Corvane::Mirevo::Readers {
@@ -20,14 +19,10 @@ void RegisterReaderFactoryFunctions() {
   using Data::ObjectFactoryRegistry;
   // A memory-mapped reader with no view manager and no device selected.
   ObjectFactoryRegistry::Register(Names::RawFileAdapter, Names::RawFileOpener, [](const std::vector<std::any>& arguments) {
-    std::shared_ptr<Data::Interfaces::IRawDataPlus> reader =
-        RawFileAccess::Create(std::any_cast<const std::string&>(arguments.at(0)), false, nullptr);
-    return std::any(reader);
+    return std::any(MirevoAdapter::FileFactory(std::any_cast<const std::string&>(arguments.at(0))));
   });
   ObjectFactoryRegistry::Register(Names::RawFileAdapter, Names::FileHeaderOpener, [](const std::vector<std::any>& arguments) {
-    std::shared_ptr<Data::Interfaces::IFileHeader> header = std::make_shared<StructWrappers::FileHeader>(
-        FileHeaderLoader::LoadFromFile(std::any_cast<const std::string&>(arguments.at(0))));
-    return std::any(header);
+    return std::any(MirevoAdapter::FileHeaderFactory(std::any_cast<const std::string&>(arguments.at(0))));
   });
   StructWrappers::RegisterMethodFactoryFunctions();
 }
