@@ -9,6 +9,7 @@ constexpr std::int32_t kGeneralCode = static_cast<std::int32_t>(0x80131500);
 constexpr std::int32_t kArgumentCode = static_cast<std::int32_t>(0x80070057);
 constexpr std::int32_t kPointerCode = static_cast<std::int32_t>(0x80004003);
 constexpr std::int32_t kOutOfRangeCode = static_cast<std::int32_t>(0x80131502);
+constexpr std::int32_t kApplicationCode = static_cast<std::int32_t>(0x80131600);
 constexpr std::int32_t kInvalidOperationCode = static_cast<std::int32_t>(0x80131509);
 constexpr std::int32_t kNotImplementedCode = static_cast<std::int32_t>(0x80004001);
 constexpr std::int32_t kNotSupportedCode = static_cast<std::int32_t>(0x80131515);
@@ -77,6 +78,7 @@ ArgumentOutOfRangeException::ArgumentOutOfRangeException(std::string paramName, 
     SetHResult(Code);                                                                           \
   }
 
+VELMOR_DEFINE_EXCEPTION(ApplicationException, Exception, "Error in the application.", kApplicationCode)
 VELMOR_DEFINE_EXCEPTION(InvalidOperationException, Exception,
                         "Operation is not valid due to the current state of the object.", kInvalidOperationCode)
 VELMOR_DEFINE_EXCEPTION(ObjectDisposedException, InvalidOperationException,

@@ -82,6 +82,7 @@ class ArgumentOutOfRangeException : public ArgumentException {
     const char* TypeName() const noexcept override { return FullName; }       \
   };
 
+VELMOR_DECLARE_EXCEPTION(ApplicationException, Exception, "System.ApplicationException")
 VELMOR_DECLARE_EXCEPTION(InvalidOperationException, Exception, "System.InvalidOperationException")
 VELMOR_DECLARE_EXCEPTION(ObjectDisposedException, InvalidOperationException, "System.ObjectDisposedException")
 VELMOR_DECLARE_EXCEPTION(NotImplementedException, Exception, "System.NotImplementedException")

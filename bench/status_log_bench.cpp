@@ -2,7 +2,8 @@
 // (records decoded straight from a mapped view of the file), beside its bound: a binary search
 // over the record times and one decode of that record written out by hand over the same
 // bytes. Each lookup and its bound run in the same process, so only their ratio counts; the
-// "allocs" counter is the heap allocations of one lookup.
+// "allocs" counter is the heap allocations of one lookup, from the counting operator new of
+// the benchmark binary.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -10,37 +11,19 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "base/LittleEndian.h"
 #include "container/io/MemoryMappedRawFileManager.h"
 #include "container/logs/LogCounts.h"
 #include "container/logs/StoredStatusLog.h"
 #include "platform/Guid.h"
 #include "tests/support/GenericRecordBuilder.h"
-
-// The replacement operators below pair malloc with free, which the compiler cannot see once it
-// has inlined them into a caller.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-// Allocations of the benchmarking thread, for the "allocs" counter.
-thread_local std::int64_t allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -218,13 +201,12 @@ template <typename Lookup>
 void Run(benchmark::State& state, Lookup lookup) {
   const auto& log = SharedLog();
   std::size_t q = 0;
-  std::int64_t allocated = 0;
+  const std::uint64_t before = VelmorBench::Allocations().Allocations;
   for (auto _ : state) {
-    const std::int64_t before = allocations;
     lookup(log, log.queries[q]);
-    allocated += allocations - before;
     q = (q + 1) % kQueries;
   }
+  const std::uint64_t allocated = VelmorBench::Allocations().Allocations - before;
   state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocated), benchmark::Counter::kAvgIterations);
 }
 

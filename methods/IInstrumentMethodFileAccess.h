@@ -6,7 +6,7 @@
 
 #include "data/records/IFileError.h"
 #include "data/records/IFileHeader.h"
-#include "methods/IInstrumentMethodDataAccess.h"
+#include "data/files/IInstrumentMethodDataAccess.h"
 
 namespace VelmorPexton::Corvane::Data::Interfaces {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "methods/CompoundStorage.h"
-#include "methods/IInstrumentMethodDataAccess.h"
+#include "data/files/IInstrumentMethodDataAccess.h"
 
 namespace VelmorPexton::Corvane::Mirevo::StructWrappers {
 

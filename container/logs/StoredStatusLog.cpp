@@ -138,10 +138,7 @@ StatusLogEntry StatusLog::GetStatusRecordByIndex(std::int32_t index) const {
 std::shared_ptr<Data::Interfaces::IStatusLogEntry> StatusLog::ToLocal(
     const SortedStatusLogCollection::BlobEntry& entry) const {
   std::vector<Data::DynamicValue> values;
-  // The decoder reads the whole record at once, in place where the reader holds it so.
-  if (entry.first) {
-    values = decoder_ ? decoder_->GetAllValues(entry.first->ViewOffset()) : entry.first->GetAllValues(nullptr);
-  }
+  if (entry.first) values = entry.first->GetAllValues(decoder_.get());
   return std::make_shared<LocalLogEntry>(entry.second, std::move(values));
 }
 

@@ -120,10 +120,14 @@ std::int64_t GenericDataCollection::LoadGenericDataEntries(const IMemoryReader& 
     decoder_ = std::make_shared<LogDecoder>(view, dataDescriptors_);
   }
   if (supportCachedLogs_ && logEntrySize_ >= kMinCachedRecordSize) {
-    blobs_.reserve(static_cast<std::size_t>(count));
+    auto kept = std::make_shared<KeptHandles>();
+    kept->Decoder = decoder_;
+    kept->Handles = std::make_unique<TableLabelValueBlob[]>(static_cast<std::size_t>(count));
+    kept->Count = static_cast<std::size_t>(count);
     for (std::int32_t k = 0; k < count; ++k) {
-      blobs_.push_back(std::make_shared<CachedLabelValueBlob>(static_cast<std::int64_t>(k) * logEntrySize_));
+      kept->Handles[static_cast<std::size_t>(k)].Place(static_cast<std::int64_t>(k) * logEntrySize_, decoder_.get());
     }
+    blobs_ = std::move(kept);
   }
   numberOfEntries_ = count;
   return totalSize_;
@@ -136,7 +140,7 @@ std::shared_ptr<const LabelValueBlob> GenericDataCollection::Item(std::int32_t i
     // A small table answers only for its own records, even when it keeps no handles for them
     // (none loaded, or records too small to be worth one).
     if (index < 0 || index >= numberOfEntries_) throw Data::IndexOutOfRangeException();
-    if (!blobs_.empty()) return blobs_[static_cast<std::size_t>(index)];
+    if (blobs_) return {blobs_, &blobs_->Handles[static_cast<std::size_t>(index)]};
   }
   return std::make_shared<LabelValueBlob>(static_cast<std::int64_t>(index) * logEntrySize_);
 }
@@ -155,7 +159,7 @@ std::shared_ptr<const IMemoryReader> GenericDataCollection::CreateSubRangeReader
 }
 
 void GenericDataCollection::DropRecords() {
-  blobs_.clear();
+  blobs_.reset();
   decoder_.reset();
   bufferManager_.reset();
   usesRecordBuffer_ = false;

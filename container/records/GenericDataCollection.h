@@ -37,12 +37,12 @@ class GenericDataCollection : public Facade::Interfaces::IRawObjectBase,
   static ViewSource ManagerViews(std::shared_ptr<Readers::IViewCollectionManager> manager, Platform::Guid loaderId,
                                  std::string dataName);
 
-  // Tables whose records are cached (decoded once) stay below this many bytes.
+  // Tables whose records are cached (each handle made once and kept) stay below this many
+  // bytes.
   static constexpr std::int64_t kCachedTableLimit = 10'485'760;
-  // A kept record handle (object, shared count and slot) takes about 80 bytes; records
-  // smaller than this get a new handle on every access instead, so that the handles of a
-  // table never outweigh its bytes by much, however many records a header of tiny items
-  // packs into the limit.
+  // A kept record handle takes about 40 bytes; records smaller than this get a new handle on
+  // every access instead, so that the handles of a table never outweigh its bytes, however
+  // many records a header of tiny items packs into the limit.
   static constexpr std::int32_t kMinCachedRecordSize = 64;
 
   // An empty table. Without a view source, only readers over bytes in memory can be used.
@@ -71,8 +71,8 @@ class GenericDataCollection : public Facade::Interfaces::IRawObjectBase,
   std::int32_t Count() const noexcept;
   // The handle of record `index`. In a table below the cache limit an index outside the
   // table is an IndexOutOfRangeException, and records of at least kMinCachedRecordSize bytes
-  // answer with their kept handle (decoded once); otherwise a new handle, checked only when
-  // decoded.
+  // answer with their kept handle (which answers as a CachedLabelValueBlob would); otherwise
+  // a new handle, checked only when decoded.
   std::shared_ptr<const LabelValueBlob> Item(std::int32_t index) const;
 
   bool ValidateReads() const noexcept { return validateReads_; }
@@ -85,7 +85,7 @@ class GenericDataCollection : public Facade::Interfaces::IRawObjectBase,
   std::shared_ptr<const LogDecoder> SharedDecoder() const noexcept { return decoder_; }
   bool SupportsCachedLogs() const noexcept { return supportCachedLogs_; }
   // Record handles the table keeps.
-  std::size_t HandlesHeld() const noexcept { return blobs_.size(); }
+  std::size_t HandlesHeld() const noexcept { return blobs_ ? blobs_->Count : 0; }
 
   void Dispose();
 
@@ -96,7 +96,14 @@ class GenericDataCollection : public Facade::Interfaces::IRawObjectBase,
   std::int32_t numberOfElements_ = 0;
   std::int64_t newMmfOffset_ = -1;
   bool disposed_ = false;
-  std::vector<std::shared_ptr<CachedLabelValueBlob>> blobs_;
+  // The kept handles lie in one block with the decoder they decode through; a handle given
+  // out shares the block, so that it stays usable after the table drops or reloads them.
+  struct KeptHandles {
+    std::shared_ptr<const LogDecoder> Decoder;
+    std::unique_ptr<TableLabelValueBlob[]> Handles;
+    std::size_t Count = 0;
+  };
+  std::shared_ptr<KeptHandles> blobs_;
   std::shared_ptr<const Facade::Interfaces::IMemoryReader> genDataViewer_;
   bool dataDescriptorsLoaded_ = false;
   bool usesRecordBuffer_ = false;

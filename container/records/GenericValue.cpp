@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <system_error>
 #include <cmath>
 #include <cstdlib>
 #include <type_traits>
@@ -69,12 +70,32 @@ Scientific Split(const char* begin, const char* end) {
   return out;
 }
 
+// The same, with the digits written into `out` instead of a new string.
+struct ScientificView {
+  std::string_view digits;
+  int exponent = 0;
+};
+
+template <std::size_t N>
+ScientificView SplitInto(const char* begin, const char* end, std::array<char, N>& out) {
+  ScientificView view;
+  const char* e = begin;
+  while (e != end && *e != 'e') ++e;
+  std::size_t n = 0;
+  for (const char* p = begin; p != e && n < out.size(); ++p) {
+    if (*p != '.') out[n++] = *p;
+  }
+  view.digits = std::string_view(out.data(), n);
+  if (e != end) std::from_chars(e + (e[1] == '+' ? 2 : 1), end, view.exponent);
+  return view;
+}
+
 // The exact digits come from std::to_chars, which is exact at any precision, locale-free and
 // table driven (much faster than a big-number expansion).
 using DigitBuffer = std::array<char, 1536>;
 
 // Every digit of a non-negative value in fixed point (at least one after the point).
-std::string_view ExactFixed(double value, DigitBuffer& buffer) {
+std::string_view ExactFixedDigits(double value, DigitBuffer& buffer) {
   const int precision = std::max(1, ExactFractionDigits(value));
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, precision);
   return {buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())};
@@ -91,16 +112,20 @@ std::string_view ExactScientific(double value, DigitBuffer& buffer) {
 
 }  // namespace
 
-std::string Fixed(double value, std::int32_t decimals) {
-  if (const char* text = NonFinite(value)) return text;
-  if (decimals < 0) decimals = 0;
-  DigitBuffer buffer;
-  const std::string_view exact = ExactFixed(std::fabs(value), buffer);
-  const auto point = exact.find('.');
-  std::string digits(exact.substr(0, point));
+// The texts are built from a digit string of the value and rounded at the last shown digit,
+// halves away from zero. The exact digits decide every case, but there are dozens of them for
+// an ordinary value; the digits correctly rounded one place further decide the same way
+// unless that extra digit is a 5 (the exact digits then decide), and are only a few.
+namespace {
+
+// Decimals beyond which the short digits are not worth it (and would not fit the buffer).
+constexpr std::int32_t kShortDigitsLimit = 1000;
+
+std::string FixedFrom(double value, std::string_view digitText, std::size_t n) {
+  const auto point = digitText.find('.');
+  std::string digits(digitText.substr(0, point));
   const std::size_t integerDigits = digits.size();
-  const std::string_view fraction = exact.substr(point + 1);
-  const auto n = static_cast<std::size_t>(decimals);
+  const std::string_view fraction = digitText.substr(point + 1);
   bool roundUp = false;
   if (n < fraction.size()) {
     digits.append(fraction.substr(0, n));
@@ -123,18 +148,12 @@ std::string Fixed(double value, std::int32_t decimals) {
   return out;
 }
 
-std::string Exponent(double value, std::int32_t decimals) {
-  if (const char* text = NonFinite(value)) return text;
-  if (decimals < 0) decimals = 0;
-  const auto n = static_cast<std::size_t>(decimals);
+std::string ExponentFrom(double value, ScientificView exact, std::size_t n) {
   std::string digits;
   int exponent = 0;
   if (value == 0.0) {
     digits.assign(n + 1, '0');
   } else {
-    DigitBuffer buffer;
-    const std::string_view digitsText = ExactScientific(std::fabs(value), buffer);
-    Scientific exact = Split(digitsText.data(), digitsText.data() + digitsText.size());
     exponent = exact.exponent;
     bool roundUp = false;
     if (n + 1 < exact.digits.size()) {
@@ -142,7 +161,7 @@ std::string Exponent(double value, std::int32_t decimals) {
       digits = exact.digits.substr(0, n + 1);
     } else {
       digits = exact.digits;
-      digits.append(n + 1 - exact.digits.size(), '0');
+      digits.append(n + 1 - digits.size(), '0');
     }
     if (roundUp && Increment(digits)) {
       digits.insert(digits.begin(), '1');
@@ -156,8 +175,66 @@ std::string Exponent(double value, std::int32_t decimals) {
     out.push_back('.');
     out.append(digits, 1, std::string::npos);
   }
-  out += fmt::format("e{}{:03d}", exponent < 0 ? '-' : '+', std::abs(exponent));
+  out.push_back('e');
+  out.push_back(exponent < 0 ? '-' : '+');
+  const int magnitude = std::abs(exponent);
+  if (magnitude < 100) out.push_back('0');
+  if (magnitude < 10) out.push_back('0');
+  char buffer[8];
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, magnitude);
+  out.append(buffer, written.ptr);
   return out;
+}
+
+}  // namespace
+
+std::string ExactFixed(double value, std::int32_t decimals) {
+  if (const char* text = NonFinite(value)) return text;
+  if (decimals < 0) decimals = 0;
+  DigitBuffer buffer;
+  return FixedFrom(value, ExactFixedDigits(std::fabs(value), buffer), static_cast<std::size_t>(decimals));
+}
+
+std::string ExactExponent(double value, std::int32_t decimals) {
+  if (const char* text = NonFinite(value)) return text;
+  if (decimals < 0) decimals = 0;
+  ScientificView exact;
+  DigitBuffer buffer;
+  DigitBuffer digits;
+  if (value != 0.0) {
+    const std::string_view digitsText = ExactScientific(std::fabs(value), buffer);
+    exact = SplitInto(digitsText.data(), digitsText.data() + digitsText.size(), digits);
+  }
+  return ExponentFrom(value, exact, static_cast<std::size_t>(decimals));
+}
+
+std::string Fixed(double value, std::int32_t decimals) {
+  if (const char* text = NonFinite(value)) return text;
+  if (decimals < 0) decimals = 0;
+  if (decimals >= kShortDigitsLimit) return ExactFixed(value, decimals);
+  const auto n = static_cast<std::size_t>(decimals);
+  std::array<char, 400 + kShortDigitsLimit> buffer;
+  const auto result =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value), std::chars_format::fixed, decimals + 1);
+  if (result.ec != std::errc{}) return ExactFixed(value, decimals);
+  const std::string_view digitText(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
+  if (digitText.back() == '5') return ExactFixed(value, decimals);
+  return FixedFrom(value, digitText, n);
+}
+
+std::string Exponent(double value, std::int32_t decimals) {
+  if (const char* text = NonFinite(value)) return text;
+  if (decimals < 0) decimals = 0;
+  if (value == 0.0 || decimals >= kShortDigitsLimit) return ExactExponent(value, decimals);
+  const auto n = static_cast<std::size_t>(decimals);
+  std::array<char, 32 + kShortDigitsLimit> buffer;
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
+                                    std::chars_format::scientific, decimals + 1);
+  if (result.ec != std::errc{}) return ExactExponent(value, decimals);
+  std::array<char, 32 + kShortDigitsLimit> digits;
+  const ScientificView rounded = SplitInto(buffer.data(), result.ptr, digits);
+  if (rounded.digits.size() != n + 2 || rounded.digits[n + 1] == '5') return ExactExponent(value, decimals);
+  return ExponentFrom(value, rounded, n);
 }
 
 std::string Shortest(double value) {
@@ -200,7 +277,11 @@ std::string Shortest(double value) {
 GenericValue::GenericValue(const DataDescriptor& descriptor, Data::DynamicValue value)
     : dataType_(descriptor.DataType()), value_(std::move(value)) {
   if (dataType_ == DataTypes::Float || dataType_ == DataTypes::Double) {
-    stringFormat_ = fmt::format("{}{}", descriptor.IsScientificNotation() ? "e" : "f", descriptor.LengthOrPrecision());
+    // "f2", "e3": written by hand, as every number pair of a record makes one.
+    char format[16];
+    format[0] = descriptor.IsScientificNotation() ? 'e' : 'f';
+    const auto written = std::to_chars(format + 1, format + sizeof format, descriptor.LengthOrPrecision());
+    stringFormat_.assign(format, written.ptr);
   }
 }
 

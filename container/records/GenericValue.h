@@ -53,6 +53,10 @@ std::string Fixed(double value, std::int32_t decimals);
 std::string Exponent(double value, std::int32_t decimals);
 // Shortest round-trip digits; exponent form ("1E+15", "1E-05") outside 1e-5 < |x| < 1e15.
 std::string Shortest(double value);
+// Fixed and Exponent worked out from every exact digit of the value: what the two above must
+// always give.
+std::string ExactFixed(double value, std::int32_t decimals);
+std::string ExactExponent(double value, std::int32_t decimals);
 }  // namespace NumberText
 
 }  // namespace VelmorPexton::Corvane::Mirevo::DataModel

@@ -23,6 +23,14 @@ class ILogDecoder {
   virtual Data::DynamicValue GetValue(std::int64_t& offset, const DataModel::DataDescriptor& descriptor) const = 0;
   // The value meant for display (flags as words, Char unsigned); advances `offset`.
   virtual Data::DynamicValue DecipherValue(std::int64_t& offset, const DataModel::DataDescriptor& descriptor) const = 0;
+  // The `size` bytes of a record at `offset` in place, when the decoder's reader holds all of
+  // them in memory; null otherwise. Decoding from them gives what GetValue and DecipherValue
+  // give item by item, so a decoder without them decodes the same, only slower.
+  virtual const std::uint8_t* RecordBytes(std::int64_t offset, std::int64_t size) const {
+    (void)offset;
+    (void)size;
+    return nullptr;
+  }
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Facade::Interfaces

@@ -1,15 +1,19 @@
 #include "container/records/LabelValueBlob.h"
 
+#include <cstring>
+
+#include "base/Exceptions.h"
+#include "base/LittleEndian.h"
+#include "container/io/MemoryArrayReader.h"
 #include "container/records/DataDescriptors.h"
 #include "container/records/LogDecoder.h"
-#include "container/io/MemoryArrayReader.h"
-#include "base/Exceptions.h"
 #include "platform/TextEncoding.h"
 
 namespace VelmorPexton::Corvane::Mirevo::DataModel {
 
 using Data::DynamicValue;
 using Facade::Interfaces::ILogDecoder;
+using FileIoStructs::DataTypes;
 
 namespace {
 
@@ -27,12 +31,121 @@ bool IsPresent(const std::optional<std::u16string>& mask, const DataDescriptors&
   return mask ? i > 0 && (*mask)[i - 1] == u'\t' : descriptors.AllValid()[i];
 }
 
+// ---- Decoding straight from a record's bytes ----------------------------------------------
+// The same values as the decoder's item reads, without a read call per item.
+
+template <typename V>
+DynamicValue Load(const std::uint8_t* at) {
+  return DynamicValue(std::in_place_type<V>, FileIoStructs::LittleEndian::Load<V>(at));
+}
+
+std::string CharText(const std::uint8_t* at, std::size_t size) {
+  const auto* nul = static_cast<const std::uint8_t*>(std::memchr(at, 0, size));
+  std::string text(reinterpret_cast<const char*>(at), nul != nullptr ? static_cast<std::size_t>(nul - at) : size);
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) > 127) c = '?';
+  }
+  return text;
+}
+
+// Units before the first NUL unit of a fixed-width text of `units` units.
+std::size_t WideUnits(const std::uint8_t* at, std::size_t units) {
+  for (std::size_t i = 0; i < units; ++i) {
+    if ((at[2 * i] | at[2 * i + 1]) == 0) return i;
+  }
+  return units;
+}
+
+// The value of the item at `at`: typed as GetValue gives it, or for display as DecipherValue.
+DynamicValue InPlaceValue(const std::uint8_t* at, const DataDescriptor& descriptor, bool display) {
+  switch (descriptor.DataType()) {
+    case DataTypes::Empty:
+    case DataTypes::EndOfDataType:
+      return {};
+    case DataTypes::Char:
+      if (display) return Load<std::uint8_t>(at);
+      return DynamicValue(std::in_place_type<std::int8_t>, static_cast<std::int8_t>(*at));
+    case DataTypes::TrueFalse:
+    case DataTypes::YesNo:
+    case DataTypes::OnOff: {
+      const bool on = *at != 0;
+      if (!display) return DynamicValue(std::in_place_type<bool>, on);
+      if (descriptor.DataType() == DataTypes::TrueFalse) return std::string(on ? "True" : "False");
+      if (descriptor.DataType() == DataTypes::YesNo) return std::string(on ? "Yes" : "No");
+      return std::string(on ? "On" : "Off");
+    }
+    case DataTypes::UnsignedChar:
+      return Load<std::uint8_t>(at);
+    case DataTypes::Short:
+      return Load<std::int16_t>(at);
+    case DataTypes::UnsignedShort:
+      return Load<std::uint16_t>(at);
+    case DataTypes::Long:
+      return Load<std::int32_t>(at);
+    case DataTypes::UnsignedLong:
+      return Load<std::uint32_t>(at);
+    case DataTypes::Float:
+      return Load<float>(at);
+    case DataTypes::Double:
+      return Load<double>(at);
+    case DataTypes::CharString:
+      return CharText(at, static_cast<std::size_t>(descriptor.ItemSize()));
+    case DataTypes::WideCharString: {
+      const auto units = static_cast<std::size_t>(descriptor.LengthOrPrecision());
+      return Platform::Utf16LeToUtf8(at, WideUnits(at, units));
+    }
+  }
+  return {};
+}
+
+// The presence mask of a record in place: its text decodes to one UTF-16 unit per stored byte
+// or unit (an unpaired surrogate becomes one U+FFFD), so its length and its TABs can be read
+// from the bytes themselves.
+struct InPlaceMask {
+  const std::uint8_t* At = nullptr;
+  bool Wide = false;
+  bool Tab(std::size_t unit) const { return Wide ? At[2 * unit] == '\t' && At[2 * unit + 1] == 0 : At[unit] == '\t'; }
+};
+
+std::optional<InPlaceMask> MaskOf(const std::uint8_t* record, const DataDescriptors& descriptors) {
+  if (!descriptors.IsVariableHeader()) return std::nullopt;
+  const auto& item = descriptors[0];
+  const std::uint8_t* at = record + descriptors.FieldOffset()[0];
+  const bool wide = item.DataType() == DataTypes::WideCharString;
+  std::size_t units = 0;
+  if (wide) {
+    units = WideUnits(at, static_cast<std::size_t>(item.LengthOrPrecision()));
+  } else {
+    const auto size = static_cast<std::size_t>(item.ItemSize());
+    const auto* nul = static_cast<const std::uint8_t*>(std::memchr(at, 0, size));
+    units = nul != nullptr ? static_cast<std::size_t>(nul - at) : size;
+  }
+  if (units < descriptors.size() - 1) return std::nullopt;
+  return InPlaceMask{at, wide};
+}
+
+bool IsPresent(const std::optional<InPlaceMask>& mask, const DataDescriptors& descriptors, std::size_t i) {
+  return mask ? i > 0 && mask->Tab(i - 1) : descriptors.AllValid()[i];
+}
+
+LabelValuePair InPlacePair(const std::uint8_t* record, const DataDescriptors& descriptors, std::size_t i) {
+  const auto& descriptor = descriptors[i];
+  return {descriptor.Label(),
+          GenericValue(descriptor, InPlaceValue(record + descriptors.FieldOffset()[i], descriptor, true))};
+}
+
 }  // namespace
 
 std::vector<DynamicValue> LabelValueBlob::GetAllValues(const ILogDecoder* decoder) const {
   const auto& descriptors = RequireDescriptors(decoder);
   std::vector<DynamicValue> values;
   values.reserve(descriptors.size());
+  if (const std::uint8_t* record = decoder->RecordBytes(viewOffset_, descriptors.TotalDataSize())) {
+    for (std::size_t i = 0; i < descriptors.size(); ++i) {
+      values.push_back(InPlaceValue(record + descriptors.FieldOffset()[i], descriptors[i], false));
+    }
+    return values;
+  }
   for (std::size_t i = 0; i < descriptors.size(); ++i) {
     std::int64_t position = viewOffset_ + descriptors.FieldOffset()[i];
     values.push_back(decoder->GetValue(position, descriptors[i]));
@@ -44,6 +157,9 @@ DynamicValue LabelValueBlob::GetValueAt(const ILogDecoder* decoder, std::int64_t
   const auto& descriptors = RequireDescriptors(decoder);
   const auto& descriptor = descriptors.At(index);
   std::int64_t position = viewOffset_ + descriptors.FieldOffset()[static_cast<std::size_t>(index)];
+  if (const std::uint8_t* at = decoder->RecordBytes(position, descriptor.ItemSize())) {
+    return InPlaceValue(at, descriptor, false);
+  }
   return decoder->GetValue(position, descriptor);
 }
 
@@ -63,6 +179,10 @@ std::vector<LabelValuePair> LabelValueBlob::ReadLabelValuePairs(const ILogDecode
   return DecodePairs(decoder, validate);
 }
 
+bool LabelValueBlob::BeyondData(const ILogDecoder& decoder, const DataDescriptors& descriptors, bool validate) const {
+  return validate && decoder.Available() < viewOffset_ + descriptors.TotalDataSize();
+}
+
 std::vector<LabelValuePair> LabelValueBlob::DecodePairs(const ILogDecoder* decoder, bool validate) const {
   const auto& descriptors = RequireDescriptors(decoder);
   const std::size_t n = descriptors.size();
@@ -71,16 +191,23 @@ std::vector<LabelValuePair> LabelValueBlob::DecodePairs(const ILogDecoder* decod
   // zeros too instead of failing.
   const ILogDecoder* source = decoder;
   std::unique_ptr<LogDecoder> zeros;
-  if (validate && decoder->Available() < viewOffset_ + descriptors.TotalDataSize()) {
+  if (BeyondData(*decoder, descriptors, validate)) {
     auto buffer = std::make_shared<Readers::MemoryArrayReader>(
         std::vector<std::uint8_t>(static_cast<std::size_t>(descriptors.TotalDataSize()), 0), viewOffset_);
     zeros = std::make_unique<LogDecoder>(std::move(buffer), decoder->Descriptors());
     source = zeros.get();
   }
 
-  const auto mask = PresenceMask(*source, descriptors);
   std::vector<LabelValuePair> pairs;
   pairs.reserve(n);
+  if (const std::uint8_t* record = source->RecordBytes(viewOffset_, descriptors.TotalDataSize())) {
+    const auto mask = MaskOf(record, descriptors);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (IsPresent(mask, descriptors, i)) pairs.push_back(InPlacePair(record, descriptors, i));
+    }
+    return pairs;
+  }
+  const auto mask = PresenceMask(*source, descriptors);
   for (std::size_t i = 0; i < n; ++i) {
     if (!IsPresent(mask, descriptors, i)) continue;
     std::int64_t position = viewOffset_ + descriptors.FieldOffset()[i];
@@ -99,9 +226,23 @@ std::optional<LabelValuePair> LabelValueBlob::PairAt(const ILogDecoder& decoder,
                                                      std::size_t index) const {
   // Only the mask and the one item are decoded: picking one item across a whole log must not
   // cost a decoding of every pair of every record.
+  const std::size_t n = descriptors.size();
+  if (const std::uint8_t* record = decoder.RecordBytes(viewOffset_, descriptors.TotalDataSize())) {
+    const auto mask = MaskOf(record, descriptors);
+    if (!mask) {
+      // A header marks every one of its items valid, so pair k is item k.
+      if (index >= n || !descriptors.AllValid()[index]) return std::nullopt;
+      return InPlacePair(record, descriptors, index);
+    }
+    std::size_t seen = 0;
+    for (std::size_t i = 1; i < n; ++i) {
+      if (mask->Tab(i - 1) && seen++ == index) return InPlacePair(record, descriptors, i);
+    }
+    return std::nullopt;
+  }
   const auto mask = PresenceMask(decoder, descriptors);
   std::size_t seen = 0;
-  for (std::size_t i = 0; i < descriptors.size(); ++i) {
+  for (std::size_t i = 0; i < n; ++i) {
     if (!IsPresent(mask, descriptors, i) || seen++ != index) continue;
     std::int64_t position = viewOffset_ + descriptors.FieldOffset()[i];
     return LabelValuePair(descriptors[i].Label(),
@@ -130,6 +271,73 @@ std::vector<LabelValuePair> CachedLabelValueBlob::ReadLabelValuePairs(const ILog
 const std::vector<LabelValuePair>& CachedLabelValueBlob::Pairs(const ILogDecoder* decoder, bool validate) const {
   std::call_once(once_, [&] { cachedValues_ = DecodePairs(decoder, validate); });
   return cachedValues_;
+}
+
+// ---- Handles of a cached table ------------------------------------------------------------
+
+std::vector<LabelValuePair> TableLabelValueBlob::ReadLabelValuePairs(const ILogDecoder* decoder, bool validate) const {
+  if (first_.load(std::memory_order_acquire) != First::None) return Again();
+  std::optional<std::vector<LabelValuePair>> decoded;
+  std::call_once(once_, [&] {
+    auto pairs = DecodePairs(decoder, validate);
+    if (decoder == tableDecoder_) {
+      first_.store(BeyondData(*decoder, *decoder->Descriptors(), validate) ? First::Zeros : First::Data,
+                   std::memory_order_release);
+    } else {
+      kept_ = std::make_unique<std::vector<LabelValuePair>>(pairs);
+      first_.store(First::Kept, std::memory_order_release);
+    }
+    decoded = std::move(pairs);
+  });
+  if (decoded) return std::move(*decoded);
+  return Again();
+}
+
+std::vector<LabelValuePair> TableLabelValueBlob::Again() const {
+  switch (first_.load(std::memory_order_acquire)) {
+    case First::Kept:
+      return *kept_;
+    case First::Zeros:
+      // The table's data end where they did, so a validated decoding reads the zeros again.
+      return DecodePairs(tableDecoder_, true);
+    case First::Data:
+    case First::None:
+      break;
+  }
+  return DecodePairs(tableDecoder_, false);
+}
+
+std::optional<LabelValuePair> TableLabelValueBlob::PairAt(const ILogDecoder& decoder,
+                                                          const DataDescriptors& descriptors, std::size_t index) const {
+  if (first_.load(std::memory_order_acquire) == First::None) {
+    std::call_once(once_, [&] {
+      if (&decoder != tableDecoder_) {
+        kept_ = std::make_unique<std::vector<LabelValuePair>>(DecodePairs(&decoder, false));
+        first_.store(First::Kept, std::memory_order_release);
+        return;
+      }
+      // A whole decoding of a record whose bytes are all there cannot fail, so it need not be
+      // made to settle the first one; otherwise it is made, to fail as it would.
+      if (decoder.RecordBytes(ViewOffset(), descriptors.TotalDataSize()) == nullptr) {
+        (void)DecodePairs(&decoder, false);
+      }
+      first_.store(First::Data, std::memory_order_release);
+    });
+  }
+  switch (first_.load(std::memory_order_acquire)) {
+    case First::Kept:
+      if (index >= kept_->size()) return std::nullopt;
+      return (*kept_)[index];
+    case First::Zeros: {
+      auto pairs = Again();
+      if (index >= pairs.size()) return std::nullopt;
+      return std::move(pairs[index]);
+    }
+    case First::Data:
+    case First::None:
+      break;
+  }
+  return LabelValueBlob::PairAt(*tableDecoder_, *tableDecoder_->Descriptors(), index);
 }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::DataModel

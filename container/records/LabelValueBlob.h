@@ -1,7 +1,9 @@
 #pragma once
 // Handle of one stored record of a self-describing header: only where the record starts.
 // Everything else comes from the decoder, which holds the reader and the header.
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -43,12 +45,16 @@ class LabelValueBlob {
 
  protected:
   std::vector<LabelValuePair> DecodePairs(const Facade::Interfaces::ILogDecoder* decoder, bool validate) const;
+  // Whether a validated decoding reads the all-zero stand-in: the record lies beyond the data.
+  bool BeyondData(const Facade::Interfaces::ILogDecoder& decoder, const DataDescriptors& descriptors,
+                  bool validate) const;
   // The record's presence mask text, when its header has one and the text covers every item.
   std::optional<std::u16string> PresenceMask(const Facade::Interfaces::ILogDecoder& decoder,
                                              const DataDescriptors& descriptors) const;
   // Pair number `index` of ReadLabelValuePairs(decoder, false), decoding only that item.
   virtual std::optional<LabelValuePair> PairAt(const Facade::Interfaces::ILogDecoder& decoder,
                                                const DataDescriptors& descriptors, std::size_t index) const;
+  void SetViewOffset(std::int64_t position) noexcept { viewOffset_ = position; }
 
  private:
   std::int64_t viewOffset_;
@@ -73,6 +79,42 @@ class CachedLabelValueBlob : public LabelValueBlob {
   // A failed decoding caches nothing (call_once retries after an exception).
   mutable std::once_flag once_;
   mutable std::vector<LabelValuePair> cachedValues_;
+};
+
+// A record handle of a cached table. It answers exactly as a CachedLabelValueBlob would, but
+// keeps only which decoding came first, not its pairs: the table's bytes do not change, so
+// decoding them again through the table's decoder gives the same pairs at a fraction of the
+// memory (a table of pairs outweighs its records many times over). Only a first decoding
+// through some other decoder keeps its pairs, since that decoder need not live on.
+class TableLabelValueBlob : public LabelValueBlob {
+ public:
+  TableLabelValueBlob() : LabelValueBlob(0) {}
+  // The record at `position` of the table whose decoder is `tableDecoder` (which must outlive
+  // the handle).
+  void Place(std::int64_t position, const Facade::Interfaces::ILogDecoder* tableDecoder) noexcept {
+    SetViewOffset(position);
+    tableDecoder_ = tableDecoder;
+  }
+
+  // The validate argument of calls after the first successful one is not looked at.
+  std::vector<LabelValuePair> ReadLabelValuePairs(const Facade::Interfaces::ILogDecoder* decoder,
+                                                  bool validate) const override;
+
+ protected:
+  std::optional<LabelValuePair> PairAt(const Facade::Interfaces::ILogDecoder& decoder,
+                                       const DataDescriptors& descriptors, std::size_t index) const override;
+
+ private:
+  enum class First : std::uint8_t { None, Data, Zeros, Kept };
+  // The pairs the first decoding gave, decoded again from the table.
+  std::vector<LabelValuePair> Again() const;
+
+  const Facade::Interfaces::ILogDecoder* tableDecoder_ = nullptr;
+  // A failed decoding settles nothing (call_once retries after an exception).
+  mutable std::once_flag once_;
+  // Set once, inside the once call; read first so that a settled handle skips that call.
+  mutable std::atomic<First> first_{First::None};
+  mutable std::unique_ptr<std::vector<LabelValuePair>> kept_;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::DataModel

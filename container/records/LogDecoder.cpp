@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/Exceptions.h"
-#include "container/io/InPlaceReader.h"
+#include "container/records/LabelValueBlob.h"
 #include "container/records/RecordBufferManager.h"
 
 namespace VelmorPexton::Corvane::Mirevo::DataModel {
@@ -48,122 +48,84 @@ const Facade::Interfaces::IMemoryReader& LogDecoder::ReaderFor(std::int64_t offs
   return *found.Reader;
 }
 
-namespace {
-
-// One text byte per unit, cut before the first NUL; bytes above 127 become '?'.
-inline std::string CharText(const std::uint8_t* bytes, std::size_t count) {
-  std::size_t length = 0;
-  bool high = false;
-  for (; length < count && bytes[length] != 0; ++length) high |= bytes[length] > 127;
-  std::string text(reinterpret_cast<const char*>(bytes), length);
-  if (high) {
-    for (char& c : text) {
-      if (static_cast<unsigned char>(c) > 127) c = '?';
-    }
+const std::uint8_t* LogDecoder::RecordBytes(std::int64_t offset, std::int64_t size) const {
+  if (offset < 0 || size < 0) return nullptr;
+  const Facade::Interfaces::IMemoryReader* reader = reader_.get();
+  if (useBufferManager_) {
+    const std::int64_t record = logEntrySize_ > 0 ? offset / logEntrySize_ : 0;
+    // Without a reader the item reads fail, and the caller takes that way to report it.
+    reader = bufferManager_->FindReader(static_cast<std::int32_t>(record)).Reader.get();
+    if (reader == nullptr) return nullptr;
   }
-  return text;
+  return reader->DirectBytes(offset, static_cast<std::uint64_t>(size));
 }
 
-// The item decodings, written once for the reader itself and for a record held in place
-// (Readers::InPlaceReader), which reads what the reader reads.
-template <typename Reader>
-inline std::string DecodeCharString(const Reader& reader, std::int64_t& offset, const DataDescriptor& descriptor) {
+std::string LogDecoder::DecodeCharString(const Facade::Interfaces::IMemoryReader& reader, std::int64_t& offset,
+                                         const DataDescriptor& descriptor) {
+  const auto bytes = reader.ReadBytes(offset, descriptor.ItemSize());
+  offset += descriptor.ItemSize();
   std::string text;
-  const std::int32_t size = descriptor.ItemSize();
-  if (const std::uint8_t* at = size > 0 ? reader.DirectBytes(offset, static_cast<std::uint64_t>(size)) : nullptr) {
-    text = CharText(at, static_cast<std::size_t>(size));
-  } else {
-    const auto bytes = reader.ReadBytes(offset, size);
-    text = CharText(bytes.data(), bytes.size());
+  for (const std::uint8_t b : bytes) {
+    if (b == 0) break;
+    text.push_back(b > 127 ? '?' : static_cast<char>(b));
   }
-  offset += size;
   return text;
 }
 
-template <typename Reader>
-std::string DecodeWideCharString(const Reader& reader, std::int64_t& offset, const DataDescriptor& descriptor) {
+std::string LogDecoder::DecodeWideCharString(const Facade::Interfaces::IMemoryReader& reader, std::int64_t& offset,
+                                             const DataDescriptor& descriptor) {
   std::int64_t read = 0;
   std::string text = reader.ReadWideChars(offset, read, static_cast<std::uint32_t>(descriptor.LengthOrPrecision()));
   offset += read;
   return text;
 }
 
-// Hands the value to `emit` as its own type, so that a caller filling a list builds each value
-// in place.
-template <typename Reader, typename Emit>
-[[gnu::always_inline]] inline decltype(auto) DecodeValue(const Reader& reader, std::int64_t& offset,
-                                                         const DataDescriptor& descriptor, Emit&& emit) {
+DynamicValue LogDecoder::GetValue(std::int64_t& offset, const DataDescriptor& descriptor) const {
+  const auto& reader = ReaderFor(offset);
   const std::int64_t at = offset;
   switch (descriptor.DataType()) {
     case DataTypes::Empty:
     case DataTypes::EndOfDataType:
-      break;
+      return {};
     case DataTypes::Char:
       offset += 1;
-      return emit(static_cast<std::int8_t>(reader.ReadByte(at)));
+      return static_cast<std::int8_t>(reader.ReadByte(at));
     case DataTypes::TrueFalse:
     case DataTypes::YesNo:
     case DataTypes::OnOff:
       offset += 1;
-      return emit(reader.ReadByte(at) != 0);
+      return reader.ReadByte(at) != 0;
     case DataTypes::UnsignedChar:
       offset += 1;
-      return emit(reader.ReadByte(at));
+      return reader.ReadByte(at);
     case DataTypes::Short:
       offset += 2;
-      return emit(reader.ReadShort(at));
+      return reader.ReadShort(at);
     case DataTypes::UnsignedShort:
       offset += 2;
-      return emit(reader.ReadUnsignedShort(at));
+      return reader.ReadUnsignedShort(at);
     case DataTypes::Long:
       offset += 4;
-      return emit(reader.ReadInt(at));
+      return reader.ReadInt(at);
     case DataTypes::UnsignedLong:
       offset += 4;
-      return emit(reader.ReadUnsignedInt(at));
+      return reader.ReadUnsignedInt(at);
     case DataTypes::Float:
       offset += 4;
-      return emit(reader.ReadFloat(at));
+      return reader.ReadFloat(at);
     case DataTypes::Double:
       offset += 8;
-      return emit(reader.ReadDouble(at));
+      return reader.ReadDouble(at);
     case DataTypes::CharString:
-      return emit(DecodeCharString(reader, offset, descriptor));
+      return DecodeCharString(reader, offset, descriptor);
     case DataTypes::WideCharString:
-      return emit(DecodeWideCharString(reader, offset, descriptor));
+      return DecodeWideCharString(reader, offset, descriptor);
   }
-  return emit(std::monostate{});
-}
-
-}  // namespace
-
-DynamicValue LogDecoder::GetValue(std::int64_t& offset, const DataDescriptor& descriptor) const {
-  return DecodeValue(ReaderFor(offset), offset, descriptor, [](auto value) { return DynamicValue(std::move(value)); });
+  return {};
 }
 
 std::vector<DynamicValue> LogDecoder::GetAllValues(std::int64_t offset) const {
-  if (!descriptors_ || descriptors_->empty()) {
-    throw Data::InvalidOperationException("The descriptors for the blob cannot be null or empty!");
-  }
-  const auto& descriptors = *descriptors_;
-  std::vector<DynamicValue> values;
-  values.reserve(descriptors.size());
-  const auto append = [&values](auto value) { values.emplace_back(std::move(value)); };
-  if (!useBufferManager_) {
-    const Readers::InPlaceReader record(*reader_, offset, static_cast<std::uint64_t>(descriptors.TotalDataSize()));
-    if (record.Direct()) {
-      for (std::size_t i = 0; i < descriptors.size(); ++i) {
-        std::int64_t position = offset + descriptors.FieldOffset()[i];
-        DecodeValue(record, position, descriptors[i], append);
-      }
-      return values;
-    }
-  }
-  for (std::size_t i = 0; i < descriptors.size(); ++i) {
-    std::int64_t position = offset + descriptors.FieldOffset()[i];
-    values.push_back(GetValue(position, descriptors[i]));
-  }
-  return values;
+  return LabelValueBlob(offset).GetAllValues(this);
 }
 
 DynamicValue LogDecoder::DecipherValue(std::int64_t& offset, const DataDescriptor& descriptor) const {

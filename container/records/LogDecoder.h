@@ -3,7 +3,6 @@
 // buffered mode, of the record table whose record k starts at k × record size.
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "container/records/DataDescriptors.h"
 #include "container/records/ILogDecoder.h"
@@ -29,15 +28,21 @@ class LogDecoder : public Facade::Interfaces::ILogDecoder {
   static std::int64_t Reach(const Facade::Interfaces::IMemoryReader& reader);
   Data::DynamicValue GetValue(std::int64_t& offset, const DataDescriptor& descriptor) const override;
   Data::DynamicValue DecipherValue(std::int64_t& offset, const DataDescriptor& descriptor) const override;
-  // GetValue of every header item of the record at `offset`, in header order; a record the
-  // reader holds in one piece is decoded in place. A missing header or one without items fails
-  // with "The descriptors for the blob cannot be null or empty!".
+  const std::uint8_t* RecordBytes(std::int64_t offset, std::int64_t size) const override;
+  // GetValue of every header item of the record at `offset`, in header order, as
+  // LabelValueBlob::GetAllValues gives them (in place where RecordBytes holds the record). A
+  // missing header or one without items fails with "The descriptors for the blob cannot be
+  // null or empty!".
   std::vector<Data::DynamicValue> GetAllValues(std::int64_t offset) const;
 
   const std::shared_ptr<const Facade::Interfaces::IMemoryReader>& Reader() const noexcept { return reader_; }
 
  private:
   const Facade::Interfaces::IMemoryReader& ReaderFor(std::int64_t offset) const;
+  static std::string DecodeCharString(const Facade::Interfaces::IMemoryReader& reader, std::int64_t& offset,
+                                      const DataDescriptor& descriptor);
+  static std::string DecodeWideCharString(const Facade::Interfaces::IMemoryReader& reader, std::int64_t& offset,
+                                          const DataDescriptor& descriptor);
 
   std::shared_ptr<const Facade::Interfaces::IMemoryReader> reader_;
   bool useBufferManager_ = false;

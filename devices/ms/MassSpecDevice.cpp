@@ -647,6 +647,10 @@ void MassSpecDevice::ReleaseSubRangeReader(const std::shared_ptr<const IMemoryRe
                                    *pool);
 }
 
+bool MassSpecDevice::ShouldBuffer() const noexcept {
+  return packetViewer_ && packetViewer_->PreferLargeReads() && bufferManager_ && !bufferManager_->SingleBuffer();
+}
+
 // ---- Advanced packet data --------------------------------------------------------------------
 
 MassSpecDevice::AdvancedPacketData::AdvancedPacketData() = default;

@@ -188,6 +188,10 @@ class MassSpecDevice : public DeviceBase, public Facade::Interfaces::IRecordRang
       const ScanIndex& first, const ScanIndex& last, Facade::Interfaces::IBufferPool* pool) const;
   void ReleaseSubRangeReader(const std::shared_ptr<const Facade::Interfaces::IMemoryReader>& reader,
                              Facade::Interfaces::IBufferPool* pool) const;
+  // Whether scan readers should read a batch of packets in one piece: the packet view
+  // prefers large reads and the record cache is not a single buffer. Neither reader of this
+  // system prefers large reads, so this is false in practice.
+  bool ShouldBuffer() const noexcept;
 
   // ---- Members ----------------------------------------------------------------------------
   Data::Business::RawDataDomain DataDomain() const noexcept { return dataDomain_; }

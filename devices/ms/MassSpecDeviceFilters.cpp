@@ -219,7 +219,9 @@ std::vector<FilterPtr> MassSpecDevice::GetFilters(std::int32_t firstScan, std::i
               if (static_cast<std::int32_t>(filter.MsOrder()) < 2 || filter.Reactions().empty()) continue;
               const double p = filter.Reactions()[0].PrecursorMass();
               const double scaled = p * 10.0;
-              if (scaled >= 0.0 && scaled < kBinCount) {
+              // The bin is (int)(p * 10), truncated toward zero: a precursor above -0.1 and
+              // below 0 falls into bin 0 as well.
+              if (scaled > -1.0 && scaled < kBinCount) {
                 bins[static_cast<std::size_t>(scaled)].store(true, std::memory_order_relaxed);
               } else {
                 binsUsable.store(false, std::memory_order_relaxed);

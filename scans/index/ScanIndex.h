@@ -4,12 +4,17 @@
 
 #include "container/io/IMemoryReader.h"
 #include "data/spectra/IMsScanIndexAccess.h"
+#include "data/spectra/ISimpleScanHeader.h"
 #include "scans/index/IScanIndex.h"
 #include "scans/index/ScanIndexStruct.h"
 
 namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Scan {
 
-class ScanIndex : public IScanIndex, public Data::Interfaces::IMsScanIndexAccess {
+// It is also the header of its scan in the device's scan list (scan number and retention
+// time), which the chromatogram scan readers take.
+class ScanIndex : public IScanIndex,
+                  public Data::Interfaces::IMsScanIndexAccess,
+                  public Data::Interfaces::ISimpleScanHeader {
  public:
   using ScanIndexStruct = FileIoStructs::ScanIndex::ScanIndexStruct;
 
@@ -29,7 +34,7 @@ class ScanIndex : public IScanIndex, public Data::Interfaces::IMsScanIndexAccess
   double LowMass() const override { return _scanIndexStructInfo.LowMass; }
   double HighMass() const override { return _scanIndexStructInfo.HighMass; }
   double StartTime() const override { return _scanIndexStructInfo.StartTime; }
-  double RetentionTime() const { return _scanIndexStructInfo.StartTime; }
+  double RetentionTime() const override { return _scanIndexStructInfo.StartTime; }
   double Tic() const override { return _scanIndexStructInfo.TIC; }
   double TIC() const override { return _scanIndexStructInfo.TIC; }
   std::int32_t ScanNumber() const override { return _scanIndexStructInfo.ScanNumber; }

@@ -83,11 +83,12 @@ std::shared_ptr<IMsPacket> PacketDecoders::CreateMsPacket(std::int32_t packetTyp
 
 std::shared_ptr<IMsPacket> PacketDecoders::CreateSingleScanPacket(
     std::int32_t packetType, std::shared_ptr<const Facade::Interfaces::IMemoryReader> viewer,
-    const Data::Interfaces::IMsScanIndexAccess& scanIndex, std::int32_t fileRevision, const MsPacketOptions& options) {
+    const Data::Interfaces::IMsScanIndexAccess& scanIndex, std::int32_t fileRevision, const MsPacketOptions& options,
+    std::int64_t startAddress) {
   if (packetType == 3 || (packetType >= 8 && packetType <= 13) || packetType > 24 || packetType < 0) {
     throw Data::NotSupportedException(MemberName(packetType) + " not supported");
   }
-  return Create(packetType, viewer, 0, scanIndex, fileRevision, options, true);
+  return Create(packetType, viewer, startAddress, scanIndex, fileRevision, options, true);
 }
 
 std::shared_ptr<ISimpleMsPacket> PacketDecoders::CreateSimpleMsPacket(

@@ -148,6 +148,10 @@ RawFileFixture ExampleRawFile::Fixture(bool validChecksum) const {
   f.preamble.validChecksum = validChecksum;
   if (!validChecksum) f.preamble.header.checkSum = 0x0BADC0DE;
   f.preamble.header.description = kDescription;
+  if (method_) {
+    f.preamble.method = *method_;
+    f.preamble.info.isExpMethodPresent = true;
+  }
   f.preamble.header.created = {FileTimeOf(2024, 5, 17, 9, 41, 3), "lab\\operator", "Operator"};
   f.preamble.header.changed = f.preamble.header.created;
   f.preamble.info.computerName = "ACQ-PC-7";

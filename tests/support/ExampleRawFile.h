@@ -5,7 +5,9 @@
 // detector. Everything the builder writes is kept beside the bytes, so that a reader's answers
 // can be compared with it value by value.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/RawFileFixtures.h"
@@ -49,6 +51,9 @@ class ExampleRawFile {
   static double Precursor(std::int32_t event);
   static double CollisionEnergy() { return 30.0; }
 
+  // An instrument method to embed behind the raw-file information (none by default).
+  void SetInstrumentMethod(MethodRecordFixture method) { method_ = std::move(method); }
+
   // The whole file; `validChecksum` false stores a checksum that does not match.
   RawFileFixture Fixture(bool validChecksum = true) const;
   std::vector<std::uint8_t> Build(bool validChecksum = true) const;
@@ -68,6 +73,7 @@ class ExampleRawFile {
  private:
   std::int32_t scanCount_;
   std::vector<ExampleScan> scans_;
+  std::optional<MethodRecordFixture> method_;
 };
 
 }  // namespace VelmorPexton::Testing

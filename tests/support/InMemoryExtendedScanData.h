@@ -83,6 +83,22 @@ class InMemoryScanDecoder : public Corvane::Data::Interfaces::IMsScanDecoder {
   std::shared_ptr<Corvane::Data::Interfaces::IExtendedScanData> DecodeExtendedScanData() override {
     return extended;
   }
+  // The annotations use only the two above.
+  std::shared_ptr<Corvane::Data::Interfaces::ISimpleScanAccess> DecodeSimplifiedCentroids(bool) override {
+    return nullptr;
+  }
+  std::shared_ptr<Corvane::Data::Interfaces::ISimpleScanAccess> DecodeSimplifiedScan(
+      bool, const Corvane::Data::SharedArray<double>&) override {
+    return nullptr;
+  }
+  std::shared_ptr<Corvane::Data::Interfaces::IAdvancedPacketData> DecodeAdvancedPacketData(
+      bool, const Corvane::Data::SharedArray<double>&) override {
+    return nullptr;
+  }
+  std::shared_ptr<Corvane::Data::Business::SegmentedScan> DecodeSegmentedScan(
+      bool, const Corvane::Data::SharedArray<double>&) override {
+    return nullptr;
+  }
 };
 
 }  // namespace VelmorPexton::Testing

@@ -8,6 +8,8 @@
 #include <type_traits>
 
 #include "container/support/Resources.h"
+#include "data/chromatograms/ChromatogramSignal.h"
+#include "data/chromatograms/IChromatogramSettingsEx.h"
 #include "data/core/BusinessExceptions.h"
 #include "base/Exceptions.h"
 #include "data/records/IErrorLogEntry.h"
@@ -793,10 +795,34 @@ std::vector<std::vector<std::string>> InMemoryRawData::GetScanFiltersFromCompoun
 }
 
 std::shared_ptr<IChromatogramDataPlus> InMemoryRawData::GetChromatogramDataEx(
-    const std::vector<std::shared_ptr<IChromatogramSettingsEx>>& /*settings*/, std::int32_t /*startScan*/,
-    std::int32_t /*endScan*/, const std::shared_ptr<Business::MassOptions>& /*toleranceOptions*/) {
-  RequireDevice("GetChromatogramDataEx");
-  return nullptr;
+    const std::vector<std::shared_ptr<IChromatogramSettingsEx>>& settings, std::int32_t startScan,
+    std::int32_t endScan, const std::shared_ptr<Business::MassOptions>& /*toleranceOptions*/) {
+  // TIC traces only: one point per scan of the range (-1 for either end: the whole device)
+  // whose filter text equals the trace's filter (empty: every scan), or, when the trace names
+  // compounds, whose scan event carries one of those names.
+  const auto& device = RequireDevice("GetChromatogramDataEx");
+  std::vector<std::shared_ptr<Business::ChromatogramSignal>> signals;
+  for (const auto& trace : settings) {
+    if (!trace) throw ArgumentNullException("settings");
+    if (trace->Trace() != Business::TraceType::TIC) throw NotSupportedException("Only TIC traces are generated");
+    auto times = MakeSharedArray<double>();
+    auto intensities = MakeSharedArray<double>();
+    auto scans = MakeSharedArray<std::int32_t>();
+    const auto& names = trace->CompoundNames();
+    for (const auto& scan : device.Scans) {
+      const std::int32_t number = scan.Statistics.ScanNumber();
+      if ((startScan != -1 && number < startScan) || (endScan != -1 && number > endScan)) continue;
+      const bool selected =
+          names.empty() ? trace->Filter().empty() || FilterTextOf(scan) == trace->Filter()
+                        : scan.Event && std::find(names.begin(), names.end(), scan.Event->Name()) != names.end();
+      if (!selected) continue;
+      times->push_back(scan.Statistics.StartTime());
+      intensities->push_back(scan.Statistics.TIC());
+      scans->push_back(number);
+    }
+    signals.push_back(std::make_shared<Business::ChromatogramSignal>(times, intensities, scans));
+  }
+  return Business::ChromatogramSignal::ToChromatogramDataPlus(signals);
 }
 
 std::shared_ptr<IChromatogramDataPlus> InMemoryRawData::GetChromatogramDataEx(

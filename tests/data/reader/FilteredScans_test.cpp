@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "base/Exceptions.h"
+#include "data/events/MsReaction.h"
+#include "data/events/MsStage.h"
 #include "data/reader/FilterExtensions.h"
 #include "tests/data/reader/ReaderExtensionsFixture.h"
 
@@ -85,6 +89,36 @@ TEST(FilterExtensionsTest, MassResolutionByPrecision) {
     Testing::InMemoryScanFilter filter;
     filter.SetMassPrecision(precision);
     EXPECT_DOUBLE_EQ(FilterExtensions::FilterMassResolution(filter), resolution) << precision;
+  }
+}
+
+TEST(FilterExtensionsTest, MassesLessFurtherActivationsAndVoltageIndexes) {
+  struct Case {
+    const char* label;
+    std::vector<bool> furtherActivation;  // one reaction each
+    int masses;
+  } const cases[] = {
+      {"no reactions", {}, 0},
+      {"two plain reactions", {false, false}, 2},
+      {"one precursor activated twice more", {false, true, true}, 1},
+      {"two stages, one with a further activation", {false, true, false}, 2},
+  };
+  for (const Case& c : cases) {
+    Testing::InMemoryScanFilter filter;
+    for (const bool further : c.furtherActivation) {
+      auto reaction = std::make_shared<MsReaction>();
+      reaction->SetPrecursorMass(400.0);
+      reaction->SetMultipleActivation(further);
+      filter.Event().AddMsStage(std::make_shared<MsStage>(std::vector<std::shared_ptr<IReaction>>{reaction}));
+    }
+    EXPECT_EQ(FilterExtensions::NumMassesEx(filter), c.masses) << c.label;
+  }
+
+  Testing::InMemoryScanFilter filter;
+  filter.Event().AddCompensationVoltageValue(-40.0);
+  filter.Event().AddCompensationVoltageValue(-60.0);
+  for (const auto& [index, valid] : std::vector<std::pair<int, bool>>{{0, true}, {1, true}, {2, false}, {9, false}}) {
+    EXPECT_EQ(FilterExtensions::CompensationVoltageValueIsValid(filter, index), valid) << index;
   }
 }
 

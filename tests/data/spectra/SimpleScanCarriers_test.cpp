@@ -8,6 +8,7 @@
 #include "data/spectra/SimpleScanHeader.h"
 #include "data/spectra/SimpleScanPlus.h"
 #include "data/spectra/SimpleScanWithHeader.h"
+#include "data/spectra/ScanWithSimpleDataLocal.h"
 
 namespace {
 using namespace VelmorPexton::Corvane::Data;
@@ -42,6 +43,24 @@ TEST(SimpleScanCarriersTest, ScanAndIndexTakesHeaderAndScanPart) {
   EXPECT_FALSE(full.Event());  // the wrapper holds no event here
   full.SetIndex(6);
   EXPECT_EQ(full.Index(), 6);
+}
+
+TEST(SimpleScanCarriersTest, ScanWithSimpleDataLocalHoldsEventAndData) {
+  const ScanWithSimpleDataLocal empty;
+  EXPECT_FALSE(empty.ScanEvent());
+  EXPECT_FALSE(empty.Data());
+  const auto helper = std::make_shared<ScanEventHelper>(std::shared_ptr<Interfaces::IScanEvent>(), -1);
+  const auto data = std::make_shared<SimpleScan>(MakeSharedArray<double>({5.0}), MakeSharedArray<double>({6.0}));
+  auto local = std::make_shared<ScanWithSimpleDataLocal>(helper, data);
+  SimpleScanWithHeader withHeader;
+  withHeader.SetHeader(std::make_shared<SimpleScanHeader>(2.5, 7));
+  withHeader.SetScan(local);
+  const ScanAndIndex item(withHeader, 0);
+  EXPECT_EQ(item.ScanEvent(), helper);
+  EXPECT_EQ(item.Data(), data);
+  local->SetData(nullptr);
+  EXPECT_FALSE(local->Data());
+  EXPECT_EQ(ScanAndIndex(withHeader, 1).Data(), nullptr);
 }
 
 TEST(SimpleScanCarriersTest, SimpleScanPlusIsASimpleScan) {

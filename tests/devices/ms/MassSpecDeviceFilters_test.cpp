@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/Exceptions.h"
@@ -9,6 +10,7 @@
 #include "devices/loading/RawFileAccess.h"
 #include "devices/loading/RawFileLoaderHelper.h"
 #include "devices/ms/MassSpecDevice.h"
+#include "scans/events/FilterScanEvent.h"
 #include "scans/events/ScanEventsRunHeaderInfo.h"
 #include "scans/events/TrailerScanEvents.h"
 #include "tests/support/MsRawFileFixture.h"
@@ -115,6 +117,48 @@ TEST(MassSpecDeviceFiltersTest, TrailerPositionPastTheUniqueEventsFails) {
       EXPECT_NO_THROW(ms->GetFilters(-1, -1, FilterPrecisionMode::Auto, 2));
     }
   }
+}
+
+// The filter texts of a device whose scans have no segment event and each its own trailer
+// event: MS2 scans of the given precursors, in scan order.
+std::vector<std::string> FilterTextsOfPrecursors(const std::vector<double>& precursors) {
+  MsRawFileFixture f = MsRawFileFixture::ThreeScans();
+  f.filterMassPrecision = 2;
+  const MsScanFixture scan = f.scans[0];
+  f.scans.clear();
+  for (std::size_t i = 0; i < precursors.size(); ++i) {
+    MsScanFixture s = scan;
+    s.startTime = 0.1 * static_cast<double>(i + 1);
+    s.scanTypeIndex = -1;
+    s.trailerOffset = static_cast<std::int32_t>(i);
+    f.scans.push_back(s);
+    f.trailerEvents.push_back(Ms2Scan(precursors[i], 150));
+  }
+  const TempFile file(f.Build());
+  auto reader = RawFileAccess::Create(file.Path());
+  const auto ms = MsOf(reader);
+  std::vector<std::string> texts;
+  if (!ms) return texts;
+  for (const auto& filter : ms->GetFilters(-1, -1, FilterPrecisionMode::Auto, 2)) texts.push_back(filter->ToString());
+  return texts;
+}
+
+std::string Ms2Text(const char* precursor) {
+  return std::string("FTMS + p Full ms2 ") + precursor + "@cid35.00 [150.00-520.00]";
+}
+
+TEST(MassSpecDeviceFiltersTest, APrecursorJustBelowZeroIsBinnedInBinZero) {
+  // Precursors 10.00, 10.15 and 10.30 mark bins 100, 101 and 103: no three neighbours, so
+  // the list is sorted whole with the tolerant comparison and keeps 10.00 and 10.30 apart.
+  // A precursor outside the bins makes the bins unusable and asks for grouped sorting, whose
+  // exact order lets 10.15 absorb both neighbours. (int)(p * 10) truncates toward zero, so
+  // -0.05 lies in bin 0 like 0.05 does; -0.1 and below lie outside.
+  EXPECT_EQ(FilterTextsOfPrecursors({0.05, 10.15, 10.00, 10.30}),
+            (std::vector<std::string>{Ms2Text("0.05"), Ms2Text("10.00"), Ms2Text("10.30")}));
+  EXPECT_EQ(FilterTextsOfPrecursors({-0.05, 10.15, 10.00, 10.30}),
+            (std::vector<std::string>{Ms2Text("-0.05"), Ms2Text("10.00"), Ms2Text("10.30")}));
+  EXPECT_EQ(FilterTextsOfPrecursors({-0.15, 10.15, 10.00, 10.30}),
+            (std::vector<std::string>{Ms2Text("-0.15"), Ms2Text("10.15")}));
 }
 
 }  // namespace

@@ -1,0 +1,17 @@
+#pragma once
+// Heap use of the benchmark binary: every allocation through operator new is counted, with
+// the bytes it holds, so that a benchmark can report allocations per item and bytes kept.
+#include <cstdint>
+
+namespace VelmorBench {
+
+struct AllocationTally {
+  std::uint64_t Allocations = 0;
+  // Bytes live on the heap (as the allocator rounds them).
+  std::int64_t LiveBytes = 0;
+};
+
+// The counts so far (all threads together).
+AllocationTally Allocations();
+
+}  // namespace VelmorBench

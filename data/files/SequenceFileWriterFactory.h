@@ -1,0 +1,20 @@
+#pragma once
+#include <memory>
+#include <string>
+
+namespace VelmorPexton::Corvane::Data::Interfaces {
+class ISequenceFileWriter;  // declared with the writers
+}
+
+namespace VelmorPexton::Corvane::Data::Business {
+
+// Creates writers of sequence files.
+class SequenceFileWriterFactory {
+ public:
+  SequenceFileWriterFactory() = delete;
+  // With `openExisting`, a file that does not exist is an argument error.
+  static std::shared_ptr<Interfaces::ISequenceFileWriter> CreateSequenceFileWriter(const std::string& fileName,
+                                                                                   bool openExisting);
+};
+
+}  // namespace VelmorPexton::Corvane::Data::Business
