@@ -6,6 +6,16 @@ namespace VelmorPexton::Testing {
 
 StoredScanEventBuilder::StoredScanEventBuilder(int revision) : revision_(revision), fixed_(136, 0) {}
 
+StoredScanEventBuilder StoredScanEventBuilder::AnyStates() {
+  StoredScanEventBuilder e(66);
+  e.Byte(0, 1).Byte(2, 2).Byte(3, 1).Byte(4, 2).Byte(5, 2).Byte(6, 0).Byte(7, 5).Byte(8, 2).Byte(9, 2).Byte(10, 2);
+  e.Byte(11, 10).Byte(24, 4).Int(28, -1).Byte(32, 2).Int(36, 3).Byte(40, 6);
+  for (const std::size_t offset : {41, 42, 43, 44, 45, 72, 73, 88, 104, 120, 121, 122}) e.Byte(offset, 2);
+  e.Byte(46, 1).Byte(56, 1).Byte(123, 4);
+  for (std::size_t offset = 124; offset <= 130; ++offset) e.Byte(offset, 2);
+  return e;
+}
+
 std::size_t StoredScanEventBuilder::FixedSize(int revision) {
   if (revision > 64) return 136;
   if (revision >= 63) return 128;

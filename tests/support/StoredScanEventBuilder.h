@@ -38,6 +38,10 @@ class StoredScanEventBuilder {
 
   ByteBuilder Build() const;
 
+  // A valid current-revision event whose every state is "any": the base that device and
+  // reader tests patch into the scans they need.
+  static StoredScanEventBuilder AnyStates();
+
   static std::size_t FixedSize(int revision);
   static std::size_t ReactionSize(int revision);
 

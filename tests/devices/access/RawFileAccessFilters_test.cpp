@@ -27,31 +27,20 @@ std::shared_ptr<RawFileAccess> OpenMs(const TempFile& file) {
   return reader;
 }
 
-// A valid stored event whose every state is "any".
-StoredScanEventBuilder AnyEvent() {
-  StoredScanEventBuilder e(66);
-  e.Byte(0, 1).Byte(2, 2).Byte(3, 1).Byte(4, 2).Byte(5, 2).Byte(6, 0).Byte(7, 5).Byte(8, 2).Byte(9, 2).Byte(10, 2);
-  e.Byte(11, 10).Byte(24, 4).Int(28, -1).Byte(32, 2).Int(36, 3).Byte(40, 6);
-  for (const std::size_t offset : {41, 42, 43, 44, 45, 72, 73, 88, 104, 120, 121, 122}) e.Byte(offset, 2);
-  e.Byte(46, 1).Byte(56, 1).Byte(123, 4);
-  for (std::size_t offset = 124; offset <= 130; ++offset) e.Byte(offset, 2);
-  return e;
-}
-
 StoredScanEventBuilder FullScan(double low, double high) {
-  auto e = AnyEvent();
+  auto e = StoredScanEventBuilder::AnyStates();
   e.Byte(4, 1).Byte(5, 1).Byte(7, 0).Byte(6, 1).Byte(40, 4).MassRange(low, high).Calibrator(1.5);
   return e;
 }
 
 StoredScanEventBuilder Ms2Scan(double precursor) {
-  auto e = AnyEvent();
+  auto e = StoredScanEventBuilder::AnyStates();
   e.Byte(4, 1).Byte(5, 1).Byte(7, 0).Byte(6, 2).Byte(40, 4).Reaction(precursor, 2.0, 35.0, 1).MassRange(150, 520);
   return e;
 }
 
 StoredScanEventBuilder NegativeScan() {
-  auto e = AnyEvent();
+  auto e = StoredScanEventBuilder::AnyStates();
   e.Byte(4, 0).Byte(5, 0).Byte(7, 0).Byte(6, 1).Byte(40, 4).MassRange(200, 800);
   return e;
 }

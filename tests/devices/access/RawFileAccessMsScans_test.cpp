@@ -213,28 +213,18 @@ TEST(RawFileAccessMsScansTest, MsMembersWithoutADeviceFailWithTheirReason) {
 }
 
 // A valid stored event whose every state is "any" (the stored codes of an empty event).
-StoredScanEventBuilder AnyEvent() {
-  StoredScanEventBuilder e(66);
-  e.Byte(0, 1).Byte(2, 2).Byte(3, 1).Byte(4, 2).Byte(5, 2).Byte(6, 0).Byte(7, 5).Byte(8, 2).Byte(9, 2).Byte(10, 2);
-  e.Byte(11, 10).Byte(24, 4).Int(28, -1).Byte(32, 2).Int(36, 3).Byte(40, 6);
-  for (const std::size_t offset : {41, 42, 43, 44, 45, 72, 73, 88, 104, 120, 121, 122}) e.Byte(offset, 2);
-  e.Byte(46, 1).Byte(56, 1).Byte(123, 4);
-  for (std::size_t offset = 124; offset <= 130; ++offset) e.Byte(offset, 2);
-  return e;
-}
-
 // Two segments of events (an MS scan and an MS2 scan of 500.25; a positive and a negative
 // full scan) and a third segment without events; scans 1-4 use them in turn.
 MsRawFileFixture EventFile() {
   MsRawFileFixture f = MsRawFileFixture::ThreeScans();
   f.filterMassPrecision = 2;
   // Positive FT profile full scans, a data-independent MS2 among them, and a negative one.
-  auto ms1 = AnyEvent();
+  auto ms1 = StoredScanEventBuilder::AnyStates();
   ms1.Byte(4, 1).Byte(5, 1).Byte(7, 0).Byte(6, 1).Byte(40, 4).MassRange(100, 1000).Calibrator(1.5);
-  auto ms2 = AnyEvent();
+  auto ms2 = StoredScanEventBuilder::AnyStates();
   ms2.Byte(4, 1).Byte(5, 1).Byte(7, 0).Byte(6, 2).Byte(40, 4).Reaction(500.25, 2.0, 35.0, 1).MassRange(150, 520);
   ms2.Calibrator(2.5);
-  auto negative = AnyEvent();
+  auto negative = StoredScanEventBuilder::AnyStates();
   negative.Byte(4, 0).Byte(5, 0).Byte(7, 0).Byte(6, 1).Byte(40, 4).MassRange(200, 800);
   f.segments = {{ms1, ms2}, {negative}, {}};
   MsScanFixture fourth = f.scans.back();
@@ -384,11 +374,11 @@ std::uint8_t DependentDataOf(const std::shared_ptr<Corvane::Data::Interfaces::IS
 // over to the scan's trailer event, and no segment event (that same trailer event as stored).
 MsRawFileFixture DependentFile(int scanCount) {
   MsRawFileFixture f = MsRawFileFixture::ThreeScans();
-  auto plain = AnyEvent();
+  auto plain = StoredScanEventBuilder::AnyStates();
   plain.Byte(4, 1).Byte(5, 1).Byte(7, 0).Byte(6, 1).Byte(10, 0).Byte(40, 4).MassRange(100, 1000);
   auto dependent = plain;
   dependent.Byte(10, 1);
-  auto trailer = AnyEvent();
+  auto trailer = StoredScanEventBuilder::AnyStates();
   trailer.Byte(4, 1).Byte(5, 1).Byte(7, 0).Byte(6, 2).Byte(10, 0).Byte(40, 4).Reaction(600.5, 2.0, 30.0, 1);
   trailer.MassRange(160, 620).Calibrator(3.5);
   f.segments = {{plain, dependent}};
