@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/LittleEndian.h"
+#include "container/io/InPlaceReader.h"
 #include "container/io/MemMapAccessor.h"
 #include "container/io/MemoryArrayReader.h"
 #include "container/io/MemoryMappedRawFileManager.h"
@@ -170,13 +171,42 @@ void BM_ArrayReadIntExt(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kWalkValues);
 }
+// The same walk through an in-place block of the reader, as the record decoders read a record
+// the reader holds in one piece: no virtual call per value.
+template <typename V>
+void InPlaceOneByOne(benchmark::State& state, const IMemoryReader& reader) {
+  for (auto _ : state) {
+    const Readers::InPlaceReader block(reader, 0, kWalkValues * sizeof(V));
+    V sum = 0;
+    for (std::int64_t i = 0; i < kWalkValues; ++i) {
+      std::int64_t position = i * static_cast<std::int64_t>(sizeof(V));
+      benchmark::DoNotOptimize(position);
+      if constexpr (std::is_same_v<V, double>) {
+        sum += block.ReadDouble(position);
+      } else {
+        sum += block.ReadInt(position);
+      }
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kWalkValues);
+}
+void BM_ArrayInPlaceReadInt(benchmark::State& state) { InPlaceOneByOne<std::int32_t>(state, ArrayReader()); }
+void BM_ArrayInPlaceReadDouble(benchmark::State& state) { InPlaceOneByOne<double>(state, ArrayReader()); }
+void BM_MappedInPlaceReadInt(benchmark::State& state) { InPlaceOneByOne<std::int32_t>(state, MappedReader()); }
+void BM_MappedInPlaceReadDouble(benchmark::State& state) { InPlaceOneByOne<double>(state, MappedReader()); }
+
 BENCHMARK(BM_InlineLoadBound<std::int32_t>);
 BENCHMARK(BM_ArrayReadInt);
 BENCHMARK(BM_MappedReadInt);
 BENCHMARK(BM_ArrayReadIntExt);
+BENCHMARK(BM_ArrayInPlaceReadInt);
+BENCHMARK(BM_MappedInPlaceReadInt);
 BENCHMARK(BM_InlineLoadBound<double>);
 BENCHMARK(BM_ArrayReadDouble);
 BENCHMARK(BM_MappedReadDouble);
+BENCHMARK(BM_ArrayInPlaceReadDouble);
+BENCHMARK(BM_MappedInPlaceReadDouble);
 
 // Text: ASCII UTF-16 against a memcpy of the same bytes into a fresh buffer.
 void BM_TextMemcpyBound(benchmark::State& state) {

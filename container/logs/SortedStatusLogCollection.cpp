@@ -18,15 +18,22 @@ void SortedStatusLogCollection::AddStatusBlob(LabelValueBlob blob, bool isLast, 
       makeKey = !(std::fabs(last - time) < 1e-30);
     }
   }
-  if (makeKey) sortedKeys_.push_back({static_cast<std::int32_t>(blobEntries_.size()), static_cast<double>(time)});
+  if (makeKey) {
+    sortedKeys_.push_back({static_cast<std::int32_t>(blobEntries_.size()), static_cast<double>(time)});
+    keyTimes_.push_back(static_cast<double>(time));
+  }
   blobEntries_.push_back(std::move(blob));
 }
 
-void SortedStatusLogCollection::SortKeys() { std::sort(sortedKeys_.begin(), sortedKeys_.end(), comparer_); }
+void SortedStatusLogCollection::SortKeys() {
+  std::sort(sortedKeys_.begin(), sortedKeys_.end(), comparer_);
+  for (std::size_t i = 0; i < sortedKeys_.size(); ++i) keyTimes_[i] = sortedKeys_[i].RetentionTime;
+}
 
 void SortedStatusLogCollection::Clear() {
   blobEntries_.clear();
   sortedKeys_.clear();
+  keyTimes_.clear();
   rentionTimes_.clear();
 }
 
@@ -37,13 +44,24 @@ void SortedStatusLogCollection::Dispose() {
 }
 
 std::size_t SortedStatusLogCollection::NearestKey(double time) const {
+  const std::size_t n = sortedKeys_.size();
   const StatusLogKey search{0, time};
-  const auto it = std::lower_bound(sortedKeys_.begin(), sortedKeys_.end(), search, comparer_);
-  const auto i = static_cast<std::size_t>(it - sortedKeys_.begin());
-  if (i < sortedKeys_.size() && StatusLogKeyComparer::Compare(sortedKeys_[i], search) == 0) return i;
-  if (i == sortedKeys_.size()) return sortedKeys_.size() - 1;
+  std::size_t i = 0;
+  if (std::isnan(time)) {
+    i = static_cast<std::size_t>(std::lower_bound(sortedKeys_.begin(), sortedKeys_.end(), search, comparer_) -
+                                 sortedKeys_.begin());
+    if (i < n && StatusLogKeyComparer::Compare(sortedKeys_[i], search) == 0) return i;
+  } else {
+    // Against a time that is a number, a key compares below the search key exactly when its
+    // time is below (record indices are never negative, and a time that is not a number
+    // compares below nothing), and equal to it when it has that time and is record 0. So the
+    // same search over the times alone, which stay in cache, finds the same position.
+    i = static_cast<std::size_t>(std::lower_bound(keyTimes_.begin(), keyTimes_.end(), time) - keyTimes_.begin());
+    if (i < n && keyTimes_[i] == time && sortedKeys_[i].BlobIndex == 0) return i;
+  }
+  if (i == n) return n - 1;
   if (i == 0) return 0;
-  const double middle = (sortedKeys_[i - 1].RetentionTime + sortedKeys_[i].RetentionTime) * 0.5;
+  const double middle = (keyTimes_[i - 1] + keyTimes_[i]) * 0.5;
   return time > middle ? i : i - 1;
 }
 

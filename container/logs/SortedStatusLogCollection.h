@@ -56,6 +56,8 @@ class SortedStatusLogCollection {
   std::vector<LabelValueBlob> blobEntries_;
   std::vector<StatusLogKey> sortedKeys_;
   std::vector<float> rentionTimes_;
+  // The times of sortedKeys_, position by position: the time search walks these alone.
+  std::vector<double> keyTimes_;
   bool disposed_ = false;
   std::shared_ptr<const Facade::Interfaces::ILogDecoder> decoder_;
 };

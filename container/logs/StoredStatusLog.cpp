@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "container/io/IReadWriteAccessor.h"
+#include "container/io/InPlaceReader.h"
 #include "container/io/MemoryArrayReader.h"
 #include "base/Exceptions.h"
 
@@ -117,8 +118,10 @@ std::int64_t StatusLog::Fill(std::shared_ptr<const IMemoryReader> records, std::
   collection_.SetDecoder(decoder_);
   const std::int64_t step = static_cast<std::int64_t>(dataDescriptors_->TotalDataSize()) + 4;
   std::int64_t p = offset - base;
+  // The record times are read in place when the reader holds the records in one piece.
+  const Readers::InPlaceReader block(*records, p, static_cast<std::uint64_t>(step) * static_cast<std::uint64_t>(count));
   for (std::int32_t i = 0; i < count; ++i) {
-    const float time = records->ReadFloat(p);
+    const float time = block.ReadFloat(p);
     collection_.AddStatusBlob(LabelValueBlob(p + 4), i == count - 1, time);
     p += step;
   }

@@ -1,6 +1,8 @@
 #include "container/records/LabelValueBlob.h"
 
 #include <cstring>
+#include <utility>
+#include <variant>
 
 #include "base/Exceptions.h"
 #include "base/LittleEndian.h"
@@ -34,9 +36,9 @@ bool IsPresent(const std::optional<std::u16string>& mask, const DataDescriptors&
 // ---- Decoding straight from a record's bytes ----------------------------------------------
 // The same values as the decoder's item reads, without a read call per item.
 
-template <typename V>
-DynamicValue Load(const std::uint8_t* at) {
-  return DynamicValue(std::in_place_type<V>, FileIoStructs::LittleEndian::Load<V>(at));
+template <typename V, typename Emit>
+decltype(auto) Load(const std::uint8_t* at, Emit& emit) {
+  return emit(std::in_place_type<V>, FileIoStructs::LittleEndian::Load<V>(at));
 }
 
 std::string CharText(const std::uint8_t* at, std::size_t size) {
@@ -57,45 +59,53 @@ std::size_t WideUnits(const std::uint8_t* at, std::size_t units) {
 }
 
 // The value of the item at `at`: typed as GetValue gives it, or for display as DecipherValue.
-DynamicValue InPlaceValue(const std::uint8_t* at, const DataDescriptor& descriptor, bool display) {
+// It is handed to `emit` as (std::in_place_type<V>, arguments), so that a caller filling a
+// list builds each value where the list keeps it instead of moving it there.
+template <typename Emit>
+decltype(auto) InPlaceValue(const std::uint8_t* at, const DataDescriptor& descriptor, bool display, Emit&& emit) {
   switch (descriptor.DataType()) {
     case DataTypes::Empty:
     case DataTypes::EndOfDataType:
-      return {};
+      break;
     case DataTypes::Char:
-      if (display) return Load<std::uint8_t>(at);
-      return DynamicValue(std::in_place_type<std::int8_t>, static_cast<std::int8_t>(*at));
+      if (display) return Load<std::uint8_t>(at, emit);
+      return emit(std::in_place_type<std::int8_t>, static_cast<std::int8_t>(*at));
     case DataTypes::TrueFalse:
     case DataTypes::YesNo:
     case DataTypes::OnOff: {
       const bool on = *at != 0;
-      if (!display) return DynamicValue(std::in_place_type<bool>, on);
-      if (descriptor.DataType() == DataTypes::TrueFalse) return std::string(on ? "True" : "False");
-      if (descriptor.DataType() == DataTypes::YesNo) return std::string(on ? "Yes" : "No");
-      return std::string(on ? "On" : "Off");
+      if (!display) return emit(std::in_place_type<bool>, on);
+      if (descriptor.DataType() == DataTypes::TrueFalse) return emit(std::in_place_type<std::string>, on ? "True" : "False");
+      if (descriptor.DataType() == DataTypes::YesNo) return emit(std::in_place_type<std::string>, on ? "Yes" : "No");
+      return emit(std::in_place_type<std::string>, on ? "On" : "Off");
     }
     case DataTypes::UnsignedChar:
-      return Load<std::uint8_t>(at);
+      return Load<std::uint8_t>(at, emit);
     case DataTypes::Short:
-      return Load<std::int16_t>(at);
+      return Load<std::int16_t>(at, emit);
     case DataTypes::UnsignedShort:
-      return Load<std::uint16_t>(at);
+      return Load<std::uint16_t>(at, emit);
     case DataTypes::Long:
-      return Load<std::int32_t>(at);
+      return Load<std::int32_t>(at, emit);
     case DataTypes::UnsignedLong:
-      return Load<std::uint32_t>(at);
+      return Load<std::uint32_t>(at, emit);
     case DataTypes::Float:
-      return Load<float>(at);
+      return Load<float>(at, emit);
     case DataTypes::Double:
-      return Load<double>(at);
+      return Load<double>(at, emit);
     case DataTypes::CharString:
-      return CharText(at, static_cast<std::size_t>(descriptor.ItemSize()));
+      return emit(std::in_place_type<std::string>, CharText(at, static_cast<std::size_t>(descriptor.ItemSize())));
     case DataTypes::WideCharString: {
       const auto units = static_cast<std::size_t>(descriptor.LengthOrPrecision());
-      return Platform::Utf16LeToUtf8(at, WideUnits(at, units));
+      return emit(std::in_place_type<std::string>, Platform::Utf16LeToUtf8(at, WideUnits(at, units)));
     }
   }
-  return {};
+  return emit(std::in_place_type<std::monostate>);
+}
+
+DynamicValue InPlaceValue(const std::uint8_t* at, const DataDescriptor& descriptor, bool display) {
+  return InPlaceValue(at, descriptor, display,
+                      [](auto type, auto&&... value) { return DynamicValue(type, std::forward<decltype(value)>(value)...); });
 }
 
 // The presence mask of a record in place: its text decodes to one UTF-16 unit per stored byte
@@ -141,8 +151,11 @@ std::vector<DynamicValue> LabelValueBlob::GetAllValues(const ILogDecoder* decode
   std::vector<DynamicValue> values;
   values.reserve(descriptors.size());
   if (const std::uint8_t* record = decoder->RecordBytes(viewOffset_, descriptors.TotalDataSize())) {
+    const auto append = [&values](auto type, auto&&... value) {
+      values.emplace_back(type, std::forward<decltype(value)>(value)...);
+    };
     for (std::size_t i = 0; i < descriptors.size(); ++i) {
-      values.push_back(InPlaceValue(record + descriptors.FieldOffset()[i], descriptors[i], false));
+      InPlaceValue(record + descriptors.FieldOffset()[i], descriptors[i], false, append);
     }
     return values;
   }

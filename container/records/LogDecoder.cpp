@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Exceptions.h"
+#include "container/records/LabelValueBlob.h"
 #include "container/records/RecordBufferManager.h"
 
 namespace VelmorPexton::Corvane::Mirevo::DataModel {
@@ -121,6 +122,10 @@ DynamicValue LogDecoder::GetValue(std::int64_t& offset, const DataDescriptor& de
       return DecodeWideCharString(reader, offset, descriptor);
   }
   return {};
+}
+
+std::vector<DynamicValue> LogDecoder::GetAllValues(std::int64_t offset) const {
+  return LabelValueBlob(offset).GetAllValues(this);
 }
 
 DynamicValue LogDecoder::DecipherValue(std::int64_t& offset, const DataDescriptor& descriptor) const {

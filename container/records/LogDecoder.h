@@ -29,6 +29,11 @@ class LogDecoder : public Facade::Interfaces::ILogDecoder {
   Data::DynamicValue GetValue(std::int64_t& offset, const DataDescriptor& descriptor) const override;
   Data::DynamicValue DecipherValue(std::int64_t& offset, const DataDescriptor& descriptor) const override;
   const std::uint8_t* RecordBytes(std::int64_t offset, std::int64_t size) const override;
+  // GetValue of every header item of the record at `offset`, in header order, as
+  // LabelValueBlob::GetAllValues gives them (in place where RecordBytes holds the record). A
+  // missing header or one without items fails with "The descriptors for the blob cannot be
+  // null or empty!".
+  std::vector<Data::DynamicValue> GetAllValues(std::int64_t offset) const;
 
   const std::shared_ptr<const Facade::Interfaces::IMemoryReader>& Reader() const noexcept { return reader_; }
 

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -144,6 +145,64 @@ TEST(StatusLog, TimesThatAreNotNumbersKeepTheOrderDefined) {
   EXPECT_TRUE(std::isnan(sorted[4]) && std::isnan(sorted[5]) && std::isnan(sorted[6]));
   EXPECT_EQ(log.GetItem(1.2).RetentionTime, 1.0);
   EXPECT_EQ(log.GetItem(std::nan("")).ValuePairs.size(), 2u);
+}
+
+// The position of the nearest key by the comparer itself, as a plain binary search over the
+// keys finds it: what the time search of the collection must always agree with.
+std::size_t ReferenceNearest(const std::vector<DataModel::StatusLogKey>& keys, double time) {
+  const DataModel::StatusLogKey search{0, time};
+  const DataModel::StatusLogKeyComparer comparer;
+  const auto i = static_cast<std::size_t>(std::lower_bound(keys.begin(), keys.end(), search, comparer) - keys.begin());
+  if (i < keys.size() && DataModel::StatusLogKeyComparer::Compare(keys[i], search) == 0) return i;
+  if (i == keys.size()) return keys.size() - 1;
+  if (i == 0) return 0;
+  const double middle = (keys[i - 1].RetentionTime + keys[i].RetentionTime) * 0.5;
+  return time > middle ? i : i - 1;
+}
+
+TEST(StatusLog, TheTimeSearchAgreesWithTheComparerEverywhere) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::vector<std::vector<float>> logs = {
+      {1},
+      {1, 2, 2, 3, 3, 3, 7.25f},
+      {3, 1, 2, 0.5f, 9, 1.5f},
+      {1, nan, 0.5f, nan, 2, nan, 1.5f},
+      {nan, nan},
+      {-inf, -1, 0, 1e-30f, 1e30f, inf},
+      {0.25f, 0.25f, 0.125f},
+  };
+  for (const bool sorted : {true, false}) {
+    for (const auto& times : logs) {
+      SCOPED_TRACE(::testing::PrintToString(times) + (sorted ? " sorted" : " unsorted"));
+      DataModel::SortedStatusLogCollection collection;
+      for (std::size_t i = 0; i < times.size(); ++i) {
+        collection.AddStatusBlob(DataModel::LabelValueBlob(static_cast<std::int64_t>(100 * i)), i + 1 == times.size(),
+                                 times[i]);
+      }
+      if (sorted) collection.SortKeys();
+      const auto& keys = collection.SortedKeys();
+      std::vector<double> queries = {std::nan(""), -std::numeric_limits<double>::infinity(),
+                                     std::numeric_limits<double>::infinity(), -1e300, 1e300, 0.0, -0.0};
+      for (std::size_t k = 0; k < keys.size(); ++k) {
+        const double t = keys[k].RetentionTime;
+        queries.insert(queries.end(), {t, std::nextafter(t, -INFINITY), std::nextafter(t, INFINITY)});
+        if (k + 1 < keys.size()) {
+          const double middle = (t + keys[k + 1].RetentionTime) * 0.5;
+          queries.insert(queries.end(), {middle, std::nextafter(middle, -INFINITY), std::nextafter(middle, INFINITY)});
+        }
+      }
+      for (const double t : queries) {
+        SCOPED_TRACE(t);
+        const auto& key = keys[ReferenceNearest(keys, t)];
+        const auto entry = collection.GetBlobEntry(t);
+        ASSERT_TRUE(entry.first.has_value());
+        EXPECT_EQ(entry.first->ViewOffset(), 100 * key.BlobIndex);
+        const float expected = times[static_cast<std::size_t>(key.BlobIndex)];
+        EXPECT_TRUE(entry.second == expected || (std::isnan(entry.second) && std::isnan(expected)));
+      }
+    }
+  }
 }
 
 TEST(StatusLog, HeaderWithoutItemsHoldsNoRecords) {
