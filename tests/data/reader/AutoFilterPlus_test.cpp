@@ -38,7 +38,7 @@ class CvFilter : public Testing::InMemoryScanFilter {
 };
 
 // One distinct filter of the fixture's MS device.
-struct Spec {
+struct FilterCase {
   std::string text;
   MSOrderType order = MSOrderType::Ms;
   std::string name;
@@ -47,21 +47,21 @@ struct Spec {
   std::string cv;  // a compensation voltage that is On when not empty
 };
 
-std::shared_ptr<Interfaces::IScanFilter> FilterOf(const Spec& spec) {
+std::shared_ptr<Interfaces::IScanFilter> FilterOf(const FilterCase& filterCase) {
   auto filter = std::make_shared<CvFilter>();
-  filter->SetText(spec.text);
+  filter->SetText(filterCase.text);
   auto& event = filter->Event();
-  event.SetMSOrder(spec.order);
-  event.SetName(spec.name);
-  event.SetScanMode(spec.mode);
-  for (const ActivationType type : spec.activations) {
+  event.SetMSOrder(filterCase.order);
+  event.SetName(filterCase.name);
+  event.SetScanMode(filterCase.mode);
+  for (const ActivationType type : filterCase.activations) {
     auto reaction = std::make_shared<MsReaction>();
     reaction->SetPrecursorMass(500.0);
     reaction->SetActivationType(type);
     event.AddMsStage(std::make_shared<MsStage>(std::vector<std::shared_ptr<IReaction>>{reaction}));
   }
-  filter->cv = spec.cv;
-  event.SetCompensationVoltage(spec.cv.empty() ? TriState::Off : TriState::On);
+  filter->cv = filterCase.cv;
+  event.SetCompensationVoltage(filterCase.cv.empty() ? TriState::Off : TriState::On);
   return filter;
 }
 
@@ -70,35 +70,35 @@ std::shared_ptr<Interfaces::IScanFilter> FilterOf(const Spec& spec) {
 std::shared_ptr<Interfaces::IScanFilter> ParseOrder(const std::string& text, std::int32_t) {
   std::string lower;
   for (const char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  Spec spec{text};
+  FilterCase filterCase{text};
   if (lower.empty() || lower == "any") {
-    spec.order = MSOrderType::Any;
+    filterCase.order = MSOrderType::Any;
   } else if (lower == "ms") {
-    spec.order = MSOrderType::Ms;
+    filterCase.order = MSOrderType::Ms;
   } else if (lower.size() > 2 && lower.rfind("ms", 0) == 0 && std::isdigit(static_cast<unsigned char>(lower[2]))) {
-    spec.order = static_cast<MSOrderType>(std::stoi(lower.substr(2)));
+    filterCase.order = static_cast<MSOrderType>(std::stoi(lower.substr(2)));
   } else {
     return nullptr;
   }
-  return FilterOf(spec);
+  return FilterOf(filterCase);
 }
 
 // One scan per filter, scan n at 0.1 * n minutes.
-std::shared_ptr<Testing::InMemoryFile> FileOf(const std::vector<Spec>& specs) {
+std::shared_ptr<Testing::InMemoryFile> FileOf(const std::vector<FilterCase>& filterCases) {
   auto file = std::make_shared<Testing::InMemoryFile>();
   file->FilterParser = ParseOrder;
   auto& ms = file->Devices.emplace_back();
   std::int32_t number = 0;
-  for (const Spec& spec : specs) {
+  for (const FilterCase& filterCase : filterCases) {
     ++number;
     auto& scan = ms.AddScan(number, 0.1 * number, {100.0}, {1.0});
-    scan.Filter = FilterOf(spec);
+    scan.Filter = FilterOf(filterCase);
   }
   return file;
 }
 
-std::shared_ptr<Testing::InMemoryRawData> Reader(const std::vector<Spec>& specs) {
-  return Testing::InMemoryRawData::Open(FileOf(specs));
+std::shared_ptr<Testing::InMemoryRawData> Reader(const std::vector<FilterCase>& filterCases) {
+  return Testing::InMemoryRawData::Open(FileOf(filterCases));
 }
 
 // A reader whose filter lists hold a missing filter, and whose accurate lists are one filter
@@ -187,9 +187,9 @@ TEST(AutoFilterPlusTest, MsOrderEntriesFollowTheOrdersPresent) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    std::vector<Spec> specs;
-    for (const MSOrderType order : c.orders) specs.push_back({"f" + std::to_string(specs.size()), order});
-    auto builder = AutoFilterPlus::EnhancedAutoFilter(Reader(specs));
+    std::vector<FilterCase> filterCases;
+    for (const MSOrderType order : c.orders) filterCases.push_back({"f" + std::to_string(filterCases.size()), order});
+    auto builder = AutoFilterPlus::EnhancedAutoFilter(Reader(filterCases));
     builder->AddEmptyFilter();
     builder->AddMsOrderFilters(c.addMsn);
     EXPECT_EQ(Texts(*builder), c.expected);
@@ -208,7 +208,7 @@ TEST(AutoFilterPlusTest, ActivationEntriesSkipQuadrupoleScansAndOtherTypes) {
   using A = ActivationType;
   struct Case {
     const char* label;
-    std::vector<Spec> specs;
+    std::vector<FilterCase> filterCases;
     TextList expected;
   } const cases[] = {
       {"in the listed order",
@@ -230,7 +230,7 @@ TEST(AutoFilterPlusTest, ActivationEntriesSkipQuadrupoleScansAndOtherTypes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    auto builder = AutoFilterPlus::EnhancedAutoFilter(Reader(c.specs));
+    auto builder = AutoFilterPlus::EnhancedAutoFilter(Reader(c.filterCases));
     builder->AddActivationTypeFilters();
     EXPECT_EQ(Texts(*builder), c.expected);
   }
@@ -239,7 +239,7 @@ TEST(AutoFilterPlusTest, ActivationEntriesSkipQuadrupoleScansAndOtherTypes) {
 TEST(AutoFilterPlusTest, UniqueFiltersWithCompoundNames) {
   // In device order: an unnamed MS, Beta MS2, alpha MS2, Beta MS, an unnamed MS2, Beta MS2.
   // A lower-case "alpha" sorts first by culture but after "Beta" by code point.
-  const std::vector<Spec> specs = {{"ms u", MSOrderType::Ms},
+  const std::vector<FilterCase> filterCases = {{"ms u", MSOrderType::Ms},
                                    {"ms2 b", MSOrderType::Ms2, "Beta"},
                                    {"ms2 a", MSOrderType::Ms2, "alpha"},
                                    {"ms", MSOrderType::Ms, "Beta"},
@@ -268,7 +268,7 @@ TEST(AutoFilterPlusTest, UniqueFiltersWithCompoundNames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    auto builder = AutoFilterPlus::EnhancedAutoFilter(Reader(specs));
+    auto builder = AutoFilterPlus::EnhancedAutoFilter(Reader(filterCases));
     builder->SetIncludeCompoundNames(c.includeNames);
     builder->SetCompoundNameSeparator(c.separator);
     builder->AddUniqueFilters(c.mustContain);
@@ -279,11 +279,11 @@ TEST(AutoFilterPlusTest, UniqueFiltersWithCompoundNames) {
 TEST(AutoFilterPlusTest, NameOnlyEntriesOncePerRepeatedCompoundInTheOrderTheyRepeat) {
   // Sorted without regard to case first, "beta: c" splits the "Beta" entries into two runs;
   // the compound still gets one name-only entry, after "alpha", which repeats first.
-  const std::vector<Spec> specs = {{"e", MSOrderType::Ms, "Beta"},  {"c", MSOrderType::Ms, "beta"},
+  const std::vector<FilterCase> filterCases = {{"e", MSOrderType::Ms, "Beta"},  {"c", MSOrderType::Ms, "beta"},
                                    {"a", MSOrderType::Ms, "Beta"},  {"y", MSOrderType::Ms, "alpha"},
                                    {"d", MSOrderType::Ms, "Beta"},  {"b", MSOrderType::Ms, "Beta"},
                                    {"x", MSOrderType::Ms, "alpha"}, {"z", MSOrderType::Ms, "gamma"}};
-  auto builder = AutoFilterPlus::EnhancedAutoFilter(Reader(specs));
+  auto builder = AutoFilterPlus::EnhancedAutoFilter(Reader(filterCases));
   builder->AddUniqueFilters("");
   EXPECT_EQ(Texts(*builder), (TextList{"[alpha]", "[Beta]", "alpha: x", "alpha: y", "Beta: a", "Beta: b", "beta: c",
                                        "Beta: d", "Beta: e", "gamma: z"}));
@@ -309,7 +309,7 @@ TEST(AutoFilterPlusTest, UniqueFiltersAppendAndRejectAnUnparsableSubset) {
 TEST(AutoFilterPlusTest, MergeCvValuesFoldsVoltageVariants) {
   struct Case {
     const char* label;
-    std::vector<Spec> specs;
+    std::vector<FilterCase> filterCases;
     TextList expected;
   } const cases[] = {
       {"two voltages", {{"ms", MSOrderType::Ms, "", {}, ScanModeType::Full, "-40"},
@@ -332,7 +332,7 @@ TEST(AutoFilterPlusTest, MergeCvValuesFoldsVoltageVariants) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    auto builder = AutoFilterPlus::EnhancedAutoFilter(Reader(c.specs));
+    auto builder = AutoFilterPlus::EnhancedAutoFilter(Reader(c.filterCases));
     builder->AddEmptyFilter();
     builder->AddUniqueFilters("");
     builder->MergeCvValues();
@@ -399,7 +399,7 @@ TEST(AutoFilterPlusTest, FileWithoutFiltersOrWithoutMsDevice) {
 TEST(AutoFilterPlusTest, TimeLimitsAndModesChooseTheFilters) {
   // Scans 1..4 at 0.1 .. 0.4 minutes: MS, MS2, MS, MS3. The reader's lists also hold a
   // missing filter, which gives no entry.
-  const std::vector<Spec> specs = {
+  const std::vector<FilterCase> filterCases = {
       {"ms"}, {"ms2", MSOrderType::Ms2}, {"ms"}, {"ms3", MSOrderType::Ms3}};
   using Make = std::shared_ptr<Interfaces::IEnhancedAutoFilter> (*)(std::shared_ptr<Interfaces::IRawDataPlus>);
   struct Case {
@@ -426,7 +426,7 @@ TEST(AutoFilterPlusTest, TimeLimitsAndModesChooseTheFilters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    auto builder = c.make(std::make_shared<AskingReader>(FileOf(specs)));
+    auto builder = c.make(std::make_shared<AskingReader>(FileOf(filterCases)));
     builder->AddUniqueFilters("");
     EXPECT_EQ(Texts(*builder), c.expected);
   }
