@@ -32,7 +32,8 @@ def describe(path: str) -> int:
             print(f"  {scan:6d}  {reader.get_scan_filter_string(handle, scan)}")
         if first <= last:
             masses, intensities = reader.get_spectrum(handle, first, MAX_PEAKS)
-            top = sorted(zip(intensities, masses), reverse=True)[:TOP_PEAKS]
+            # A profile scan is mostly baseline: list only points that carry signal.
+            top = sorted(((i, m) for i, m in zip(intensities, masses) if i > 0), reverse=True)[:TOP_PEAKS]
             print(f"Top peaks of scan {first} ({len(masses)} points):")
             for intensity, mass in top:
                 print(f"  m/z {mass:12.4f}  intensity {intensity:14.1f}")
