@@ -24,7 +24,7 @@ class StatusLog : public Facade::Interfaces::IStatusLog, public Facade::Interfac
    public:
     LocalLogEntry(float time, std::vector<Data::DynamicValue> values) : time_(time), values_(std::move(values)) {}
     float Time() const override { return time_; }
-    std::vector<Data::DynamicValue> Values() const override { return values_; }
+    const std::vector<Data::DynamicValue>& Values() const override { return values_; }
 
    private:
     float time_;

@@ -408,11 +408,11 @@ std::shared_ptr<Interfaces::IStatusLogEntry> Analytics::StatusRecord(std::int32_
 }
 
 DynamicValue Analytics::StatusValue(const Interfaces::IStatusLogEntry& record, std::int32_t indexOfKey) {
-  auto values = record.Values();
+  const auto& values = record.Values();
   if (static_cast<std::size_t>(indexOfKey) >= values.size()) {
     throw IndexOutOfRangeException("Index was outside the bounds of the array.");
   }
-  return std::move(values[static_cast<std::size_t>(indexOfKey)]);
+  return values[static_cast<std::size_t>(indexOfKey)];
 }
 
 bool Analytics::Keep(double value, DataFilter dataMode) {

@@ -11,7 +11,8 @@ class IStatusLogEntry {
   virtual ~IStatusLogEntry() = default;
   // Minutes, with the single precision the log stores.
   virtual float Time() const = 0;
-  virtual std::vector<DynamicValue> Values() const = 0;
+  // Held by the entry: callers that keep values beyond the entry copy them.
+  virtual const std::vector<DynamicValue>& Values() const = 0;
 };
 
 }  // namespace VelmorPexton::Corvane::Data::Interfaces

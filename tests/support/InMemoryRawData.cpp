@@ -92,7 +92,7 @@ class StatusLogEntry : public IStatusLogEntry {
  public:
   explicit StatusLogEntry(InMemoryStatusRecord record) : record_(std::move(record)) {}
   float Time() const override { return record_.Time; }
-  std::vector<DynamicValue> Values() const override { return record_.Values; }
+  const std::vector<DynamicValue>& Values() const override { return record_.Values; }
 
  private:
   InMemoryStatusRecord record_;
