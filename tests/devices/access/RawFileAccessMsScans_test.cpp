@@ -212,7 +212,6 @@ TEST(RawFileAccessMsScansTest, MsMembersWithoutADeviceFailWithTheirReason) {
   EXPECT_EQ(reader->GetSegmentedScanFromScanNumber(1, nullptr)->PositionCount(), 0);
 }
 
-// A valid stored event whose every state is "any" (the stored codes of an empty event).
 // Two segments of events (an MS scan and an MS2 scan of 500.25; a positive and a negative
 // full scan) and a third segment without events; scans 1-4 use them in turn.
 MsRawFileFixture EventFile() {
