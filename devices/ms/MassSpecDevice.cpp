@@ -382,8 +382,10 @@ std::shared_ptr<MassSpecDevice::ScanEvent> MassSpecDevice::GetScanEvent(std::int
 std::int32_t MassSpecDevice::GetNextScanIndex(std::int32_t scanNumber, const Data::Business::ScanFilterHelper& filter) {
   const std::int32_t last = runHeaderStruct_.LastSpectrum;
   if (scanNumber >= last) return -1;
-  for (std::int32_t m = std::max(scanNumber + 1, runHeaderStruct_.FirstSpectrum); m <= last; ++m) {
-    if (Data::Business::ScanEventHelper(GetScanEvent(m), -1).TestScanAgainstFilter(filter)) return m;
+  // 64-bit so that a run header ending at the largest scan number cannot overflow the walk.
+  for (std::int64_t m = std::max(scanNumber + 1, runHeaderStruct_.FirstSpectrum); m <= last; ++m) {
+    const auto scan = static_cast<std::int32_t>(m);
+    if (Data::Business::ScanEventHelper(GetScanEvent(scan), -1).TestScanAgainstFilter(filter)) return scan;
   }
   return -1;
 }
@@ -392,8 +394,9 @@ std::int32_t MassSpecDevice::GetPreviousScanIndex(std::int32_t scanNumber,
                                                   const Data::Business::ScanFilterHelper& filter) {
   const std::int32_t first = runHeaderStruct_.FirstSpectrum;
   if (scanNumber <= first) return -1;
-  for (std::int32_t m = std::min(scanNumber - 1, runHeaderStruct_.LastSpectrum); m >= first; --m) {
-    if (Data::Business::ScanEventHelper(GetScanEvent(m), -1).TestScanAgainstFilter(filter)) return m;
+  for (std::int64_t m = std::min(scanNumber - 1, runHeaderStruct_.LastSpectrum); m >= first; --m) {
+    const auto scan = static_cast<std::int32_t>(m);
+    if (Data::Business::ScanEventHelper(GetScanEvent(scan), -1).TestScanAgainstFilter(filter)) return scan;
   }
   return -1;
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -156,13 +158,18 @@ TEST(MassSpecDeviceFiltersTest, APrecursorJustBelowZeroIsBinnedInBinZero) {
 // A device whose scans have no segment event and each its own trailer position: MS2 scans of
 // the given precursors, in scan order (scan 1 first).
 struct PrecursorDevice {
-  explicit PrecursorDevice(const std::vector<double>& precursors) : file(Build(precursors)) {
+  explicit PrecursorDevice(const std::vector<double>& precursors, std::optional<std::int32_t> first = {},
+                           std::optional<std::int32_t> last = {})
+      : file(Build(precursors, first, last)) {
     reader = RawFileAccess::Create(file.Path());
     ms = MsOf(reader);
   }
-  static std::vector<std::uint8_t> Build(const std::vector<double>& precursors) {
+  static std::vector<std::uint8_t> Build(const std::vector<double>& precursors, std::optional<std::int32_t> first,
+                                         std::optional<std::int32_t> last) {
     MsRawFileFixture f = MsRawFileFixture::ThreeScans();
     f.filterMassPrecision = 2;
+    f.firstSpectrum = first;
+    f.lastSpectrum = last;
     const MsScanFixture scan = f.scans[0];
     f.scans.clear();
     for (std::size_t i = 0; i < precursors.size(); ++i) {
@@ -210,6 +217,30 @@ TEST(MassSpecDeviceFiltersTest, NextAndPreviousScanPassingAFilter) {
   const auto none = HelperOf(Ms2Text("600.00"));
   EXPECT_EQ(d.ms->GetNextScanIndex(0, none), -1);
   EXPECT_EQ(d.ms->GetPreviousScanIndex(6, none), -1);
+}
+
+TEST(MassSpecDeviceFiltersTest, AWalkStopsAtTheLargestScanNumber) {
+  // Three scans numbered up to the largest scan number, precursors 400, 500, 400: the 500
+  // filter passes the middle scan only, and a walk past the last scan ends there.
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  const PrecursorDevice d({400.0, 500.0, 400.0}, kMax - 2, kMax);
+  ASSERT_TRUE(d.ms);
+  const auto match = HelperOf(Ms2Text("500.00"));
+  const auto none = HelperOf(Ms2Text("600.00"));
+  struct Case {
+    const Corvane::Data::Business::ScanFilterHelper* filter;
+    std::int32_t from;
+    std::int32_t next;
+    std::int32_t previous;
+  } const cases[] = {
+      {&match, kMax - 3, kMax - 1, -1}, {&match, kMax - 1, -1, -1}, {&match, kMax, -1, kMax - 1},
+      {&none, kMax - 3, -1, -1},        {&none, kMax - 2, -1, -1},  {&none, kMax, -1, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from);
+    EXPECT_EQ(d.ms->GetNextScanIndex(c.from, *c.filter), c.next);
+    EXPECT_EQ(d.ms->GetPreviousScanIndex(c.from, *c.filter), c.previous);
+  }
 }
 
 TEST(MassSpecDeviceFiltersTest, UniqueTrailerEventsAndTheirTables) {
