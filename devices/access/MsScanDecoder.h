@@ -39,8 +39,8 @@ class MsScanDecoder : public Data::Interfaces::IMsScanDecoder {
   static std::int64_t SingleScanDataOffset(std::int64_t byteCount, std::int32_t packetCount, std::int32_t version);
 
  private:
-  // The packet decoded with the given features; fails with a not-implemented or not-supported
-  // error for packet types without a decoder.
+  // The packet decoded with the given features; fails with a not-implemented error for packet
+  // types without a decoder.
   std::shared_ptr<StructWrappers::Packets::IMsPacket> ReadMsPacket(
       bool includeReferenceAndExceptionData, StructWrappers::Packets::PacketFeatures packetScanDataFeatures,
       const Data::SharedArray<double>& calibrators) const;

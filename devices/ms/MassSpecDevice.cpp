@@ -16,6 +16,8 @@
 #include "container/support/TypeConverters.h"
 #include "data/core/BusinessExceptions.h"
 #include "data/core/EnumFormat.h"
+#include "data/events/ScanEventHelper.h"
+#include "data/events/ScanFilterHelper.h"
 #include "data/spectra/CentroidStream.h"
 #include "data/spectra/SimpleScan.h"
 #include "data/spectra/SimpleScanPlus.h"
@@ -375,6 +377,50 @@ std::shared_ptr<MassSpecDevice::ScanEvent> MassSpecDevice::GetScanEvent(std::int
     throw Data::Exception(fmt::format("Cannot get scan event for {0}: {1}.", scanNumber, failure.what()),
                           std::current_exception());
   }
+}
+
+std::int32_t MassSpecDevice::GetNextScanIndex(std::int32_t scanNumber, const Data::Business::ScanFilterHelper& filter) {
+  const std::int32_t last = runHeaderStruct_.LastSpectrum;
+  if (scanNumber >= last) return -1;
+  // 64-bit so that a run header ending at the largest scan number cannot overflow the walk.
+  for (std::int64_t m = std::max(scanNumber + 1, runHeaderStruct_.FirstSpectrum); m <= last; ++m) {
+    const auto scan = static_cast<std::int32_t>(m);
+    if (Data::Business::ScanEventHelper(GetScanEvent(scan), -1).TestScanAgainstFilter(filter)) return scan;
+  }
+  return -1;
+}
+
+std::int32_t MassSpecDevice::GetPreviousScanIndex(std::int32_t scanNumber,
+                                                  const Data::Business::ScanFilterHelper& filter) {
+  const std::int32_t first = runHeaderStruct_.FirstSpectrum;
+  if (scanNumber <= first) return -1;
+  for (std::int64_t m = std::min(scanNumber - 1, runHeaderStruct_.LastSpectrum); m >= first; --m) {
+    const auto scan = static_cast<std::int32_t>(m);
+    if (Data::Business::ScanEventHelper(GetScanEvent(scan), -1).TestScanAgainstFilter(filter)) return scan;
+  }
+  return -1;
+}
+
+std::vector<std::int32_t> MassSpecDevice::GetAllIndicesToUniqueTrailerScanEvents() {
+  const auto table = TrailerScanEventsIfAny();
+  return table ? table->IndexToUniqueScanEvents() : std::vector<std::int32_t>();
+}
+
+std::vector<MassSpecDevice::TrailerScanEventTable::UniqueScanEventIndex>
+MassSpecDevice::GetAllUniqueTrailerScanEventIndices() {
+  const auto table = TrailerScanEventsIfAny();
+  return table ? table->UniqueScanEventIndices() : std::vector<TrailerScanEventTable::UniqueScanEventIndex>();
+}
+
+std::vector<std::pair<std::int64_t, std::int64_t>> MassSpecDevice::GetEventAddressTable() {
+  const auto table = TrailerScanEventsIfAny();
+  return table ? table->EventAddressTable() : std::vector<std::pair<std::int64_t, std::int64_t>>();
+}
+
+std::shared_ptr<MassSpecDevice::TrailerScanEventTable> MassSpecDevice::TrailerScanEventsIfAny() {
+  if (externalSetScanEvents_) return externalEvents_;
+  if (!trailerScanEventsLazy_ || !loadTrailerScanEvents_) return nullptr;
+  return TrailerScanEvents();
 }
 
 std::shared_ptr<MassSpecDevice::TrailerScanEventTable> MassSpecDevice::TrailerScanEvents() {

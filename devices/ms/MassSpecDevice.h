@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "container/io/IBufferPool.h"
@@ -33,6 +34,9 @@
 
 namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Scan {
 class FilterScanEvent;
+}
+namespace VelmorPexton::Corvane::Data::Business {
+class ScanFilterHelper;
 }
 
 namespace VelmorPexton::Corvane::Mirevo::DataModel {
@@ -112,6 +116,19 @@ class MassSpecDevice : public DeviceBase, public Facade::Interfaces::IRecordRang
   // data-dependent and unnamed entries.
   std::shared_ptr<ScanEvent> GetScanEventWithValidScanNumber(const ScanIndex& record);
   std::shared_ptr<ScanEvent> GetScanEvent(std::int32_t scanNumber);
+  // The nearest scan after (before) `scanNumber` whose event passes `filter`, or -1. The walk
+  // stays inside First..Last whatever `scanNumber` is.
+  std::int32_t GetNextScanIndex(std::int32_t scanNumber, const Data::Business::ScanFilterHelper& filter);
+  std::int32_t GetPreviousScanIndex(std::int32_t scanNumber, const Data::Business::ScanFilterHelper& filter);
+
+  // ---- Trailer scan-event table (the one set from outside, else the device's own) ----------
+  // Empty when there is no table.
+  std::vector<std::int32_t> GetAllIndicesToUniqueTrailerScanEvents();
+  std::vector<TrailerScanEventTable::UniqueScanEventIndex> GetAllUniqueTrailerScanEventIndices();
+  std::vector<std::pair<std::int64_t, std::int64_t>> GetEventAddressTable();
+  // One filter made from each unique trailer event, in list order, each with its event's
+  // precision; none without a table.
+  std::vector<std::shared_ptr<StructWrappers::Scan::FilterScanEvent>> GetUniqueEvents();
 
   // ---- Distinct filters ---------------------------------------------------------------------
   // The distinct filters of scans first..last (-1: the device's First or Last scan), sorted;
@@ -229,6 +246,8 @@ class MassSpecDevice : public DeviceBase, public Facade::Interfaces::IRecordRang
   [[noreturn]] void ThrowScanNumberRangeException() const;
   std::function<std::vector<double>()> CalibratorsOf(std::int32_t scanNumber, std::shared_ptr<const ScanEvent> event);
   std::shared_ptr<const ScanIndex> RecordAt(std::int32_t position) const;
+  // The trailer table, or none when the device has none and none was set from outside.
+  std::shared_ptr<TrailerScanEventTable> TrailerScanEventsIfAny();
 
   bool disposed_ = false;
   std::shared_ptr<TrailerScanEventTable> externalEvents_;

@@ -351,6 +351,15 @@ std::vector<FilterPtr> MassSpecDevice::GetFilters(std::int32_t firstScan, std::i
   return candidates;
 }
 
+std::vector<FilterPtr> MassSpecDevice::GetUniqueEvents() {
+  const auto table = TrailerScanEventsIfAny();
+  std::vector<FilterPtr> filters;
+  if (!table) return filters;
+  filters.reserve(table->UniqueEvents().size());
+  for (const auto& event : table->UniqueEvents()) filters.push_back(FilterFromEvent(*event));
+  return filters;
+}
+
 std::vector<std::string> MassSpecDevice::GetAutoFilters() {
   const auto filters = GetFilters(-1, -1, Mode::Auto, 2);
   std::vector<std::shared_ptr<FilterConvert>> jobs;

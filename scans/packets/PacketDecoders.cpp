@@ -86,7 +86,7 @@ std::shared_ptr<IMsPacket> PacketDecoders::CreateSingleScanPacket(
     const Data::Interfaces::IMsScanIndexAccess& scanIndex, std::int32_t fileRevision, const MsPacketOptions& options,
     std::int64_t startAddress) {
   if (packetType == 3 || (packetType >= 8 && packetType <= 13) || packetType > 24 || packetType < 0) {
-    throw Data::NotSupportedException(MemberName(packetType) + " not supported");
+    throw Data::NotImplementedException(MemberName(packetType) + " not supported");
   }
   return Create(packetType, viewer, startAddress, scanIndex, fileRevision, options, true);
 }

@@ -38,7 +38,7 @@ class PacketDecoders {
   // The same for one scan's bytes alone (a reader over them, the packet at `startAddress`,
   // 0 for an encoded scan); the profile-index layouts (0, 14, 16, 17, 24) keep their records
   // at the end of the bytes, so they ignore the address. Codes 3, 8 to 13 and outside 0 to 24
-  // fail with "<Name> not supported".
+  // fail with a not-implemented error "<Name> not supported".
   static std::shared_ptr<IMsPacket> CreateSingleScanPacket(std::int32_t packetType,
                                                            std::shared_ptr<const Facade::Interfaces::IMemoryReader> viewer,
                                                            const Data::Interfaces::IMsScanIndexAccess& scanIndex,

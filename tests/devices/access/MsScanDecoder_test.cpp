@@ -268,20 +268,19 @@ TEST(MsScanDecoderTest, PacketTypesWithoutADecoderFailWithTheirNames) {
   struct Case {
     std::int32_t type;
     const char* text;
-    bool notImplemented;
   };
   const Case cases[] = {
-      {4, "CompressedAccurateSpectrum is not yet implemented", true},
-      {6, "StandardUncalibratedSpectrum is not yet implemented", true},
-      {7, "AccurateMassProfileSpectrum is not yet implemented", true},
-      {22, "HighResolutionCompressedProfile is not yet implemented", true},
-      {23, "LowResolutionCompressedProfile is not yet implemented", true},
-      {3, "ProfileIndex not supported", false},
-      {8, "PdaUvDiscreteChannel not supported", false},
-      {12, "UvChannel not supported", false},
-      {13, "MassSpecAnalog not supported", false},
-      {25, "InvalidPacket not supported", false},
-      {30, "30 not supported", false},
+      {4, "CompressedAccurateSpectrum is not yet implemented"},
+      {6, "StandardUncalibratedSpectrum is not yet implemented"},
+      {7, "AccurateMassProfileSpectrum is not yet implemented"},
+      {22, "HighResolutionCompressedProfile is not yet implemented"},
+      {23, "LowResolutionCompressedProfile is not yet implemented"},
+      {3, "ProfileIndex not supported"},
+      {8, "PdaUvDiscreteChannel not supported"},
+      {12, "UvChannel not supported"},
+      {13, "MassSpecAnalog not supported"},
+      {25, "InvalidPacket not supported"},
+      {30, "30 not supported"},
   };
   const auto bytes = Corvane::Data::MakeSharedArray(std::vector<std::uint8_t>(64, 0));
   for (const Case& c : cases) {
@@ -296,8 +295,9 @@ TEST(MsScanDecoderTest, PacketTypesWithoutADecoderFailWithTheirNames) {
     for (const auto& call : calls) {
       const std::string text = FailureOf(call, notImplemented, notSupported);
       EXPECT_EQ(text, c.text);
-      EXPECT_EQ(notImplemented, c.notImplemented) << text;
-      EXPECT_EQ(notSupported, !c.notImplemented) << text;
+      // Every type without a decoder is a not-implemented failure, whatever its text.
+      EXPECT_TRUE(notImplemented) << text;
+      EXPECT_FALSE(notSupported) << text;
     }
     // The advanced data wrap the failure; the segmented scan is empty instead.
     const std::string wrapped = FailureOf([&] { decoder->DecodeAdvancedPacketData(false, nullptr); }, notImplemented,

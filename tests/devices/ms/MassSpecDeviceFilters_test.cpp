@@ -1,18 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/Exceptions.h"
 #include "data/events/FilterPrecisionMode.h"
+#include "data/events/ScanFilterHelper.h"
+#include "devices/adapters/WrappedScanFilter.h"
 #include "devices/loading/RawFileAccess.h"
 #include "devices/loading/RawFileLoaderHelper.h"
 #include "devices/ms/MassSpecDevice.h"
 #include "scans/events/FilterScanEvent.h"
 #include "scans/events/ScanEventsRunHeaderInfo.h"
 #include "scans/events/TrailerScanEvents.h"
+#include "scans/filters/FilterStringParser.h"
 #include "tests/support/MsRawFileFixture.h"
 #include "tests/support/TempFile.h"
 
@@ -148,6 +153,128 @@ TEST(MassSpecDeviceFiltersTest, APrecursorJustBelowZeroIsBinnedInBinZero) {
             (std::vector<std::string>{Ms2Text("-0.05"), Ms2Text("10.00"), Ms2Text("10.30")}));
   EXPECT_EQ(FilterTextsOfPrecursors({-0.15, 10.15, 10.00, 10.30}),
             (std::vector<std::string>{Ms2Text("-0.15"), Ms2Text("10.15")}));
+}
+
+// A device whose scans have no segment event and each its own trailer position: MS2 scans of
+// the given precursors, in scan order (scan 1 first).
+struct PrecursorDevice {
+  explicit PrecursorDevice(const std::vector<double>& precursors, std::optional<std::int32_t> first = {},
+                           std::optional<std::int32_t> last = {})
+      : file(Build(precursors, first, last)) {
+    reader = RawFileAccess::Create(file.Path());
+    ms = MsOf(reader);
+  }
+  static std::vector<std::uint8_t> Build(const std::vector<double>& precursors, std::optional<std::int32_t> first,
+                                         std::optional<std::int32_t> last) {
+    MsRawFileFixture f = MsRawFileFixture::ThreeScans();
+    f.filterMassPrecision = 2;
+    f.firstSpectrum = first;
+    f.lastSpectrum = last;
+    const MsScanFixture scan = f.scans[0];
+    f.scans.clear();
+    for (std::size_t i = 0; i < precursors.size(); ++i) {
+      MsScanFixture s = scan;
+      s.startTime = 0.1 * static_cast<double>(i + 1);
+      s.scanTypeIndex = -1;
+      s.trailerOffset = static_cast<std::int32_t>(i);
+      f.scans.push_back(s);
+      f.trailerEvents.push_back(Ms2Scan(precursors[i], 150));
+    }
+    return f.Build();
+  }
+  TempFile file;
+  std::shared_ptr<RawFileAccess> reader;
+  std::shared_ptr<DataModel::MassSpecDevice> ms;
+};
+
+Corvane::Data::Business::ScanFilterHelper HelperOf(const std::string& text) {
+  StructWrappers::Scan::FilterStringParser parser;
+  parser.SetMassPrecision(10);
+  EXPECT_NE(parser.ParseFilter(text), StructWrappers::Scan::FilterStringParser::ParseState::Bad) << text;
+  return Corvane::Data::Business::ScanFilterHelper(
+      std::make_shared<DataModel::WrappedScanFilter>(parser.ToFilterScanEvent(true)), false, 2);
+}
+
+TEST(MassSpecDeviceFiltersTest, NextAndPreviousScanPassingAFilter) {
+  // Scans 1..5 of precursors 400, 500, 400, 500, 400; the filter passes scans 2 and 4 only.
+  const PrecursorDevice d({400.0, 500.0, 400.0, 500.0, 400.0});
+  ASSERT_TRUE(d.ms);
+  const auto helper = HelperOf(Ms2Text("500.00"));
+  struct Case {
+    std::int32_t from;
+    std::int32_t next;
+    std::int32_t previous;
+  } const cases[] = {
+      {-7, 2, -1}, {0, 2, -1}, {1, 2, -1}, {2, 4, -1}, {3, 4, 2},
+      {4, -1, 2},  {5, -1, 4}, {6, -1, 4}, {1000, -1, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from);
+    EXPECT_EQ(d.ms->GetNextScanIndex(c.from, helper), c.next);
+    EXPECT_EQ(d.ms->GetPreviousScanIndex(c.from, helper), c.previous);
+  }
+  // A filter that no scan passes.
+  const auto none = HelperOf(Ms2Text("600.00"));
+  EXPECT_EQ(d.ms->GetNextScanIndex(0, none), -1);
+  EXPECT_EQ(d.ms->GetPreviousScanIndex(6, none), -1);
+}
+
+TEST(MassSpecDeviceFiltersTest, AWalkStopsAtTheLargestScanNumber) {
+  // Three scans numbered up to the largest scan number, precursors 400, 500, 400: the 500
+  // filter passes the middle scan only, and a walk past the last scan ends there.
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  const PrecursorDevice d({400.0, 500.0, 400.0}, kMax - 2, kMax);
+  ASSERT_TRUE(d.ms);
+  const auto match = HelperOf(Ms2Text("500.00"));
+  const auto none = HelperOf(Ms2Text("600.00"));
+  struct Case {
+    const Corvane::Data::Business::ScanFilterHelper* filter;
+    std::int32_t from;
+    std::int32_t next;
+    std::int32_t previous;
+  } const cases[] = {
+      {&match, kMax - 3, kMax - 1, -1}, {&match, kMax - 1, -1, -1}, {&match, kMax, -1, kMax - 1},
+      {&none, kMax - 3, -1, -1},        {&none, kMax - 2, -1, -1},  {&none, kMax, -1, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from);
+    EXPECT_EQ(d.ms->GetNextScanIndex(c.from, *c.filter), c.next);
+    EXPECT_EQ(d.ms->GetPreviousScanIndex(c.from, *c.filter), c.previous);
+  }
+}
+
+TEST(MassSpecDeviceFiltersTest, UniqueTrailerEventsAndTheirTables) {
+  const PrecursorDevice d({400.0, 500.0, 400.0, 600.0});
+  ASSERT_TRUE(d.ms);
+  EXPECT_EQ(d.ms->GetAllIndicesToUniqueTrailerScanEvents(), (std::vector<std::int32_t>{0, 1, 0, 2}));
+  const auto table = d.ms->TrailerScanEvents();
+  EXPECT_EQ(d.ms->GetAllUniqueTrailerScanEventIndices(), table->UniqueScanEventIndices());
+  EXPECT_EQ(d.ms->GetAllUniqueTrailerScanEventIndices().size(), 3u);
+  EXPECT_EQ(d.ms->GetEventAddressTable(), table->EventAddressTable());
+  std::vector<std::string> texts;
+  const auto filters = d.ms->GetUniqueEvents();
+  ASSERT_EQ(filters.size(), table->UniqueEvents().size());
+  for (std::size_t i = 0; i < filters.size(); ++i) {
+    texts.push_back(filters[i]->ToString());
+    // Made from the event: its precision and the resolution of that precision, whatever the
+    // precursor tolerance of a filter list.
+    std::int32_t precision = table->UniqueEvents()[i]->GetRunHeaderFilterMassPrecision();
+    if (precision < 0 || precision > 5) precision = 2;
+    EXPECT_EQ(filters[i]->FilterMassPrecision(), precision);
+    EXPECT_EQ(filters[i]->FilterMassResolution(),
+              StructWrappers::Scan::FilterScanEvent::ResolutionLookup[static_cast<std::size_t>(precision)]);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{Ms2Text("400.00"), Ms2Text("500.00"), Ms2Text("600.00")}));
+  // A filter never shares the device's event: editing it leaves the next one made unchanged.
+  d.ms->GetUniqueEvents()[0]->SetName("edited");
+  EXPECT_EQ(d.ms->GetUniqueEvents()[0]->Name(), "");
+
+  // No table set from outside: every list is empty.
+  d.ms->SetTrailerScanEvents(nullptr);
+  EXPECT_TRUE(d.ms->GetAllIndicesToUniqueTrailerScanEvents().empty());
+  EXPECT_TRUE(d.ms->GetAllUniqueTrailerScanEventIndices().empty());
+  EXPECT_TRUE(d.ms->GetEventAddressTable().empty());
+  EXPECT_TRUE(d.ms->GetUniqueEvents().empty());
 }
 
 }  // namespace

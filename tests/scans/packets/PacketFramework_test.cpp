@@ -96,7 +96,7 @@ TEST(PacketDecoders, DispatchesRefusesAndSkips) {
   try {
     PacketDecoders::CreateSingleScanPacket(3, reader, entry, 66, options);
     FAIL();
-  } catch (const Corvane::Data::NotSupportedException& e) {
+  } catch (const Corvane::Data::NotImplementedException& e) {
     EXPECT_STREQ(e.what(), "ProfileIndex not supported");
   }
   EXPECT_THROW(PacketDecoders::CreateSimpleMsPacket(2, reader, 0, 66, options), Corvane::Data::NotImplementedException);
@@ -142,7 +142,7 @@ TEST(PacketDecoders, RefusedCodesKeepTheirTexts) {
     try {
       PacketDecoders::CreateSingleScanPacket(code, reader, entry, 66, options);
       ADD_FAILURE() << code;
-    } catch (const Corvane::Data::NotSupportedException& e) {
+    } catch (const Corvane::Data::NotImplementedException& e) {
       EXPECT_STREQ(e.what(), text) << code;
     }
   }
