@@ -504,9 +504,12 @@ auto Invoke(Fn fn, const Tuple& values, Extra... extra) {
   return std::apply([&](auto... v) { return fn(v..., extra...); }, values);
 }
 
-// The library and the C function of a row, in the wrapper's order of steps.
+// The C function of a row, loading the library first when needed; null with the exception set
+// when either step fails.
 template <class Row>
-typename Row::CType Lookup(void* library) {
+typename Row::CType LibraryFunction() {
+  void* library = Library();
+  if (library == nullptr) return nullptr;
   return reinterpret_cast<typename Row::CType>(Symbol(library, Row::cname));
 }
 
@@ -522,9 +525,7 @@ struct FamilyScalar {
   static PyObject* Run(const Params& p, PyObject* const* bound) {
     Leading<Row, kCArity<Row>> values;
     if (!ConvertFirst<Row, kCArity<Row>>(p, bound, values)) return nullptr;
-    void* library = Library();
-    if (library == nullptr) return nullptr;
-    auto fn = Lookup<Row>(library);
+    auto fn = LibraryFunction<Row>();
     if (fn == nullptr) return nullptr;
     using R = typename Signature<typename Row::CType>::Ret;
     if constexpr (std::is_void_v<R>) {
@@ -541,9 +542,7 @@ struct FamilyBool {
   static PyObject* Run(const Params& p, PyObject* const* bound) {
     Leading<Row, kCArity<Row>> values;
     if (!ConvertFirst<Row, kCArity<Row>>(p, bound, values)) return nullptr;
-    void* library = Library();
-    if (library == nullptr) return nullptr;
-    auto fn = Lookup<Row>(library);
+    auto fn = LibraryFunction<Row>();
     if (fn == nullptr) return nullptr;
     return PyBool_FromLong(Invoke(fn, values) != 0);
   }
@@ -558,9 +557,7 @@ struct FamilyIgnoredLast {
     if (!ConvertFirst<Row, kCArity<Row>>(p, bound, values)) return nullptr;
     double ignored = 0.0;
     if (!ToReal(bound[kCArity<Row>], p.names[kCArity<Row>], ignored)) return nullptr;
-    void* library = Library();
-    if (library == nullptr) return nullptr;
-    auto fn = Lookup<Row>(library);
+    auto fn = LibraryFunction<Row>();
     if (fn == nullptr) return nullptr;
     return FromC(Invoke(fn, values));
   }
@@ -571,9 +568,7 @@ struct FamilyOpen {
   static PyObject* Run(const Params& p, PyObject* const* bound) {
     std::string path;
     if (!ToText(bound[0], p.names[0], path)) return nullptr;
-    void* library = Library();
-    if (library == nullptr) return nullptr;
-    auto fn = Lookup<Row>(library);
+    auto fn = LibraryFunction<Row>();
     if (fn == nullptr) return nullptr;
     if (path.find('\0') != std::string::npos) {
       PyErr_SetString(PyExc_ValueError, "nul byte in path");
@@ -591,10 +586,8 @@ struct TextBuffer {
   static PyObject* Run(const Params& p, PyObject* const* bound) {
     Leading<Row, K> values;
     if (!ConvertFirst<Row, K>(p, bound, values)) return nullptr;
-    void* library = Library();
-    if (library == nullptr) return nullptr;
     ZeroFilled<char> buffer(Row::size);
-    auto fn = Lookup<Row>(library);
+    auto fn = LibraryFunction<Row>();
     if (fn == nullptr) return nullptr;
     int result = Invoke(fn, values, buffer.data(), Row::size);
     if (result < 0) return Policy::Negative(Row::cname);
@@ -648,10 +641,8 @@ struct FamilyStringList {
   static PyObject* Run(const Params& p, PyObject* const* bound) {
     Leading<Row, K> values;
     if (!ConvertFirst<Row, K>(p, bound, values)) return nullptr;
-    void* library = Library();
-    if (library == nullptr) return nullptr;
     ZeroFilled<char*> slots(Row::size);
-    auto fn = Lookup<Row>(library);
+    auto fn = LibraryFunction<Row>();
     if (fn == nullptr) return nullptr;
     int result = Invoke(fn, values, slots.data(), Row::size);
     PyObject* list = result < 0 ? nullptr : PyList_New(0);
@@ -678,10 +669,8 @@ struct FamilyScanStats {
   static PyObject* Run(const Params& p, PyObject* const* bound) {
     Leading<Row, K> values;
     if (!ConvertFirst<Row, K>(p, bound, values)) return nullptr;
-    void* library = Library();
-    if (library == nullptr) return nullptr;
     ZeroFilled<double> data(Row::size);
-    auto fn = Lookup<Row>(library);
+    auto fn = LibraryFunction<Row>();
     if (fn == nullptr) return nullptr;
     int result = Invoke(fn, values, data.data());
     if (result < 0) return Failed(Row::cname);
@@ -694,10 +683,8 @@ struct FamilyMs2Masses {
   static PyObject* Run(const Params& p, PyObject* const* bound) {
     int handle = 0, maxSize = 0;
     if (!ToInt(bound[0], p.names[0], handle) || !ToInt(bound[1], p.names[1], maxSize)) return nullptr;
-    void* library = Library();
-    if (library == nullptr) return nullptr;
     ZeroFilled<double> buffer(maxSize);
-    auto fn = Lookup<Row>(library);
+    auto fn = LibraryFunction<Row>();
     if (fn == nullptr) return nullptr;
     int result = fn(handle, buffer.data(), maxSize);
     if (result < 0) return Failed(Row::cname);
@@ -711,10 +698,8 @@ struct FamilyDetailArray {
   static PyObject* Run(const Params& p, PyObject* const* bound) {
     Leading<Row, K> values;
     if (!ConvertFirst<Row, K>(p, bound, values)) return nullptr;
-    void* library = Library();
-    if (library == nullptr) return nullptr;
     ZeroFilled<double> buffer(Row::size);
-    auto fn = Lookup<Row>(library);
+    auto fn = LibraryFunction<Row>();
     if (fn == nullptr) return nullptr;
     int result = Invoke(fn, values, buffer.data(), Row::size);
     if (result < 0) Py_RETURN_NONE;
@@ -741,11 +726,9 @@ struct FamilySpectrum {
     if (!ToInt(bound[0], p.names[0], handle) || !ToInt(bound[1], p.names[1], scan) ||
         !ToInt(bound[2], p.names[2], maxLength))
       return nullptr;
-    void* library = Library();
-    if (library == nullptr) return nullptr;
     ZeroFilled<double> masses(maxLength);
     ZeroFilled<double> intensities(maxLength);
-    auto fn = Lookup<Row>(library);
+    auto fn = LibraryFunction<Row>();
     if (fn == nullptr) return nullptr;
     int result = fn(handle, scan, masses.data(), intensities.data(), maxLength);
     if (result < 0) return Failed(Row::cname);
@@ -760,15 +743,13 @@ struct FamilyCentroid {
     if (!ToInt(bound[0], p.names[0], handle) || !ToInt(bound[1], p.names[1], scan) ||
         !ToInt(bound[2], p.names[2], maxLength))
       return nullptr;
-    void* library = Library();
-    if (library == nullptr) return nullptr;
     ZeroFilled<double> masses(maxLength);
     ZeroFilled<double> intensities(maxLength);
     ZeroFilled<double> baselines(maxLength);
     ZeroFilled<double> noises(maxLength);
     ZeroFilled<int> charges(maxLength);
     double noiseRes[2] = {0.0, 0.0};
-    auto fn = Lookup<Row>(library);
+    auto fn = LibraryFunction<Row>();
     if (fn == nullptr) return nullptr;
     int result = fn(handle, scan, masses.data(), intensities.data(), baselines.data(), noises.data(),
                     charges.data(), noiseRes, maxLength);
@@ -804,12 +785,10 @@ struct FamilyChromatogram {
       return nullptr;
     }
     if (starts.size() > static_cast<std::size_t>(INT_MAX)) throw Fault("too many mass ranges");
-    void* library = Library();
-    if (library == nullptr) return nullptr;
     ZeroFilled<double> times(maxLength);
     ZeroFilled<double> intensities(maxLength);
     if (filter.find('\0') != std::string::npos) throw Fault("nul byte in filter");
-    auto fn = Lookup<Row>(library);
+    auto fn = LibraryFunction<Row>();
     if (fn == nullptr) return nullptr;
     int result = fn(handle, traceType, filter.c_str(), starts.data(), ends.data(), static_cast<int>(starts.size()),
                     startScan, endScan, times.data(), intensities.data(), maxLength);
@@ -827,11 +806,9 @@ struct FamilyAveraged {
         !ToInt(bound[2], p.names[2], maxLength))
       return nullptr;
     if (scans.size() > static_cast<std::size_t>(INT_MAX)) throw Fault("too many scan numbers");
-    void* library = Library();
-    if (library == nullptr) return nullptr;
     ZeroFilled<double> masses(maxLength);
     ZeroFilled<double> intensities(maxLength);
-    auto fn = Lookup<Row>(library);
+    auto fn = LibraryFunction<Row>();
     if (fn == nullptr) return nullptr;
     int result = fn(handle, scans.data(), static_cast<int>(scans.size()), masses.data(), intensities.data(),
                     maxLength);
