@@ -88,6 +88,24 @@ MsRawFileFixture MsRawFileFixture::ThreeScans() {
   return f;
 }
 
+MsRawFileFixture MsRawFileFixture::TrailerMs2Scans(const std::vector<double>& precursors) {
+  MsRawFileFixture f = ThreeScans();
+  f.filterMassPrecision = 2;
+  const MsScanFixture scan = f.scans[0];
+  f.scans.clear();
+  for (std::size_t i = 0; i < precursors.size(); ++i) {
+    MsScanFixture s = scan;
+    s.startTime = 0.1 * static_cast<double>(i + 1);
+    s.scanTypeIndex = -1;
+    s.trailerOffset = static_cast<std::int32_t>(i);
+    f.scans.push_back(s);
+    auto e = StoredScanEventBuilder::AnyStates();
+    e.Byte(4, 1).Byte(5, 1).Byte(7, 0).Byte(6, 2).Byte(40, 4).Reaction(precursors[i], 2.0, 35.0, 1).MassRange(150, 520);
+    f.trailerEvents.push_back(e);
+  }
+  return f;
+}
+
 RawFileFixture MsRawFileFixture::File() const {
   RawFileFixture file;
   file.preamble.header.fileRev = fileRevision;

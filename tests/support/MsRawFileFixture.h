@@ -38,6 +38,9 @@ struct MsRawFileFixture {
   // A device of three FT-centroid scans at 0.1, 0.2 and 0.3 minutes, one event with one
   // calibrator; scan i has centroids (149 + i, 1000) and (249 + i, 500 i) in 100-300.
   static MsRawFileFixture ThreeScans();
+  // One scan per precursor (0.1 minutes apart) with no segment event, each its own trailer
+  // event: an MS2 of that precursor over 150-520, filter masses with two decimals.
+  static MsRawFileFixture TrailerMs2Scans(const std::vector<double>& precursors);
 
   RawFileFixture File() const;
   std::vector<std::uint8_t> Build() const { return File().Build(); }

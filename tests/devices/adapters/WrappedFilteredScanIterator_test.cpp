@@ -25,25 +25,6 @@ using Readers::RawFileAccess;
 using StructWrappers::Scan::FilterScanEvent;
 using StructWrappers::Scan::FilterStringParser;
 
-// Scans 1..n with no segment event, each its own trailer event: MS2 of the given precursors.
-std::vector<std::uint8_t> PrecursorFile(const std::vector<double>& precursors) {
-  MsRawFileFixture f = MsRawFileFixture::ThreeScans();
-  f.filterMassPrecision = 2;
-  const MsScanFixture scan = f.scans[0];
-  f.scans.clear();
-  for (std::size_t i = 0; i < precursors.size(); ++i) {
-    MsScanFixture s = scan;
-    s.startTime = 0.1 * static_cast<double>(i + 1);
-    s.scanTypeIndex = -1;
-    s.trailerOffset = static_cast<std::int32_t>(i);
-    f.scans.push_back(s);
-    auto e = StoredScanEventBuilder::AnyStates();
-    e.Byte(4, 1).Byte(5, 1).Byte(7, 0).Byte(6, 2).Byte(40, 4).Reaction(precursors[i], 2.0, 35.0, 1).MassRange(150, 520);
-    f.trailerEvents.push_back(e);
-  }
-  return f.Build();
-}
-
 std::shared_ptr<DataModel::MassSpecDevice> MsOf(const std::shared_ptr<RawFileAccess>& reader) {
   const auto loader = reader->Loader();
   std::shared_ptr<DataModel::IDevice> device;
@@ -63,7 +44,7 @@ const std::string kMs2At500 = "FTMS + p Full ms2 500.00@cid35.00 [150.00-520.00]
 
 TEST(WrappedFilteredScanIteratorTest, WalksTheMatchingScansFromThePosition) {
   // Scans 1..5 of precursors 400, 500, 400, 500, 400: the filter passes scans 2 and 4.
-  const TempFile file(PrecursorFile({400.0, 500.0, 400.0, 500.0, 400.0}));
+  const TempFile file(MsRawFileFixture::TrailerMs2Scans({400.0, 500.0, 400.0, 500.0, 400.0}).Build());
   const auto reader = RawFileAccess::Create(file.Path());
   const auto ms = MsOf(reader);
   ASSERT_TRUE(ms);
@@ -109,7 +90,7 @@ TEST(WrappedFilteredScanIteratorTest, WalksTheMatchingScansFromThePosition) {
 }
 
 TEST(WrappedFilteredScanIteratorTest, MissingDeviceOrFilterIsAnArgumentError) {
-  const TempFile file(PrecursorFile({400.0}));
+  const TempFile file(MsRawFileFixture::TrailerMs2Scans({400.0}).Build());
   const auto reader = RawFileAccess::Create(file.Path());
   const auto ms = MsOf(reader);
   ASSERT_TRUE(ms);

@@ -116,19 +116,7 @@ TEST(MassSpecDeviceFiltersTest, TrailerPositionPastTheUniqueEventsFails) {
 // The filter texts of a device whose scans have no segment event and each its own trailer
 // event: MS2 scans of the given precursors, in scan order.
 std::vector<std::string> FilterTextsOfPrecursors(const std::vector<double>& precursors) {
-  MsRawFileFixture f = MsRawFileFixture::ThreeScans();
-  f.filterMassPrecision = 2;
-  const MsScanFixture scan = f.scans[0];
-  f.scans.clear();
-  for (std::size_t i = 0; i < precursors.size(); ++i) {
-    MsScanFixture s = scan;
-    s.startTime = 0.1 * static_cast<double>(i + 1);
-    s.scanTypeIndex = -1;
-    s.trailerOffset = static_cast<std::int32_t>(i);
-    f.scans.push_back(s);
-    f.trailerEvents.push_back(Ms2Scan(precursors[i], 150));
-  }
-  const TempFile file(f.Build());
+  const TempFile file(MsRawFileFixture::TrailerMs2Scans(precursors).Build());
   auto reader = RawFileAccess::Create(file.Path());
   const auto ms = MsOf(reader);
   std::vector<std::string> texts;
@@ -166,20 +154,9 @@ struct PrecursorDevice {
   }
   static std::vector<std::uint8_t> Build(const std::vector<double>& precursors, std::optional<std::int32_t> first,
                                          std::optional<std::int32_t> last) {
-    MsRawFileFixture f = MsRawFileFixture::ThreeScans();
-    f.filterMassPrecision = 2;
+    MsRawFileFixture f = MsRawFileFixture::TrailerMs2Scans(precursors);
     f.firstSpectrum = first;
     f.lastSpectrum = last;
-    const MsScanFixture scan = f.scans[0];
-    f.scans.clear();
-    for (std::size_t i = 0; i < precursors.size(); ++i) {
-      MsScanFixture s = scan;
-      s.startTime = 0.1 * static_cast<double>(i + 1);
-      s.scanTypeIndex = -1;
-      s.trailerOffset = static_cast<std::int32_t>(i);
-      f.scans.push_back(s);
-      f.trailerEvents.push_back(Ms2Scan(precursors[i], 150));
-    }
     return f.Build();
   }
   TempFile file;
