@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+
+namespace VelmorPexton::Corvane::BackgroundSubtraction {
+
+// A centroid detected on an averaged profile.
+struct CentroidStreamPoint {
+  double Position = 0.0;  // m/z
+  double Intensity = 0.0;
+  double Resolution = 0.0;
+  std::int32_t Charge = 0;  // 0: none assigned
+  std::int32_t Index = 0;   // position in the centroid list
+};
+
+// Orders centroids by position for the binary searches of charge calculation. It never reports
+// equality: -1 when the first lies below the second, else +1.
+struct CentroidPositionComparer {
+  std::int32_t operator()(const CentroidStreamPoint& first, const CentroidStreamPoint& second) const {
+    return first.Position < second.Position ? -1 : 1;
+  }
+};
+
+}  // namespace VelmorPexton::Corvane::BackgroundSubtraction

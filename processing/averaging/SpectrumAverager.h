@@ -1,0 +1,57 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "data/reader/FtAverageOptions.h"
+#include "data/spectra/IScanAdd.h"
+#include "data/spectra/IScanCreator.h"
+#include "data/spectra/IScanSubtract.h"
+
+namespace VelmorPexton::Corvane::Data::Business {
+class Scan;
+class ScanStatistics;
+}  // namespace VelmorPexton::Corvane::Data::Business
+
+namespace VelmorPexton::Corvane::Data::Interfaces {
+class IDetectorReaderBase;
+}
+
+namespace VelmorPexton::Corvane::BackgroundSubtraction {
+
+// Averages, adds and subtracts Fourier-transform profile scans on one common mass axis built
+// from an equally spaced frequency grid that covers every scan.
+class SpectrumAverager : public Data::Interfaces::IScanAdd, public Data::Interfaces::IScanSubtract {
+ public:
+  static constexpr std::int32_t MaxPeakSamplesForDetection = 10;
+  static constexpr std::int32_t ZeroPointCompressionLimit = 8;
+
+  SpectrumAverager() = default;
+  explicit SpectrumAverager(const Data::Interfaces::FtAverageOptions& options) : ftOptions_(options) {}
+
+  const Data::Interfaces::FtAverageOptions& FtOptions() const { return ftOptions_; }
+  void SetFtOptions(const Data::Interfaces::FtAverageOptions& value) { ftOptions_ = value; }
+
+  // The average of the scans the statistics name, read through the creator (null: one reading
+  // the reader itself) initialised with their scan numbers and the cache limit.
+  std::shared_ptr<Data::Business::Scan> GetAverage(
+      const std::shared_ptr<Data::Interfaces::IDetectorReaderBase>& rawFile,
+      const std::vector<std::shared_ptr<Data::Business::ScanStatistics>>* scanStatistics,
+      const std::shared_ptr<Data::Business::Scan>& firstScan, std::int32_t cacheLimit,
+      std::shared_ptr<Data::Interfaces::IScanCreator> scanCreator) const;
+  // The average of the listed scans, read from the reader.
+  std::shared_ptr<Data::Business::Scan> GetAverage(const std::shared_ptr<Data::Interfaces::IDetectorReaderBase>& rawFile,
+                                                   const std::vector<std::int32_t>* scanNumbers,
+                                                   const std::shared_ptr<Data::Business::Scan>& firstScan,
+                                                   std::int32_t cacheLimit) const;
+
+  std::shared_ptr<Data::Business::Scan> Add(const Data::Business::Scan& firstScan,
+                                            const Data::Business::Scan& secondScan) override;
+  std::shared_ptr<Data::Business::Scan> Subtract(const Data::Business::Scan& foregroundScan,
+                                                 const Data::Business::Scan& backgroundScan) override;
+
+ private:
+  Data::Interfaces::FtAverageOptions ftOptions_;
+};
+
+}  // namespace VelmorPexton::Corvane::BackgroundSubtraction
