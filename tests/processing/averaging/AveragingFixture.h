@@ -81,6 +81,85 @@ class LoggingThreadManager : public Corvane::Data::Interfaces::IRawFileThreadMan
   std::shared_ptr<ReadLog> log_;
 };
 
+// A reader of the whole file without the filtering interface (IDetectorReaderPlus): it
+// forwards every read to an in-memory reader.
+class RawDataOnlyReader : public Corvane::Data::Interfaces::IRawData {
+ public:
+  explicit RawDataOnlyReader(std::shared_ptr<InMemoryRawData> inner) : inner_(std::move(inner)) {}
+  using IDetectorReaderBase::GetSegmentedScanFromScanNumber;
+
+#define VELMOR_FORWARD(Result, Name, Params, Args) \
+  Result Name Params override { return inner_->Name Args; }
+  VELMOR_FORWARD(std::shared_ptr<Corvane::Data::Business::InstrumentData>, GetInstrumentData, (), ())
+  VELMOR_FORWARD(std::int32_t, ScanNumberFromRetentionTime, (double time), (time))
+  VELMOR_FORWARD(std::shared_ptr<Corvane::Data::Business::ScanStatistics>, GetScanStatsForScanNumber,
+                 (std::int32_t scan), (scan))
+  VELMOR_FORWARD(std::shared_ptr<Corvane::Data::Business::SegmentedScan>, GetSegmentedScanFromScanNumber,
+                 (std::int32_t scan, const std::shared_ptr<Corvane::Data::Business::ScanStatistics>& stats),
+                 (scan, stats))
+  VELMOR_FORWARD(bool, IsCentroidScanFromScanNumber, (std::int32_t scan), (scan))
+  VELMOR_FORWARD(std::vector<std::string>, GetAutoFilters, (), ())
+  VELMOR_FORWARD(std::string, GetScanType, (std::int32_t scan), (scan))
+  VELMOR_FORWARD(double, RetentionTimeFromScanNumber, (std::int32_t scan), (scan))
+  VELMOR_FORWARD(std::shared_ptr<Corvane::Data::Business::CentroidStream>, GetCentroidStream,
+                 (std::int32_t scan, bool include), (scan, include))
+  VELMOR_FORWARD(std::shared_ptr<Corvane::Data::Interfaces::ILogEntryAccess>, GetStatusLogForRetentionTime,
+                 (double time), (time))
+  VELMOR_FORWARD(std::int32_t, GetStatusLogEntriesCount, (), ())
+  VELMOR_FORWARD(std::vector<std::shared_ptr<Corvane::Data::Business::HeaderItem>>, GetStatusLogHeaderInformation,
+                 (), ())
+  VELMOR_FORWARD(std::shared_ptr<Corvane::Data::Business::StatusLogValues>, GetStatusLogValues,
+                 (std::int32_t index, bool formatted), (index, formatted))
+  VELMOR_FORWARD(std::shared_ptr<Corvane::Data::Interfaces::ILogEntryAccess>, GetTuneData, (std::int32_t index),
+                 (index))
+  VELMOR_FORWARD(std::int32_t, GetTuneDataCount, (), ())
+  VELMOR_FORWARD(std::vector<std::shared_ptr<Corvane::Data::Business::HeaderItem>>, GetTuneDataHeaderInformation, (),
+                 ())
+  VELMOR_FORWARD(std::shared_ptr<Corvane::Data::Business::TuneDataValues>, GetTuneDataValues,
+                 (std::int32_t index, bool formatted), (index, formatted))
+  VELMOR_FORWARD(std::shared_ptr<Corvane::Data::Interfaces::IChromatogramData>, GetChromatogramData,
+                 (const std::vector<std::shared_ptr<Corvane::Data::Interfaces::IChromatogramSettings>>& settings,
+                  std::int32_t first, std::int32_t last),
+                 (settings, first, last))
+  VELMOR_FORWARD(std::shared_ptr<Corvane::Data::Interfaces::IChromatogramData>, GetChromatogramData,
+                 (const std::vector<std::shared_ptr<Corvane::Data::Interfaces::IChromatogramSettings>>& settings,
+                  std::int32_t first, std::int32_t last,
+                  const std::shared_ptr<Corvane::Data::Business::MassOptions>& options),
+                 (settings, first, last, options))
+  VELMOR_FORWARD(std::vector<std::shared_ptr<Corvane::Data::Business::HeaderItem>>, GetTrailerExtraHeaderInformation,
+                 (), ())
+  VELMOR_FORWARD(std::vector<std::string>, GetTrailerExtraValues, (std::int32_t scan, bool formatted),
+                 (scan, formatted))
+  VELMOR_FORWARD(std::shared_ptr<Corvane::Data::Interfaces::ILogEntryAccess>, GetTrailerExtraInformation,
+                 (std::int32_t scan), (scan))
+  VELMOR_FORWARD(std::vector<std::vector<std::string>>, GetSegmentEventTable, (), ())
+  VELMOR_FORWARD(std::string, Path, (), ())
+  VELMOR_FORWARD(std::string, FileName, (), ())
+  VELMOR_FORWARD(Platform::LocalDateTime, CreationDate, (), ())
+  VELMOR_FORWARD(std::string, CreatorId, (), ())
+  VELMOR_FORWARD(std::shared_ptr<Corvane::Data::Business::SampleInformation>, SampleInformation, (), ())
+  VELMOR_FORWARD(bool, IsError, (), ())
+  VELMOR_FORWARD(bool, InAcquisition, (), ())
+  VELMOR_FORWARD(bool, IsOpen, (), ())
+  VELMOR_FORWARD(void, Dispose, (), ())
+  VELMOR_FORWARD(std::shared_ptr<Corvane::Data::Interfaces::IRunHeaderAccess>, RunHeader, (), ())
+  VELMOR_FORWARD(std::int32_t, InstrumentMethodsCount, (), ())
+  VELMOR_FORWARD(std::string, GetInstrumentMethod, (std::int32_t index), (index))
+  VELMOR_FORWARD(void, SelectInstrument, (Corvane::Data::Business::Device type, std::int32_t index), (type, index))
+  VELMOR_FORWARD(bool, IncludeReferenceAndExceptionData, (), ())
+  VELMOR_FORWARD(void, SetIncludeReferenceAndExceptionData, (bool value), (value))
+  VELMOR_FORWARD(Corvane::Data::Business::InstrumentSelection, SelectedInstrument, (), ())
+  VELMOR_FORWARD(std::int32_t, InstrumentCount, (), ())
+  VELMOR_FORWARD(std::int32_t, GetInstrumentCountOfType, (Corvane::Data::Business::Device type), (type))
+  VELMOR_FORWARD(Corvane::Data::Business::Device, GetInstrumentType, (std::int32_t index), (index))
+  VELMOR_FORWARD(std::vector<std::string>, GetAllInstrumentNamesFromInstrumentMethod, (), ())
+  VELMOR_FORWARD(bool, RefreshViewOfFile, (), ())
+#undef VELMOR_FORWARD
+
+ private:
+  std::shared_ptr<InMemoryRawData> inner_;
+};
+
 // Scans 1..n at 0.1 n minutes over the masses 100, 200, 300 with intensities a, 2a, 3a (the
 // TIC is 6a), of the given packet type and filter "ms"; filters "ms", "ms2" and "" parse.
 inline std::shared_ptr<InMemoryFile> ScaledScansFile(const std::vector<double>& scales, std::int32_t packetType,

@@ -230,6 +230,24 @@ TEST(ScanAveragerTest, SubtractScansWithAndWithoutOptions) {
   EXPECT_THROW(a.averager->SubtractScans(nullptr, read(1), nullptr), Data::ArgumentNullException);
 }
 
+TEST(ScanAveragerTest, AReaderWithoutFiltersMatchesScanTypeTextsAndNeedsAGivenTolerance) {
+  auto file = Testing::AlternatingFile(6);
+  for (auto& scan : file->Devices[0].Scans) scan.Statistics.SetPacketType(kLowResolutionCentroid);
+  auto reader = std::make_shared<Testing::RawDataOnlyReader>(Testing::OpenMs(file));
+  auto averager = ScanAverager::FromFile(reader, 20);
+  EXPECT_EQ(averager->RawDataReaderPlus(), nullptr);
+  auto result = averager->GetAverageScanInScanRange(1, 6, "ms2", 1.0, Data::ToleranceMode::Amu);
+  ASSERT_NE(result, nullptr);
+  std::vector<std::int32_t> selected;
+  for (const auto& stats : averager->ScanStatsList()) selected.push_back(stats->ScanNumber());
+  EXPECT_EQ(selected, (std::vector<std::int32_t>{2, 4, 6}));
+  EXPECT_EQ(result->ScansCombined(), 3);
+  EXPECT_EQ(averager->GetAverageScanInTimeRange(0.0, 0.15, "ms", 1.0, Data::ToleranceMode::Amu)->ScansCombined(), 1);
+  // The run header's tolerance is out of reach.
+  EXPECT_THROW(averager->GetAverageScanInScanRange(1, 6, "ms2"), Data::NotSupportedException);
+  EXPECT_THROW(averager->AverageSpectra(averager->ScanStatsList()), Data::NotSupportedException);
+}
+
 TEST(ScanAveragerTest, CreationAndUnitConversion) {
   auto reader = Testing::OpenMs(ScaledScansFile({1}, kLowResolutionCentroid));
   auto fromFile = ScanAverager::FromFile(reader, 20);
