@@ -1,5 +1,6 @@
 #include "devices/access/ThreadManager.h"
 
+#include <exception>
 #include <utility>
 
 #include "base/Exceptions.h"
@@ -35,9 +36,18 @@ std::shared_ptr<Data::Interfaces::IRawDataExtended> ThreadManager::CreateThreadA
 
 void ThreadManager::Dispose() {
   if (_disposed) return;
-  if (_fileReaderAdapter) _fileReaderAdapter->Dispose();
-  _rawFileLoader->Dispose();
   _disposed = true;
+  // The loader is closed even when the shared reader fails to let go of it.
+  std::exception_ptr failure;
+  if (_fileReaderAdapter) {
+    try {
+      _fileReaderAdapter->Dispose();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+  _rawFileLoader->Dispose();
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Readers
