@@ -32,7 +32,8 @@ void BoostHighCharges(std::vector<double>& map, double highestCharge) {
     const double half = MaxOfBinAndPrevious(map, n / 2.0);
     if (0.15 * v < half && half < 0.6 * v) {
       const double quarter = MaxOfBinAndPrevious(map, n / 4.0);
-      if (0.15 * v < quarter && quarter < 0.6 * v) map[bin] *= PattersonChargeCalculator::PattersonHighChargeUpscaleFactor;
+      if (0.15 * v < quarter && quarter < 0.6 * v)
+        map[bin] *= PattersonChargeCalculator::PattersonHighChargeUpscaleFactor;
       map[bin] *= PattersonChargeCalculator::PattersonHighChargeUpscaleFactor;
     }
   }
@@ -67,7 +68,7 @@ std::vector<double> PattersonChargeCalculator::CalculatePattersonCharge(
 
   const double threshold = PeakChargeCalculator::CalculateIntensityThreshold(
       centroids, static_cast<std::int32_t>(first), static_cast<std::int32_t>(std::min(end, count - 1)));
-  // A spacing finer than half an isotope step cannot resolve the charge.
+  // Isotopes less than two profile points apart cannot be told apart in the profile.
   const double highestCharge = std::min(MaxChargeState + 0.5, AverageIsotopicDelta / (2.0 * profileSpacing));
   const double widestPair = 2.0 * tolerance + WidestIsotopeStep;
 

@@ -26,8 +26,8 @@ class PattersonChargeCalculator {
   // taken below endIndex, the intensity threshold also counts endIndex itself. Fewer than two
   // centroids give the all-ones map; a window in which no pair qualifies gives all zeros.
   std::vector<double> CalculatePattersonCharge(const std::vector<CentroidStreamPoint>& centroids,
-                                               std::int32_t firstIndex, std::int32_t endIndex,
-                                               double profileSpacing, double tolerance) const;
+                                               std::int32_t firstIndex, std::int32_t endIndex, double profileSpacing,
+                                               double tolerance) const;
 
  private:
   std::vector<double> emptyChargeMap_;

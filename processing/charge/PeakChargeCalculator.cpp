@@ -135,8 +135,7 @@ class IsotopeWalk {
   }
 
   bool Beyond(double position) const {
-    const auto [low, high] = Offsets();
-    (void)low;
+    const double high = Offsets().second;
     return upward_ ? position > position_ + high : position < position_ - high;
   }
 
@@ -188,12 +187,12 @@ ChargeResult PeakChargeCalculator::CalculateChargeForPeak(const ProfileData& pro
 
   // Profile window [ps, pe) and its spacing; a profile whose arrays differ in length is read only
   // as far as both go.
-  const auto length =
-      static_cast<std::int64_t>(std::min(profile.Masses.size(), profile.Intensities.size()));
+  const auto length = static_cast<std::int64_t>(std::min(profile.Masses.size(), profile.Intensities.size()));
   const auto massesBegin = profile.Masses.begin();
   const auto massesEnd = massesBegin + length;
   const std::int64_t ps = std::lower_bound(massesBegin, massesEnd, low) - massesBegin;
-  const std::int64_t pe = std::min<std::int64_t>(std::upper_bound(massesBegin, massesEnd, high) - massesBegin, length - 1);
+  const std::int64_t pe =
+      std::min<std::int64_t>(std::upper_bound(massesBegin, massesEnd, high) - massesBegin, length - 1);
   auto mass = [&profile](std::int64_t i) { return profile.Masses[static_cast<std::size_t>(i)]; };
   double spacing = 1.0;
   if (pe - ps > 1) {
@@ -224,7 +223,7 @@ std::int32_t PeakChargeCalculator::CalculateCharge(const ProfileData& profile,
   // Equal or unordered masses, or non-finite ones, give no charge scale to work on.
   if (!(profileSpacing > 0.0) || !std::isfinite(profileSpacing) || !std::isfinite(tolerance)) return 0;
   std::vector<double> map = pattersonChargeCalculator_.CalculatePattersonCharge(centroids, centroidStart, centroidEnd,
-                                                                              profileSpacing, tolerance);
+                                                                                profileSpacing, tolerance);
   WeightChargeMapByTransform(map, profile, profileStart, profileEnd, profileSpacing);
   return EvaluateChargeMap(map);
 }
@@ -247,7 +246,8 @@ void PeakChargeCalculator::WeightChargeMapByTransform(std::vector<double>& map, 
   const std::int64_t taken = std::min(n, size);
   for (std::int64_t i = 0; i < taken; ++i) {
     const std::int64_t at = profileStart + i;
-    if (at >= 0 && at < available) buffer[static_cast<std::size_t>(i)] = profile.Intensities[static_cast<std::size_t>(at)];
+    if (at >= 0 && at < available)
+      buffer[static_cast<std::size_t>(i)] = profile.Intensities[static_cast<std::size_t>(at)];
   }
   Data::Business::MathHelpers::CalculateRealFFT(buffer, static_cast<std::int32_t>(size), 1);
 
@@ -289,8 +289,7 @@ std::int32_t PeakChargeCalculator::EvaluateChargeMap(const std::vector<double>& 
   }
   if (best < 3) return rounded;
   const std::size_t valley = FindFirstMinimum(map, best - 3, 0);
-  const double competitor =
-      valley > 3 ? map[FindHighest(map, 3, static_cast<std::int64_t>(valley))] : map[valley];
+  const double competitor = valley > 3 ? map[FindHighest(map, 3, static_cast<std::int64_t>(valley))] : map[valley];
   if (c < separation * competitor) return 0;
   return rounded;
 }
@@ -302,7 +301,9 @@ ChargeResult PeakChargeCalculator::FindIsotopeCluster(const std::vector<Centroid
   const auto& peak = centroids[static_cast<std::size_t>(peakIndex)];
   const double position = peak.Position;
   if (!std::isfinite(position) || !std::isfinite(tolerance)) return {};
-  auto at = [&centroids](std::int64_t i) -> const CentroidStreamPoint& { return centroids[static_cast<std::size_t>(i)]; };
+  auto at = [&centroids](std::int64_t i) -> const CentroidStreamPoint& {
+    return centroids[static_cast<std::size_t>(i)];
+  };
 
   const double half = MaxIsotopicPeaksPerCluster / 2.0 * AverageIsotopicDelta / charge;
   std::int64_t lower = peakIndex;
@@ -315,10 +316,12 @@ ChargeResult PeakChargeCalculator::FindIsotopeCluster(const std::vector<Centroid
   ChargeResult result;
   result.Isotopes.push_back(peakIndex);
   IsotopeWalk below(peak, charge, tolerance, false);
-  for (std::int64_t i = peakIndex - 1; i >= lower && !below.Ended(); --i) below.Take(at(i), static_cast<std::int32_t>(i), result.Isotopes);
+  for (std::int64_t i = peakIndex - 1; i >= lower && !below.Ended(); --i)
+    below.Take(at(i), static_cast<std::int32_t>(i), result.Isotopes);
   below.Finish(result.Isotopes);
   IsotopeWalk above(peak, charge, tolerance, true);
-  for (std::int64_t i = peakIndex + 1; i < upper && !above.Ended(); ++i) above.Take(at(i), static_cast<std::int32_t>(i), result.Isotopes);
+  for (std::int64_t i = peakIndex + 1; i < upper && !above.Ended(); ++i)
+    above.Take(at(i), static_cast<std::int32_t>(i), result.Isotopes);
   above.Finish(result.Isotopes);
 
   const std::size_t needed = charge > 2 ? 3 : 2;
@@ -333,7 +336,8 @@ double PeakChargeCalculator::CalculateIntensityThreshold(const std::vector<Centr
   const std::int64_t to = std::min<std::int64_t>(last, static_cast<std::int64_t>(centroids.size()) - 1);
   if (to - from + 1 <= PattersonChargeCalculator::MaxCentroidsForPattersonCharge) return 0.0;
   double highest = centroids[static_cast<std::size_t>(from)].Intensity;
-  for (std::int64_t i = from + 1; i <= to; ++i) highest = std::max(highest, centroids[static_cast<std::size_t>(i)].Intensity);
+  for (std::int64_t i = from + 1; i <= to; ++i)
+    highest = std::max(highest, centroids[static_cast<std::size_t>(i)].Intensity);
   for (std::int32_t step = 0; step <= 20; ++step) {
     const double threshold = highest * step / 20.0;
     if (FindCount(centroids, first, last, threshold) <= PattersonChargeCalculator::MaxCentroidsForPattersonCharge) {

@@ -31,8 +31,7 @@ class PeakChargeCalculator {
   // centroids: ascending in position, each with its Index in the list. A peak whose Index does
   // not name a centroid, or whose position is not finite, gets the empty result.
   ChargeResult CalculateChargeForPeak(const ProfileData& profile, const std::vector<CentroidStreamPoint>& centroids,
-                                      const CentroidPositionComparer& comparer,
-                                      const CentroidStreamPoint& peak) const;
+                                      const CentroidPositionComparer& comparer, const CentroidStreamPoint& peak) const;
 
   // The charge that the centroids centroidStart .. centroidEnd and the profile points
   // [profileStart, profileEnd) support; 0 for none, and 0 when the spacing is not a finite

@@ -18,7 +18,8 @@ struct SyntheticPeak {
 
 // An isotope cluster: the first isotope at `first`, then one every 1.002 / charge, with the
 // given heights.
-inline std::vector<SyntheticPeak> IsotopeCluster(double first, std::int32_t charge, const std::vector<double>& heights) {
+inline std::vector<SyntheticPeak> IsotopeCluster(double first, std::int32_t charge,
+                                                 const std::vector<double>& heights) {
   std::vector<SyntheticPeak> peaks;
   for (std::size_t i = 0; i < heights.size(); ++i) {
     peaks.push_back({first + static_cast<double>(i) * 1.002 / charge, heights[i], 0});

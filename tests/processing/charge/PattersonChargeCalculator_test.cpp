@@ -85,22 +85,30 @@ TEST(PattersonChargeCalculatorTest, WhichPairsVoteAndHowStrongly) {
       // Each neighbour pair votes 20 x 100; the outer pair is divided by the peak halfway.
       {"a peak halfway weakens the wider pair",
        {{600.0, 100.0}, {600.501, 100.0}, {601.002, 100.0}, {605.0, 1.0}},
-       Tolerance, 0.4 * 100.0 / 4000.0, 0.4},
+       Tolerance,
+       0.4 * 100.0 / 4000.0,
+       0.4},
       {"an already charged peak neither pairs nor weakens the wider pair",
        {{600.0, 100.0}, {600.501, 100.0, 2}, {601.002, 100.0}, {605.0, 1.0}},
-       Tolerance, 0.4, 0.0},
+       Tolerance,
+       0.4,
+       0.0},
       {"a weak peak halfway does not count as the middle isotope",
        {{600.0, 100.0}, {600.501, 4.0}, {601.002, 100.0}, {605.0, 1.0}},
-       Tolerance, 0.4, 0.4 * 160.0 / 2000.0},
+       Tolerance,
+       0.4,
+       0.4 * 160.0 / 2000.0},
       {"a peak beyond three quarters of the pair ends the search for a middle isotope",
        {{600.0, 100.0}, {600.8, 10.0}, {601.002, 100.0}, {605.0, 1.0}},
-       Tolerance, (200.0 * 0.3 + 2000.0 * 0.4) / 2000.0, 0.0},
+       Tolerance,
+       (200.0 * 0.3 + 2000.0 * 0.4) / 2000.0,
+       0.0},
       {"a pair wider than 1.008 plus twice the tolerance does not vote",
        {{600.0, 100.0}, {601.02, 100.0}, {605.0, 1.0}},
-       Tolerance, 0.0, 0.0},
-      {"the same pair votes within a wider tolerance",
-       {{600.0, 100.0}, {601.02, 100.0}, {605.0, 1.0}},
-       0.01, 0.4, 0.0},
+       Tolerance,
+       0.0,
+       0.0},
+      {"the same pair votes within a wider tolerance", {{600.0, 100.0}, {601.02, 100.0}, {605.0, 1.0}}, 0.01, 0.4, 0.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -149,9 +157,8 @@ TEST(PattersonChargeCalculatorTest, HighChargesWithSubPeaksAtHalfAndQuarterCharg
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<SyntheticPeak> peaks = {{600.0, 100.0},        {600.0501, 100.0},
-                                        {602.0, 40.0},         {602.1002, 40.0},
-                                        {604.0, c.quarterIntensity}, {604.2004, c.quarterIntensity}};
+    std::vector<SyntheticPeak> peaks = {{600.0, 100.0},   {600.0501, 100.0},           {602.0, 40.0},
+                                        {602.1002, 40.0}, {604.0, c.quarterIntensity}, {604.2004, c.quarterIntensity}};
     if (c.strongLowCharge) {
       peaks.push_back({606.0, 200.0});
       peaks.push_back({606.501, 200.0});

@@ -63,8 +63,15 @@ TEST(PeakChargeCalculatorTest, IsotopeClustersGetTheirChargeAndMembers) {
       {"2400, charge 3", 2400.0, 3, 0.006, 0.034, envelope, 0, members, {}},
       {"2400, charge 5", 2400.0, 5, 0.006, 0.034, envelope, 0, members, {}},
       {"a window longer than the largest transform", 600.0, 2, 0.0001, 0.0042, envelope, 0, members, {}},
-      {"a peak inside its envelope collects below and above", 599.499, 2, 0.002, 0.0042,
-       {60.0, 100.0, 70.0, 40.0, 15.0}, 1, {1, 0, 2, 3, 4}, {}},
+      {"a peak inside its envelope collects below and above",
+       599.499,
+       2,
+       0.002,
+       0.0042,
+       {60.0, 100.0, 70.0, 40.0, 15.0},
+       1,
+       {1, 0, 2, 3, 4},
+       {}},
       {"an already charged isotope is left out", 600.0, 2, 0.002, 0.0042, envelope, 0, {0, 1, 3, 4}, {2}},
   };
   for (const auto& c : cases) {
@@ -177,22 +184,22 @@ TEST(PeakChargeCalculatorTest, UnusableInputGivesNoChargeWithoutReadingOutOfBoun
   const std::vector<Case> cases = {
       {"a peak position that is not a number", spectrum.Profile, spectrum.Centroids,
        withPeak([](auto& p) { p.Position = NaN; }), 5.0},
-      {"an infinite peak position", spectrum.Profile, spectrum.Centroids,
-       withPeak([](auto& p) { p.Position = Inf; }), 5.0},
+      {"an infinite peak position", spectrum.Profile, spectrum.Centroids, withPeak([](auto& p) { p.Position = Inf; }),
+       5.0},
       {"a peak index below the list", spectrum.Profile, spectrum.Centroids, withPeak([](auto& p) { p.Index = -1; }),
        5.0},
-      {"a peak index beyond the list", spectrum.Profile, spectrum.Centroids,
-       withPeak([](auto& p) { p.Index = 1000; }), 5.0},
+      {"a peak index beyond the list", spectrum.Profile, spectrum.Centroids, withPeak([](auto& p) { p.Index = 1000; }),
+       5.0},
       {"no centroids", spectrum.Profile, {}, peak, 5.0},
       {"no profile", ProfileData(), spectrum.Centroids, peak, 5.0},
       {"a profile that ends below the window", belowTheWindow, spectrum.Centroids, peak, 5.0},
       {"intensities shorter than the masses", shortIntensities, spectrum.Centroids, peak, 5.0},
       {"a profile of one repeated mass", flat, spectrum.Centroids, peak, 5.0},
       {"infinite profile intensities", infinite, spectrum.Centroids, peak, 5.0},
-      {"centroid positions that are not numbers", spectrum.Profile,
-       withCentroids([](auto& p) { p.Position = NaN; }), peak, 5.0},
-      {"centroid intensities that are not numbers", spectrum.Profile,
-       withCentroids([](auto& p) { p.Intensity = NaN; }), peak, 5.0},
+      {"centroid positions that are not numbers", spectrum.Profile, withCentroids([](auto& p) { p.Position = NaN; }),
+       peak, 5.0},
+      {"centroid intensities that are not numbers", spectrum.Profile, withCentroids([](auto& p) { p.Intensity = NaN; }),
+       peak, 5.0},
       {"a mass accuracy that is not a number", spectrum.Profile, spectrum.Centroids, peak, NaN},
   };
   for (const auto& c : cases) {
@@ -218,8 +225,8 @@ TEST(PeakChargeCalculatorTest, ASpacingOrToleranceThatIsNotUsableGivesChargeZero
     double spacing;
     double tolerance;
   };
-  for (const Case& c : std::vector<Case>{{0.0, 0.003}, {-0.002, 0.003}, {NaN, 0.003}, {Inf, 0.003}, {1e300, 0.003},
-                                         {0.002, NaN}, {0.002, Inf}}) {
+  for (const Case& c : std::vector<Case>{
+           {0.0, 0.003}, {-0.002, 0.003}, {NaN, 0.003}, {Inf, 0.003}, {1e300, 0.003}, {0.002, NaN}, {0.002, Inf}}) {
     SCOPED_TRACE(testing::Message() << "spacing " << c.spacing << ", tolerance " << c.tolerance);
     EXPECT_EQ(calculator.CalculateCharge(spectrum.Profile, spectrum.Centroids, ps, pe, 0, ce, c.spacing, c.tolerance),
               0);
