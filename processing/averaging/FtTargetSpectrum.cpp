@@ -87,14 +87,19 @@ std::vector<PartProfileMasses> FtTargetSpectrum::MassTable(const DB::MassToFrequ
   const double c2 = target.Coefficient2();
   const double c3 = target.Coefficient3();
   const double highest = target.HighestMass();
+  auto tooMany = [] {
+    return Data::ArgumentException(fmt::format("The scans' frequency grid needs more than {} samples.", MaxSamples),
+                                   "firstScan");
+  };
+  // Refused before anything is allocated where the calibration tells the length in advance;
+  // the count while building covers calibrations that cannot be inverted.
+  const double expected = (base - target.ConvertMassToFrequency(target.HighestMass())) / delta;
+  if (std::isfinite(expected) && expected > static_cast<double>(MaxSamples)) throw tooMany();
   std::vector<PartProfileMasses> table;
   PartProfileMasses chunk;
   std::int64_t stored = 0;
   auto store = [&](double mass) {
-    if (++stored > MaxSamples) {
-      throw Data::ArgumentException(
-          fmt::format("The scans' frequency grid needs more than {} samples.", MaxSamples), "firstScan");
-    }
+    if (++stored > MaxSamples) throw tooMany();
     chunk.Mass[static_cast<std::size_t>(chunk.Filled++)] = mass;
   };
   // Past zero frequency the calibration no longer rises with the sample index.
