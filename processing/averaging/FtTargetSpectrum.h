@@ -15,9 +15,9 @@ namespace VelmorPexton::Corvane::BackgroundSubtraction {
 // scan, from the lowest first mass to the highest last mass of all scans.
 class FtTargetSpectrum {
  public:
-  // Samples the axis may hold: far above any instrument's, low enough that damaged scans
-  // cannot make one average claim gigabytes.
-  static constexpr std::int64_t MaxSamples = 50'000'000;
+  // Samples the axis may hold: four times the points the packet reader expands for one scan
+  // segment, low enough that damaged scans cannot make one average claim gigabytes.
+  static constexpr std::int64_t MaxSamples = std::int64_t{1} << 24;
 
   // The calibration of the first scan's centroid stream and the frequency grid covering the
   // first `scanCount` scans of the source.

@@ -65,7 +65,6 @@ std::shared_ptr<DB::Scan> BuildResult(const DB::Scan& firstScan, const ProfileDa
   if (const auto& first = firstScan.CentroidScan()) {
     stream->SetCoefficients(Data::CopySharedArray(first->Coefficients()));
     stream->SetCoefficientsCount(first->CoefficientsCount());
-    stream->SetScanNumber(first->ScanNumber());
   }
 
   auto stats = firstScan.ScanStatistics() ? std::make_shared<DB::ScanStatistics>(*firstScan.ScanStatistics())
@@ -177,10 +176,8 @@ std::shared_ptr<DB::Scan> SpectrumAverager::Average(const std::shared_ptr<DI::ID
     ProfileSummation::SumSerial(findSegmentedScan, profile, count);
   }
   auto noiseFor = [&](const std::vector<CentroidStreamPoint>& centroids) {
-    if (ftOptions_.UseNoiseTableWhenAvailable() && readerPlus) {
-      return NoiseCalculator::CalculateNoiseInfoUsingNoiseTable(readerPlus, centroids, scanNumbers);
-    }
-    return NoiseCalculator::CalculateNoiseInfo(findCentroids, centroids, scanNumbers);
+    return NoiseCalculator::CalculateNoiseInfo(rawFile, findCentroids, centroids, scanNumbers,
+                                               ftOptions_.UseNoiseTableWhenAvailable());
   };
   std::vector<CentroidStreamPoint> centroids;
   NoiseInformation noise;
