@@ -1,6 +1,7 @@
 #include "devices/access/MirevoAdapter.h"
 
 #include "devices/access/MsScanDecoder.h"
+#include "devices/access/ThreadManager.h"
 #include "devices/loading/FileHeaderLoader.h"
 #include "devices/loading/RawFileAccess.h"
 
@@ -13,6 +14,20 @@ std::shared_ptr<Data::Interfaces::IRawDataPlus> MirevoAdapter::FileFactory(const
 std::shared_ptr<Data::Interfaces::IRawDataPlus> MirevoAdapter::DelegatedAccessFileFactory(
     const std::string& fileName, std::shared_ptr<IViewCollectionManager> manager) {
   return RawFileAccess::Create(fileName, true, std::move(manager));
+}
+
+std::shared_ptr<Data::Interfaces::IRawFileThreadManager> MirevoAdapter::ThreadedFileFactory(const std::string& fileName) {
+  return std::make_shared<ThreadManager>(fileName, false, nullptr);
+}
+
+std::shared_ptr<Data::Interfaces::IRawFileThreadManager> MirevoAdapter::RandomAccessThreadedFileFactory(
+    const std::string& fileName, std::shared_ptr<IViewCollectionManager> manager) {
+  return std::make_shared<ThreadManager>(fileName, true, std::move(manager));
+}
+
+std::shared_ptr<Data::Interfaces::IRawFileThreadManager> MirevoAdapter::DelegatedRandomAccessThreadedFileFactory(
+    const std::string& fileName, std::shared_ptr<IViewCollectionManager> manager) {
+  return RandomAccessThreadedFileFactory(fileName, std::move(manager));
 }
 
 std::shared_ptr<Data::Interfaces::IFileHeader> MirevoAdapter::FileHeaderFactory(const std::string& fileName) {

@@ -1,6 +1,5 @@
 #pragma once
-// The library's public factory functions. The thread-manager factories come with the thread
-// manager.
+// The library's public factory functions.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -8,6 +7,7 @@
 #include "container/io/IViewCollectionManager.h"
 #include "data/core/SharedArray.h"
 #include "data/reader/IRawDataPlus.h"
+#include "data/reader/IRawFileThreadManager.h"
 #include "data/records/IFileHeader.h"
 #include "data/spectra/IMsScanDecoder.h"
 #include "data/spectra/IMsScanIndexAccess.h"
@@ -23,6 +23,14 @@ class MirevoAdapter {
   static std::shared_ptr<Data::Interfaces::IRawDataPlus> FileFactory(const std::string& fileName);
   // A random-access reader whose views the manager provides.
   static std::shared_ptr<Data::Interfaces::IRawDataPlus> DelegatedAccessFileFactory(
+      const std::string& fileName, std::shared_ptr<IViewCollectionManager> manager);
+  // A thread manager over a memory-mapped file, no view manager.
+  static std::shared_ptr<Data::Interfaces::IRawFileThreadManager> ThreadedFileFactory(const std::string& fileName);
+  // A thread manager over a random-access file whose views the manager provides; the two are
+  // the same.
+  static std::shared_ptr<Data::Interfaces::IRawFileThreadManager> RandomAccessThreadedFileFactory(
+      const std::string& fileName, std::shared_ptr<IViewCollectionManager> manager);
+  static std::shared_ptr<Data::Interfaces::IRawFileThreadManager> DelegatedRandomAccessThreadedFileFactory(
       const std::string& fileName, std::shared_ptr<IViewCollectionManager> manager);
   // Only the file's common header, with no version or checksum check.
   static std::shared_ptr<Data::Interfaces::IFileHeader> FileHeaderFactory(const std::string& fileName);

@@ -1,35 +1,239 @@
 #include "processing/averaging/SpectrumAverager.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "base/Exceptions.h"
+#include "data/reader/IDetectorReaderBase.h"
+#include "data/reader/IDetectorReaderPlus.h"
+#include "data/spectra/Range.h"
+#include "data/spectra/Scan.h"
+#include "processing/averaging/CentroidDetection.h"
+#include "processing/averaging/ChargeAssignment.h"
+#include "processing/averaging/FtTargetSpectrum.h"
+#include "processing/averaging/NoiseCalculator.h"
+#include "processing/averaging/ProfileCompression.h"
+#include "processing/averaging/ProfileSummation.h"
+#include "processing/averaging/ScanFromFileCreator.h"
+#include "processing/averaging/ScanFromListCreator.h"
 
 namespace VelmorPexton::Corvane::BackgroundSubtraction {
 
+namespace DB = Data::Business;
+namespace DI = Data::Interfaces;
+
 namespace {
-[[noreturn]] void NotYetAvailable() {
-  throw Data::NotImplementedException("Averaging of FT profile scans is not yet available.");
+
+// The averaged scan: one segment over the compressed profile, the centroids with their noise,
+// statistics summarising the profile, and the first scan's tolerance settings.
+std::shared_ptr<DB::Scan> BuildResult(const DB::Scan& firstScan, const ProfileData& profile,
+                                      const std::vector<CentroidStreamPoint>& centroids,
+                                      const NoiseInformation& noise,
+                                      const std::shared_ptr<DB::MassToFrequencyConverter>& target) {
+  const std::size_t n = std::min(profile.Masses.size(), profile.Intensities.size());
+  auto segments = std::make_shared<DB::SegmentedScan>();
+  segments->SetPositions(Data::MakeSharedArray(std::vector<double>(profile.Masses.begin(),
+                                                                   profile.Masses.begin() + static_cast<std::ptrdiff_t>(n))));
+  segments->SetIntensities(Data::MakeSharedArray(
+      std::vector<double>(profile.Intensities.begin(), profile.Intensities.begin() + static_cast<std::ptrdiff_t>(n))));
+  segments->SetFlags(Data::MakeZeroedArray<Data::PeakOptions>(n));
+  segments->SetSegmentSizes(Data::MakeSharedArray<std::int32_t>({Data::SharedArrayCount(n)}));
+  DB::Range range = n > 0 ? DB::Range(profile.Masses.front(), profile.Masses[n - 1])
+                          : (target->SegmentRange() ? DB::Range(*target->SegmentRange()) : DB::Range());
+  segments->SetRanges(Data::MakeSharedArray<DB::Range>({range}));
+
+  const std::size_t k = centroids.size();
+  auto stream = std::make_shared<DB::CentroidStream>();
+  std::vector<double> masses(k), intensities(k), resolutions(k), charges(k), noises(k), baselines(k);
+  const NoisePackets& aligned = noise.ScanAlignedNoise;
+  for (std::size_t i = 0; i < k; ++i) {
+    masses[i] = centroids[i].Position;
+    intensities[i] = centroids[i].Intensity;
+    resolutions[i] = centroids[i].Resolution;
+    charges[i] = static_cast<double>(centroids[i].Charge);
+    noises[i] = i < aligned.Noise.size() ? aligned.Noise[i] : 0.0;
+    baselines[i] = i < aligned.BaseLine.size() ? aligned.BaseLine[i] : 0.0;
+  }
+  stream->SetMasses(Data::MakeSharedArray(std::move(masses)));
+  stream->SetIntensities(Data::MakeSharedArray(std::move(intensities)));
+  stream->SetResolutions(Data::MakeSharedArray(std::move(resolutions)));
+  stream->SetCharges(Data::MakeSharedArray(std::move(charges)));
+  stream->SetNoises(Data::MakeSharedArray(std::move(noises)));
+  stream->SetBaselines(Data::MakeSharedArray(std::move(baselines)));
+  stream->SetFlags(Data::MakeZeroedArray<Data::PeakOptions>(k));
+  stream->SetLength(Data::SharedArrayCount(k));
+  if (const auto& first = firstScan.CentroidScan()) {
+    stream->SetCoefficients(Data::CopySharedArray(first->Coefficients()));
+    stream->SetCoefficientsCount(first->CoefficientsCount());
+  }
+
+  auto stats = firstScan.ScanStatistics() ? std::make_shared<DB::ScanStatistics>(*firstScan.ScanStatistics())
+                                          : std::make_shared<DB::ScanStatistics>();
+  double tic = 0.0;
+  for (std::size_t i = 0; i < n; ++i) tic += profile.Intensities[i];
+  stats->SetTIC(tic);
+  double baseMass = 0.0;
+  double baseIntensity = 0.0;
+  for (std::size_t i = 0; i < k; ++i) {
+    if (i == 0 || centroids[i].Intensity > baseIntensity) {
+      baseMass = centroids[i].Position;
+      baseIntensity = centroids[i].Intensity;
+    }
+  }
+  stats->SetBasePeakMass(baseMass);
+  stats->SetBasePeakIntensity(baseIntensity);
+  stats->SetPacketCount(Data::SharedArrayCount(n));
+  if (n > 0) {
+    stats->SetLowMass(profile.Masses.front());
+    stats->SetHighMass(profile.Masses[n - 1]);
+  }
+
+  auto result = std::make_shared<DB::Scan>(target, noise.RawFileNoise);
+  result->SetCentroidScan(std::move(stream));
+  result->SetSegmentedScan(std::move(segments));
+  result->SetScanType(stats->ScanType());
+  result->SetScanStatistics(std::move(stats));
+  result->SetMassResolution(firstScan.MassResolution());
+  result->SetIsUserTolerance(firstScan.IsUserTolerance());
+  result->SetToleranceUnit(firstScan.ToleranceUnit());
+  result->SetSubtractionPointer(firstScan.SubtractionPointer());
+  result->SetScanAdder(firstScan.ScanAdder());
+  result->SetPreferCentroids(true);
+  return result;
 }
+
+std::int32_t CombinedCount(const DB::Scan& scan) { return scan.ScansCombined() < 2 ? 1 : scan.ScansCombined(); }
+
 }  // namespace
 
-std::shared_ptr<Data::Business::Scan> SpectrumAverager::GetAverage(
-    const std::shared_ptr<Data::Interfaces::IDetectorReaderBase>&,
-    const std::vector<std::shared_ptr<Data::Business::ScanStatistics>>*, const std::shared_ptr<Data::Business::Scan>&,
-    std::int32_t, std::shared_ptr<Data::Interfaces::IScanCreator>) const {
-  NotYetAvailable();
+std::shared_ptr<DB::Scan> SpectrumAverager::GetAverage(
+    const std::shared_ptr<DI::IDetectorReaderBase>& rawFile,
+    const std::vector<std::shared_ptr<DB::ScanStatistics>>* scanStatistics, const std::shared_ptr<DB::Scan>& firstScan,
+    std::int32_t cacheLimit, std::shared_ptr<DI::IScanCreator> scanCreator) const {
+  if (!rawFile) throw Data::ArgumentNullException("rawFile");
+  if (!scanStatistics) throw Data::ArgumentNullException("scanStatistics");
+  std::vector<std::int32_t> scanNumbers;
+  scanNumbers.reserve(scanStatistics->size());
+  for (const auto& stats : *scanStatistics) {
+    if (!stats) throw Data::ArgumentNullException("scanStatistics");
+    scanNumbers.push_back(stats->ScanNumber());
+  }
+  if (!scanCreator) scanCreator = std::make_shared<ScanFromFileCreator>(rawFile);
+  scanCreator->Initialize(scanNumbers, cacheLimit);
+  return Average(rawFile, *scanCreator, scanNumbers, firstScan);
 }
 
-std::shared_ptr<Data::Business::Scan> SpectrumAverager::GetAverage(
-    const std::shared_ptr<Data::Interfaces::IDetectorReaderBase>&, const std::vector<std::int32_t>*,
-    const std::shared_ptr<Data::Business::Scan>&, std::int32_t) const {
-  NotYetAvailable();
+std::shared_ptr<DB::Scan> SpectrumAverager::GetAverage(const std::shared_ptr<DI::IDetectorReaderBase>& rawFile,
+                                                       const std::vector<std::int32_t>* scanNumbers,
+                                                       const std::shared_ptr<DB::Scan>& firstScan,
+                                                       std::int32_t cacheLimit) const {
+  if (!rawFile) throw Data::ArgumentNullException("rawFile");
+  if (!scanNumbers) throw Data::ArgumentNullException("scanNumbers");
+  ScanFromFileCreator creator(rawFile);
+  creator.Initialize(*scanNumbers, cacheLimit);
+  return Average(rawFile, creator, *scanNumbers, firstScan);
 }
 
-std::shared_ptr<Data::Business::Scan> SpectrumAverager::Add(const Data::Business::Scan&, const Data::Business::Scan&) {
-  NotYetAvailable();
+std::shared_ptr<DB::Scan> SpectrumAverager::Average(const std::shared_ptr<DI::IDetectorReaderBase>& rawFile,
+                                                    DI::IScanCreator& creator,
+                                                    const std::vector<std::int32_t>& scanNumbers,
+                                                    const std::shared_ptr<DB::Scan>& firstScan) const {
+  if (scanNumbers.empty()) {
+    throw Data::ArgumentNullException("scanNumbers", "The scan number list must not be null or empty.");
+  }
+  if (!firstScan) throw Data::ArgumentNullException("firstScan");
+  const FindSegmentedScan findSegmentedScan = [&creator](std::int32_t index) {
+    return creator.CreateSegmentedScan(index);
+  };
+  const FindCentroids findCentroids = [&creator](std::int32_t index) { return creator.CreateCentroidStream(index); };
+  const auto readerPlus = std::dynamic_pointer_cast<DI::IDetectorReaderPlus>(rawFile);
+  const auto count = Data::SharedArrayCount(scanNumbers.size());
+
+  if (count == 1) {
+    auto target = FtTargetSpectrum::Parameters(*firstScan, findSegmentedScan, 1);
+    Data::SharedArray<DB::NoiseAndBaseline> table;
+    if (readerPlus && ftOptions_.UseNoiseTableWhenAvailable()) {
+      table = NoiseCalculator::CreateNoiseAndBaselines(NoiseCalculator::NoiseFromFile(readerPlus, scanNumbers), 1);
+    }
+    auto result = std::make_shared<DB::Scan>(std::move(target), std::move(table));
+    result->SetCentroidScan(firstScan->CentroidScan());
+    result->SetSegmentedScan(firstScan->SegmentedScan());
+    result->SetScanStatistics(firstScan->ScanStatistics());
+    result->SetScanType(firstScan->ScanType());
+    result->SetMassResolution(firstScan->MassResolution());
+    result->SetIsUserTolerance(firstScan->IsUserTolerance());
+    result->SetToleranceUnit(firstScan->ToleranceUnit());
+    result->SetPreferCentroids(true);
+    result->SetScansCombined(1);
+    return result;
+  }
+
+  const auto target = FtTargetSpectrum::Parameters(*firstScan, findSegmentedScan, count);
+  ProfileData profile = FtTargetSpectrum::Profile(FtTargetSpectrum::MassTable(*target));
+  if (ftOptions_.MergeInParallel()) {
+    ProfileSummation::SumParallel(findSegmentedScan, profile, count, ftOptions_.MergeTaskBatching());
+  } else {
+    ProfileSummation::SumSerial(findSegmentedScan, profile, count);
+  }
+  auto noiseFor = [&](const std::vector<CentroidStreamPoint>& centroids) {
+    return NoiseCalculator::CalculateNoiseInfo(rawFile, findCentroids, centroids, scanNumbers,
+                                               ftOptions_.UseNoiseTableWhenAvailable());
+  };
+  std::vector<CentroidStreamPoint> centroids;
+  NoiseInformation noise;
+  if (ftOptions_.MaxChargeDeterminations() != 0) {
+    centroids = CentroidDetection::CentroidizeProfileSpectrum(profile);
+    noise = noiseFor(centroids);
+    ChargeAssignment::AssignCharges(profile, centroids, ftOptions_.MaxChargeDeterminations());
+    profile = ProfileCompression::Compress(std::move(profile));
+  } else {
+    profile = ProfileCompression::Compress(std::move(profile));
+    centroids = CentroidDetection::CentroidizeProfileSpectrum(profile);
+    noise = noiseFor(centroids);
+  }
+  auto result = BuildResult(*firstScan, profile, centroids, noise, target);
+  result->SetScansCombined(count);
+  return result;
 }
 
-std::shared_ptr<Data::Business::Scan> SpectrumAverager::Subtract(const Data::Business::Scan&,
-                                                                 const Data::Business::Scan&) {
-  NotYetAvailable();
+std::shared_ptr<DB::Scan> SpectrumAverager::Add(const DB::Scan& firstScan, const DB::Scan& secondScan) {
+  return Combine(firstScan, secondScan, false);
+}
+
+std::shared_ptr<DB::Scan> SpectrumAverager::Subtract(const DB::Scan& foregroundScan, const DB::Scan& backgroundScan) {
+  return Combine(foregroundScan, backgroundScan, true);
+}
+
+std::shared_ptr<DB::Scan> SpectrumAverager::Combine(const DB::Scan& firstScan, const DB::Scan& secondScan,
+                                                    bool subtract) const {
+  // Shallow copies: the operands' data are shared, not copied, for the length of the call.
+  const auto first = std::make_shared<const DB::Scan>(firstScan);
+  const auto second = std::make_shared<const DB::Scan>(secondScan);
+  const ScanFromListCreator creator({first, second});
+  const FindSegmentedScan findSegmentedScan = [&creator](std::int32_t index) {
+    return creator.CreateSegmentedScan(index);
+  };
+  const FindCentroids findCentroids = [&creator](std::int32_t index) { return creator.CreateCentroidStream(index); };
+
+  const auto target = FtTargetSpectrum::Parameters(firstScan, findSegmentedScan, 2);
+  ProfileData profile = FtTargetSpectrum::Profile(FtTargetSpectrum::MassTable(*target));
+  ProfileSummation::SumTwo(findSegmentedScan, profile, subtract);
+  std::vector<CentroidStreamPoint> centroids = CentroidDetection::CentroidizeProfileSpectrum(profile);
+  const std::vector<std::int32_t> scanNumbers = {
+      firstScan.ScanStatistics() ? firstScan.ScanStatistics()->ScanNumber() : 0,
+      secondScan.ScanStatistics() ? secondScan.ScanStatistics()->ScanNumber() : 0};
+  NoiseInformation noise;
+  if (firstScan.HasNoiseTable() && secondScan.HasNoiseTable() && ftOptions_.UseNoiseTableWhenAvailable()) {
+    noise.RawFileNoise = NoiseCalculator::CreateNoiseAndBaselines(NoiseCalculator::NoiseFromScans(first, second), 2);
+    noise.ScanAlignedNoise = NoiseCalculator::BuildNoiseDataForScan(centroids, noise.RawFileNoise);
+  } else {
+    noise = NoiseCalculator::CalculateNoiseInfo(findCentroids, centroids, scanNumbers);
+  }
+  ChargeAssignment::AssignCharges(profile, centroids, ftOptions_.MaxChargeDeterminations());
+  profile = ProfileCompression::Compress(std::move(profile));
+  auto result = BuildResult(firstScan, profile, centroids, noise, target);
+  result->SetScansCombined(CombinedCount(firstScan) + CombinedCount(secondScan));
+  return result;
 }
 
 }  // namespace VelmorPexton::Corvane::BackgroundSubtraction

@@ -51,6 +51,15 @@ class SpectrumAverager : public Data::Interfaces::IScanAdd, public Data::Interfa
                                                  const Data::Business::Scan& backgroundScan) override;
 
  private:
+  // The pipeline over the scans the creator serves, the first scan giving the calibration.
+  std::shared_ptr<Data::Business::Scan> Average(const std::shared_ptr<Data::Interfaces::IDetectorReaderBase>& rawFile,
+                                                Data::Interfaces::IScanCreator& creator,
+                                                const std::vector<std::int32_t>& scanNumbers,
+                                                const std::shared_ptr<Data::Business::Scan>& firstScan) const;
+  // The two-scan sum (or difference) of Add and Subtract.
+  std::shared_ptr<Data::Business::Scan> Combine(const Data::Business::Scan& firstScan,
+                                                const Data::Business::Scan& secondScan, bool subtract) const;
+
   Data::Interfaces::FtAverageOptions ftOptions_;
 };
 

@@ -233,8 +233,11 @@ TEST_F(RawFileSummaryTest, TheBoundFactoriesOpenRawMethodAndHeaderFilesAndReport
     EXPECT_STREQ(e.what(), "Unable to open any files");
     EXPECT_THROW(std::rethrow_exception(e.InnerException()), Corvane::Data::ArgumentException);
   }
-  // The per-thread readers are not registered by this layer.
-  EXPECT_THROW(DB::MirevoFactory::CreateThreadManager(file_.Path()), Corvane::Data::TargetInvocationException);
+  // The thread manager is bound beside the reader.
+  const auto threads = DB::MirevoFactory::CreateThreadManager(file_.Path());
+  ASSERT_TRUE(threads);
+  EXPECT_EQ(threads->CreateThreadAccessor()->InstrumentCount(), 2);
+  threads->Dispose();
 }
 
 TEST_F(RawFileSummaryTest, FilteredScanListsOverTheReaderAreTheBuildersScans) {

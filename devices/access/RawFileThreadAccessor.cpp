@@ -1,0 +1,437 @@
+#include "devices/access/RawFileThreadAccessor.h"
+
+#include <fmt/format.h>
+
+#include <mutex>
+#include <optional>
+
+#include "base/Exceptions.h"
+#include "devices/access/FilteredScanIteratorWrapper.h"
+
+namespace VelmorPexton::Corvane::Mirevo::Readers {
+
+namespace DB = Data::Business;
+namespace DI = Data::Interfaces;
+using Accessor = ThreadSafeRawFileAccess::RawFileThreadAccessor;
+template <class T>
+using Ptr = std::shared_ptr<T>;
+
+Accessor::RawFileThreadAccessor(std::shared_ptr<ThreadSafeRawFileAccess> parent)
+    : _rawFile(parent ? parent->_rawFile : nullptr),
+      _rawFileExtended(parent ? parent->_rawFileExtended : nullptr),
+      _parent(std::move(parent)) {
+  if (!_parent) throw Data::ArgumentNullException("parent");
+  std::lock_guard lock(_parent->_monitor);
+  GetDevice();
+}
+
+void Accessor::GetDevice() {
+  const auto selected = _rawFile->SelectedInstrument();
+  _instrumentIndex = selected.InstrumentIndex();
+  _instrumentType = selected.DeviceType();
+  _includeReferenceAndExceptionData = _rawFile->IncludeReferenceAndExceptionData();
+}
+
+void Accessor::SetDevice() {
+  _parent->SelectInstrument(_instrumentType, _instrumentIndex);
+  _parent->IncludeReferenceAndExceptionData(_includeReferenceAndExceptionData);
+}
+
+template <class F>
+decltype(auto) Accessor::OnDevice(F&& call) {
+  std::lock_guard lock(_parent->_monitor);
+  SetDevice();
+  return call();
+}
+
+template <class F>
+decltype(auto) Accessor::OnFile(F&& call) {
+  std::lock_guard lock(_parent->_monitor);
+  return call();
+}
+
+DI::IRawDataExtended& Accessor::Extended(const char* member) const {
+  if (!_rawFileExtended) {
+    throw Data::NotSupportedException(fmt::format("{0} needs a shared reader with the extended reads.", member));
+  }
+  return *_rawFileExtended;
+}
+
+// ---- IRawDataProperties ----
+
+std::string Accessor::Path() {
+  return OnFile([&] { return _rawFile->Path(); });
+}
+std::string Accessor::FileName() {
+  return OnFile([&] { return _rawFile->FileName(); });
+}
+Platform::LocalDateTime Accessor::CreationDate() {
+  return OnFile([&] { return _rawFile->CreationDate(); });
+}
+std::string Accessor::CreatorId() {
+  return OnFile([&] { return _rawFile->CreatorId(); });
+}
+Ptr<DB::SampleInformation> Accessor::SampleInformation() {
+  return OnFile([&] { return _rawFile->SampleInformation(); });
+}
+bool Accessor::IsError() {
+  return OnFile([&] { return _rawFile->IsError(); });
+}
+bool Accessor::InAcquisition() {
+  return OnFile([&] { return _rawFile->InAcquisition(); });
+}
+bool Accessor::IsOpen() {
+  return OnFile([&] { return _rawFile->IsOpen(); });
+}
+
+// ---- IRawData ----
+
+Ptr<DI::IRunHeaderAccess> Accessor::RunHeader() {
+  return OnDevice([&] { return _rawFile->RunHeader(); });
+}
+std::int32_t Accessor::InstrumentMethodsCount() {
+  return OnFile([&] { return _rawFile->InstrumentMethodsCount(); });
+}
+std::string Accessor::GetInstrumentMethod(std::int32_t index) {
+  return OnFile([&] { return _rawFile->GetInstrumentMethod(index); });
+}
+
+void Accessor::SelectInstrument(Device instrumentType, std::int32_t instrumentIndex) {
+  std::lock_guard lock(_parent->_monitor);
+  _instrumentType = instrumentType;
+  _instrumentIndex = instrumentIndex;
+  _parent->SelectInstrument(instrumentType, instrumentIndex);
+}
+
+DB::InstrumentSelection Accessor::SelectedInstrument() {
+  if (_instrumentIndex < 1) return DB::InstrumentSelection(-1, Device::None);
+  return DB::InstrumentSelection(_instrumentIndex, _instrumentType);
+}
+
+std::int32_t Accessor::InstrumentCount() {
+  return OnFile([&] { return _rawFile->InstrumentCount(); });
+}
+std::int32_t Accessor::GetInstrumentCountOfType(Device type) {
+  return OnFile([&] { return _rawFile->GetInstrumentCountOfType(type); });
+}
+Data::Business::Device Accessor::GetInstrumentType(std::int32_t index) {
+  return OnFile([&] { return _rawFile->GetInstrumentType(index); });
+}
+std::vector<std::string> Accessor::GetAllInstrumentNamesFromInstrumentMethod() {
+  return OnFile([&] { return _rawFile->GetAllInstrumentNamesFromInstrumentMethod(); });
+}
+bool Accessor::RefreshViewOfFile() {
+  return OnFile([&] { return _rawFile->RefreshViewOfFile(); });
+}
+
+// ---- IRawCache ----
+
+void Accessor::SetCaching(DI::RawCacheItem item, std::int32_t limit, bool useCloning) {
+  OnFile([&] { _rawFile->SetCaching(item, limit, useCloning); });
+}
+void Accessor::ClearCache(DI::RawCacheItem item) {
+  OnFile([&] { _rawFile->ClearCache(item); });
+}
+std::int32_t Accessor::Cached(DI::RawCacheItem item) {
+  return OnFile([&] { return _rawFile->Cached(item); });
+}
+
+// ---- ISimplifiedScanReader ----
+
+Ptr<DI::ISimpleScanAccess> Accessor::GetSimplifiedScan(std::int32_t scanNumber) {
+  return OnDevice([&] { return _rawFile->GetSimplifiedScan(scanNumber); });
+}
+Ptr<DI::ISimpleScanAccess> Accessor::GetSimplifiedCentroids(std::int32_t scanNumber) {
+  return OnDevice([&] { return _rawFile->GetSimplifiedCentroids(scanNumber); });
+}
+std::vector<Ptr<DI::IScanEvent>> Accessor::GetScanEvents(std::int32_t firstScanNumber, std::int32_t lastScanNumber) {
+  return OnDevice([&] { return _rawFile->GetScanEvents(firstScanNumber, lastScanNumber); });
+}
+
+// ---- IDetectorReaderBase ----
+
+Ptr<DB::InstrumentData> Accessor::GetInstrumentData() {
+  return OnDevice([&] { return _rawFile->GetInstrumentData(); });
+}
+std::int32_t Accessor::ScanNumberFromRetentionTime(double time) {
+  return OnDevice([&] { return _rawFile->ScanNumberFromRetentionTime(time); });
+}
+Ptr<DB::ScanStatistics> Accessor::GetScanStatsForScanNumber(std::int32_t scanNumber) {
+  return OnDevice([&] { return _rawFile->GetScanStatsForScanNumber(scanNumber); });
+}
+Ptr<DB::SegmentedScan> Accessor::GetSegmentedScanFromScanNumber(std::int32_t scanNumber,
+                                                                const Ptr<DB::ScanStatistics>& stats) {
+  return OnDevice([&] { return _rawFile->GetSegmentedScanFromScanNumber(scanNumber, stats); });
+}
+bool Accessor::IsCentroidScanFromScanNumber(std::int32_t scanNumber) {
+  return OnDevice([&] { return _rawFile->IsCentroidScanFromScanNumber(scanNumber); });
+}
+std::vector<std::string> Accessor::GetAutoFilters() {
+  return OnDevice([&] { return _rawFile->GetAutoFilters(); });
+}
+std::string Accessor::GetScanType(std::int32_t scanNumber) {
+  return OnDevice([&] { return _rawFile->GetScanType(scanNumber); });
+}
+double Accessor::RetentionTimeFromScanNumber(std::int32_t scanNumber) {
+  return OnDevice([&] { return _rawFile->RetentionTimeFromScanNumber(scanNumber); });
+}
+Ptr<DB::CentroidStream> Accessor::GetCentroidStream(std::int32_t scanNumber, bool includeReferenceAndExceptionPeaks) {
+  return OnDevice([&] { return _rawFile->GetCentroidStream(scanNumber, includeReferenceAndExceptionPeaks); });
+}
+Ptr<DI::ILogEntryAccess> Accessor::GetStatusLogForRetentionTime(double retentionTime) {
+  return OnDevice([&] { return _rawFile->GetStatusLogForRetentionTime(retentionTime); });
+}
+std::int32_t Accessor::GetStatusLogEntriesCount() {
+  return OnDevice([&] { return _rawFile->GetStatusLogEntriesCount(); });
+}
+std::vector<Ptr<DB::HeaderItem>> Accessor::GetStatusLogHeaderInformation() {
+  return OnDevice([&] { return _rawFile->GetStatusLogHeaderInformation(); });
+}
+Ptr<DB::StatusLogValues> Accessor::GetStatusLogValues(std::int32_t statusLogIndex, bool ifFormatted) {
+  return OnDevice([&] { return _rawFile->GetStatusLogValues(statusLogIndex, ifFormatted); });
+}
+Ptr<DI::ILogEntryAccess> Accessor::GetTuneData(std::int32_t tuneDataIndex) {
+  return OnDevice([&] { return _rawFile->GetTuneData(tuneDataIndex); });
+}
+std::int32_t Accessor::GetTuneDataCount() {
+  return OnDevice([&] { return _rawFile->GetTuneDataCount(); });
+}
+std::vector<Ptr<DB::HeaderItem>> Accessor::GetTuneDataHeaderInformation() {
+  return OnDevice([&] { return _rawFile->GetTuneDataHeaderInformation(); });
+}
+Ptr<DB::TuneDataValues> Accessor::GetTuneDataValues(std::int32_t tuneDataIndex, bool ifFormatted) {
+  return OnDevice([&] { return _rawFile->GetTuneDataValues(tuneDataIndex, ifFormatted); });
+}
+Ptr<DI::IChromatogramData> Accessor::GetChromatogramData(const std::vector<Ptr<DI::IChromatogramSettings>>& settings,
+                                                         std::int32_t startScan, std::int32_t endScan) {
+  return OnDevice([&] { return _rawFile->GetChromatogramData(settings, startScan, endScan); });
+}
+Ptr<DI::IChromatogramData> Accessor::GetChromatogramData(const std::vector<Ptr<DI::IChromatogramSettings>>& settings,
+                                                         std::int32_t startScan, std::int32_t endScan,
+                                                         const Ptr<DB::MassOptions>& toleranceOptions) {
+  return OnDevice([&] { return _rawFile->GetChromatogramData(settings, startScan, endScan, toleranceOptions); });
+}
+std::vector<Ptr<DB::HeaderItem>> Accessor::GetTrailerExtraHeaderInformation() {
+  return OnDevice([&] { return _rawFile->GetTrailerExtraHeaderInformation(); });
+}
+std::vector<std::string> Accessor::GetTrailerExtraValues(std::int32_t scanNumber, bool ifFormatted) {
+  return OnDevice([&] { return _rawFile->GetTrailerExtraValues(scanNumber, ifFormatted); });
+}
+Ptr<DI::ILogEntryAccess> Accessor::GetTrailerExtraInformation(std::int32_t scanNumber) {
+  return OnDevice([&] { return _rawFile->GetTrailerExtraInformation(scanNumber); });
+}
+std::vector<std::vector<std::string>> Accessor::GetSegmentEventTable() {
+  return OnDevice([&] { return _rawFile->GetSegmentEventTable(); });
+}
+
+// ---- IDetectorReaderPlus ----
+
+Ptr<DI::IConfiguredDetector> Accessor::ConfiguredDetector() {
+  return OnDevice([&] { return _rawFile->ConfiguredDetector(); });
+}
+Ptr<DI::IRunHeader> Accessor::RunHeaderEx() {
+  return OnDevice([&] { return _rawFile->RunHeaderEx(); });
+}
+std::vector<Ptr<DI::IScanFilter>> Accessor::GetFilters() {
+  return OnDevice([&] { return _rawFile->GetFilters(); });
+}
+std::vector<Ptr<DI::IScanFilter>> Accessor::GetFiltersForScanRange(std::int32_t startScan, std::int32_t endScan) {
+  return OnDevice([&] { return _rawFile->GetFiltersForScanRange(startScan, endScan); });
+}
+Ptr<DI::IScanFilter> Accessor::GetFilterForScanNumber(std::int32_t scan) {
+  return OnDevice([&] { return _rawFile->GetFilterForScanNumber(scan); });
+}
+Ptr<DI::IScanFilter> Accessor::GetFilterFromString(const std::string& filter) {
+  return OnDevice([&] { return _rawFile->GetFilterFromString(filter); });
+}
+Ptr<DI::IScanFilter> Accessor::CreateFilterFromScanEvent(const Ptr<DI::IScanEvent>& scanEvent) {
+  return OnDevice([&] { return _rawFile->CreateFilterFromScanEvent(scanEvent); });
+}
+Ptr<DI::IScanFilter> Accessor::GetFilterFromString(const std::string& filter, std::int32_t precision) {
+  return OnDevice([&] { return _rawFile->GetFilterFromString(filter, precision); });
+}
+
+Ptr<DI::IFilteredScanIterator> Accessor::GetFilteredScanIterator(const Ptr<DI::IScanFilter>& filter) {
+  std::lock_guard lock(_parent->_monitor);
+  SetDevice();
+  auto iterator = OnDevice([&] { return _rawFile->GetFilteredScanIterator(filter); });
+  if (!iterator) return nullptr;
+  return std::make_shared<FilteredScanIteratorWrapper>(shared_from_this(), std::move(iterator), _parent);
+}
+
+Data::LazySequence<std::int32_t> Accessor::GetFilteredScanEnumerator(const Ptr<DI::IScanFilter>& filter) {
+  return Data::LazySequence<std::int32_t>([self = shared_from_this(), filter] {
+    return [self, filter, iterator = Ptr<DI::IFilteredScanIterator>()]() mutable -> std::optional<std::int32_t> {
+      if (!iterator) iterator = self->GetFilteredScanIterator(filter);
+      if (!iterator) return std::nullopt;
+      const std::int32_t scan = iterator->NextScan();
+      if (scan <= 0) return std::nullopt;
+      iterator->SetSpectrumPosition(scan);
+      return scan;
+    };
+  });
+}
+
+Data::LazySequence<std::int32_t> Accessor::GetFilteredScanEnumeratorOverTime(const Ptr<DI::IScanFilter>& filter,
+                                                                             double startTime, double endTime) {
+  return Data::LazySequence<std::int32_t>([self = shared_from_this(), filter, startTime, endTime] {
+    return [self, filter, startTime, endTime,
+            iterator = Ptr<DI::IFilteredScanIterator>()]() mutable -> std::optional<std::int32_t> {
+      if (!iterator) {
+        iterator = self->GetFilteredScanIterator(filter);
+        if (!iterator) return std::nullopt;
+        // Start just before the scan nearest the start time when that scan is not early, else
+        // on it, so the first scan yielded is the first match not before the start.
+        const std::int32_t nearest = self->ScanNumberFromRetentionTime(startTime);
+        // A device without scans has no nearest scan to place the walk on.
+        if (nearest > 0) {
+          const double nearestTime = self->RetentionTimeFromScanNumber(nearest);
+          iterator->SetSpectrumPosition(nearestTime >= startTime ? nearest - 1 : nearest);
+        }
+      }
+      const std::int32_t scan = iterator->NextScan();
+      if (scan <= 0) return std::nullopt;
+      if (self->RetentionTimeFromScanNumber(scan) > endTime) return std::nullopt;
+      iterator->SetSpectrumPosition(scan);
+      return scan;
+    };
+  });
+}
+
+Ptr<DI::IScanEvents> Accessor::ScanEvents() {
+  return OnDevice([&] { return _rawFile->ScanEvents(); });
+}
+std::vector<std::string> Accessor::UserLabel() {
+  return OnFile([&] { return _rawFile->UserLabel(); });
+}
+Ptr<DI::IScanEvent> Accessor::GetScanEventForScanNumber(std::int32_t scan) {
+  return OnDevice([&] { return _rawFile->GetScanEventForScanNumber(scan); });
+}
+std::string Accessor::GetScanEventStringForScanNumber(std::int32_t scan) {
+  return OnDevice([&] { return _rawFile->GetScanEventStringForScanNumber(scan); });
+}
+Ptr<DI::IErrorLogEntry> Accessor::GetErrorLogItem(std::int32_t index) {
+  return OnDevice([&] { return _rawFile->GetErrorLogItem(index); });
+}
+std::vector<std::pair<std::string, std::int32_t>> Accessor::StatusLogPlottableData() {
+  return OnDevice([&] { return _rawFile->StatusLogPlottableData(); });
+}
+Ptr<DI::ISingleValueStatusLog> Accessor::GetStatusLogAtPosition(std::int32_t position) {
+  return OnDevice([&] { return _rawFile->GetStatusLogAtPosition(position); });
+}
+Ptr<DI::IScanDependents> Accessor::GetScanDependents(std::int32_t scanNumber, std::int32_t filterPrecisionDecimals) {
+  return OnDevice([&] { return _rawFile->GetScanDependents(scanNumber, filterPrecisionDecimals); });
+}
+std::vector<std::string> Accessor::GetCompoundNames() {
+  return OnDevice([&] { return _rawFile->GetCompoundNames(); });
+}
+std::vector<std::string> Accessor::GetCompoundNamesForScanRange(std::int32_t startScan, std::int32_t endScan) {
+  return OnDevice([&] { return _rawFile->GetCompoundNamesForScanRange(startScan, endScan); });
+}
+std::vector<std::string> Accessor::GetCompoundNames(const std::string& scanFilter) {
+  return OnDevice([&] { return _rawFile->GetCompoundNames(scanFilter); });
+}
+std::vector<std::string> Accessor::GetScanFiltersFromCompoundName(const std::string& compoundName) {
+  return OnDevice([&] { return _rawFile->GetScanFiltersFromCompoundName(compoundName); });
+}
+std::vector<std::vector<std::string>> Accessor::GetScanFiltersFromCompoundNames(
+    const std::vector<std::string>& compoundNames) {
+  return OnDevice([&] { return _rawFile->GetScanFiltersFromCompoundNames(compoundNames); });
+}
+Ptr<DI::IChromatogramDataPlus> Accessor::GetChromatogramDataEx(
+    const std::vector<Ptr<DI::IChromatogramSettingsEx>>& settings, std::int32_t startScan, std::int32_t endScan,
+    const Ptr<DB::MassOptions>& toleranceOptions) {
+  return OnDevice([&] { return _rawFile->GetChromatogramDataEx(settings, startScan, endScan, toleranceOptions); });
+}
+Ptr<DI::IChromatogramDataPlus> Accessor::GetChromatogramDataEx(
+    const std::vector<Ptr<DI::IChromatogramSettingsEx>>& settings, std::int32_t startScan, std::int32_t endScan) {
+  return OnDevice([&] { return _rawFile->GetChromatogramDataEx(settings, startScan, endScan); });
+}
+Ptr<DI::IChromatogramDataPlus> Accessor::GetChromatogramDataEx(
+    const std::vector<Ptr<DI::IChromatogramSettingsEx>>& settings, std::int32_t startScan, std::int32_t endScan,
+    const Ptr<DB::MassOptions>& toleranceOptions, bool alwaysUseAccuratePrecursors) {
+  return OnDevice([&] {
+    return _rawFile->GetChromatogramDataEx(settings, startScan, endScan, toleranceOptions, alwaysUseAccuratePrecursors);
+  });
+}
+bool Accessor::TestScan(std::int32_t scan, const std::string& filter) {
+  return OnDevice([&] { return _rawFile->TestScan(scan, filter); });
+}
+Data::DynamicValue Accessor::GetTrailerExtraValue(std::int32_t scanNumber, std::int32_t field) {
+  return OnDevice([&] { return _rawFile->GetTrailerExtraValue(scanNumber, field); });
+}
+std::vector<Data::DynamicValue> Accessor::GetTrailerExtraValues(std::int32_t scanNumber) {
+  return OnDevice([&] { return _rawFile->GetTrailerExtraValues(scanNumber); });
+}
+std::vector<Data::DynamicValue> Accessor::GetTuneDataValues(std::int32_t index) {
+  return OnDevice([&] { return _rawFile->GetTuneDataValues(index); });
+}
+Ptr<DI::IStatusLogEntry> Accessor::GetStatusLogEntry(std::int32_t index) {
+  return OnDevice([&] { return _rawFile->GetStatusLogEntry(index); });
+}
+Ptr<DI::IStatusLogEntry> Accessor::GetStatusLogEntry(double retentionTime) {
+  return OnDevice([&] { return _rawFile->GetStatusLogEntry(retentionTime); });
+}
+Ptr<DI::IAdvancedPacketData> Accessor::GetAdvancedPacketData(std::int32_t scanNumber) {
+  return OnDevice([&] { return _rawFile->GetAdvancedPacketData(scanNumber); });
+}
+Ptr<DI::IMsScanIndexAccess> Accessor::GetMsScanIndex(std::int32_t scan) {
+  return OnDevice([&] { return _rawFile->GetMsScanIndex(scan); });
+}
+std::vector<Ptr<DI::IScanFilter>> Accessor::GetAccurateFiltersForScanRange(std::int32_t startScan,
+                                                                          std::int32_t endScan,
+                                                                          DI::FilterPrecisionMode mode,
+                                                                          std::int32_t decimalPlaces) {
+  // Every reader offers this read, so a plain shared reader serves it too.
+  return OnDevice([&] { return _rawFile->GetAccurateFiltersForScanRange(startScan, endScan, mode, decimalPlaces); });
+}
+Ptr<DI::IIndexAndEvent> Accessor::ReadEventAndIndex(std::int32_t scan) {
+  return OnDevice([&] { return _rawFile->ReadEventAndIndex(scan); });
+}
+
+// ---- IRawDataPlus ----
+
+Ptr<DI::IFileHeader> Accessor::FileHeader() {
+  return OnFile([&] { return _rawFile->FileHeader(); });
+}
+Ptr<DI::IFileError> Accessor::FileError() {
+  return OnFile([&] { return _rawFile->FileError(); });
+}
+Ptr<DI::IAutoSamplerInformation> Accessor::AutoSamplerInformation() {
+  return OnFile([&] { return _rawFile->AutoSamplerInformation(); });
+}
+bool Accessor::HasInstrumentMethod() {
+  return OnFile([&] { return _rawFile->HasInstrumentMethod(); });
+}
+bool Accessor::HasMsData() {
+  return OnFile([&] { return _rawFile->HasMsData(); });
+}
+std::vector<std::string> Accessor::GetAllInstrumentFriendlyNamesFromInstrumentMethod() {
+  return OnFile([&] { return _rawFile->GetAllInstrumentFriendlyNamesFromInstrumentMethod(); });
+}
+bool Accessor::ExportInstrumentMethod(const std::string& methodFilePath, bool forceOverwrite) {
+  return OnFile([&] { return _rawFile->ExportInstrumentMethod(methodFilePath, forceOverwrite); });
+}
+std::string Accessor::ComputerName() {
+  return OnFile([&] { return _rawFile->ComputerName(); });
+}
+
+// ---- IRawDataExtensions and IRawDataExtended ----
+
+Data::SharedArray<std::uint8_t> Accessor::GetAdditionalScanData(std::int32_t scan) {
+  return OnDevice([&] { return Extended("GetAdditionalScanData").GetAdditionalScanData(scan); });
+}
+Ptr<DI::IExtendedScanData> Accessor::GetExtendedScanData(std::int32_t scan) {
+  return OnDevice([&] { return Extended("GetExtendedScanData").GetExtendedScanData(scan); });
+}
+Ptr<DI::IStatusLogEntry> Accessor::GetSortedStatusLogEntry(std::int32_t index) {
+  return OnDevice([&] { return Extended("GetSortedStatusLogEntry").GetSortedStatusLogEntry(index); });
+}
+Ptr<DI::IDetectorReader> Accessor::GetDetectorReader(const DB::IInstrumentSelectionAccess& detector,
+                                                     bool includeReferenceAndExceptionPeaks) {
+  return OnFile([&] {
+    return Extended("GetDetectorReader").GetDetectorReader(detector, includeReferenceAndExceptionPeaks);
+  });
+}
+
+}  // namespace VelmorPexton::Corvane::Mirevo::Readers

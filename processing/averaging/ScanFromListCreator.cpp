@@ -1,0 +1,30 @@
+#include "processing/averaging/ScanFromListCreator.h"
+
+#include "base/Exceptions.h"
+#include "data/spectra/Scan.h"
+
+namespace VelmorPexton::Corvane::BackgroundSubtraction {
+
+ScanFromListCreator::ScanFromListCreator(std::vector<std::shared_ptr<const Data::Business::Scan>> scanList)
+    : _scanList(std::move(scanList)) {
+  for (const auto& scan : _scanList) {
+    if (!scan) throw Data::ArgumentNullException("scanList");
+  }
+}
+
+const Data::Business::Scan& ScanFromListCreator::ScanAt(std::int32_t index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= _scanList.size()) {
+    throw Data::ArgumentOutOfRangeException("index");
+  }
+  return *_scanList[static_cast<std::size_t>(index)];
+}
+
+std::shared_ptr<Data::Business::SegmentedScan> ScanFromListCreator::CreateSegmentedScan(std::int32_t index) const {
+  return ScanAt(index).SegmentedScan();
+}
+
+std::shared_ptr<Data::Business::CentroidStream> ScanFromListCreator::CreateCentroidStream(std::int32_t index) const {
+  return ScanAt(index).CentroidScan();
+}
+
+}  // namespace VelmorPexton::Corvane::BackgroundSubtraction

@@ -1,0 +1,118 @@
+#include "processing/charge/PattersonChargeCalculator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "processing/charge/PeakChargeCalculator.h"
+
+namespace VelmorPexton::Corvane::BackgroundSubtraction {
+namespace {
+
+constexpr std::size_t MapLength = PattersonChargeCalculator::ChargeMapLength;
+
+// Isotopes of one cluster lie AverageIsotopicDelta / z apart, give or take the deviation.
+constexpr double WidestIsotopeStep =
+    PattersonChargeCalculator::AverageIsotopicDelta + PattersonChargeCalculator::AverageIsotopicDeltaDeviation;
+
+double MaxOfBinAndPrevious(const std::vector<double>& map, double charge) {
+  const std::int32_t bin = PeakChargeCalculator::GetChargeMapIndexForCharge(charge);
+  return std::max(map[static_cast<std::size_t>(bin)], map[static_cast<std::size_t>(bin - 1)]);
+}
+
+// A high-charge cluster also produces pairs two and four isotopes apart, which vote at half and
+// a quarter of its charge; a real high charge has those sub-peaks at a moderate height, and is
+// raised above the lower charges that would otherwise win.
+void BoostHighCharges(std::vector<double>& map, double highestCharge) {
+  if (!(highestCharge >= 10.0)) return;
+  const auto highest = static_cast<std::int32_t>(highestCharge);
+  for (std::int32_t n = highest; n >= 10; --n) {
+    const auto bin = static_cast<std::size_t>(PeakChargeCalculator::GetChargeMapIndexForCharge(n));
+    const double v = map[bin];
+    const double half = MaxOfBinAndPrevious(map, n / 2.0);
+    if (0.15 * v < half && half < 0.6 * v) {
+      const double quarter = MaxOfBinAndPrevious(map, n / 4.0);
+      if (0.15 * v < quarter && quarter < 0.6 * v)
+        map[bin] *= PattersonChargeCalculator::PattersonHighChargeUpscaleFactor;
+      map[bin] *= PattersonChargeCalculator::PattersonHighChargeUpscaleFactor;
+    }
+  }
+}
+
+// Spreads each bin over its neighbours and scales the map to a largest value of 1. Charges below
+// 0.8 are not isotope spacings and are cleared first.
+std::vector<double> Normalise(std::vector<double>& map) {
+  const double largest = PeakChargeCalculator::FastMax(map);
+  std::vector<double> result(MapLength, 0.0);
+  // Nothing voted (or the votes overflowed): no bin can be told apart.
+  if (!(largest > 0.0) || !std::isfinite(largest)) return result;
+  map[1] = map[2] = map[3] = 0.0;
+  result[MapLength - 1] = map[MapLength - 1] / largest;
+  for (std::size_t k = 1; k + 1 < MapLength; ++k) {
+    result[k] = ((map[k - 1] + map[k + 1]) * 0.3 + map[k] * 0.4) / largest;
+  }
+  return result;
+}
+
+}  // namespace
+
+PattersonChargeCalculator::PattersonChargeCalculator() : emptyChargeMap_(MapLength, 1.0) {}
+
+std::vector<double> PattersonChargeCalculator::CalculatePattersonCharge(
+    const std::vector<CentroidStreamPoint>& centroids, std::int32_t firstIndex, std::int32_t endIndex,
+    double profileSpacing, double tolerance) const {
+  const auto count = static_cast<std::int64_t>(centroids.size());
+  const std::int64_t first = std::max<std::int64_t>(firstIndex, 0);
+  const std::int64_t end = std::min<std::int64_t>(endIndex, count);
+  if (end - first < 2) return emptyChargeMap_;
+
+  const double threshold = PeakChargeCalculator::CalculateIntensityThreshold(
+      centroids, static_cast<std::int32_t>(first), static_cast<std::int32_t>(std::min(end, count - 1)));
+  // Isotopes less than two profile points apart cannot be told apart in the profile.
+  const double highestCharge = std::min(MaxChargeState + 0.5, AverageIsotopicDelta / (2.0 * profileSpacing));
+  const double widestPair = 2.0 * tolerance + WidestIsotopeStep;
+
+  std::vector<double> map(MapLength, 0.0);
+  auto usable = [&](std::int64_t i) {
+    const auto& point = centroids[static_cast<std::size_t>(i)];
+    return point.Charge == 0 && point.Intensity >= threshold;
+  };
+  for (std::int64_t a = first; a < end; ++a) {
+    if (!usable(a)) continue;
+    const auto& low = centroids[static_cast<std::size_t>(a)];
+    for (std::int64_t b = a + 1; b < end; ++b) {
+      if (!usable(b)) continue;
+      const auto& high = centroids[static_cast<std::size_t>(b)];
+      const double d = high.Position - low.Position;
+      if (d > widestPair) break;
+      const double charge = AverageIsotopicDelta / d;
+      // Also drops pairs at one position (infinite charge) and unordered or non-finite positions.
+      if (!(charge > 0.0 && charge <= highestCharge)) continue;
+
+      // A peak near the middle of the pair means the two are two isotopes apart: its intensity
+      // then divides the vote instead of 5 % of the stronger partner.
+      double u = 0.05 * std::max(low.Intensity, high.Intensity);
+      double floor = std::max(u, threshold);
+      for (std::int64_t c = a + 1; c < b; ++c) {
+        const auto& middle = centroids[static_cast<std::size_t>(c)];
+        if (middle.Charge != 0 || !(middle.Intensity >= floor) || !(middle.Position >= low.Position + 0.25 * d)) {
+          continue;
+        }
+        if (middle.Position > low.Position + 0.75 * d) break;
+        floor = u = middle.Intensity;
+      }
+      // Partners without intensity carry no vote (and would divide by zero).
+      if (!(u > 0.0)) continue;
+      const std::int32_t bin = PeakChargeCalculator::GetChargeMapIndexForCharge(charge);
+      if (bin >= 0 && static_cast<std::size_t>(bin) < MapLength) {
+        map[static_cast<std::size_t>(bin)] += low.Intensity * high.Intensity / u;
+      }
+    }
+  }
+
+  const std::int32_t best = PeakChargeCalculator::IndexOfMax(map);
+  if (best * DeltaCharge >= 10.0) BoostHighCharges(map, highestCharge);
+  return Normalise(map);
+}
+
+}  // namespace VelmorPexton::Corvane::BackgroundSubtraction

@@ -1,0 +1,114 @@
+// Averaging FT profile scans read from a raw file that the test writes byte by byte.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "data/spectra/Scan.h"
+#include "devices/loading/RawFileAccess.h"
+#include "processing/averaging/SpectrumAverager.h"
+#include "tests/support/MsRawFileFixture.h"
+#include "tests/support/TempFile.h"
+
+namespace VelmorPexton::Testing {
+namespace {
+
+namespace DB = Corvane::Data::Business;
+using Corvane::BackgroundSubtraction::SpectrumAverager;
+
+// Three FT profile scans calibrated as mass = 1e6 / f on the frequency grid 1e4 - i. Their
+// intensities start at different samples, so they overlap only in part; each stores the same
+// noise table.
+MsRawFileFixture FtProfileScans() {
+  MsRawFileFixture f = MsRawFileFixture::ThreeScans();
+  StoredScanEventBuilder event(66);
+  event.Calibrator(0).Calibrator(0).Calibrator(1e6).Calibrator(0);
+  f.segments = {{event}};
+  const struct {
+    std::uint32_t start;
+    std::vector<float> intensities;
+  } profiles[] = {{20, {1, 4, 10, 4, 1, 0, 2, 6, 2}}, {22, {2, 8, 20, 8, 2}}, {18, {3, 6, 3, 0, 5, 12, 5}}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    auto& scan = f.scans[i];
+    scan.packetType = 21;
+    scan.lowMass = 90.0;
+    scan.highMass = 110.0;
+    scan.packet.Ranges = {{90, 110}};
+    scan.packet.Centroids = {{{1e6 / (1e4 - 22.0), 10.0f}}};
+    scan.packet.Profile = {{1e4, -1.0, 60, {{profiles[i].start, profiles[i].intensities}}}};
+    scan.packet.NoiseTriples = {100, 10, 1, 101, 30, 3};
+  }
+  return f;
+}
+
+TEST(FtProfileFileTest, AveragesTheScansOfAFile) {
+  const TempFile file(FtProfileScans().Build());
+  auto reader = Corvane::Mirevo::Readers::RawFileAccess::Create(file.Path());
+  ASSERT_TRUE(reader->IsOpen());
+  reader->SelectInstrument(DB::Device::MS, 1);
+  const auto firstScan = DB::Scan::FromFile(reader, 1);
+  ASSERT_TRUE(firstScan);
+  ASSERT_EQ(firstScan->ScanStatistics()->PacketType() & 0xFFFF, 21);
+  std::vector<std::shared_ptr<DB::ScanStatistics>> statistics;
+  std::vector<std::shared_ptr<DB::SegmentedScan>> stored;
+  for (std::int32_t n = 1; n <= 3; ++n) {
+    statistics.push_back(reader->GetScanStatsForScanNumber(n));
+    stored.push_back(reader->GetSegmentedScanFromScanNumber(n));
+    ASSERT_GT(stored.back()->PositionCount(), 5) << n;
+  }
+
+  const auto result = SpectrumAverager().GetAverage(reader, &statistics, firstScan, 500, nullptr);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->ScansCombined(), 3);
+  const auto& positions = *result->SegmentedScan()->Positions();
+  const auto& intensities = *result->SegmentedScan()->Intensities();
+
+  // By hand: every sample of the result lies on a point of each scan that reaches it, so it
+  // holds the sum over the scans of that point's intensity / 3 - unless the point is the scan's
+  // last or starts a stretch of two zeros.
+  std::size_t checked = 0;
+  for (std::size_t b = 0; b < positions.size(); ++b) {
+    double expected = 0.0;
+    for (const auto& scan : stored) {
+      const auto& P = *scan->Positions();
+      const auto& I = *scan->Intensities();
+      for (std::size_t k = 0; k + 1 < P.size(); ++k) {
+        if (P[k] == positions[b] && !(I[k] == 0.0 && I[k + 1] == 0.0)) expected += I[k] / 3.0;
+      }
+    }
+    EXPECT_DOUBLE_EQ(intensities[b], expected) << positions[b];
+    checked += expected > 0.0 ? 1 : 0;
+  }
+  EXPECT_GE(checked, 10u);
+  // Two of them spelled out (a scan's intensities start at its sample `start`): sample 22 holds
+  // scan 1's top, scan 2's first point and scan 3's fifth; sample 19 scan 3 alone.
+  const auto at = [&](double frequency) {
+    for (std::size_t b = 0; b < positions.size(); ++b) {
+      if (positions[b] == 1e6 / frequency) return intensities[b];
+    }
+    return -1.0;
+  };
+  EXPECT_DOUBLE_EQ(at(1e4 - 22.0), 10.0 / 3 + 2.0 / 3 + 5.0 / 3);
+  EXPECT_DOUBLE_EQ(at(1e4 - 19.0), 6.0 / 3);
+
+  // The stored noise tables, equal in every scan, average to baseline b and noise
+  // b + (n - b) / sqrt(3); each centroid reads the line through them.
+  ASSERT_TRUE(result->HasNoiseTable());
+  const auto& table = *result->RawFileNoise();
+  ASSERT_EQ(table.size(), 2u);
+  EXPECT_FLOAT_EQ(table[0].Baseline(), 1.0f);
+  EXPECT_FLOAT_EQ(table[0].Noise(), 1.0f + 9.0f / std::sqrt(3.0f));
+  EXPECT_FLOAT_EQ(table[1].Noise(), 3.0f + 27.0f / std::sqrt(3.0f));
+  const auto& stream = *result->CentroidScan();
+  ASSERT_GE(stream.Length(), 2);
+  for (std::int32_t i = 0; i < stream.Length(); ++i) {
+    const double mass = (*stream.Masses())[static_cast<std::size_t>(i)];
+    const double t = std::clamp((mass - table[0].Mass()) / (table[1].Mass() - table[0].Mass()), 0.0, 1.0);
+    EXPECT_NEAR((*stream.Baselines())[static_cast<std::size_t>(i)], 1.0 + 2.0 * t, 1e-5) << mass;
+  }
+  EXPECT_EQ(stream.CoefficientsCount(), 4);
+  EXPECT_EQ((*stream.Coefficients())[2], 1e6);
+}
+
+}  // namespace
+}  // namespace VelmorPexton::Testing

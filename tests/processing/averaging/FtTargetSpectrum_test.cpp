@@ -1,0 +1,106 @@
+#include "processing/averaging/FtTargetSpectrum.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "base/Exceptions.h"
+#include "processing/averaging/ProfileSummation.h"
+#include "tests/processing/averaging/FtScans.h"
+
+namespace VelmorPexton::Corvane::BackgroundSubtraction {
+namespace {
+
+namespace DB = Data::Business;
+using Testing::FtMass;
+using Testing::FtScan;
+
+FindSegmentedScan Over(const std::vector<std::shared_ptr<DB::Scan>>& scans) {
+  return [scans](std::int32_t i) { return scans[static_cast<std::size_t>(i)]->SegmentedScan(); };
+}
+
+TEST(FtTargetSpectrumTest, TheAxisCoversEveryScanAtTheFinestStep) {
+  // Scan 0 spans frequencies 10000 .. 9991 at step 1, scan 1 9995 .. 9980 at step 1.
+  const std::vector<std::shared_ptr<DB::Scan>> scans = {FtScan(1, 1e4, std::vector<double>(10, 1.0)),
+                                                        FtScan(2, 9995.0, std::vector<double>(16, 1.0))};
+  const auto target = FtTargetSpectrum::Parameters(*scans[0], Over(scans), 2);
+  EXPECT_EQ(target->Coefficient1(), Testing::kFtC1);
+  EXPECT_EQ(target->Coefficient2(), 0.0);
+  EXPECT_DOUBLE_EQ(target->BaseFrequency(), 1e4);
+  EXPECT_DOUBLE_EQ(target->DeltaFrequency(), 1.0);
+  EXPECT_EQ(target->HighestMass(), FtMass(9980.0));
+  EXPECT_EQ(target->SegmentRange()->Low(), FtMass(1e4));
+  EXPECT_EQ(target->SegmentRange()->High(), FtMass(9980.0));
+  const ProfileData profile = FtTargetSpectrum::Profile(FtTargetSpectrum::MassTable(*target));
+  ASSERT_EQ(profile.Length(), 21);
+  for (std::size_t i = 0; i < 21; ++i) EXPECT_EQ(profile.Masses[i], FtMass(1e4 - static_cast<double>(i))) << i;
+
+  // Each scan contributes inside its own points only: bins 0..4 hold scan 0 alone, 10..20
+  // scan 1 alone, the overlap both, each halved; the last point of a scan gives nothing.
+  ProfileData summed = profile;
+  ProfileSummation::SumSerial(Over(scans), summed, 2);
+  for (std::size_t i = 0; i < 21; ++i) {
+    const double expected = (i < 9 ? 0.5 : 0.0) + (i >= 5 && i < 20 ? 0.5 : 0.0);
+    EXPECT_DOUBLE_EQ(summed.Intensities[i], expected) << i;
+  }
+}
+
+TEST(FtTargetSpectrumTest, MassTablesInChunksForBothCalibrations) {
+  DB::MassToFrequencyConverter linear;
+  linear.SetCoefficient1(Testing::kFtC1);
+  linear.SetBaseFrequency(1e4);
+  linear.SetDeltaFrequency(0.25);
+  linear.SetHighestMass(FtMass(1e4 - 0.25 * 4500));
+  const auto chunks = FtTargetSpectrum::MassTable(linear);
+  ASSERT_EQ(chunks.size(), 3u);
+  EXPECT_EQ(chunks[0].Filled, 2000);
+  EXPECT_EQ(chunks[1].Filled, 2000);
+  EXPECT_EQ(chunks[2].Filled, 501);
+
+  // Coefficient1 0: mass = C2 / f^2, four samples per step; the two computed past the highest
+  // mass are dropped.
+  DB::MassToFrequencyConverter quadratic;
+  quadratic.SetCoefficient2(1e10);
+  quadratic.SetBaseFrequency(1e4);
+  quadratic.SetDeltaFrequency(1.0);
+  quadratic.SetHighestMass(1e10 / (9002.5 * 9002.5));
+  const ProfileData profile = FtTargetSpectrum::Profile(FtTargetSpectrum::MassTable(quadratic));
+  ASSERT_EQ(profile.Length(), 998);
+  for (std::size_t i = 0; i < 998; ++i) {
+    const double f = 1e4 - static_cast<double>(i);
+    EXPECT_DOUBLE_EQ(profile.Masses[i], 1e10 / (f * f)) << i;
+  }
+}
+
+TEST(FtTargetSpectrumTest, ScansThatCannotGiveAnAxisFail) {
+  const auto good = FtScan(1, 1e4, {1.0, 2.0, 1.0});
+  // No centroid stream, no profile point, a listed scan without a mass range.
+  auto noStream = std::make_shared<DB::Scan>(*good);
+  noStream->SetCentroidScan(nullptr);
+  EXPECT_THROW(FtTargetSpectrum::Parameters(*noStream, Over({good}), 1), Data::ArgumentException);
+  const auto noPoints = FtScan(2, 1e4, {});
+  EXPECT_THROW(FtTargetSpectrum::Parameters(*noPoints, Over({noPoints}), 1), Data::ArgumentException);
+  auto noRange = FtScan(3, 1e4, {1.0, 2.0});
+  noRange->SegmentedScan()->SetRanges(Data::MakeSharedArray<DB::Range>());
+  EXPECT_THROW(FtTargetSpectrum::Parameters(*good, Over({good, noRange}), 2), Data::ArgumentException);
+  // Two points at one mass make a step of 0 and an uncalibrated scan no frequency: neither
+  // can give a grid, and neither may loop or allocate without bound.
+  auto repeated = FtScan(4, 1e4, {1.0, 2.0});
+  repeated->SegmentedScan()->SetPositions(Data::MakeSharedArray<double>({100.0, 100.0}));
+  EXPECT_THROW(FtTargetSpectrum::MassTable(*FtTargetSpectrum::Parameters(*repeated, Over({repeated}), 1)),
+               Data::ArgumentException);
+  auto uncalibrated = FtScan(5, 1e4, {1.0, 2.0});
+  uncalibrated->CentroidScan()->SetCoefficients(Data::MakeSharedArray<double>());
+  EXPECT_THROW(FtTargetSpectrum::MassTable(*FtTargetSpectrum::Parameters(*uncalibrated, Over({uncalibrated}), 1)),
+               Data::ArgumentException);
+  DB::MassToFrequencyConverter tiny;
+  tiny.SetCoefficient1(Testing::kFtC1);
+  tiny.SetBaseFrequency(1e4);
+  tiny.SetDeltaFrequency(1e-9);
+  tiny.SetHighestMass(200.0);
+  EXPECT_THROW(FtTargetSpectrum::MassTable(tiny), Data::ArgumentException);
+}
+
+}  // namespace
+}  // namespace VelmorPexton::Corvane::BackgroundSubtraction

@@ -1,0 +1,183 @@
+#include "processing/charge/PattersonChargeCalculator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/processing/charge/ChargeSynthetic.h"
+
+namespace VelmorPexton::Corvane::BackgroundSubtraction {
+namespace {
+
+using Testing::SyntheticPeak;
+
+constexpr double FineSpacing = 0.001;  // allows every charge up to the map's limit
+constexpr double Tolerance = 0.003;
+
+std::vector<CentroidStreamPoint> Centroids(const std::vector<SyntheticPeak>& peaks) {
+  std::vector<CentroidStreamPoint> points;
+  for (const auto& peak : peaks) {
+    CentroidStreamPoint point;
+    point.Position = peak.Position;
+    point.Intensity = peak.Intensity;
+    point.Charge = peak.Charge;
+    point.Index = static_cast<std::int32_t>(points.size());
+    points.push_back(point);
+  }
+  return points;
+}
+
+// The map of every centroid but the last, which closes the window as the end index does.
+std::vector<double> MapOf(const std::vector<SyntheticPeak>& peaks, double spacing = FineSpacing,
+                          double tolerance = Tolerance) {
+  const auto points = Centroids(peaks);
+  return PattersonChargeCalculator().CalculatePattersonCharge(points, 0, static_cast<std::int32_t>(points.size()) - 1,
+                                                              spacing, tolerance);
+}
+
+TEST(PattersonChargeCalculatorTest, FewerThanTwoCentroidsGiveTheAllOnesMap) {
+  const auto three = Centroids({{600.0, 100.0}, {600.501, 80.0}, {601.002, 60.0}});
+  struct Case {
+    std::string name;
+    std::vector<CentroidStreamPoint> centroids;
+    std::int32_t first;
+    std::int32_t end;
+  };
+  const std::vector<Case> cases = {
+      {"no centroids", {}, 0, -1},
+      {"one centroid", Centroids({{600.0, 100.0}}), 0, 0},
+      {"a window of one pair member", three, 0, 1},
+      {"a window at the end", three, 1, 2},
+      {"an end before the start", three, 2, 0},
+  };
+  const PattersonChargeCalculator calculator;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto map = calculator.CalculatePattersonCharge(c.centroids, c.first, c.end, FineSpacing, Tolerance);
+    EXPECT_EQ(map, std::vector<double>(PattersonChargeCalculator::ChargeMapLength, 1.0));
+  }
+}
+
+TEST(PattersonChargeCalculatorTest, OnePairVotesForItsChargeSpreadOverTheNeighbouringBins) {
+  // A spacing of 1.002 / 2: charge 2, bin 10.
+  const auto map = MapOf({{600.0, 100.0}, {600.501, 40.0}, {605.0, 10.0}});
+  ASSERT_EQ(map.size(), 255u);
+  std::vector<double> expected(255, 0.0);
+  expected[9] = 0.3;
+  expected[10] = 0.4;
+  expected[11] = 0.3;
+  for (std::size_t k = 0; k < map.size(); ++k) EXPECT_NEAR(map[k], expected[k], 1e-12) << "bin " << k;
+}
+
+// Votes of the charge-1 bin (5) and the charge-2 bin (10), as shares of the map's largest bin.
+struct PairCase {
+  std::string name;
+  std::vector<SyntheticPeak> peaks;
+  double tolerance;
+  double bin5;
+  double bin10;
+};
+
+TEST(PattersonChargeCalculatorTest, WhichPairsVoteAndHowStrongly) {
+  const std::vector<PairCase> cases = {
+      // Each neighbour pair votes 20 x 100; the outer pair is divided by the peak halfway.
+      {"a peak halfway weakens the wider pair",
+       {{600.0, 100.0}, {600.501, 100.0}, {601.002, 100.0}, {605.0, 1.0}},
+       Tolerance,
+       0.4 * 100.0 / 4000.0,
+       0.4},
+      {"an already charged peak neither pairs nor weakens the wider pair",
+       {{600.0, 100.0}, {600.501, 100.0, 2}, {601.002, 100.0}, {605.0, 1.0}},
+       Tolerance,
+       0.4,
+       0.0},
+      {"a weak peak halfway does not count as the middle isotope",
+       {{600.0, 100.0}, {600.501, 4.0}, {601.002, 100.0}, {605.0, 1.0}},
+       Tolerance,
+       0.4,
+       0.4 * 160.0 / 2000.0},
+      {"a peak beyond three quarters of the pair ends the search for a middle isotope",
+       {{600.0, 100.0}, {600.8, 10.0}, {601.002, 100.0}, {605.0, 1.0}},
+       Tolerance,
+       (200.0 * 0.3 + 2000.0 * 0.4) / 2000.0,
+       0.0},
+      {"a pair wider than 1.008 plus twice the tolerance does not vote",
+       {{600.0, 100.0}, {601.02, 100.0}, {605.0, 1.0}},
+       Tolerance,
+       0.0,
+       0.0},
+      {"the same pair votes within a wider tolerance", {{600.0, 100.0}, {601.02, 100.0}, {605.0, 1.0}}, 0.01, 0.4, 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto map = MapOf(c.peaks, FineSpacing, c.tolerance);
+    ASSERT_EQ(map.size(), 255u);
+    EXPECT_NEAR(map[5], c.bin5, 1e-12);
+    EXPECT_NEAR(map[10], c.bin10, 1e-12);
+  }
+}
+
+TEST(PattersonChargeCalculatorTest, TheProfileSpacingLimitsTheCharge) {
+  // Charge 20: 1.002 / 20 apart. A spacing of 0.05 resolves charges up to 10.02 only.
+  const std::vector<SyntheticPeak> pair = {{600.0, 100.0}, {600.0501, 100.0}, {605.0, 1.0}};
+  const auto resolved = MapOf(pair, FineSpacing);
+  EXPECT_NEAR(resolved[100], 0.4, 1e-12);
+  const auto coarse = MapOf(pair, 0.05);
+  EXPECT_EQ(coarse, std::vector<double>(255, 0.0));
+}
+
+TEST(PattersonChargeCalculatorTest, CrowdedWindowsPairOnlyTheirStrongCentroids) {
+  // 210 weak centroids a charge-3 step apart would outvote the strong charge-2 pair; the
+  // threshold (5 % of the strongest) keeps them out.
+  std::vector<SyntheticPeak> peaks;
+  for (int i = 0; i < 210; ++i) peaks.push_back({500.0 + i * 0.334, 1.0});
+  peaks.push_back({600.0, 100.0});
+  peaks.push_back({600.501, 100.0});
+  peaks.push_back({605.0, 100.0});
+  const auto map = MapOf(peaks);
+  EXPECT_NEAR(map[10], 0.4, 1e-12);
+  EXPECT_EQ(map[15], 0.0);
+}
+
+TEST(PattersonChargeCalculatorTest, HighChargesWithSubPeaksAtHalfAndQuarterChargeAreBoosted) {
+  // Groups far apart vote alone: charge 20 (bin 100, 2000), charge 10 (bin 50, 800), charge 5
+  // (bin 25) and optionally a strong charge 2 (bin 10, 4000).
+  struct Case {
+    std::string name;
+    double quarterIntensity;
+    bool strongLowCharge;
+    double bin50OverBin100;
+  };
+  const std::vector<Case> cases = {
+      {"half and quarter charge in range: boosted twice", 40.0, false, 800.0 / 50000.0},
+      {"only half charge in range: boosted once", 5.0, false, 800.0 / 10000.0},
+      {"largest bin below charge 10: no boost", 40.0, true, 800.0 / 2000.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<SyntheticPeak> peaks = {{600.0, 100.0},   {600.0501, 100.0},           {602.0, 40.0},
+                                        {602.1002, 40.0}, {604.0, c.quarterIntensity}, {604.2004, c.quarterIntensity}};
+    if (c.strongLowCharge) {
+      peaks.push_back({606.0, 200.0});
+      peaks.push_back({606.501, 200.0});
+    }
+    peaks.push_back({620.0, 1.0});
+    const auto map = MapOf(peaks);
+    ASSERT_GT(map[100], 0.0);
+    EXPECT_NEAR(map[50] / map[100], c.bin50OverBin100, 1e-9);
+  }
+}
+
+TEST(PattersonChargeCalculatorTest, WindowsOutsideTheListAreClipped) {
+  const auto points = Centroids({{600.0, 100.0}, {600.501, 40.0}, {605.0, 10.0}});
+  const PattersonChargeCalculator calculator;
+  const auto inside = calculator.CalculatePattersonCharge(points, 0, 2, FineSpacing, Tolerance);
+  const auto clipped = calculator.CalculatePattersonCharge(points, -5, 1000, FineSpacing, Tolerance);
+  EXPECT_NEAR(inside[10], 0.4, 1e-12);
+  EXPECT_NEAR(clipped[10], 0.4, 1e-12);
+}
+
+}  // namespace
+}  // namespace VelmorPexton::Corvane::BackgroundSubtraction
