@@ -15,6 +15,7 @@
 #include "devices/loading/RawFileAccess.h"
 #include "processing/ProcessingFactoryFunctions.h"
 #include "processing/averaging/ScanAveragerPlus.h"
+#include "processing/averaging/SpectrumAverager.h"
 #include "tests/processing/averaging/AveragingFixture.h"
 #include "tests/support/MsRawFileFixture.h"
 #include "tests/support/TempFile.h"
@@ -193,6 +194,54 @@ TEST_F(ExtensionsAveragingTest, AveragesAGeneratedFileEndToEnd) {
   double sum = 0.0;
   for (double v : *listed->CentroidScan()->Intensities()) sum += v;
   EXPECT_NEAR(sum, (3 * 1000.0 + 500.0 * (1 + 2 + 3)) / 3, 1e-6);
+}
+
+// Three FT-profile scans of one profile segment each (the three FT-centroid scans' events and
+// times, a calibration that puts the grid near mass 100).
+Testing::MsRawFileFixture FtProfileScans() {
+  auto fixture = Testing::MsRawFileFixture::ThreeScans();
+  fixture.segments[0][0] = Testing::StoredScanEventBuilder(66);
+  for (double c : {0.0, 0.0, 1e6, 0.0}) fixture.segments[0][0].Calibrator(c);
+  for (std::size_t i = 0; i < fixture.scans.size(); ++i) {
+    auto& scan = fixture.scans[i];
+    scan.packetType = 21;
+    scan.packet.Ranges = {{0, 1000}};
+    scan.packet.Centroids = {{}};
+    const auto scale = static_cast<float>(i + 1);
+    Testing::AdvancedPacketSpec::ProfileSegment segment{1e4, -1.0, 60, {{10, {scale, 2 * scale, scale}}, {40, {scale}}}};
+    scan.packet.Profile = {segment};
+  }
+  return fixture;
+}
+
+TEST_F(ExtensionsAveragingTest, AListStartingWithAnFtProfileGoesWholeToTheSpectrumAverager) {
+  const Testing::TempFile file(FtProfileScans().Build());
+  std::shared_ptr<Interfaces::IRawDataPlus> raw = Mirevo::Readers::RawFileAccess::Create(file.Path());
+  ASSERT_TRUE(raw->IsOpen());
+  raw->SelectInstrument(Business::Device::MS, 1);
+  auto first = Business::Scan::FromFile(raw, 1);
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(first->ScanStatistics()->PacketType() & 0xFFFF, 21);
+
+  auto averaged = Extensions::AverageScans(raw, std::vector<std::int32_t>{1, 2, 3});
+  ASSERT_NE(averaged, nullptr);
+  // What the spectrum averager makes of the list is the result: not divided again.
+  std::vector<std::shared_ptr<Business::ScanStatistics>> stats;
+  for (std::int32_t n : {1, 2, 3}) stats.push_back(raw->GetScanStatsForScanNumber(n));
+  const BackgroundSubtraction::SpectrumAverager direct{Interfaces::FtAverageOptions()};
+  auto expected = direct.GetAverage(raw, &stats, first, BackgroundSubtraction::ScanAveragerPlus::DefaultCacheLimit,
+                                    nullptr);
+  ASSERT_NE(expected, nullptr);
+  EXPECT_EQ(averaged->ScansCombined(), 3);
+  EXPECT_EQ(expected->ScansCombined(), 3);
+  EXPECT_FALSE(Intensities(averaged).empty());
+  EXPECT_EQ(Intensities(averaged), Intensities(expected));
+
+  // FT profiles are subtracted by the spectrum averager the subtraction hands them to.
+  const std::vector<std::int32_t> fore{3}, back{1};
+  auto difference = Extensions::AverageAndSubtractScans(raw, &fore, &back);
+  ASSERT_NE(difference, nullptr);
+  EXPECT_FALSE(Intensities(difference).empty());
 }
 
 }  // namespace
