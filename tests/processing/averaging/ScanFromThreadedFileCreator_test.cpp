@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "base/Exceptions.h"
+#include "devices/access/ThreadManager.h"
+#include "devices/loading/RawFileAccess.h"
 #include "data/spectra/LabelPeak.h"
 #include "tests/processing/averaging/AveragingFixture.h"
+#include "tests/support/MsRawFileFixture.h"
+#include "tests/support/TempFile.h"
 
 namespace VelmorPexton::Corvane::BackgroundSubtraction {
 namespace {
@@ -150,6 +154,28 @@ TEST(ScanFromThreadedFileCreatorTest, ADisposedManagerFailsTheReadsCleanly) {
   ScanFromThreadedFileCreator late(t.manager, InstrumentSelection(1, Device::MS), false);
   late.Initialize(Numbers(1, 3), 0);
   EXPECT_THROW(late.CreateSegmentedScan(0), Data::ObjectDisposedException);
+}
+
+TEST(ScanFromThreadedFileCreatorTest, ReadsAGeneratedFileThroughTheLibrarysThreadManager) {
+  const Testing::TempFile file(Testing::MsRawFileFixture::ThreeScans().Build());
+  auto manager = std::make_shared<Mirevo::Readers::ThreadManager>(file.Path(), false, nullptr);
+  ScanFromThreadedFileCreator creator(manager, InstrumentSelection(1, Device::MS), false);
+  creator.Initialize({3, 1, 2}, 20);
+  auto direct = Mirevo::Readers::RawFileAccess::Create(file.Path());
+  direct->SelectInstrument(Device::MS, 1);
+  for (std::int32_t index = 0; index < 3; ++index) {
+    const std::int32_t scan = std::vector<std::int32_t>{3, 1, 2}[static_cast<std::size_t>(index)];
+    SCOPED_TRACE(scan);
+    auto segments = creator.CreateSegmentedScan(index);
+    ASSERT_NE(segments, nullptr);
+    auto expected = direct->GetSegmentedScanFromScanNumber(scan);
+    EXPECT_EQ(*segments->Positions(), *expected->Positions());
+    EXPECT_EQ(*segments->Intensities(), *expected->Intensities());
+    auto centroids = creator.CreateCentroidStream(index);
+    ASSERT_NE(centroids, nullptr);
+    EXPECT_EQ(*centroids->Masses(), *direct->GetCentroidStream(scan, false)->Masses());
+  }
+  manager->Dispose();
 }
 
 }  // namespace
