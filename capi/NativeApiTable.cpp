@@ -10,6 +10,8 @@
 #include "base/Exceptions.h"
 #include "capi/NativeLines.h"
 #include "devices/loading/RawFileAccess.h"
+#include "devices/loading/ReaderFactoryFunctions.h"
+#include "processing/ProcessingFactoryFunctions.h"
 
 namespace VelmorPexton::Corvane::Mirevo {
 namespace {
@@ -53,6 +55,16 @@ void CacheGuarded(T& field, Read read) noexcept {
   }
 }
 
+// The data layer reaches the openers and the averager only through the names they register;
+// the library registers them once, before its first file is opened.
+void RegisterFactoriesOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    Readers::RegisterReaderFactoryFunctions();
+    BackgroundSubtraction::RegisterProcessingFactoryFunctions();
+  });
+}
+
 }  // namespace
 
 FileState::~FileState() {
@@ -78,6 +90,7 @@ NativeApi::ReaderFactory NativeApi::SetReaderFactory(ReaderFactory factory) {
 std::int32_t NativeApi::Open(const char* path) {
   if (path == nullptr || *path == '\0') return -1;
   try {
+    RegisterFactoriesOnce();
     ReaderFactory factory;
     {
       auto& table = TheTable();

@@ -29,4 +29,9 @@ inline constexpr const char* SequenceFileWriterCreator = "CreateSequenceFileWrit
 inline constexpr const char* DeviceMethodAdapter = "VelmorPexton.Corvane.Mirevo.Writers.DeviceMethodAdapter";
 inline constexpr const char* DeviceMethodCreator = "CreateDeviceMethod";
 
+// The averager that Extensions.CreateScanAverager makes (registered by the processing layer);
+// its one argument is the reader as std::shared_ptr<IDetectorReaderPlus>.
+inline constexpr const char* ScanAveragerPlus = "VelmorPexton.Corvane.BackgroundSubtraction.ScanAveragerPlus";
+inline constexpr const char* ScanAveragerCreator = "FromFile";
+
 }  // namespace VelmorPexton::Corvane::Data::FactoryNames

@@ -22,6 +22,7 @@
 #include "data/events/IonizationModeType.h"
 #include "data/events/MassAnalyzerType.h"
 #include "data/events/ScanFilterHelper.h"
+#include "data/reader/FtAverageOptions.h"
 #include "data/records/HeaderItem.h"
 #include "data/records/RunHeader.h"
 #include "data/spectra/ExtendToleranceBy.h"
@@ -30,6 +31,7 @@
 #include "data/spectra/MassOptions.h"
 
 namespace VelmorPexton::Corvane::Data::Interfaces {
+class IScanAveragePlus;
 class IDetectorReaderBase;
 class IDetectorReaderPlus;
 class IDetectorReader;
@@ -39,7 +41,8 @@ class IRawDataPlus;
 
 namespace VelmorPexton::Corvane::Data::Business {
 class Scan;
-}
+class ScanStatistics;
+}  // namespace VelmorPexton::Corvane::Data::Business
 
 namespace VelmorPexton::Corvane::Data {
 
@@ -177,6 +180,78 @@ class Extensions {
   static bool IsNullOrEmpty(const LazySequence<T>* source) {
     return source == nullptr || source->begin() == source->end();
   }
+
+  // Averaging through the averaging subsystem, which registers its creator by name (the data
+  // layer does not link it): without that registration these fail with the invocation error.
+  // Null mass options stand for the reader's run-header defaults; null averaging options
+  // leave the averager's own defaults. A null result means that no scan was selected.
+  static std::shared_ptr<Interfaces::IScanAveragePlus> CreateScanAverager(
+      std::shared_ptr<Interfaces::IDetectorReaderPlus> rawData,
+      const Interfaces::FtAverageOptions* averageOptions = nullptr);
+  static std::shared_ptr<Business::Scan> AverageScansInTimeRange(
+      const std::shared_ptr<Interfaces::IDetectorReaderPlus>& data, double startTime, double endTime,
+      const std::string& filter, const std::shared_ptr<Business::MassOptions>& options = nullptr,
+      const Interfaces::FtAverageOptions* averageOptions = nullptr);
+  static std::shared_ptr<Business::Scan> AverageScansInTimeRange(
+      const std::shared_ptr<Interfaces::IDetectorReaderPlus>& data, double startTime, double endTime,
+      const std::shared_ptr<Interfaces::IScanFilter>& filter,
+      const std::shared_ptr<Business::MassOptions>& options = nullptr,
+      const Interfaces::FtAverageOptions* averageOptions = nullptr);
+  static std::shared_ptr<Business::Scan> AverageScansInScanRange(
+      const std::shared_ptr<Interfaces::IDetectorReaderPlus>& rawData, std::int32_t startScan, std::int32_t endScan,
+      const std::string& filter, const std::shared_ptr<Business::MassOptions>& options = nullptr,
+      const Interfaces::FtAverageOptions* averageOptions = nullptr);
+  static std::shared_ptr<Business::Scan> AverageScansInScanRange(
+      const std::shared_ptr<Interfaces::IDetectorReaderPlus>& rawData, std::int32_t startScan, std::int32_t endScan,
+      const std::shared_ptr<Interfaces::IScanFilter>& filter,
+      const std::shared_ptr<Business::MassOptions>& options = nullptr,
+      const Interfaces::FtAverageOptions* averageOptions = nullptr);
+  static std::shared_ptr<Business::Scan> AverageScans(const std::shared_ptr<Interfaces::IDetectorReaderPlus>& rawData,
+                                                      const std::vector<std::int32_t>& scans,
+                                                      const std::shared_ptr<Business::MassOptions>& options = nullptr,
+                                                      const Interfaces::FtAverageOptions* averageOptions = nullptr,
+                                                      bool alwaysMergeSegments = false);
+  static std::shared_ptr<Business::Scan> AverageScans(
+      const std::shared_ptr<Interfaces::IDetectorReaderPlus>& data,
+      const std::vector<std::shared_ptr<Business::ScanStatistics>>* scans,
+      const std::shared_ptr<Business::MassOptions>& options = nullptr,
+      const Interfaces::FtAverageOptions* averageOptions = nullptr);
+  // The scans of the range whose compound name is `compound`, their segments always merged.
+  static std::shared_ptr<Business::Scan> AverageCompoundScansInScanRange(
+      const std::shared_ptr<Interfaces::IDetectorReaderPlus>& rawData, std::int32_t startScan, std::int32_t endScan,
+      const std::string& compound, const std::shared_ptr<Business::MassOptions>& options = nullptr,
+      const Interfaces::FtAverageOptions* averageOptions = nullptr);
+  static std::shared_ptr<Business::Scan> AverageCompoundScansInTimeRange(
+      const std::shared_ptr<Interfaces::IDetectorReaderPlus>& rawData, double startTime, double endTime,
+      const std::string& compound, const std::shared_ptr<Business::MassOptions>& options = nullptr,
+      const Interfaces::FtAverageOptions* averageOptions = nullptr);
+  // The average of the foreground scans minus the average of the background scans.
+  static std::shared_ptr<Business::Scan> AverageAndSubtractScans(
+      const std::shared_ptr<Interfaces::IDetectorReaderPlus>& data, const std::vector<std::int32_t>* foregroundScans,
+      const std::vector<std::int32_t>* backgroundScans,
+      const std::shared_ptr<Business::MassOptions>& options = nullptr,
+      const Interfaces::FtAverageOptions* averageOptions = nullptr);
+  // The background scans are those of every background range, range by range.
+  static std::shared_ptr<Business::Scan> AverageAndSubtractScans(
+      const std::shared_ptr<Interfaces::IDetectorReaderPlus>& data, const Interfaces::IRangeAccess& foregroundTimeRange,
+      const std::vector<std::shared_ptr<Interfaces::IRangeAccess>>* backgroundTimeRanges,
+      const std::shared_ptr<Interfaces::IScanFilter>& filter,
+      const std::shared_ptr<Business::MassOptions>& options = nullptr,
+      const Interfaces::FtAverageOptions* averageOptions = nullptr);
+  static std::shared_ptr<Business::Scan> AverageAndSubtractScans(
+      const std::shared_ptr<Interfaces::IDetectorReaderPlus>& data, const Interfaces::IRangeAccess& foregroundTimeRange,
+      const std::vector<std::shared_ptr<Interfaces::IRangeAccess>>* backgroundTimeRanges, const std::string& filter,
+      const std::shared_ptr<Business::MassOptions>& options = nullptr,
+      const Interfaces::FtAverageOptions* averageOptions = nullptr);
+  static std::shared_ptr<Business::Scan> AverageAndSubtractScansForCompound(
+      const std::shared_ptr<Interfaces::IDetectorReaderPlus>& rawData,
+      const Interfaces::IRangeAccess& foregroundTimeRange,
+      const std::vector<std::shared_ptr<Interfaces::IRangeAccess>>* backgroundTimeRanges, const std::string& compound,
+      const std::shared_ptr<Business::MassOptions>& options = nullptr,
+      const Interfaces::FtAverageOptions* averageOptions = nullptr);
+  static std::shared_ptr<Business::Scan> SubtractScans(const std::shared_ptr<Interfaces::IDetectorReaderPlus>& data,
+                                                       const std::shared_ptr<Business::Scan>& foreground,
+                                                       const std::shared_ptr<Business::Scan>& background);
 
   // Trailer validation.
   static bool HasVariableRecords(const std::vector<std::shared_ptr<Business::HeaderItem>>& headers);

@@ -1,5 +1,7 @@
 #include <thread>
 
+#include "data/reader/Extensions.h"
+#include "data/spectra/IScanAveragePlus.h"
 #include "tests/capi/CapiFixture.h"
 #include "tests/support/ExampleRawFile.h"
 #include "tests/support/TempFile.h"
@@ -20,6 +22,13 @@ TEST_F(HandleTableTest, HandlesGrowByOneAndAreNeverReused) {
   close_raw_file(first);
   EXPECT_EQ(Open(MakeFile()), second + 1);
   EXPECT_EQ(is_open(first), 0);
+}
+
+TEST_F(HandleTableTest, OpeningAFileRegistersTheAveragerForTheDataLayer) {
+  const int handle = Open(MakeFile());
+  auto state = NativeApi::Find(handle);
+  ASSERT_NE(state, nullptr);
+  EXPECT_NE(Corvane::Data::Extensions::CreateScanAverager(state->RawFile), nullptr);
 }
 
 TEST_F(HandleTableTest, MissingPathsGiveMinusOne) {
