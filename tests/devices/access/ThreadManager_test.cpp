@@ -127,8 +127,12 @@ TEST_F(ThreadManagerTest, AFileThatFailedToLoadIsServedAndReportsItsError) {
 
 TEST_F(ThreadManagerTest, DisposalEndsTheHandOutOnceAndForAll) {
   ThreadManager manager(file_.Path(), false, nullptr);
-  ASSERT_TRUE(manager.CreateThreadAccessor());
+  const auto reader = manager.CreateThreadAccessor();
+  ASSERT_TRUE(reader);
+  reader->SelectInstrument(Device::UV, 1);
   manager.Dispose();
+  // The loader is closed under the reader that still holds a use of it: its devices are gone.
+  EXPECT_THROW(reader->SelectInstrument(Device::MS, 1), Corvane::Data::ArgumentOutOfRangeException);
   EXPECT_EQ(manager.CreateThreadAccessor(), nullptr);
   manager.Dispose();  // nothing left to release
   EXPECT_EQ(manager.CreateThreadAccessor(), nullptr);

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -202,10 +203,137 @@ TEST_F(ThreadSafeRawFileAccessTest, APlainSharedReaderCannotServeTheExtendedRead
   const auto plain = std::make_shared<ThreadSafeRawFileAccess>(std::shared_ptr<DI::IRawDataPlus>(shared_));
   const auto accessor = plain->CreateThreadAccessor();
   accessor->SelectInstrument(Device::MS, 1);
+  EXPECT_THROW(accessor->GetAdditionalScanData(1), Corvane::Data::NotSupportedException);
   EXPECT_THROW(accessor->GetExtendedScanData(1), Corvane::Data::NotSupportedException);
+  EXPECT_THROW(accessor->GetSortedStatusLogEntry(0), Corvane::Data::NotSupportedException);
   EXPECT_THROW(accessor->GetDetectorReader(Corvane::Data::Business::InstrumentSelection(1, Device::MS)),
                Corvane::Data::NotSupportedException);
   EXPECT_EQ(accessor->RunHeader()->LastSpectrum(), kMsScans);
+}
+
+// Every member either puts the shared reader on the caller's device first or leaves the
+// shared selection alone; a member in the wrong group reads another thread's device.
+TEST_F(ThreadSafeRawFileAccessTest, DeviceReadsSwitchTheSharedReaderToTheCallerAndFileReadsDoNot) {
+  using Accessor = ThreadSafeRawFileAccess::RawFileThreadAccessor;
+  const auto caller = std::dynamic_pointer_cast<Accessor>(parent_->CreateThreadAccessor());
+  const auto other = parent_->CreateThreadAccessor();
+  ASSERT_TRUE(caller);
+  caller->SelectInstrument(Device::MS, 1);
+  other->SelectInstrument(Device::UV, 1);
+  const std::string exported = TempFile::MissingPath(".meth");
+  struct Member {
+    const char* name;
+    bool onDevice;
+    std::function<void(Accessor&)> call;
+  };
+  const std::vector<Member> members = {
+      {"RunHeader", true, [](Accessor& a) { a.RunHeader(); }},
+      {"GetInstrumentData", true, [](Accessor& a) { a.GetInstrumentData(); }},
+      {"ScanNumberFromRetentionTime", true, [](Accessor& a) { a.ScanNumberFromRetentionTime(0.1); }},
+      {"GetScanStatsForScanNumber", true, [](Accessor& a) { a.GetScanStatsForScanNumber(1); }},
+      {"GetSegmentedScanFromScanNumber", true, [](Accessor& a) { a.GetSegmentedScanFromScanNumber(1, nullptr); }},
+      {"IsCentroidScanFromScanNumber", true, [](Accessor& a) { a.IsCentroidScanFromScanNumber(1); }},
+      {"GetAutoFilters", true, [](Accessor& a) { a.GetAutoFilters(); }},
+      {"GetScanType", true, [](Accessor& a) { a.GetScanType(1); }},
+      {"RetentionTimeFromScanNumber", true, [](Accessor& a) { a.RetentionTimeFromScanNumber(1); }},
+      {"GetCentroidStream", true, [](Accessor& a) { a.GetCentroidStream(1, false); }},
+      {"GetStatusLogForRetentionTime", true, [](Accessor& a) { a.GetStatusLogForRetentionTime(0.1); }},
+      {"GetStatusLogEntriesCount", true, [](Accessor& a) { a.GetStatusLogEntriesCount(); }},
+      {"GetStatusLogHeaderInformation", true, [](Accessor& a) { a.GetStatusLogHeaderInformation(); }},
+      {"GetStatusLogValues", true, [](Accessor& a) { a.GetStatusLogValues(0, false); }},
+      {"GetTuneData", true, [](Accessor& a) { a.GetTuneData(0); }},
+      {"GetTuneDataCount", true, [](Accessor& a) { a.GetTuneDataCount(); }},
+      {"GetTuneDataHeaderInformation", true, [](Accessor& a) { a.GetTuneDataHeaderInformation(); }},
+      {"GetTuneDataValues(index, formatted)", true, [](Accessor& a) { a.GetTuneDataValues(0, false); }},
+      {"GetChromatogramData", true, [](Accessor& a) { a.GetChromatogramData({}, 1, 2); }},
+      {"GetChromatogramData(tolerance)", true, [](Accessor& a) { a.GetChromatogramData({}, 1, 2, nullptr); }},
+      {"GetTrailerExtraHeaderInformation", true, [](Accessor& a) { a.GetTrailerExtraHeaderInformation(); }},
+      {"GetTrailerExtraValues(scan, formatted)", true, [](Accessor& a) { a.GetTrailerExtraValues(1, false); }},
+      {"GetTrailerExtraInformation", true, [](Accessor& a) { a.GetTrailerExtraInformation(1); }},
+      {"GetSegmentEventTable", true, [](Accessor& a) { a.GetSegmentEventTable(); }},
+      {"ConfiguredDetector", true, [](Accessor& a) { a.ConfiguredDetector(); }},
+      {"RunHeaderEx", true, [](Accessor& a) { a.RunHeaderEx(); }},
+      {"GetFilters", true, [](Accessor& a) { a.GetFilters(); }},
+      {"GetFiltersForScanRange", true, [](Accessor& a) { a.GetFiltersForScanRange(1, 2); }},
+      {"GetFilterForScanNumber", true, [](Accessor& a) { a.GetFilterForScanNumber(1); }},
+      {"GetFilterFromString", true, [](Accessor& a) { a.GetFilterFromString("ms"); }},
+      {"GetFilterFromString(precision)", true, [](Accessor& a) { a.GetFilterFromString("ms", 2); }},
+      {"CreateFilterFromScanEvent", true, [](Accessor& a) { a.CreateFilterFromScanEvent(nullptr); }},
+      {"GetFilteredScanIterator", true, [](Accessor& a) { a.GetFilteredScanIterator(nullptr); }},
+      {"ScanEvents", true, [](Accessor& a) { a.ScanEvents(); }},
+      {"GetScanEventForScanNumber", true, [](Accessor& a) { a.GetScanEventForScanNumber(1); }},
+      {"GetScanEventStringForScanNumber", true, [](Accessor& a) { a.GetScanEventStringForScanNumber(1); }},
+      {"GetErrorLogItem", true, [](Accessor& a) { a.GetErrorLogItem(0); }},
+      {"StatusLogPlottableData", true, [](Accessor& a) { a.StatusLogPlottableData(); }},
+      {"GetStatusLogAtPosition", true, [](Accessor& a) { a.GetStatusLogAtPosition(0); }},
+      {"GetScanDependents", true, [](Accessor& a) { a.GetScanDependents(1, 2); }},
+      {"GetCompoundNames", true, [](Accessor& a) { a.GetCompoundNames(); }},
+      {"GetCompoundNames(filter)", true, [](Accessor& a) { a.GetCompoundNames("ms"); }},
+      {"GetCompoundNamesForScanRange", true, [](Accessor& a) { a.GetCompoundNamesForScanRange(1, 2); }},
+      {"GetScanFiltersFromCompoundName", true, [](Accessor& a) { a.GetScanFiltersFromCompoundName("c"); }},
+      {"GetScanFiltersFromCompoundNames", true, [](Accessor& a) { a.GetScanFiltersFromCompoundNames({"c"}); }},
+      {"GetChromatogramDataEx", true, [](Accessor& a) { a.GetChromatogramDataEx({}, 1, 2); }},
+      {"GetChromatogramDataEx(tolerance)", true, [](Accessor& a) { a.GetChromatogramDataEx({}, 1, 2, nullptr); }},
+      {"GetChromatogramDataEx(accurate)", true,
+       [](Accessor& a) { a.GetChromatogramDataEx({}, 1, 2, nullptr, true); }},
+      {"TestScan", true, [](Accessor& a) { a.TestScan(1, "ms"); }},
+      {"GetTrailerExtraValue", true, [](Accessor& a) { a.GetTrailerExtraValue(1, 0); }},
+      {"GetTrailerExtraValues(scan)", true, [](Accessor& a) { a.GetTrailerExtraValues(1); }},
+      {"GetTuneDataValues(index)", true, [](Accessor& a) { a.GetTuneDataValues(0); }},
+      {"GetStatusLogEntry(index)", true, [](Accessor& a) { a.GetStatusLogEntry(0); }},
+      {"GetStatusLogEntry(time)", true, [](Accessor& a) { a.GetStatusLogEntry(0.1); }},
+      {"GetAdvancedPacketData", true, [](Accessor& a) { a.GetAdvancedPacketData(1); }},
+      {"GetMsScanIndex", true, [](Accessor& a) { a.GetMsScanIndex(1); }},
+      {"ReadEventAndIndex", true, [](Accessor& a) { a.ReadEventAndIndex(1); }},
+      {"GetAccurateFiltersForScanRange", true, [](Accessor& a) { a.GetAccurateFiltersForScanRange(1, 2); }},
+      {"GetSimplifiedScan", true, [](Accessor& a) { a.GetSimplifiedScan(1); }},
+      {"GetSimplifiedCentroids", true, [](Accessor& a) { a.GetSimplifiedCentroids(1); }},
+      {"GetScanEvents", true, [](Accessor& a) { a.GetScanEvents(1, 2); }},
+      {"GetAdditionalScanData", true, [](Accessor& a) { a.GetAdditionalScanData(1); }},
+      {"GetExtendedScanData", true, [](Accessor& a) { a.GetExtendedScanData(1); }},
+      {"GetSortedStatusLogEntry", true, [](Accessor& a) { a.GetSortedStatusLogEntry(0); }},
+      {"InstrumentMethodsCount", false, [](Accessor& a) { a.InstrumentMethodsCount(); }},
+      {"GetInstrumentMethod", false, [](Accessor& a) { a.GetInstrumentMethod(0); }},
+      {"InstrumentCount", false, [](Accessor& a) { a.InstrumentCount(); }},
+      {"GetInstrumentCountOfType", false, [](Accessor& a) { a.GetInstrumentCountOfType(Device::UV); }},
+      {"GetInstrumentType", false, [](Accessor& a) { a.GetInstrumentType(0); }},
+      {"GetAllInstrumentNamesFromInstrumentMethod", false,
+       [](Accessor& a) { a.GetAllInstrumentNamesFromInstrumentMethod(); }},
+      {"RefreshViewOfFile", false, [](Accessor& a) { a.RefreshViewOfFile(); }},
+      {"FileHeader", false, [](Accessor& a) { a.FileHeader(); }},
+      {"FileError", false, [](Accessor& a) { a.FileError(); }},
+      {"AutoSamplerInformation", false, [](Accessor& a) { a.AutoSamplerInformation(); }},
+      {"HasInstrumentMethod", false, [](Accessor& a) { a.HasInstrumentMethod(); }},
+      {"HasMsData", false, [](Accessor& a) { a.HasMsData(); }},
+      {"GetAllInstrumentFriendlyNamesFromInstrumentMethod", false,
+       [](Accessor& a) { a.GetAllInstrumentFriendlyNamesFromInstrumentMethod(); }},
+      {"ExportInstrumentMethod", false, [&](Accessor& a) { a.ExportInstrumentMethod(exported, false); }},
+      {"ComputerName", false, [](Accessor& a) { a.ComputerName(); }},
+      {"Path", false, [](Accessor& a) { a.Path(); }},
+      {"FileName", false, [](Accessor& a) { a.FileName(); }},
+      {"CreationDate", false, [](Accessor& a) { a.CreationDate(); }},
+      {"CreatorId", false, [](Accessor& a) { a.CreatorId(); }},
+      {"SampleInformation", false, [](Accessor& a) { a.SampleInformation(); }},
+      {"IsError", false, [](Accessor& a) { a.IsError(); }},
+      {"InAcquisition", false, [](Accessor& a) { a.InAcquisition(); }},
+      {"IsOpen", false, [](Accessor& a) { a.IsOpen(); }},
+      {"UserLabel", false, [](Accessor& a) { a.UserLabel(); }},
+      {"SetCaching", false, [](Accessor& a) { a.SetCaching(DI::RawCacheItem{}, 1, false); }},
+      {"ClearCache", false, [](Accessor& a) { a.ClearCache(DI::RawCacheItem{}); }},
+      {"Cached", false, [](Accessor& a) { a.Cached(DI::RawCacheItem{}); }},
+      {"GetDetectorReader", false,
+       [](Accessor& a) { a.GetDetectorReader(Corvane::Data::Business::InstrumentSelection(1, Device::MS)); }},
+  };
+  for (const auto& member : members) {
+    other->RetentionTimeFromScanNumber(1);
+    ASSERT_EQ(shared_->SelectedInstrument().DeviceType(), Device::UV);
+    try {
+      member.call(*caller);
+    } catch (const Corvane::Data::Exception&) {
+      // What the shared reader cannot do yet or for this device fails after the switch.
+    }
+    EXPECT_EQ(shared_->SelectedInstrument().DeviceType(), member.onDevice ? Device::MS : Device::UV) << member.name;
+  }
 }
 
 // Filtered walks need a shared reader with a filtered-scan iterator: the in-memory one.
