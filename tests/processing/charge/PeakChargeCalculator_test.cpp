@@ -364,6 +364,46 @@ TEST(PeakChargeCalculatorTest, IsotopeClustersFollowTheEnvelopeWindowByWindow) {
   }
 }
 
+TEST(PeakChargeCalculatorTest, AWindowEdgeNearerThePeakIsOpenTheFarEdgeClosed) {
+  // A centroid exactly on an edge of window 0 or of window k; the edges are the peak position
+  // plus or minus k isotope steps (0.996 / z near, 1.008 / z far), then the tolerance. The
+  // positions are chosen where summing in another order would move the edge by one unit in the
+  // last place.
+  constexpr double Tolerance = 0.003;
+  struct Case {
+    std::string name;
+    double peak;
+    std::int32_t charge;
+    double edge;
+    bool joins;
+  };
+  // p + k x step + t, summed in that order; negative k and t give the edges below.
+  auto edge = [](double p, int k, double step, double t) { return p + k * step + t; };
+  const std::vector<Case> cases = {
+      {"window 0, above", 600.0, 2, 600.0 + 0.006 / 2, true},
+      {"window 0, below", 600.0, 2, 600.0 - 0.006 / 2, true},
+      {"window 1, far edge above", 600.0, 2, edge(600.0, 1, 1.008 / 2, Tolerance), true},
+      {"window 2, far edge above", 600.0, 2, edge(600.0, 2, 1.008 / 2, Tolerance), true},
+      {"window 1, far edge below", 600.0, 2, edge(600.0, -1, 1.008 / 2, -Tolerance), true},
+      {"window 1, near edge above", 1234.5, 2, edge(1234.5, 1, 0.996 / 2, -Tolerance), false},
+      {"window 1, near edge below", 1234.5, 2, edge(1234.5, -1, 0.996 / 2, Tolerance), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool below = c.edge < c.peak;
+    std::vector<CentroidStreamPoint> centroids(2);
+    centroids[below ? 1 : 0].Position = c.peak;
+    centroids[below ? 1 : 0].Intensity = 100.0;
+    centroids[below ? 0 : 1].Position = c.edge;
+    centroids[below ? 0 : 1].Intensity = 50.0;
+    const std::int32_t peak = below ? 1 : 0;
+    const ChargeResult result = PeakChargeCalculator::FindIsotopeCluster(centroids, peak, c.charge, Tolerance);
+    const std::vector<std::int32_t> expected =
+        c.joins ? std::vector<std::int32_t>{peak, 1 - peak} : std::vector<std::int32_t>{};
+    EXPECT_EQ(result.Isotopes, expected);
+  }
+}
+
 TEST(PeakChargeCalculatorTest, HelpersGiveTheirDocumentedResults) {
   struct MaxCase {
     std::vector<double> values;
