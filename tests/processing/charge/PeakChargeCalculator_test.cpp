@@ -263,6 +263,7 @@ TEST(PeakChargeCalculatorTest, EvaluationNeedsAClearMaximumNearAnIntegerCharge) 
       {"charge 0.4 rounds to 0", {{2, 1.0}}, 0},
       {"charge 50 near the end of the map", {{250, 1.0}}, 50},
       {"the last bin: no room for a competitor above", {{254, 1.0}, {200, 0.1}}, 51},
+      {"the last bin with room above for a competitor", {{251, 1.0}, {254, 0.6}}, 0},
       {"a competitor above at more than half", {{10, 1.0}, {20, 0.6}}, 0},
       {"a competitor above at less than half", {{10, 1.0}, {20, 0.4}}, 2},
       {"a competitor below at more than half", {{20, 1.0}, {10, 0.6}}, 0},
@@ -272,6 +273,7 @@ TEST(PeakChargeCalculatorTest, EvaluationNeedsAClearMaximumNearAnIntegerCharge) 
       {"a competitor behind a shallow valley above",
        {{10, 1.0}, {11, 0.9}, {12, 0.8}, {13, 0.7}, {14, 0.75}, {15, 0.6}},
        0},
+      {"a flat stretch ends the walk down to the valley", {{10, 1.0}, {13, 0.6}, {14, 0.6}, {15, 0.1}}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -296,6 +298,20 @@ TEST(PeakChargeCalculatorTest, TheTransformWeightingKeepsOnlyChargesFromOneUp) {
   std::vector<double> absent;
   PeakChargeCalculator::WeightChargeMapByTransform(absent, spectrum.Profile, 1250, 2550, 0.002);
   EXPECT_TRUE(absent.empty());
+
+  // A coarse profile: a charge bin near the top of the transform interpolates towards a bin
+  // that does not exist, and keeps the value of the last one instead.
+  ProfileData coarse(16);
+  for (std::size_t i = 0; i < 16; ++i) {
+    coarse.Masses[i] = 600.0 + 0.1 * static_cast<double>(i);
+    coarse.Intensities[i] = 1.0 + std::cos(2.0 * 3.141592653589793 * 7.0 * static_cast<double>(i) / 16.0);
+  }
+  std::vector<double> top(255, 1.0);
+  PeakChargeCalculator::WeightChargeMapByTransform(top, coarse, 0, 16, 0.1);
+  EXPECT_GT(top[21], 0.0);
+  EXPECT_EQ(top[22], top[21]);
+  EXPECT_EQ(top[23], top[21]);
+  EXPECT_EQ(top[24], 0.0) << "beyond the transform";
 
   std::vector<double> silent(255, 1.0);
   PeakChargeCalculator::WeightChargeMapByTransform(silent, ProfileData(4000), 0, 4000, 0.002);
