@@ -123,6 +123,23 @@ TEST(PeakChargeCalculatorTest, StrongPeaksJustBelowTheWindowDoNotVote) {
   }
 }
 
+TEST(PeakChargeCalculatorTest, TheSpacingOfTheProfileWindowLimitsTheCharge) {
+  // Charge 1 needs profile points at most 0.501 apart. The window [599.5, 602.1] of a coarse
+  // profile holds five points; their spacing is the distance of the first to the last over four
+  // steps.
+  struct Case {
+    double spacing;
+    std::int32_t expected;
+  };
+  for (const Case& c : std::vector<Case>{{0.48, 1}, {0.52, 0}}) {
+    SCOPED_TRACE(c.spacing);
+    auto peaks = IsotopeCluster(600.0, 1, {100.0, 60.0});
+    peaks.push_back({605.0, 1.0, 0});  // closes the centroid window
+    const SyntheticSpectrum spectrum(peaks, 595.0, 610.0, c.spacing, 0.3);
+    EXPECT_EQ(ChargeOf(spectrum, 600.0).Charge, c.expected);
+  }
+}
+
 TEST(PeakChargeCalculatorTest, WithoutCentroidPairsTheTransformAloneDecides) {
   // No centroids: the all-ones pair map lets the profile's transform decide. Sharp charge-1
   // peaks have harmonics at charges 2, 3, ... nearly as strong as the fundamental, which makes
@@ -347,6 +364,7 @@ TEST(PeakChargeCalculatorTest, IsotopeClustersFollowTheEnvelopeWindowByWindow) {
       {"a falling envelope up to a tail below 4 %", cluster(2, {100, 60, 30, 10, 0.3}), 0, 2, {0, 1, 2, 3}},
       {"a peak inside its envelope", cluster(2, {60, 100, 70, 40}), 1, 2, {1, 0, 2, 3}},
       {"a rising envelope ends the walk", cluster(1, {100, 60, 30, 80, 40}), 0, 1, {0, 1, 2}},
+      {"a rising window left open at the end of the list", cluster(1, {100, 60, 120}), 0, 1, {0, 1}},
       {"charge 1 keeps two members", cluster(1, {100, 50}), 0, 1, {0, 1}},
       {"charge 2 keeps two members", cluster(2, {100, 50}), 0, 2, {0, 1}},
       {"charge 3 needs three members", cluster(3, {100, 50}), 0, 3, {}},
