@@ -92,7 +92,9 @@ class IsotopeWalk {
  public:
   IsotopeWalk(const CentroidStreamPoint& peak, std::int32_t charge, double tolerance, bool upward)
       : position_(peak.Position),
-        charge_(charge),
+        nearby_(PeakChargeCalculator::AverageIsotopicDeltaDeviation / charge),
+        narrow_(NarrowIsotopeStep / charge),
+        wide_(WideIsotopeStep / charge),
         tolerance_(tolerance),
         upward_(upward),
         reference_(peak.Intensity),
@@ -118,25 +120,30 @@ class IsotopeWalk {
   }
 
  private:
-  // (low, high) of the current window as offsets from the peak; window 0 is the peak's own
-  // neighbourhood, window k the k-th isotope step.
-  std::pair<double, double> Offsets() const {
-    const double z = charge_;
-    if (window_ == 0) return {0.0, PeakChargeCalculator::AverageIsotopicDeltaDeviation / z};
+  // (low, high) of the current window; window 0 is the peak's own neighbourhood, window k the
+  // k-th isotope step. The bounds are summed from the peak position outwards, step, then
+  // tolerance, so that a centroid on an edge falls on the same side every time.
+  std::pair<double, double> Bounds() const {
     const double k = window_;
-    return {k * NarrowIsotopeStep / z - tolerance_, k * WideIsotopeStep / z + tolerance_};
+    if (upward_) {
+      if (window_ == 0) return {position_, position_ + nearby_};
+      return {position_ + k * narrow_ - tolerance_, position_ + k * wide_ + tolerance_};
+    }
+    if (window_ == 0) return {position_ - nearby_, position_};
+    return {position_ - k * wide_ - tolerance_, position_ - k * narrow_ + tolerance_};
   }
 
-  // Above the peak a window is (P + low, P + high]; below it [P - high, P - low).
+  // Above the peak a window is (low, high], below it [low, high): the edge nearer the peak is
+  // open.
   bool Inside(double position) const {
-    const auto [low, high] = Offsets();
-    if (upward_) return position > position_ + low && position <= position_ + high;
-    return position >= position_ - high && position < position_ - low;
+    const auto [low, high] = Bounds();
+    if (upward_) return position > low && position <= high;
+    return position >= low && position < high;
   }
 
   bool Beyond(double position) const {
-    const double high = Offsets().second;
-    return upward_ ? position > position_ + high : position < position_ - high;
+    const auto [low, high] = Bounds();
+    return upward_ ? position > high : position < low;
   }
 
   void Close(std::vector<std::int32_t>& isotopes) {
@@ -163,7 +170,9 @@ class IsotopeWalk {
   }
 
   double position_;
-  std::int32_t charge_;
+  double nearby_;  // half-width of window 0
+  double narrow_;  // shortest isotope step
+  double wide_;    // longest isotope step
   double tolerance_;
   bool upward_;
   double reference_;

@@ -129,16 +129,29 @@ TEST(PattersonChargeCalculatorTest, TheProfileSpacingLimitsTheCharge) {
 }
 
 TEST(PattersonChargeCalculatorTest, CrowdedWindowsPairOnlyTheirStrongCentroids) {
-  // 210 weak centroids a charge-3 step apart would outvote the strong charge-2 pair; the
-  // threshold (5 % of the strongest) keeps them out.
-  std::vector<SyntheticPeak> peaks;
-  for (int i = 0; i < 210; ++i) peaks.push_back({500.0 + i * 0.334, 1.0});
-  peaks.push_back({600.0, 100.0});
-  peaks.push_back({600.501, 100.0});
-  peaks.push_back({605.0, 100.0});
-  const auto map = MapOf(peaks);
-  EXPECT_NEAR(map[10], 0.4, 1e-12);
-  EXPECT_EQ(map[15], 0.0);
+  // Weak centroids a charge-3 step apart would outvote the strong charge-2 pair; past 200
+  // centroids, counting the one at the end index that closes the window, the threshold (5 % of
+  // the strongest) keeps them out.
+  struct Case {
+    int weak;
+    bool thresholded;
+  };
+  for (const Case& c : std::vector<Case>{{210, true}, {198, true}, {197, false}}) {
+    SCOPED_TRACE(c.weak);
+    const int weak = c.weak;
+    std::vector<SyntheticPeak> peaks;
+    for (int i = 0; i < weak; ++i) peaks.push_back({500.0 + i * 0.334, 1.0});
+    peaks.push_back({600.0, 100.0});
+    peaks.push_back({600.501, 100.0});
+    peaks.push_back({605.0, 100.0});
+    const auto map = MapOf(peaks);
+    if (c.thresholded) {
+      EXPECT_NEAR(map[10], 0.4, 1e-12);
+      EXPECT_EQ(map[15], 0.0);
+    } else {
+      EXPECT_GT(map[15], map[10]);
+    }
+  }
 }
 
 TEST(PattersonChargeCalculatorTest, HighChargesWithSubPeaksAtHalfAndQuarterChargeAreBoosted) {

@@ -123,6 +123,23 @@ TEST(PeakChargeCalculatorTest, StrongPeaksJustBelowTheWindowDoNotVote) {
   }
 }
 
+TEST(PeakChargeCalculatorTest, TheSpacingOfTheProfileWindowLimitsTheCharge) {
+  // Charge 1 needs profile points at most 0.501 apart. The window [599.5, 602.1] of a coarse
+  // profile holds five points; their spacing is the distance of the first to the last over four
+  // steps.
+  struct Case {
+    double spacing;
+    std::int32_t expected;
+  };
+  for (const Case& c : std::vector<Case>{{0.48, 1}, {0.52, 0}}) {
+    SCOPED_TRACE(c.spacing);
+    auto peaks = IsotopeCluster(600.0, 1, {100.0, 60.0});
+    peaks.push_back({605.0, 1.0, 0});  // closes the centroid window
+    const SyntheticSpectrum spectrum(peaks, 595.0, 610.0, c.spacing, 0.3);
+    EXPECT_EQ(ChargeOf(spectrum, 600.0).Charge, c.expected);
+  }
+}
+
 TEST(PeakChargeCalculatorTest, WithoutCentroidPairsTheTransformAloneDecides) {
   // No centroids: the all-ones pair map lets the profile's transform decide. Sharp charge-1
   // peaks have harmonics at charges 2, 3, ... nearly as strong as the fundamental, which makes
@@ -263,6 +280,7 @@ TEST(PeakChargeCalculatorTest, EvaluationNeedsAClearMaximumNearAnIntegerCharge) 
       {"charge 0.4 rounds to 0", {{2, 1.0}}, 0},
       {"charge 50 near the end of the map", {{250, 1.0}}, 50},
       {"the last bin: no room for a competitor above", {{254, 1.0}, {200, 0.1}}, 51},
+      {"the last bin with room above for a competitor", {{251, 1.0}, {254, 0.6}}, 0},
       {"a competitor above at more than half", {{10, 1.0}, {20, 0.6}}, 0},
       {"a competitor above at less than half", {{10, 1.0}, {20, 0.4}}, 2},
       {"a competitor below at more than half", {{20, 1.0}, {10, 0.6}}, 0},
@@ -272,6 +290,7 @@ TEST(PeakChargeCalculatorTest, EvaluationNeedsAClearMaximumNearAnIntegerCharge) 
       {"a competitor behind a shallow valley above",
        {{10, 1.0}, {11, 0.9}, {12, 0.8}, {13, 0.7}, {14, 0.75}, {15, 0.6}},
        0},
+      {"a flat stretch ends the walk down to the valley", {{10, 1.0}, {13, 0.6}, {14, 0.6}, {15, 0.1}}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -296,6 +315,20 @@ TEST(PeakChargeCalculatorTest, TheTransformWeightingKeepsOnlyChargesFromOneUp) {
   std::vector<double> absent;
   PeakChargeCalculator::WeightChargeMapByTransform(absent, spectrum.Profile, 1250, 2550, 0.002);
   EXPECT_TRUE(absent.empty());
+
+  // A coarse profile: a charge bin near the top of the transform interpolates towards a bin
+  // that does not exist, and keeps the value of the last one instead.
+  ProfileData coarse(16);
+  for (std::size_t i = 0; i < 16; ++i) {
+    coarse.Masses[i] = 600.0 + 0.1 * static_cast<double>(i);
+    coarse.Intensities[i] = 1.0 + std::cos(2.0 * 3.141592653589793 * 7.0 * static_cast<double>(i) / 16.0);
+  }
+  std::vector<double> top(255, 1.0);
+  PeakChargeCalculator::WeightChargeMapByTransform(top, coarse, 0, 16, 0.1);
+  EXPECT_GT(top[21], 0.0);
+  EXPECT_EQ(top[22], top[21]);
+  EXPECT_EQ(top[23], top[21]);
+  EXPECT_EQ(top[24], 0.0) << "beyond the transform";
 
   std::vector<double> silent(255, 1.0);
   PeakChargeCalculator::WeightChargeMapByTransform(silent, ProfileData(4000), 0, 4000, 0.002);
@@ -331,6 +364,7 @@ TEST(PeakChargeCalculatorTest, IsotopeClustersFollowTheEnvelopeWindowByWindow) {
       {"a falling envelope up to a tail below 4 %", cluster(2, {100, 60, 30, 10, 0.3}), 0, 2, {0, 1, 2, 3}},
       {"a peak inside its envelope", cluster(2, {60, 100, 70, 40}), 1, 2, {1, 0, 2, 3}},
       {"a rising envelope ends the walk", cluster(1, {100, 60, 30, 80, 40}), 0, 1, {0, 1, 2}},
+      {"a rising window left open at the end of the list", cluster(1, {100, 60, 120}), 0, 1, {0, 1}},
       {"charge 1 keeps two members", cluster(1, {100, 50}), 0, 1, {0, 1}},
       {"charge 2 keeps two members", cluster(2, {100, 50}), 0, 2, {0, 1}},
       {"charge 3 needs three members", cluster(3, {100, 50}), 0, 3, {}},
@@ -361,6 +395,46 @@ TEST(PeakChargeCalculatorTest, IsotopeClustersFollowTheEnvelopeWindowByWindow) {
     const ChargeResult result = PeakChargeCalculator::FindIsotopeCluster(centroids, c.peak, c.charge, 0.003);
     EXPECT_EQ(result.Isotopes, c.expected);
     EXPECT_EQ(result.Charge, c.expected.empty() ? 0 : c.charge);
+  }
+}
+
+TEST(PeakChargeCalculatorTest, AWindowEdgeNearerThePeakIsOpenTheFarEdgeClosed) {
+  // A centroid exactly on an edge of window 0 or of window k; the edges are the peak position
+  // plus or minus k isotope steps (0.996 / z near, 1.008 / z far), then the tolerance. The
+  // positions are chosen where summing in another order would move the edge by one unit in the
+  // last place.
+  constexpr double Tolerance = 0.003;
+  struct Case {
+    std::string name;
+    double peak;
+    std::int32_t charge;
+    double edge;
+    bool joins;
+  };
+  // p + k x step + t, summed in that order; negative k and t give the edges below.
+  auto edge = [](double p, int k, double step, double t) { return p + k * step + t; };
+  const std::vector<Case> cases = {
+      {"window 0, above", 600.0, 2, 600.0 + 0.006 / 2, true},
+      {"window 0, below", 600.0, 2, 600.0 - 0.006 / 2, true},
+      {"window 1, far edge above", 600.0, 2, edge(600.0, 1, 1.008 / 2, Tolerance), true},
+      {"window 2, far edge above", 600.0, 2, edge(600.0, 2, 1.008 / 2, Tolerance), true},
+      {"window 1, far edge below", 600.0, 2, edge(600.0, -1, 1.008 / 2, -Tolerance), true},
+      {"window 1, near edge above", 1234.5, 2, edge(1234.5, 1, 0.996 / 2, -Tolerance), false},
+      {"window 1, near edge below", 1234.5, 2, edge(1234.5, -1, 0.996 / 2, Tolerance), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool below = c.edge < c.peak;
+    std::vector<CentroidStreamPoint> centroids(2);
+    centroids[below ? 1 : 0].Position = c.peak;
+    centroids[below ? 1 : 0].Intensity = 100.0;
+    centroids[below ? 0 : 1].Position = c.edge;
+    centroids[below ? 0 : 1].Intensity = 50.0;
+    const std::int32_t peak = below ? 1 : 0;
+    const ChargeResult result = PeakChargeCalculator::FindIsotopeCluster(centroids, peak, c.charge, Tolerance);
+    const std::vector<std::int32_t> expected =
+        c.joins ? std::vector<std::int32_t>{peak, 1 - peak} : std::vector<std::int32_t>{};
+    EXPECT_EQ(result.Isotopes, expected);
   }
 }
 
