@@ -46,6 +46,25 @@ TEST(FtTargetSpectrumTest, TheAxisCoversEveryScanAtTheFinestStep) {
   }
 }
 
+TEST(FtTargetSpectrumTest, TheCalibrationComesFromCoefficientsTwoToFour) {
+  const struct {
+    std::vector<double> coefficients;
+    double c1, c2, c3;
+  } cases[] = {
+      {{9.0, 9.0, Testing::kFtC1, 0.5}, Testing::kFtC1, 0.5, 0.0},
+      {{9.0, 9.0, Testing::kFtC1, 0.5, 0.25, 7.0}, Testing::kFtC1, 0.5, 0.25},
+      {{9.0, 9.0, 0.0, 1e10, 3.0}, 0.0, 1e10, 3.0},
+  };
+  for (const auto& c : cases) {
+    const auto scan = FtScan(1, 1e4, {1.0, 2.0, 1.0});
+    scan->CentroidScan()->SetCoefficients(Data::MakeSharedArray(c.coefficients));
+    const auto target = FtTargetSpectrum::Parameters(*scan, Over({scan}), 1);
+    EXPECT_EQ(target->Coefficient1(), c.c1) << c.coefficients.size();
+    EXPECT_EQ(target->Coefficient2(), c.c2) << c.coefficients.size();
+    EXPECT_EQ(target->Coefficient3(), c.c3) << c.coefficients.size();
+  }
+}
+
 TEST(FtTargetSpectrumTest, MassTablesInChunksForBothCalibrations) {
   DB::MassToFrequencyConverter linear;
   linear.SetCoefficient1(Testing::kFtC1);
