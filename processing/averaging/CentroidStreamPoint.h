@@ -20,4 +20,14 @@ struct CentroidPositionComparer {
   }
 };
 
+// Orders centroids by intensity, the most intense first: +1 when the second is more intense,
+// -1 when the first is, 0 when they are equal.
+struct CompareIntenisities {
+  std::int32_t operator()(const CentroidStreamPoint& first, const CentroidStreamPoint& second) const {
+    if (second.Intensity > first.Intensity) return 1;
+    if (first.Intensity > second.Intensity) return -1;
+    return 0;
+  }
+};
+
 }  // namespace VelmorPexton::Corvane::BackgroundSubtraction

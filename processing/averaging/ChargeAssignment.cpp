@@ -22,8 +22,11 @@ void ChargeAssignment::AssignCharges(const ProfileData& profile, std::vector<Cen
   for (std::size_t i = 0; i < centroids.size(); ++i) centroids[i].Index = static_cast<std::int32_t>(i);
   if (maxChargeDeterminations == 0 || !calculate) return;
   std::vector<CentroidStreamPoint> byIntensity = centroids;
+  const CompareIntenisities byIntensityFirst;
   std::stable_sort(byIntensity.begin(), byIntensity.end(),
-                   [](const CentroidStreamPoint& a, const CentroidStreamPoint& b) { return a.Intensity > b.Intensity; });
+                   [&byIntensityFirst](const CentroidStreamPoint& a, const CentroidStreamPoint& b) {
+                     return byIntensityFirst(a, b) < 0;
+                   });
   const CentroidPositionComparer comparer;
   std::int64_t determinations = 0;
   for (const CentroidStreamPoint& candidate : byIntensity) {

@@ -15,8 +15,10 @@ namespace VelmorPexton::Corvane::BackgroundSubtraction {
 // scan, from the lowest first mass to the highest last mass of all scans.
 class FtTargetSpectrum {
  public:
-  // Samples the axis may hold: four times the points the packet reader expands for one scan
-  // segment, low enough that damaged scans cannot make one average claim gigabytes.
+  // Samples the axis may hold: above the frequency bins of any instrument's transform (a scan
+  // read from a file keeps only its signal and the zeros around it, so its own point count
+  // does not bound the axis), low enough that damaged scans cannot make one average claim
+  // gigabytes.
   static constexpr std::int64_t MaxSamples = std::int64_t{1} << 24;
 
   // The calibration of the first scan's centroid stream and the frequency grid covering the

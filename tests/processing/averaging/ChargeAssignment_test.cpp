@@ -22,6 +22,19 @@ std::vector<std::int32_t> ChargesOf(const std::vector<CentroidStreamPoint>& poin
   return charges;
 }
 
+TEST(ChargeAssignmentTest, ComparersOfPositionAndIntensity) {
+  const CentroidStreamPoint low{100.0, 5.0, 0.0, 0, 0};
+  const CentroidStreamPoint high{200.0, 9.0, 0.0, 0, 1};
+  // By position never equal: the same position sorts after.
+  EXPECT_EQ(CentroidPositionComparer()(low, high), -1);
+  EXPECT_EQ(CentroidPositionComparer()(high, low), 1);
+  EXPECT_EQ(CentroidPositionComparer()(low, low), 1);
+  // By intensity the most intense first; equal intensities compare equal.
+  EXPECT_EQ(CompareIntenisities()(low, high), 1);
+  EXPECT_EQ(CompareIntenisities()(high, low), -1);
+  EXPECT_EQ(CompareIntenisities()(low, low), 0);
+}
+
 TEST(ChargeAssignmentTest, IndexesAreSetAndZeroDeterminationsCallNothing) {
   auto points = Centroids({5.0, 9.0, 1.0});
   int calls = 0;

@@ -46,6 +46,25 @@ TEST(FtTargetSpectrumTest, TheAxisCoversEveryScanAtTheFinestStep) {
   }
 }
 
+TEST(FtTargetSpectrumTest, TheCalibrationComesFromCoefficientsTwoToFour) {
+  const struct {
+    std::vector<double> coefficients;
+    double c1, c2, c3;
+  } cases[] = {
+      {{9.0, 9.0, Testing::kFtC1, 0.5}, Testing::kFtC1, 0.5, 0.0},
+      {{9.0, 9.0, Testing::kFtC1, 0.5, 0.25, 7.0}, Testing::kFtC1, 0.5, 0.25},
+      {{9.0, 9.0, 0.0, 1e10, 3.0}, 0.0, 1e10, 3.0},
+  };
+  for (const auto& c : cases) {
+    const auto scan = FtScan(1, 1e4, {1.0, 2.0, 1.0});
+    scan->CentroidScan()->SetCoefficients(Data::MakeSharedArray(c.coefficients));
+    const auto target = FtTargetSpectrum::Parameters(*scan, Over({scan}), 1);
+    EXPECT_EQ(target->Coefficient1(), c.c1) << c.coefficients.size();
+    EXPECT_EQ(target->Coefficient2(), c.c2) << c.coefficients.size();
+    EXPECT_EQ(target->Coefficient3(), c.c3) << c.coefficients.size();
+  }
+}
+
 TEST(FtTargetSpectrumTest, MassTablesInChunksForBothCalibrations) {
   DB::MassToFrequencyConverter linear;
   linear.SetCoefficient1(Testing::kFtC1);
@@ -70,6 +89,39 @@ TEST(FtTargetSpectrumTest, MassTablesInChunksForBothCalibrations) {
   for (std::size_t i = 0; i < 998; ++i) {
     const double f = 1e4 - static_cast<double>(i);
     EXPECT_DOUBLE_EQ(profile.Masses[i], 1e10 / (f * f)) << i;
+  }
+}
+
+TEST(FtTargetSpectrumTest, TheLastChunkNeedsFourMassesBeforeItsTailIsDropped) {
+  // Samples up to the highest mass on the grid f = 1e4 - i; the axis that results.
+  const struct {
+    const char* name;
+    bool quadratic;
+    std::size_t samples;
+    std::vector<std::int32_t> chunks;
+  } cases[] = {
+      {"one chunk of three is too short", false, 3, {}},
+      {"a last chunk of three is dropped", false, 2003, {2000}},
+      {"a last chunk of four is kept", false, 2004, {2000, 4}},
+      // Four per step: the chunk closes past 1996 masses; the last holds four before its two
+      // masses past the highest are dropped.
+      {"four per step, cut after the check", true, 2002, {2000, 2}},
+  };
+  for (const auto& c : cases) {
+    DB::MassToFrequencyConverter target;
+    target.SetBaseFrequency(1e4);
+    target.SetDeltaFrequency(1.0);
+    const double lastFrequency = 1e4 - static_cast<double>(c.samples - 1);
+    if (c.quadratic) {
+      target.SetCoefficient2(1e10);
+      target.SetHighestMass(1e10 / ((lastFrequency - 0.5) * (lastFrequency - 0.5)));
+    } else {
+      target.SetCoefficient1(Testing::kFtC1);
+      target.SetHighestMass(FtMass(lastFrequency - 0.5));
+    }
+    std::vector<std::int32_t> filled;
+    for (const auto& chunk : FtTargetSpectrum::MassTable(target)) filled.push_back(chunk.Filled);
+    EXPECT_EQ(filled, c.chunks) << c.name;
   }
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <vector>
 
 #include "base/Exceptions.h"
@@ -103,6 +105,9 @@ TEST(SpectrumAveragerTest, OneScanIsReturnedAsANewScanSharingItsData) {
   EXPECT_DOUBLE_EQ(result->MassToFrequencyConverter()->BaseFrequency(), 1e4);
   // The reader offers noise tables (none stored here): the scan holds the empty average.
   EXPECT_TRUE(result->HasNoiseTable());
+  Data::Interfaces::FtAverageOptions noTables;
+  noTables.SetUseNoiseTableWhenAvailable(false);
+  EXPECT_FALSE(SpectrumAverager(noTables).GetAverage(scans.reader, &one, scans.first, 20)->HasNoiseTable());
 }
 
 TEST(SpectrumAveragerTest, AveragesFtProfileScansOfAFile) {
@@ -200,6 +205,85 @@ TEST(SpectrumAveragerTest, AddAndSubtractTwoScans) {
   const auto difference = averager->Subtract(*scans.second, *scans.first);
   EXPECT_EQ(At(*difference, 9980.0), 0.0);
   EXPECT_DOUBLE_EQ(At(*difference, 9959.0), 0.0);
+}
+
+TEST(SpectrumAveragerTest, TheResultKeepsTheFirstScansSettingsAndTheFirstOfEqualPeaks) {
+  // Two equal peaks, at samples 10 and 30; the second operand adds nothing.
+  auto intensities = PeakAt(40, 10, 50.0);
+  const auto other = PeakAt(40, 30, 50.0);
+  for (std::size_t i = 0; i < 40; ++i) intensities[i] += other[i];
+  const auto first = FtScan(1, 1e4, intensities);
+  const auto empty = FtScan(2, 1e4, std::vector<double>(40, 0.0));
+  const auto averager = std::make_shared<SpectrumAverager>();
+  first->SetMassResolution(7.0);
+  first->SetToleranceUnit(Data::ToleranceMode::Ppm);
+  first->SetIsUserTolerance(true);
+  first->SetSubtractionPointer(averager);
+  first->SetScanAdder(averager);
+  const auto sum = averager->Add(*first, *empty);
+  EXPECT_EQ(sum->MassResolution(), 7.0);
+  EXPECT_EQ(sum->ToleranceUnit(), Data::ToleranceMode::Ppm);
+  EXPECT_TRUE(sum->IsUserTolerance());
+  EXPECT_EQ(sum->SubtractionPointer(), averager);
+  EXPECT_EQ(sum->ScanAdder(), averager);
+  ASSERT_EQ(sum->CentroidScan()->Length(), 2);
+  EXPECT_EQ((*sum->CentroidScan()->Intensities())[0], (*sum->CentroidScan()->Intensities())[1]);
+  // Centroids run up in mass, so the peak of the higher frequency is the first.
+  EXPECT_EQ(sum->ScanStatistics()->BasePeakMass(), FtMass(9990.0));
+  EXPECT_EQ(sum->ScanStatistics()->BasePeakIntensity(), 50.0);
+}
+
+// The scan with a stored noise table: noise 10 and baseline 2 from mass 90 to 110.
+std::shared_ptr<DB::Scan> WithNoiseTable(const DB::Scan& scan) {
+  auto copy = std::make_shared<DB::Scan>(
+      nullptr, Data::MakeSharedArray<DB::NoiseAndBaseline>({{90.0f, 10.0f, 2.0f}, {110.0f, 10.0f, 2.0f}}));
+  copy->SetSegmentedScan(scan.SegmentedScan());
+  copy->SetCentroidScan(scan.CentroidScan());
+  copy->SetScanStatistics(scan.ScanStatistics());
+  return copy;
+}
+
+TEST(SpectrumAveragerTest, ASumTakesItsNoiseFromTablesOnlyWhenBothOperandsHoldOne) {
+  const ThreeScans scans;
+  const auto first = WithNoiseTable(*scans.first);
+  const auto second = WithNoiseTable(*scans.second);
+  // From the centroid streams: scan 1 gives the line between its two centroids at the shared
+  // top, scan 2 has none; both count.
+  const double t = (FtMass(9980.0) - FtMass(9990.0)) / (FtMass(9970.0) - FtMass(9990.0));
+  const double interpolatedBaseline = (1.0 + t) / 2;
+  const double interpolatedNoise =
+      ((4.0 + 4.0 * t) / 2 - interpolatedBaseline) / std::sqrt(2.0) + interpolatedBaseline;
+  const double tableNoise = static_cast<double>(2.0f + (20.0f / 2.0f - 2.0f) / std::sqrt(2.0f));
+  const struct {
+    const char* name;
+    std::shared_ptr<DB::Scan> a, b;
+    bool useTables;
+    bool fromTables;
+  } cases[] = {
+      {"both hold tables", first, second, true, true},
+      {"only the first holds one", first, scans.second, true, false},
+      {"only the second holds one", scans.first, second, true, false},
+      {"tables not wanted", first, second, false, false},
+  };
+  for (const auto& c : cases) {
+    Data::Interfaces::FtAverageOptions options;
+    options.SetUseNoiseTableWhenAvailable(c.useTables);
+    SpectrumAverager averager(options);
+    const auto sum = averager.Add(*c.a, *c.b);
+    EXPECT_EQ(sum->HasNoiseTable(), c.fromTables) << c.name;
+    const auto& stream = *sum->CentroidScan();
+    ASSERT_EQ(stream.Length(), 1) << c.name;
+    EXPECT_NEAR((*stream.Masses())[0], FtMass(9980.0), 1e-9) << c.name;
+    if (c.fromTables) {
+      ASSERT_EQ(sum->RawFileNoise()->size(), 2u) << c.name;
+      EXPECT_FLOAT_EQ((*sum->RawFileNoise())[0].Noise(), static_cast<float>(tableNoise)) << c.name;
+      EXPECT_DOUBLE_EQ((*stream.Baselines())[0], 2.0) << c.name;
+      EXPECT_NEAR((*stream.Noises())[0], tableNoise, 1e-5) << c.name;
+    } else {
+      EXPECT_NEAR((*stream.Baselines())[0], interpolatedBaseline, 1e-6) << c.name;
+      EXPECT_NEAR((*stream.Noises())[0], interpolatedNoise, 1e-6) << c.name;
+    }
+  }
 }
 
 }  // namespace
