@@ -27,6 +27,20 @@ inline std::vector<SyntheticPeak> IsotopeCluster(double first, std::int32_t char
   return peaks;
 }
 
+// The peaks as centroids, in the order given, each with its position in the list as Index.
+inline std::vector<CentroidStreamPoint> Centroids(const std::vector<SyntheticPeak>& peaks) {
+  std::vector<CentroidStreamPoint> points;
+  for (const auto& peak : peaks) {
+    CentroidStreamPoint point;
+    point.Position = peak.Position;
+    point.Intensity = peak.Intensity;
+    point.Charge = peak.Charge;
+    point.Index = static_cast<std::int32_t>(points.size());
+    points.push_back(point);
+  }
+  return points;
+}
+
 // A profile sampled every `spacing` from `low` to `high` with a Gaussian of width `sigma` at each
 // peak, and the peaks themselves as centroids in ascending position.
 struct SyntheticSpectrum {
@@ -48,14 +62,7 @@ struct SyntheticSpectrum {
       Profile.Masses[i] = mass;
       Profile.Intensities[i] = intensity;
     }
-    for (const auto& peak : peaks) {
-      CentroidStreamPoint point;
-      point.Position = peak.Position;
-      point.Intensity = peak.Intensity;
-      point.Charge = peak.Charge;
-      point.Index = static_cast<std::int32_t>(Centroids.size());
-      Centroids.push_back(point);
-    }
+    Centroids = Testing::Centroids(peaks);
   }
 
   // The centroid nearest to `position`.

@@ -11,23 +11,11 @@
 namespace VelmorPexton::Corvane::BackgroundSubtraction {
 namespace {
 
+using Testing::Centroids;
 using Testing::SyntheticPeak;
 
 constexpr double FineSpacing = 0.001;  // allows every charge up to the map's limit
 constexpr double Tolerance = 0.003;
-
-std::vector<CentroidStreamPoint> Centroids(const std::vector<SyntheticPeak>& peaks) {
-  std::vector<CentroidStreamPoint> points;
-  for (const auto& peak : peaks) {
-    CentroidStreamPoint point;
-    point.Position = peak.Position;
-    point.Intensity = peak.Intensity;
-    point.Charge = peak.Charge;
-    point.Index = static_cast<std::int32_t>(points.size());
-    points.push_back(point);
-  }
-  return points;
-}
 
 // The map of every centroid but the last, which closes the window as the end index does.
 std::vector<double> MapOf(const std::vector<SyntheticPeak>& peaks, double spacing = FineSpacing,
