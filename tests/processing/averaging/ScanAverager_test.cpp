@@ -153,6 +153,8 @@ TEST(ScanAveragerTest, SelectionByTimeRangeScanRangeAndFilter) {
     for (const auto& stats : a.averager->ScanStatsList()) selected.push_back(stats->ScanNumber());
     EXPECT_EQ(selected, c.selected);
     EXPECT_EQ(result->ScansCombined(), static_cast<std::int32_t>(c.selected.size()));
+    // Only the scan-number list passes on an always-merge flag.
+    EXPECT_FALSE(result->AlwaysMergeSegments());
   }
 }
 
@@ -163,8 +165,10 @@ TEST(ScanAveragerTest, TheRunHeaderGivesTheToleranceWhenNoneIsGiven) {
   Averaging a(file);
   for (auto result : {a.averager->AverageScans(std::vector<std::int32_t>{1, 2}, nullptr, false),
                       a.averager->GetAverageScanInScanRange(1, 2, "ms"),
-                      a.averager->AverageSpectra(a.averager->ScanStatsList())}) {
+                      a.averager->AverageSpectra(a.averager->ScanStatsList()),
+                      a.averager->AverageScans(a.averager->ScanStatsList(), nullptr)}) {
     ASSERT_NE(result, nullptr);
+    EXPECT_FALSE(result->AlwaysMergeSegments());
     EXPECT_DOUBLE_EQ(result->MassResolution(), 7.0);
     EXPECT_EQ(result->ToleranceUnit(), Data::ToleranceMode::Ppm);
     EXPECT_TRUE(result->IsUserTolerance());
