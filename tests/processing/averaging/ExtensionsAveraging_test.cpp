@@ -163,6 +163,8 @@ TEST_F(ExtensionsAveragingTest, MissingArgumentsAreNamed) {
       {"backgroundTimeRanges", [&] { Extensions::AverageAndSubtractScans(reader, fore, nullptr, filter); }},
       {"backgroundTimeRanges", [&] { Extensions::AverageAndSubtractScans(reader, fore, nullptr, std::string("ms")); }},
       {"backgroundTimeRanges", [&] { Extensions::AverageAndSubtractScansForCompound(reader, fore, nullptr, "A"); }},
+      // No scan of the compound in the foreground range: the subtraction names its missing operand.
+      {"currentScan", [&] { Extensions::AverageAndSubtractScansForCompound(reader, fore, &back, "Z"); }},
       {"foreground", [&] { Extensions::SubtractScans(reader, nullptr, nullptr); }},
       {"background", [&] { Extensions::SubtractScans(reader, some, nullptr); }},
       {"filter", [&] { Extensions::AverageAndSubtractScans(reader, fore, &back, std::string("bogus")); }},
