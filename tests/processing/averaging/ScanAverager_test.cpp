@@ -285,6 +285,13 @@ TEST(ScanAveragerTest, AReaderWithoutFiltersMatchesScanTypeTextsAndNeedsAGivenTo
   EXPECT_EQ(selected, (std::vector<std::int32_t>{2, 4, 6}));
   EXPECT_EQ(result->ScansCombined(), 3);
   EXPECT_EQ(averager->GetAverageScanInTimeRange(0.0, 0.15, "ms", 1.0, Data::ToleranceMode::Amu)->ScansCombined(), 1);
+  // Precursor masses match exactly, at the written decimals.
+  file->Devices[0].Scans[1].FilterText = "ms2 400.12@cid35.00";
+  file->Devices[0].Scans[3].FilterText = "ms2 400.16@cid35.00";
+  averager->GetAverageScanInScanRange(1, 6, "ms2 400.12@cid35.00", 1.0, Data::ToleranceMode::Amu);
+  selected.clear();
+  for (const auto& stats : averager->ScanStatsList()) selected.push_back(stats->ScanNumber());
+  EXPECT_EQ(selected, (std::vector<std::int32_t>{2}));
   // The run header's tolerance is out of reach.
   EXPECT_THROW(averager->GetAverageScanInScanRange(1, 6, "ms2"), Data::NotSupportedException);
   EXPECT_THROW(averager->AverageSpectra(averager->ScanStatsList()), Data::NotSupportedException);
