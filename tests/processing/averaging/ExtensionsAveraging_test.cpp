@@ -36,8 +36,8 @@ std::vector<double> Intensities(const std::shared_ptr<Scan>& scan) {
 
 // Scans 1..6 at 0.1 n minutes with intensities n, 2n, 3n; odd scans "ms", even "ms2";
 // compound names A A B A B A.
-std::shared_ptr<Testing::InMemoryFile> CompoundFile() {
-  auto file = Testing::ScaledScansFile({1, 2, 3, 4, 5, 6}, 24);
+std::shared_ptr<Testing::InMemoryFile> CompoundFile(std::int32_t packetType = 24) {
+  auto file = Testing::ScaledScansFile({1, 2, 3, 4, 5, 6}, packetType);
   const char* names[] = {"A", "A", "B", "A", "B", "A"};
   for (auto& scan : file->Devices[0].Scans) {
     const std::int32_t n = scan.Statistics.ScanNumber();
@@ -134,6 +134,18 @@ TEST_F(ExtensionsAveragingTest, EachWrapperAveragesWhatItSelects) {
                   ->AlwaysMergeSegments());
 }
 
+TEST_F(ExtensionsAveragingTest, TheCompoundSubtractionMergesTheForegroundSegmentsAlsoForProfiles) {
+  // A profile average does not take the always-merge flag itself; the foreground is marked
+  // before the subtraction.
+  std::shared_ptr<Interfaces::IDetectorReaderPlus> profiles =
+      Testing::OpenLogged(CompoundFile(0), std::make_shared<Testing::ReadLog>());
+  const std::vector<std::shared_ptr<IRangeAccess>> back{std::make_shared<Range>(0.08, 0.12)};
+  EXPECT_FALSE(Extensions::AverageCompoundScansInScanRange(profiles, 1, 6, "A")->AlwaysMergeSegments());
+  auto result = Extensions::AverageAndSubtractScansForCompound(profiles, Range(0.18, 0.42), &back, "A");
+  ASSERT_NE(result, nullptr);
+  EXPECT_TRUE(result->AlwaysMergeSegments());
+}
+
 TEST_F(ExtensionsAveragingTest, MissingArgumentsAreNamed) {
   const std::vector<std::int32_t> scans{1};
   const Range fore(0.0, 1.0);
@@ -151,6 +163,8 @@ TEST_F(ExtensionsAveragingTest, MissingArgumentsAreNamed) {
       {"backgroundTimeRanges", [&] { Extensions::AverageAndSubtractScans(reader, fore, nullptr, filter); }},
       {"backgroundTimeRanges", [&] { Extensions::AverageAndSubtractScans(reader, fore, nullptr, std::string("ms")); }},
       {"backgroundTimeRanges", [&] { Extensions::AverageAndSubtractScansForCompound(reader, fore, nullptr, "A"); }},
+      // No scan of the compound in the foreground range: the subtraction names its missing operand.
+      {"currentScan", [&] { Extensions::AverageAndSubtractScansForCompound(reader, fore, &back, "Z"); }},
       {"foreground", [&] { Extensions::SubtractScans(reader, nullptr, nullptr); }},
       {"background", [&] { Extensions::SubtractScans(reader, some, nullptr); }},
       {"filter", [&] { Extensions::AverageAndSubtractScans(reader, fore, &back, std::string("bogus")); }},

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "base/Exceptions.h"
+#include "data/events/MsReaction.h"
+#include "data/events/MsStage.h"
+#include "data/events/ScanEventBuilder.h"
 #include "data/spectra/MassOptions.h"
 #include "data/spectra/Scan.h"
 #include "processing/averaging/ScanAveragerPlus.h"
@@ -150,6 +153,8 @@ TEST(ScanAveragerTest, SelectionByTimeRangeScanRangeAndFilter) {
     for (const auto& stats : a.averager->ScanStatsList()) selected.push_back(stats->ScanNumber());
     EXPECT_EQ(selected, c.selected);
     EXPECT_EQ(result->ScansCombined(), static_cast<std::int32_t>(c.selected.size()));
+    // Only the scan-number list passes on an always-merge flag.
+    EXPECT_FALSE(result->AlwaysMergeSegments());
   }
 }
 
@@ -160,8 +165,10 @@ TEST(ScanAveragerTest, TheRunHeaderGivesTheToleranceWhenNoneIsGiven) {
   Averaging a(file);
   for (auto result : {a.averager->AverageScans(std::vector<std::int32_t>{1, 2}, nullptr, false),
                       a.averager->GetAverageScanInScanRange(1, 2, "ms"),
-                      a.averager->AverageSpectra(a.averager->ScanStatsList())}) {
+                      a.averager->AverageSpectra(a.averager->ScanStatsList()),
+                      a.averager->AverageScans(a.averager->ScanStatsList(), nullptr)}) {
     ASSERT_NE(result, nullptr);
+    EXPECT_FALSE(result->AlwaysMergeSegments());
     EXPECT_DOUBLE_EQ(result->MassResolution(), 7.0);
     EXPECT_EQ(result->ToleranceUnit(), Data::ToleranceMode::Ppm);
     EXPECT_TRUE(result->IsUserTolerance());
@@ -169,6 +176,35 @@ TEST(ScanAveragerTest, TheRunHeaderGivesTheToleranceWhenNoneIsGiven) {
   auto given = a.averager->GetAverageScanInScanRange(1, 2, "ms", 3.0, Data::ToleranceMode::Mmu);
   EXPECT_DOUBLE_EQ(given->MassResolution(), 3.0);
   EXPECT_EQ(given->ToleranceUnit(), Data::ToleranceMode::Mmu);
+}
+
+TEST(ScanAveragerTest, TheScanRangeFilterMatchesPrecursorsAtThePrecisionOfTheOptions) {
+  // Accurate precursors: the precursor tolerance is half a unit of the precision, so the
+  // filter's 400.12 takes the scans' 400.16 at precision 1 but not at precision 4.
+  using Data::Business::MsReaction;
+  using Data::Business::MsStage;
+  using Data::FilterEnums::MSOrderType;
+  auto stage = [](double mass) {
+    auto reaction = std::make_shared<MsReaction>();
+    reaction->SetPrecursorMass(mass);
+    return std::make_shared<MsStage>(std::vector<std::shared_ptr<Data::Business::IReaction>>{reaction});
+  };
+  auto file = ScaledScansFile({1, 2}, kLowResolutionCentroid, "ms2");
+  file->Devices[0].Instrument->SetFlags("high_res_precursors");
+  file->Devices[0].FilterMassPrecision = 4;
+  for (auto& scan : file->Devices[0].Scans) {
+    std::dynamic_pointer_cast<Data::Business::ScanEventBuilder>(scan.Event)->AddMsStage(stage(400.16));
+  }
+  Averaging a(file);
+  auto filter = Testing::OrderFilter("ms2 400.12", MSOrderType::Ms2);
+  filter->Event().AddMsStage(stage(400.12));
+  auto coarse = a.averager->AverageScansInScanRange(1, 2, filter, std::make_shared<MassOptions>(0.5, Data::ToleranceUnits::amu, 1));
+  ASSERT_NE(coarse, nullptr);
+  EXPECT_EQ(coarse->ScansCombined(), 2);
+  EXPECT_EQ(a.averager->AverageScansInScanRange(1, 2, filter, std::make_shared<MassOptions>(0.5, Data::ToleranceUnits::amu, 4)),
+            nullptr);
+  // Without options the run header's precision (4) applies.
+  EXPECT_EQ(a.averager->AverageScansInScanRange(1, 2, filter, nullptr), nullptr);
 }
 
 TEST(ScanAveragerTest, UnknownFiltersFailNamingTheFilter) {
@@ -211,12 +247,18 @@ TEST(ScanAveragerTest, SubtractScansWithAndWithoutOptions) {
   Averaging a(ScaledScansFile({5, 2}, kLowResolutionCentroid));
   auto read = [&](std::int32_t n) { return a.averager->AverageScans(std::vector<std::int32_t>{n}, nullptr, false); };
 
+  Data::Interfaces::FtAverageOptions ftOptions;
+  ftOptions.SetMaxScansMerged(4);
+  a.averager->SetFtOptions(ftOptions);
   auto plain = read(1);
   plain->SetIsUserTolerance(false);
   auto difference = a.averager->SubtractScans(plain, read(2), nullptr);
   ASSERT_NE(difference, nullptr);
   EXPECT_EQ(Intensities(*difference), (std::vector<double>{3.0, 6.0, 9.0}));
-  EXPECT_NE(std::dynamic_pointer_cast<SpectrumAverager>(plain->SubtractionPointer()), nullptr);
+  // FT profiles are subtracted with this averager's FT options.
+  auto subtractor = std::dynamic_pointer_cast<SpectrumAverager>(plain->SubtractionPointer());
+  ASSERT_NE(subtractor, nullptr);
+  EXPECT_EQ(subtractor->FtOptions().MaxScansMerged(), 4);
   EXPECT_FALSE(plain->IsUserTolerance());
 
   auto foreground = read(1);
@@ -243,6 +285,13 @@ TEST(ScanAveragerTest, AReaderWithoutFiltersMatchesScanTypeTextsAndNeedsAGivenTo
   EXPECT_EQ(selected, (std::vector<std::int32_t>{2, 4, 6}));
   EXPECT_EQ(result->ScansCombined(), 3);
   EXPECT_EQ(averager->GetAverageScanInTimeRange(0.0, 0.15, "ms", 1.0, Data::ToleranceMode::Amu)->ScansCombined(), 1);
+  // Precursor masses match exactly, at the written decimals.
+  file->Devices[0].Scans[1].FilterText = "ms2 400.12@cid35.00";
+  file->Devices[0].Scans[3].FilterText = "ms2 400.16@cid35.00";
+  averager->GetAverageScanInScanRange(1, 6, "ms2 400.12@cid35.00", 1.0, Data::ToleranceMode::Amu);
+  selected.clear();
+  for (const auto& stats : averager->ScanStatsList()) selected.push_back(stats->ScanNumber());
+  EXPECT_EQ(selected, (std::vector<std::int32_t>{2}));
   // The run header's tolerance is out of reach.
   EXPECT_THROW(averager->GetAverageScanInScanRange(1, 6, "ms2"), Data::NotSupportedException);
   EXPECT_THROW(averager->AverageSpectra(averager->ScanStatsList()), Data::NotSupportedException);
