@@ -383,15 +383,7 @@ TEST(PeakChargeCalculatorTest, IsotopeClustersFollowTheEnvelopeWindowByWindow) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<CentroidStreamPoint> centroids;
-    for (const auto& peak : c.peaks) {
-      CentroidStreamPoint point;
-      point.Position = peak.Position;
-      point.Intensity = peak.Intensity;
-      point.Charge = peak.Charge;
-      point.Index = static_cast<std::int32_t>(centroids.size());
-      centroids.push_back(point);
-    }
+    const std::vector<CentroidStreamPoint> centroids = Testing::Centroids(c.peaks);
     const ChargeResult result = PeakChargeCalculator::FindIsotopeCluster(centroids, c.peak, c.charge, 0.003);
     EXPECT_EQ(result.Isotopes, c.expected);
     EXPECT_EQ(result.Charge, c.expected.empty() ? 0 : c.charge);
