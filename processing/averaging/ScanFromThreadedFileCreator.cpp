@@ -13,11 +13,6 @@ ScanFromThreadedFileCreator::ScanFromThreadedFileCreator(
     const Data::Business::InstrumentSelection& requiredInstrument, bool includeReferencePeaks)
     : includeReferencePeaks_(includeReferencePeaks), rawData_(std::move(rawFile)), required_(requiredInstrument) {
   if (!rawData_) throw Data::ArgumentNullException("rawFile");
-  commonFile_ = rawData_->CreateThreadAccessor();
-  if (commonFile_) {
-    commonFile_->SelectInstrument(required_.DeviceType(), required_.InstrumentIndex());
-    commonFile_->SetIncludeReferenceAndExceptionData(includeReferencePeaks_);
-  }
 }
 
 void ScanFromThreadedFileCreator::CheckIndex(std::int32_t index) const {
@@ -47,8 +42,9 @@ void ScanFromThreadedFileCreator::Initialize(const std::vector<std::int32_t>& sc
 std::shared_ptr<Data::Business::SegmentedScan> ScanFromThreadedFileCreator::CreateSegmentedScan(std::int32_t index) {
   CheckIndex(index);
   if (cacheLimit_ < 1) {
-    if (!commonFile_) throw Data::ObjectDisposedException("The raw file's thread manager has been disposed.");
-    return commonFile_->GetSegmentedScanFromScanNumber(scanNumbers_[static_cast<std::size_t>(index)]);
+    // A reader kept from construction would outlive a disposal of the manager and read a
+    // closed file as an empty scan; a reader taken per read fails as the prefetch does.
+    return NewAccessor(true)->GetSegmentedScanFromScanNumber(scanNumbers_[static_cast<std::size_t>(index)]);
   }
   auto& slot = segmentedScanCache_[static_cast<std::size_t>(index)];
   if (slot) return slot;

@@ -15,6 +15,7 @@ namespace VelmorPexton::Corvane::BackgroundSubtraction {
 // The scans of one average read ahead in parallel, each through a thread accessor of its own
 // from a caller-supplied thread manager. It keeps a window of at most CacheLimit scans; a
 // request outside the window drops it and reads the window that starts at the request.
+// Without a cache (a limit below 1) every request reads through an accessor of its own.
 class ScanFromThreadedFileCreator : public Data::Interfaces::IScanCreator {
  public:
   static constexpr std::int32_t DefaultCacheLimit = 20;
@@ -41,7 +42,6 @@ class ScanFromThreadedFileCreator : public Data::Interfaces::IScanCreator {
   void CacheScans(const std::vector<std::int32_t>& scanNumbers, std::int32_t startCacheIndex,
                   std::int32_t endCacheIndexExclusive);
 
-  std::shared_ptr<Data::Interfaces::IRawDataPlus> commonFile_;
   bool includeReferencePeaks_ = false;
   std::shared_ptr<Data::Interfaces::IRawFileThreadManager> rawData_;
   Data::Business::InstrumentSelection required_;

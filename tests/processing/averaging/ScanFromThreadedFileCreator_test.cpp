@@ -51,13 +51,13 @@ struct Threaded {
 TEST(ScanFromThreadedFileCreatorTest, InitializeReadsTheFirstWindowOnceThroughAnAccessorPerScan) {
   Threaded t(30, true);
   EXPECT_EQ(t.creator->CacheLimit(), ScanFromThreadedFileCreator::DefaultCacheLimit);
-  EXPECT_EQ(t.log->accessors, 1);  // the common accessor
+  EXPECT_EQ(t.log->accessors, 0);  // none before the first read
   // List positions, not scan numbers, address the scans: the list runs backwards.
   std::vector<std::int32_t> scans = Numbers(1, 30);
   std::reverse(scans.begin(), scans.end());
   t.creator->Initialize(scans, 20);
   EXPECT_EQ(Sorted(t.log->Reads()), Numbers(11, 30));
-  EXPECT_EQ(t.log->accessors, 21);
+  EXPECT_EQ(t.log->accessors, 20);
   // Every read ran on the required device with the reference-peak flag set.
   EXPECT_TRUE(std::all_of(t.log->referenceFlags.begin(), t.log->referenceFlags.end(), [](bool f) { return f; }));
 
@@ -91,14 +91,15 @@ TEST(ScanFromThreadedFileCreatorTest, LongWindowsAreReadInChunksEachScanOnce) {
   EXPECT_EQ(t.log->Reads().size(), 650u);
 }
 
-TEST(ScanFromThreadedFileCreatorTest, WithoutACacheEveryRequestReadsThroughTheCommonAccessor) {
-  Threaded t(5);
+TEST(ScanFromThreadedFileCreatorTest, WithoutACacheEveryRequestReadsThroughAnAccessorOfItsOwn) {
+  Threaded t(5, true);
   t.creator->Initialize(Numbers(1, 5), 0);
   EXPECT_TRUE(t.log->Reads().empty());
   t.creator->CreateSegmentedScan(2);
   t.creator->CreateSegmentedScan(2);
   EXPECT_EQ(t.log->Reads(), (std::vector<std::int32_t>{3, 3}));
-  EXPECT_EQ(t.log->accessors, 1);
+  EXPECT_EQ(t.log->referenceFlags, (std::vector<bool>{true, true}));
+  EXPECT_EQ(t.log->accessors, 2);
 }
 
 TEST(ScanFromThreadedFileCreatorTest, CentroidStreamsAreReadAnewWithoutReferencePeaks) {
@@ -150,7 +151,7 @@ TEST(ScanFromThreadedFileCreatorTest, ADisposedManagerFailsTheReadsCleanly) {
   EXPECT_THROW(t.creator->CreateCentroidStream(0), Data::ObjectDisposedException);
   EXPECT_THROW(ScanFromThreadedFileCreator(nullptr, InstrumentSelection(1, Device::MS), false),
                Data::ArgumentNullException);
-  // Made after the disposal: no common accessor either.
+  // Made after the disposal.
   ScanFromThreadedFileCreator late(t.manager, InstrumentSelection(1, Device::MS), false);
   late.Initialize(Numbers(1, 3), 0);
   EXPECT_THROW(late.CreateSegmentedScan(0), Data::ObjectDisposedException);
@@ -176,6 +177,27 @@ TEST(ScanFromThreadedFileCreatorTest, ReadsAGeneratedFileThroughTheLibrarysThrea
     EXPECT_EQ(*centroids->Masses(), *direct->GetCentroidStream(scan, false)->Masses());
   }
   manager->Dispose();
+}
+
+TEST(ScanFromThreadedFileCreatorTest, TheLibrarysManagerDisposedUnderACreatorFailsItsReadsCleanly) {
+  const Testing::TempFile file(Testing::MsRawFileFixture::ThreeScans().Build());
+  auto manager = std::make_shared<Mirevo::Readers::ThreadManager>(file.Path(), false, nullptr);
+  // Without a cache every read takes an accessor of the manager.
+  ScanFromThreadedFileCreator uncached(manager, InstrumentSelection(1, Device::MS), false);
+  uncached.Initialize({1, 2, 3}, 0);
+  ASSERT_NE(uncached.CreateSegmentedScan(0), nullptr);
+  ScanFromThreadedFileCreator cached(manager, InstrumentSelection(1, Device::MS), false);
+  cached.Initialize({1, 2, 3}, 1);
+  const auto kept = cached.CreateSegmentedScan(0);
+  ASSERT_NE(kept, nullptr);
+  manager->Dispose();
+  EXPECT_THROW(uncached.CreateSegmentedScan(1), Data::ObjectDisposedException);
+  // A scan read before the disposal is the creator's own copy and stays readable.
+  EXPECT_EQ(cached.CreateSegmentedScan(0), kept);
+  EXPECT_FALSE(kept->Intensities()->empty());
+  // A miss reads ahead in parallel: the workers' failure reaches the caller.
+  EXPECT_THROW(cached.CreateSegmentedScan(2), Data::ObjectDisposedException);
+  EXPECT_THROW(cached.CreateCentroidStream(0), Data::ObjectDisposedException);
 }
 
 }  // namespace
