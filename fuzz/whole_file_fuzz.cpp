@@ -1,19 +1,40 @@
 // A whole raw file opened as a caller opens it, then read device by device: run header,
-// statistics, spectra, centroid streams, scan events, trailer extra, logs. The first byte of
-// the input says whether the harness stores a matching checksum before opening, so that
-// damaged files reach the devices instead of stopping at the checksum.
+// statistics, spectra, centroid streams, scan events, trailer extra, logs, and for the mass
+// spectrometer an average of its first scans. The first byte of the input says whether the
+// harness stores a matching checksum before opening, so that damaged files reach the devices
+// instead of stopping at the checksum.
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <memory>
+#include <vector>
 
 #include "data/reader/IRawDataPlus.h"
 #include "devices/loading/RawFileAccess.h"
 #include "fuzz/FuzzSupport.h"
+#include "processing/averaging/ScanAveragerPlus.h"
 #include "tests/support/RawFileFixtures.h"
 
 using namespace VelmorPexton::Corvane;
 using VelmorPexton::Fuzzing::Guarded;
 
 namespace {
+
+// Averages the first scans as a caller would, by number and by range: the averager sizes its
+// arithmetic by what the file says (calibration, frequencies, point counts, mass ranges).
+void AverageFirstScans(const std::shared_ptr<Data::Interfaces::IRawDataPlus>& raw, std::int32_t first,
+                       std::int32_t last) {
+  std::shared_ptr<BackgroundSubtraction::ScanAveragerPlus> averager;
+  if (!Guarded([&] { averager = BackgroundSubtraction::ScanAveragerPlus::FromFile(raw); }) || !averager) return;
+  std::vector<std::int32_t> scans;
+  for (std::int64_t s = first; s <= last && s < static_cast<std::int64_t>(first) + 3; ++s) {
+    scans.push_back(static_cast<std::int32_t>(s));
+  }
+  if (scans.empty()) return;
+  Guarded([&] { averager->AverageScans(scans, nullptr, false); });
+  const std::int64_t end = std::min<std::int64_t>(std::int64_t{first} + 2, std::numeric_limits<std::int32_t>::max());
+  Guarded([&] { averager->AverageScansInScanRange(first, static_cast<std::int32_t>(end), "", nullptr); });
+}
 
 // Reads what a scientist's script reads of the selected device, a few scans from each end.
 void ReadDevice(Data::Interfaces::IRawDataPlus& raw) {
@@ -59,7 +80,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::shared_ptr<Mirevo::Readers::RawFileAccess> raw;
   if (!Guarded([&] { raw = Mirevo::Readers::RawFileAccess::Create(file.Path()); }) || raw == nullptr) return 0;
   for (const auto device : {Data::Business::Device::MS, Data::Business::Device::UV}) {
-    if (Guarded([&] { raw->SelectInstrument(device, 1); })) ReadDevice(*raw);
+    if (!Guarded([&] { raw->SelectInstrument(device, 1); })) continue;
+    ReadDevice(*raw);
+    if (device == Data::Business::Device::MS) {
+      std::int32_t first = 0;
+      std::int32_t last = -1;
+      Guarded([&] {
+        const auto header = raw->RunHeaderEx();
+        first = header->FirstSpectrum();
+        last = header->LastSpectrum();
+      });
+      AverageFirstScans(raw, first, last);
+    }
   }
   Guarded([&] { raw->Dispose(); });
   return 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "processing/charge/PeakChargeCalculator.h"
 
@@ -72,17 +73,24 @@ std::vector<double> PattersonChargeCalculator::CalculatePattersonCharge(
   const double highestCharge = std::min(MaxChargeState + 0.5, AverageIsotopicDelta / (2.0 * profileSpacing));
   const double widestPair = 2.0 * tolerance + WidestIsotopeStep;
 
-  std::vector<double> map(MapLength, 0.0);
-  auto usable = [&](std::int64_t i) {
+  // Only the centroids that can vote are paired. The threshold leaves at most
+  // MaxCentroidsForPattersonCharge strictly above it; when ties at the threshold would let more
+  // in (a crowd of equally strong centroids), only those above it pair, so that the pairing,
+  // whose cost grows with the cube of the voters, stays bounded whatever the file holds.
+  std::vector<std::size_t> voters;
+  for (std::int64_t i = first; i < end; ++i) {
     const auto& point = centroids[static_cast<std::size_t>(i)];
-    return point.Charge == 0 && point.Intensity >= threshold;
-  };
-  for (std::int64_t a = first; a < end; ++a) {
-    if (!usable(a)) continue;
-    const auto& low = centroids[static_cast<std::size_t>(a)];
-    for (std::int64_t b = a + 1; b < end; ++b) {
-      if (!usable(b)) continue;
-      const auto& high = centroids[static_cast<std::size_t>(b)];
+    if (point.Charge == 0 && point.Intensity >= threshold) voters.push_back(static_cast<std::size_t>(i));
+  }
+  if (voters.size() > static_cast<std::size_t>(MaxCentroidsForPattersonCharge)) {
+    std::erase_if(voters, [&](std::size_t i) { return !(centroids[i].Intensity > threshold); });
+  }
+
+  std::vector<double> map(MapLength, 0.0);
+  for (std::size_t a = 0; a < voters.size(); ++a) {
+    const auto& low = centroids[voters[a]];
+    for (std::size_t b = a + 1; b < voters.size(); ++b) {
+      const auto& high = centroids[voters[b]];
       const double d = high.Position - low.Position;
       if (d > widestPair) break;
       const double charge = AverageIsotopicDelta / d;
@@ -90,14 +98,13 @@ std::vector<double> PattersonChargeCalculator::CalculatePattersonCharge(
       if (!(charge > 0.0 && charge <= highestCharge)) continue;
 
       // A peak near the middle of the pair means the two are two isotopes apart: its intensity
-      // then divides the vote instead of 5 % of the stronger partner.
+      // then divides the vote instead of 5 % of the stronger partner. (Only voters can be that
+      // peak: it must be uncharged and at least as strong as the threshold.)
       double u = 0.05 * std::max(low.Intensity, high.Intensity);
       double floor = std::max(u, threshold);
-      for (std::int64_t c = a + 1; c < b; ++c) {
-        const auto& middle = centroids[static_cast<std::size_t>(c)];
-        if (middle.Charge != 0 || !(middle.Intensity >= floor) || !(middle.Position >= low.Position + 0.25 * d)) {
-          continue;
-        }
+      for (std::size_t c = a + 1; c < b; ++c) {
+        const auto& middle = centroids[voters[c]];
+        if (!(middle.Intensity >= floor) || !(middle.Position >= low.Position + 0.25 * d)) continue;
         if (middle.Position > low.Position + 0.75 * d) break;
         floor = u = middle.Intensity;
       }

@@ -181,6 +181,29 @@ TEST(SpectrumAveragerTest, AllZeroAverageHasNoCentroidAndZeroStatistics) {
   EXPECT_EQ(result->ScanStatistics()->BasePeakIntensity(), 0.0);
 }
 
+TEST(SpectrumAveragerTest, ACrowdOfEquallyStrongPeaksOnTheSampleGridIsAveraged) {
+  // Points that lie on the result's samples, alternating 1 and 2: 600 equally strong peaks
+  // within a tenth of a mass unit, more than the charge estimate pairs, as a damaged file can
+  // hold them. Every one is kept, and the charge estimate lets the crowd cast no vote instead of
+  // pairing all of them for each peak it is asked about.
+  std::vector<double> intensities(1203, 0.0);
+  for (std::size_t i = 0; i < 1201; ++i) intensities[i] = i % 2 == 0 ? 1.0 : 2.0;
+  const auto reader = Testing::FtFile({FtScan(1, 1e5, intensities), FtScan(2, 1e5, intensities),
+                                       FtScan(3, 1e5, intensities)});
+  const std::vector<std::int32_t> numbers = {1, 2, 3};
+  const auto result = SpectrumAverager().GetAverage(reader, &numbers, DB::Scan::FromFile(reader, 1), 20);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->ScansCombined(), 3);
+  const auto& centroids = *result->CentroidScan();
+  ASSERT_EQ(centroids.Length(), 600);
+  const auto& masses = *centroids.Masses();
+  for (std::size_t i = 0; i < 600; ++i) {
+    EXPECT_DOUBLE_EQ((*centroids.Intensities())[i], 2.0) << i;
+    EXPECT_GT(masses[i], i == 0 ? FtMass(1e5) : masses[i - 1]) << i;
+  }
+  EXPECT_LT(masses.back(), FtMass(1e5 - 1200.0));
+}
+
 TEST(SpectrumAveragerTest, AddAndSubtractTwoScans) {
   const ThreeScans scans;
   auto averager = std::make_shared<SpectrumAverager>();

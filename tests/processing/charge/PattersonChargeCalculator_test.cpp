@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -138,6 +139,27 @@ TEST(PattersonChargeCalculatorTest, CrowdedWindowsPairOnlyTheirStrongCentroids) 
       EXPECT_EQ(map[15], 0.0);
     } else {
       EXPECT_GT(map[15], map[10]);
+    }
+  }
+}
+
+TEST(PattersonChargeCalculatorTest, ACrowdOfEquallyStrongCentroidsVotesOnlyWithinTheBound) {
+  // Equally strong centroids a charge-3 step apart: past 200 the threshold is their own
+  // intensity, and as none lies above it, the crowd (which a damaged file can make as large as
+  // it likes) casts no vote instead of pairing every member with every other.
+  struct Case {
+    int crowd;
+    bool votes;
+  };
+  for (const Case& c : std::vector<Case>{{150, true}, {201, true}, {202, false}, {3000, false}}) {
+    SCOPED_TRACE(c.crowd);
+    std::vector<SyntheticPeak> peaks;
+    for (int i = 0; i < c.crowd; ++i) peaks.push_back({500.0 + i * 0.334, 10.0});
+    const auto map = MapOf(peaks);
+    if (c.votes) {
+      EXPECT_EQ(std::max_element(map.begin(), map.end()) - map.begin(), 15);
+    } else {
+      EXPECT_EQ(map, std::vector<double>(PattersonChargeCalculator::ChargeMapLength, 0.0));
     }
   }
 }
