@@ -8,13 +8,12 @@ namespace VelmorPexton::Corvane::Mirevo::Readers {
 using Wrapper = ThreadSafeRawFileAccess::RawFileThreadAccessor::FilteredScanIteratorWrapper;
 
 Wrapper::FilteredScanIteratorWrapper(std::shared_ptr<RawFileThreadAccessor> owner,
-                                     std::shared_ptr<Data::Interfaces::IFilteredScanIterator> iterator,
-                                     std::shared_ptr<ThreadSafeRawFileAccess> lockObject)
-    : _owner(std::move(owner)), _iterator(std::move(iterator)), _lockObject(std::move(lockObject)) {}
+                                     std::shared_ptr<Data::Interfaces::IFilteredScanIterator> iterator)
+    : _owner(std::move(owner)), _iterator(std::move(iterator)) {}
 
 template <class F>
 decltype(auto) Wrapper::OnOwnersDevice(F&& call) {
-  std::lock_guard lock(_lockObject->_monitor);
+  std::lock_guard lock(_owner->_parent->_monitor);
   _owner->SetDevice();
   return call();
 }

@@ -16,8 +16,7 @@ class ThreadSafeRawFileAccess::RawFileThreadAccessor::FilteredScanIteratorWrappe
     : public Data::Interfaces::IFilteredScanIterator {
  public:
   FilteredScanIteratorWrapper(std::shared_ptr<RawFileThreadAccessor> owner,
-                              std::shared_ptr<Data::Interfaces::IFilteredScanIterator> iterator,
-                              std::shared_ptr<ThreadSafeRawFileAccess> lockObject);
+                              std::shared_ptr<Data::Interfaces::IFilteredScanIterator> iterator);
 
   std::string Filter() override;
   std::int32_t PreviousScan() override;
@@ -32,7 +31,6 @@ class ThreadSafeRawFileAccess::RawFileThreadAccessor::FilteredScanIteratorWrappe
 
   std::shared_ptr<RawFileThreadAccessor> _owner;
   std::shared_ptr<Data::Interfaces::IFilteredScanIterator> _iterator;
-  std::shared_ptr<ThreadSafeRawFileAccess> _lockObject;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Readers

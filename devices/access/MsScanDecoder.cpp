@@ -55,10 +55,11 @@ std::shared_ptr<StructWrappers::Packets::IMsPacket> MsScanDecoder::ReadMsPacket(
 
 std::vector<SegmentData> MsScanDecoder::GetSegmentPeaks(const Data::SharedArray<double>& calibrators,
                                                         std::int32_t& numSegments, std::int32_t& numAllPeaks,
-                                                        bool includeReferenceAndExceptionData) const {
+                                                        bool includeReferenceAndExceptionData,
+                                                        PacketFeatures features) const {
   numSegments = 0;
   numAllPeaks = 0;
-  const auto packet = ReadMsPacket(includeReferenceAndExceptionData, PacketFeatures::All, calibrators);
+  const auto packet = ReadMsPacket(includeReferenceAndExceptionData, features, calibrators);
   if (!packet) return {};
   std::vector<SegmentData> segments = packet->SegmentPeaks();
   numSegments = static_cast<std::int32_t>(std::min<std::size_t>(segments.size(), std::numeric_limits<std::int32_t>::max()));
@@ -77,13 +78,11 @@ std::shared_ptr<Data::Interfaces::ISimpleScanAccess> MsScanDecoder::DecodeSimpli
 
 std::shared_ptr<Data::Interfaces::ISimpleScanAccess> MsScanDecoder::DecodeSimplifiedScan(
     bool includeReferenceAndExceptionData, const Data::SharedArray<double>& calibrators) {
-  const auto packet = ReadMsPacket(includeReferenceAndExceptionData, PacketFeatures::Profile, calibrators);
-  if (!packet) return RawFileAccessBase::SegmentedDataToSimpleScan(0, {});
-  const auto segments = packet->SegmentPeaks();
-  std::int64_t peaks = 0;
-  for (const auto& segment : segments) peaks += static_cast<std::int64_t>(segment.DataPeaks().size());
-  return RawFileAccessBase::SegmentedDataToSimpleScan(
-      static_cast<std::int32_t>(std::min<std::int64_t>(peaks, std::numeric_limits<std::int32_t>::max())), segments);
+  std::int32_t numSegments = 0;
+  std::int32_t numAllPeaks = 0;
+  const auto segments = GetSegmentPeaks(calibrators, numSegments, numAllPeaks, includeReferenceAndExceptionData,
+                                        PacketFeatures::Profile);
+  return RawFileAccessBase::SegmentedDataToSimpleScan(numAllPeaks, segments);
 }
 
 std::shared_ptr<Data::Interfaces::IAdvancedPacketData> MsScanDecoder::DecodeAdvancedPacketData(
@@ -115,7 +114,8 @@ std::shared_ptr<Data::Business::SegmentedScan> MsScanDecoder::DecodeSegmentedSca
   try {
     std::int32_t numSegments = 0;
     std::int32_t numAllPeaks = 0;
-    const auto segments = GetSegmentPeaks(coefficients, numSegments, numAllPeaks, includeReferenceAndExceptionData);
+    const auto segments =
+        GetSegmentPeaks(coefficients, numSegments, numAllPeaks, includeReferenceAndExceptionData, PacketFeatures::All);
     return RawFileAccessBase::FormatSegmentedScan(_index->ScanNumber(), numSegments, numAllPeaks, segments);
   } catch (const std::exception&) {
     return std::make_shared<Data::Business::SegmentedScan>();

@@ -47,7 +47,8 @@ class MsScanDecoder : public Data::Interfaces::IMsScanDecoder {
   std::vector<StructWrappers::Packets::SegmentData> GetSegmentPeaks(const Data::SharedArray<double>& calibrators,
                                                                     std::int32_t& numSegments,
                                                                     std::int32_t& numAllPeaks,
-                                                                    bool includeReferenceAndExceptionData) const;
+                                                                    bool includeReferenceAndExceptionData,
+                                                                    StructWrappers::Packets::PacketFeatures features) const;
   std::int32_t LowPacketType() const { return _index->PacketType() & 0xFFFF; }
 
   std::shared_ptr<const Data::Interfaces::IMsScanIndexAccess> _index;

@@ -252,11 +252,9 @@ Ptr<DI::IScanFilter> Accessor::GetFilterFromString(const std::string& filter, st
 }
 
 Ptr<DI::IFilteredScanIterator> Accessor::GetFilteredScanIterator(const Ptr<DI::IScanFilter>& filter) {
-  std::lock_guard lock(_parent->_monitor);
-  SetDevice();
   auto iterator = OnDevice([&] { return _rawFile->GetFilteredScanIterator(filter); });
   if (!iterator) return nullptr;
-  return std::make_shared<FilteredScanIteratorWrapper>(shared_from_this(), std::move(iterator), _parent);
+  return std::make_shared<FilteredScanIteratorWrapper>(shared_from_this(), std::move(iterator));
 }
 
 Data::LazySequence<std::int32_t> Accessor::GetFilteredScanEnumerator(const Ptr<DI::IScanFilter>& filter) {

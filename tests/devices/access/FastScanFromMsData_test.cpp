@@ -20,8 +20,8 @@
 #include "devices/access/FastScanFromMsData.h"
 #include "devices/access/NoDataScanFromRawData.h"
 #include "devices/loading/RawFileAccess.h"
-#include "devices/loading/RawFileLoaderHelper.h"
 #include "devices/ms/MassSpecDevice.h"
+#include "tests/devices/MsDeviceHelpers.h"
 #include "tests/support/ExampleRawFile.h"
 #include "tests/support/MsRawFileFixture.h"
 #include "tests/support/TempFile.h"
@@ -30,32 +30,11 @@ namespace VelmorPexton::Testing {
 namespace {
 
 using namespace Corvane::Mirevo;
-using Corvane::Data::Business::Device;
 using Readers::FastScanFromMsData;
 using Readers::NoDataScanFromRawData;
-using Readers::RawFileAccess;
-using Readers::RawFileLoaderHelper;
 namespace DB = Corvane::Data::Business;
 namespace DI = Corvane::Data::Interfaces;
 using Headers = std::vector<FastScanFromMsData::HeaderPtr>;
-
-std::shared_ptr<RawFileAccess> OpenMs(const TempFile& file) {
-  auto reader = RawFileAccess::Create(file.Path());
-  EXPECT_TRUE(reader->IsOpen());
-  reader->SelectInstrument(Device::MS, 1);
-  return reader;
-}
-
-std::shared_ptr<DataModel::MassSpecDevice> MsOf(const std::shared_ptr<RawFileAccess>& reader) {
-  const auto loader = reader->Loader();
-  std::shared_ptr<DataModel::IDevice> device;
-  RawFileLoaderHelper::GetVirtualControllerInfo(loader.get(), Device::MS, 1,
-                                                loader->RawFileInformation()->VirtualControllers(), loader->Devices(),
-                                                device);
-  auto ms = std::dynamic_pointer_cast<DataModel::MassSpecDevice>(device);
-  EXPECT_TRUE(ms) << loader->ErrorMessage();
-  return ms;
-}
 
 // The device's index records of scans first..last, as the generator's scan list holds them.
 Headers HeadersOf(DataModel::MassSpecDevice& ms, std::int32_t first, std::int32_t last) {

@@ -20,6 +20,7 @@
 #include "devices/loading/RawFileAccess.h"
 #include "scans/index/ScanIndex.h"
 #include "scans/packets/PacketDecoders.h"
+#include "tests/devices/MsDeviceHelpers.h"
 #include "tests/support/ByteBuilder.h"
 #include "tests/support/ExampleRawFile.h"
 #include "tests/support/MsRawFileFixture.h"
@@ -30,7 +31,6 @@ namespace VelmorPexton::Testing {
 namespace {
 
 using namespace Corvane::Mirevo;
-using Corvane::Data::Business::Device;
 using Readers::MirevoAdapter;
 using Readers::MsScanDecoder;
 using Readers::RawFileAccess;
@@ -38,13 +38,6 @@ namespace DB = Corvane::Data::Business;
 namespace DI = Corvane::Data::Interfaces;
 template <class T>
 using Shared = Corvane::Data::SharedArray<T>;
-
-std::shared_ptr<RawFileAccess> OpenMs(const TempFile& file) {
-  auto reader = RawFileAccess::Create(file.Path());
-  EXPECT_TRUE(reader->IsOpen());
-  reader->SelectInstrument(Device::MS, 1);
-  return reader;
-}
 
 template <class T>
 std::vector<T> Values(const Shared<T>& array) {

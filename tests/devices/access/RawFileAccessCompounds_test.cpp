@@ -9,6 +9,7 @@
 #include "data/core/BusinessExceptions.h"
 #include "devices/loading/RawFileAccess.h"
 #include "platform/Culture.h"
+#include "tests/devices/MsDeviceHelpers.h"
 #include "tests/support/MsRawFileFixture.h"
 #include "tests/support/TempFile.h"
 
@@ -16,17 +17,9 @@ namespace VelmorPexton::Testing {
 namespace {
 
 using namespace Corvane::Mirevo;
-using Corvane::Data::Business::Device;
 using Readers::RawFileAccess;
 namespace DB = Corvane::Data::Business;
 using Texts = std::vector<std::string>;
-
-std::shared_ptr<RawFileAccess> OpenMs(const TempFile& file) {
-  auto reader = RawFileAccess::Create(file.Path());
-  EXPECT_TRUE(reader->IsOpen());
-  reader->SelectInstrument(Device::MS, 1);
-  return reader;
-}
 
 StoredScanEventBuilder FullScan(const std::string& name) {
   auto e = StoredScanEventBuilder::AnyStates();

@@ -8,6 +8,7 @@
 #include "data/core/BusinessExceptions.h"
 #include "data/events/FilterPrecisionMode.h"
 #include "devices/loading/RawFileAccess.h"
+#include "tests/devices/MsDeviceHelpers.h"
 #include "tests/support/MsRawFileFixture.h"
 #include "tests/support/TempFile.h"
 
@@ -15,17 +16,9 @@ namespace VelmorPexton::Testing {
 namespace {
 
 using namespace Corvane::Mirevo;
-using Corvane::Data::Business::Device;
 using Corvane::Data::Interfaces::FilterPrecisionMode;
 using Readers::RawFileAccess;
 namespace DB = Corvane::Data::Business;
-
-std::shared_ptr<RawFileAccess> OpenMs(const TempFile& file) {
-  auto reader = RawFileAccess::Create(file.Path());
-  EXPECT_TRUE(reader->IsOpen());
-  reader->SelectInstrument(Device::MS, 1);
-  return reader;
-}
 
 StoredScanEventBuilder FullScan(double low, double high) {
   auto e = StoredScanEventBuilder::AnyStates();

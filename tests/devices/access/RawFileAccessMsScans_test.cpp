@@ -12,6 +12,7 @@
 #include "devices/loading/RawFileAccess.h"
 #include "devices/ms/MassSpecDevice.h"
 #include "scans/events/FilterScanEvent.h"
+#include "tests/devices/MsDeviceHelpers.h"
 #include "tests/support/LibraryFailure.h"
 #include "tests/support/MsRawFileFixture.h"
 #include "tests/support/TempFile.h"
@@ -31,13 +32,6 @@ std::string MessageOf(const std::function<void()>& call) {
     return e.what();
   }
   return "(no failure)";
-}
-
-std::shared_ptr<RawFileAccess> OpenMs(const TempFile& file) {
-  auto reader = RawFileAccess::Create(file.Path());
-  EXPECT_TRUE(reader->IsOpen());
-  reader->SelectInstrument(Device::MS, 1);
-  return reader;
 }
 
 // Centroids as the packet stores them: masses in double, intensities in single precision.

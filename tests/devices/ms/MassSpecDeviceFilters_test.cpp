@@ -12,12 +12,12 @@
 #include "data/events/ScanFilterHelper.h"
 #include "devices/adapters/WrappedScanFilter.h"
 #include "devices/loading/RawFileAccess.h"
-#include "devices/loading/RawFileLoaderHelper.h"
 #include "devices/ms/MassSpecDevice.h"
 #include "scans/events/FilterScanEvent.h"
 #include "scans/events/ScanEventsRunHeaderInfo.h"
 #include "scans/events/TrailerScanEvents.h"
 #include "scans/filters/FilterStringParser.h"
+#include "tests/devices/MsDeviceHelpers.h"
 #include "tests/support/MsRawFileFixture.h"
 #include "tests/support/TempFile.h"
 
@@ -25,10 +25,8 @@ namespace VelmorPexton::Testing {
 namespace {
 
 using namespace Corvane::Mirevo;
-using Corvane::Data::Business::Device;
 using Corvane::Data::Interfaces::FilterPrecisionMode;
 using Readers::RawFileAccess;
-using Readers::RawFileLoaderHelper;
 using StructWrappers::Scan::ScanEvent;
 using StructWrappers::Scan::TrailerScanEvents;
 
@@ -36,17 +34,6 @@ StoredScanEventBuilder Ms2Scan(double precursor, double low) {
   auto e = StoredScanEventBuilder::AnyStates();
   e.Byte(4, 1).Byte(5, 1).Byte(7, 0).Byte(6, 2).Byte(40, 4).Reaction(precursor, 2.0, 35.0, 1).MassRange(low, 520);
   return e;
-}
-
-std::shared_ptr<DataModel::MassSpecDevice> MsOf(const std::shared_ptr<RawFileAccess>& reader) {
-  const auto loader = reader->Loader();
-  std::shared_ptr<DataModel::IDevice> device;
-  RawFileLoaderHelper::GetVirtualControllerInfo(loader.get(), Device::MS, 1,
-                                                loader->RawFileInformation()->VirtualControllers(), loader->Devices(),
-                                                device);
-  auto ms = std::dynamic_pointer_cast<DataModel::MassSpecDevice>(device);
-  EXPECT_TRUE(ms) << loader->ErrorMessage();
-  return ms;
 }
 
 // A trailer table whose position `damaged` names unique event `unique`, whether or not that
