@@ -53,24 +53,8 @@ bool Increment(std::string& digits) {
   return true;
 }
 
-// Digits and decimal exponent of |value| in exponent form: "d.ddd" → "dddd" and e.
-struct Scientific {
-  std::string digits;
-  int exponent = 0;
-};
-
-Scientific Split(const char* begin, const char* end) {
-  Scientific out;
-  const char* e = begin;
-  while (e != end && *e != 'e') ++e;
-  for (const char* p = begin; p != e; ++p) {
-    if (*p != '.') out.digits.push_back(*p);
-  }
-  if (e != end) std::from_chars(e + (e[1] == '+' ? 2 : 1), end, out.exponent);
-  return out;
-}
-
-// The same, with the digits written into `out` instead of a new string.
+// Digits and decimal exponent of |value| in exponent form: "d.ddd" → "dddd" and e, the
+// digits written into `out`.
 struct ScientificView {
   std::string_view digits;
   int exponent = 0;
@@ -244,8 +228,9 @@ std::string Shortest(double value) {
   std::array<char, 64> buffer;
   const auto result =
       std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value), std::chars_format::scientific);
-  const Scientific s = Split(buffer.data(), result.ptr);
-  const auto& d = s.digits;
+  std::array<char, 64> digits;
+  const ScientificView s = SplitInto(buffer.data(), result.ptr, digits);
+  const std::string_view d = s.digits;
   const int e = s.exponent;
   if (e <= -5 || e >= 15) {
     out.push_back(d[0]);

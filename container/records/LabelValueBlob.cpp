@@ -41,9 +41,14 @@ decltype(auto) Load(const std::uint8_t* at, Emit& emit) {
   return emit(std::in_place_type<V>, FileIoStructs::LittleEndian::Load<V>(at));
 }
 
-std::string CharText(const std::uint8_t* at, std::size_t size) {
+// Bytes before the first NUL of a fixed-width text of `size` bytes.
+std::size_t CharUnits(const std::uint8_t* at, std::size_t size) {
   const auto* nul = static_cast<const std::uint8_t*>(std::memchr(at, 0, size));
-  std::string text(reinterpret_cast<const char*>(at), nul != nullptr ? static_cast<std::size_t>(nul - at) : size);
+  return nul != nullptr ? static_cast<std::size_t>(nul - at) : size;
+}
+
+std::string CharText(const std::uint8_t* at, std::size_t size) {
+  std::string text(reinterpret_cast<const char*>(at), CharUnits(at, size));
   for (char& c : text) {
     if (static_cast<unsigned char>(c) > 127) c = '?';
   }
@@ -122,14 +127,8 @@ std::optional<InPlaceMask> MaskOf(const std::uint8_t* record, const DataDescript
   const auto& item = descriptors[0];
   const std::uint8_t* at = record + descriptors.FieldOffset()[0];
   const bool wide = item.DataType() == DataTypes::WideCharString;
-  std::size_t units = 0;
-  if (wide) {
-    units = WideUnits(at, static_cast<std::size_t>(item.LengthOrPrecision()));
-  } else {
-    const auto size = static_cast<std::size_t>(item.ItemSize());
-    const auto* nul = static_cast<const std::uint8_t*>(std::memchr(at, 0, size));
-    units = nul != nullptr ? static_cast<std::size_t>(nul - at) : size;
-  }
+  const std::size_t units = wide ? WideUnits(at, static_cast<std::size_t>(item.LengthOrPrecision()))
+                                 : CharUnits(at, static_cast<std::size_t>(item.ItemSize()));
   if (units < descriptors.size() - 1) return std::nullopt;
   return InPlaceMask{at, wide};
 }

@@ -91,6 +91,14 @@ GenericRecordBuilder& GenericRecordBuilder::Wide(std::size_t item, std::string_v
   return Raw(item, ByteBuilder().Units(units).Take());
 }
 
+std::shared_ptr<Corvane::Mirevo::DataModel::DataDescriptors> LoadedHeader(const GenericHeaderBuilder& header) {
+  const auto bytes = header.Build().Take();
+  const Corvane::Mirevo::Readers::MemoryArrayReader reader(bytes);
+  auto descriptors = std::make_shared<Corvane::Mirevo::DataModel::DataDescriptors>();
+  descriptors->Load(reader, 0, 66);
+  return descriptors;
+}
+
 ByteBuilder BuildStatusLog(const GenericHeaderBuilder& header,
                            const std::vector<std::pair<float, std::vector<std::uint8_t>>>& records) {
   ByteBuilder b = header.Build();

@@ -2,12 +2,14 @@
 // Fixture builders for self-describing headers and their records (status log, trailer extra,
 // tune data) and for error logs, with knobs for damaged data.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "container/io/MemoryArrayReader.h"
+#include "container/records/DataDescriptors.h"
 #include "tests/support/ByteBuilder.h"
 
 namespace VelmorPexton::Testing {
@@ -77,6 +79,9 @@ class GenericRecordBuilder {
   std::vector<GenericHeaderBuilder::Item> items_;
   std::vector<std::uint8_t> bytes_;
 };
+
+// The header `header` builds, loaded as a reader loads it.
+std::shared_ptr<Corvane::Mirevo::DataModel::DataDescriptors> LoadedHeader(const GenericHeaderBuilder& header);
 
 // A status log: header, then per record a binary32 time and the record's bytes.
 ByteBuilder BuildStatusLog(const GenericHeaderBuilder& header,

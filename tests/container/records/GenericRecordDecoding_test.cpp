@@ -31,16 +31,8 @@ using DataModel::LogDecoder;
 using FileIoStructs::DataTypes;
 using VelmorPexton::Corvane::Data::DynamicValue;
 
-std::shared_ptr<DataDescriptors> Header(const GenericHeaderBuilder& b) {
-  const auto bytes = b.Build().Take();
-  const Readers::MemoryArrayReader reader(bytes);
-  auto header = std::make_shared<DataDescriptors>();
-  header->Load(reader, 0, 66);
-  return header;
-}
-
 LogDecoder Decoder(const GenericHeaderBuilder& b, std::vector<std::uint8_t> records, std::int64_t initialOffset = 0) {
-  return LogDecoder(std::make_shared<Readers::MemoryArrayReader>(std::move(records), initialOffset), Header(b));
+  return LogDecoder(std::make_shared<Readers::MemoryArrayReader>(std::move(records), initialOffset), LoadedHeader(b));
 }
 
 std::vector<std::string> Texts(const std::vector<LabelValuePair>& pairs) {
@@ -500,7 +492,7 @@ TEST(GenericRecord, DecodingNeedsADecoderWithAHeaderOfItems) {
 TEST(GenericRecord, CachedBlobKeepsItsFirstDecodingButNotAFailure) {
   GenericHeaderBuilder b;
   b.Add(kLong, 0, "l");
-  const auto header = Header(b);
+  const auto header = LoadedHeader(b);
   const CachedLabelValueBlob blob(0);
   const LogDecoder tooShort(std::make_shared<Readers::MemoryArrayReader>(std::vector<std::uint8_t>{5, 0}), header);
   EXPECT_THROW(blob.ReadLabelValuePairs(&tooShort, false), VelmorPexton::Corvane::Data::Exception);

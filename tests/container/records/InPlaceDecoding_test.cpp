@@ -37,14 +37,6 @@ using DataModel::LogDecoder;
 using Facade::Interfaces::ILogDecoder;
 using VelmorPexton::Corvane::Data::DynamicValue;
 
-std::shared_ptr<DataDescriptors> Header(const GenericHeaderBuilder& b) {
-  const auto bytes = b.Build().Take();
-  const Readers::MemoryArrayReader reader(bytes);
-  auto header = std::make_shared<DataDescriptors>();
-  header->Load(reader, 0, 66);
-  return header;
-}
-
 // The same decoder without its bytes in place: every item goes through its own read.
 class ItemByItem : public ILogDecoder {
  public:
@@ -161,7 +153,7 @@ TEST(InPlaceDecoding, GivesWhatItemByItemReadsGive) {
       {"labels only", GenericHeaderBuilder().Add(kEmpty, 0, "a").Add(kEmpty, 0, "b")},
   };
   for (const auto& h : headers) {
-    const auto header = Header(h.header);
+    const auto header = LoadedHeader(h.header);
     const auto size = static_cast<std::size_t>(header->TotalDataSize());
     constexpr std::size_t kRecords = 40;
     for (const std::size_t cut : {std::size_t{0}, size / 2 + 1, size - 1 + (size == 0)}) {
@@ -196,7 +188,7 @@ TEST(InPlaceDecoding, MappedRecordsCutAtEveryByteGiveWhatItemReadsGive) {
   auto& manager = static_cast<Readers::MemoryMappedRawFileManager&>(*Readers::MemoryMappedRawFileManager::Instance());
   constexpr std::int64_t kFileOffset = 16;
   for (const auto& h : headers) {
-    const auto header = Header(h.header);
+    const auto header = LoadedHeader(h.header);
     const auto size = static_cast<std::size_t>(header->TotalDataSize());
     constexpr std::size_t kRecords = 3;
     const TempFile file(RandomRecords(static_cast<std::size_t>(kFileOffset) + size * kRecords, 11));
