@@ -8,6 +8,7 @@
 
 #include "tests/support/ByteBuilder.h"
 #include "tests/support/ExampleRawFile.h"
+#include "tests/support/FtProfileRawFile.h"
 #include "tests/support/CompoundFileBuilder.h"
 #include "tests/support/GenericRecordBuilder.h"
 #include "tests/support/MsRawFileFixture.h"
@@ -234,31 +235,6 @@ void MethodCompoundFiles() {
         CompoundFileBuilder().Stream("Varq Header", std::vector<std::uint8_t>(1356, 0)).Stream("A/B/C/s", {1}).Build());
 }
 
-// Three FT profile scans (packet type 21) calibrated as mass = 1e6 / f on the frequency grid
-// 1e4 - i, overlapping in part, each with centroids and a noise table: what the averager's
-// resampling, centroid and noise stages read.
-MsRawFileFixture FtProfileScans() {
-  MsRawFileFixture f = MsRawFileFixture::ThreeScans();
-  StoredScanEventBuilder event(66);
-  event.Calibrator(0).Calibrator(0).Calibrator(1e6).Calibrator(0);
-  f.segments = {{event}};
-  const struct {
-    std::uint32_t start;
-    std::vector<float> intensities;
-  } profiles[] = {{20, {1, 4, 10, 4, 1, 0, 2, 6, 2}}, {22, {2, 8, 20, 8, 2}}, {18, {3, 6, 3, 0, 5, 12, 5}}};
-  for (std::size_t i = 0; i < 3; ++i) {
-    auto& scan = f.scans[i];
-    scan.packetType = 21;
-    scan.lowMass = 90.0;
-    scan.highMass = 110.0;
-    scan.packet.Ranges = {{90, 110}};
-    scan.packet.Centroids = {{{1e6 / (1e4 - 22.0), 10.0f}}};
-    scan.packet.Profile = {{1e4, -1.0, 60, {{profiles[i].start, profiles[i].intensities}}}};
-    scan.packet.NoiseTriples = {100, 10, 1, 101, 30, 3};
-  }
-  return f;
-}
-
 // Whole files: the example acquisition (linear-trap profile and FT centroid scans), three FT
 // centroid scans and three FT profile scans, with the harness storing the checksum (flag 1);
 // the example also as written (a wrong checksum, which stops at the header).
@@ -273,7 +249,7 @@ void WholeFiles() {
   centroids.U8(1).Bytes(MsRawFileFixture::ThreeScans().Build());
   Write("whole_file", "ft-centroid-scans", centroids.Take());
   ByteBuilder profiles;
-  profiles.U8(1).Bytes(FtProfileScans().Build());
+  profiles.U8(1).Bytes(FtProfileRawFile().Build());
   Write("whole_file", "ft-profile-scans", profiles.Take());
 }
 

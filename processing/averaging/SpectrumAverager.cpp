@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 #include "base/Exceptions.h"
 #include "data/reader/IDetectorReaderBase.h"
@@ -26,19 +27,24 @@ namespace {
 
 // The averaged scan: one segment over the compressed profile, the centroids with their noise,
 // statistics summarising the profile, and the first scan's tolerance settings.
-std::shared_ptr<DB::Scan> BuildResult(const DB::Scan& firstScan, const ProfileData& profile,
+// The profile's arrays become the result's segment, moved rather than copied.
+std::shared_ptr<DB::Scan> BuildResult(const DB::Scan& firstScan, ProfileData profile,
                                       const std::vector<CentroidStreamPoint>& centroids,
                                       const NoiseInformation& noise,
                                       const std::shared_ptr<DB::MassToFrequencyConverter>& target) {
   const std::size_t n = std::min(profile.Masses.size(), profile.Intensities.size());
+  profile.Masses.resize(n);
+  profile.Intensities.resize(n);
+  double tic = 0.0;
+  for (const double intensity : profile.Intensities) tic += intensity;
+  const double lowMass = n > 0 ? profile.Masses.front() : 0.0;
+  const double highMass = n > 0 ? profile.Masses.back() : 0.0;
   auto segments = std::make_shared<DB::SegmentedScan>();
-  segments->SetPositions(Data::MakeSharedArray(std::vector<double>(profile.Masses.begin(),
-                                                                   profile.Masses.begin() + static_cast<std::ptrdiff_t>(n))));
-  segments->SetIntensities(Data::MakeSharedArray(
-      std::vector<double>(profile.Intensities.begin(), profile.Intensities.begin() + static_cast<std::ptrdiff_t>(n))));
+  segments->SetPositions(Data::MakeSharedArray(std::move(profile.Masses)));
+  segments->SetIntensities(Data::MakeSharedArray(std::move(profile.Intensities)));
   segments->SetFlags(Data::MakeZeroedArray<Data::PeakOptions>(n));
   segments->SetSegmentSizes(Data::MakeSharedArray<std::int32_t>({Data::SharedArrayCount(n)}));
-  DB::Range range = n > 0 ? DB::Range(profile.Masses.front(), profile.Masses[n - 1])
+  DB::Range range = n > 0 ? DB::Range(lowMass, highMass)
                           : (target->SegmentRange() ? DB::Range(*target->SegmentRange()) : DB::Range());
   segments->SetRanges(Data::MakeSharedArray<DB::Range>({range}));
 
@@ -69,8 +75,6 @@ std::shared_ptr<DB::Scan> BuildResult(const DB::Scan& firstScan, const ProfileDa
 
   auto stats = firstScan.ScanStatistics() ? std::make_shared<DB::ScanStatistics>(*firstScan.ScanStatistics())
                                           : std::make_shared<DB::ScanStatistics>();
-  double tic = 0.0;
-  for (std::size_t i = 0; i < n; ++i) tic += profile.Intensities[i];
   stats->SetTIC(tic);
   double baseMass = 0.0;
   double baseIntensity = 0.0;
@@ -84,8 +88,8 @@ std::shared_ptr<DB::Scan> BuildResult(const DB::Scan& firstScan, const ProfileDa
   stats->SetBasePeakIntensity(baseIntensity);
   stats->SetPacketCount(Data::SharedArrayCount(n));
   if (n > 0) {
-    stats->SetLowMass(profile.Masses.front());
-    stats->SetHighMass(profile.Masses[n - 1]);
+    stats->SetLowMass(lowMass);
+    stats->SetHighMass(highMass);
   }
 
   auto result = std::make_shared<DB::Scan>(target, noise.RawFileNoise);
@@ -191,7 +195,7 @@ std::shared_ptr<DB::Scan> SpectrumAverager::Average(const std::shared_ptr<DI::ID
     centroids = CentroidDetection::CentroidizeProfileSpectrum(profile);
     noise = noiseFor(centroids);
   }
-  auto result = BuildResult(*firstScan, profile, centroids, noise, target);
+  auto result = BuildResult(*firstScan, std::move(profile), centroids, noise, target);
   result->SetScansCombined(count);
   return result;
 }
@@ -231,7 +235,7 @@ std::shared_ptr<DB::Scan> SpectrumAverager::Combine(const DB::Scan& firstScan, c
   }
   ChargeAssignment::AssignCharges(profile, centroids, ftOptions_.MaxChargeDeterminations());
   profile = ProfileCompression::Compress(std::move(profile));
-  auto result = BuildResult(firstScan, profile, centroids, noise, target);
+  auto result = BuildResult(firstScan, std::move(profile), centroids, noise, target);
   result->SetScansCombined(CombinedCount(firstScan) + CombinedCount(secondScan));
   return result;
 }
