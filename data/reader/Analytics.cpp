@@ -223,7 +223,10 @@ std::optional<std::int32_t> DecodeSmallValue(GenericDataTypes type, const Dynami
 
 Analytics::Analytics(std::shared_ptr<Interfaces::IDetectorReaderPlus> file) : reader_(std::move(file)) {
   if (!reader_) throw ArgumentNullException("file");
-  rawData_ = std::dynamic_pointer_cast<Interfaces::IRawDataPlus>(reader_);
+  if (auto raw = std::dynamic_pointer_cast<Interfaces::IRawDataPlus>(reader_)) {
+    rawData_ = std::move(raw);
+    mode_ = SuppliedInterface::RawPlusMode;
+  }
   rawDataExtensions_ = std::dynamic_pointer_cast<Interfaces::IRawDataExtensions>(reader_);
 }
 
@@ -287,7 +290,7 @@ BandedData Analytics::GetBandedData(const std::vector<std::int32_t>* data, std::
 // Device and scans
 
 bool Analytics::EnsureMsDetector() {
-  if (rawData_) return Extensions::SelectMsData(*rawData_);
+  if (mode_ == SuppliedInterface::RawPlusMode) return Extensions::SelectMsData(*rawData_);
   const auto detector = reader_->ConfiguredDetector();
   return detector && detector->DeviceType() == Device::MS;
 }

@@ -44,6 +44,9 @@ class Analytics {
   // The trailer-extra label of a scan's own duration.
   static constexpr std::string_view ElapsedKey = "Elapsed Scan Time (sec):";
 
+  // Which reader interface the analytics were given.
+  enum class SuppliedInterface : std::int32_t { RawPlusMode = 0, DetectorPlusMode = 1 };
+
   // One text category of a small trend.
   class NameData {
    public:
@@ -131,11 +134,11 @@ class Analytics {
                                                                    std::int32_t& startRecord, bool withTimes);
   SmallTrend MakeSmallTrend(const HeaderItem& item, const std::vector<DynamicValue>& values, DataFilter dataMode) const;
 
-  // Set when the reader is a whole file, on which the MS device is selected before use.
   std::shared_ptr<Interfaces::IRawDataPlus> rawData_;
   std::string filter_;
   std::vector<std::string> compoundNames_;
   std::int32_t maxTextCategories_ = 10;
+  SuppliedInterface mode_ = SuppliedInterface::DetectorPlusMode;
   std::shared_ptr<Interfaces::IDetectorReaderPlus> reader_;
   std::shared_ptr<Interfaces::IRawDataExtensions> rawDataExtensions_;
 };
