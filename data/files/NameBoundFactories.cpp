@@ -146,17 +146,11 @@ std::string InstrumentMethodWriterExtensions::WriteSection(const std::shared_ptr
   if (deviceName.empty()) return "The device name cannot be null or empty.";
   try {
     auto& devices = writer->GetDevices();
-    std::shared_ptr<DI::IDeviceMethod> method;
-    for (const auto& [name, device] : devices) {
-      if (name == deviceName) {
-        method = device;
-        break;
-      }
-    }
+    const auto found =
+        std::find_if(devices.begin(), devices.end(), [&](const auto& entry) { return entry.first == deviceName; });
+    std::shared_ptr<DI::IDeviceMethod> method = found != devices.end() ? found->second : nullptr;
     if (!method) {
-      const bool present = std::any_of(devices.begin(), devices.end(),
-                                       [&](const auto& entry) { return entry.first == deviceName; });
-      if (present) throw InvalidOperationException();
+      if (found != devices.end()) throw InvalidOperationException();
       method = DeviceMethodFactory::CreateDeviceMethod();
       if (!method) throw InvalidOperationException();
       devices.emplace_back(deviceName, method);

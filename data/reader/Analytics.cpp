@@ -130,6 +130,16 @@ BandedData Histogram(const std::vector<double>& values, std::int32_t bands) {
   return result;
 }
 
+// A header slot left empty reads as an item of no type.
+std::shared_ptr<HeaderItem> HeaderItemAt(const std::vector<std::shared_ptr<HeaderItem>>& header,
+                                         std::int32_t indexOfKey) {
+  if (indexOfKey < 0 || static_cast<std::size_t>(indexOfKey) >= header.size()) {
+    throw ArgumentOutOfRangeException("indexOfKey");
+  }
+  const auto& item = header[static_cast<std::size_t>(indexOfKey)];
+  return item ? item : std::make_shared<HeaderItem>();
+}
+
 std::shared_ptr<ChromatogramSignal> SignalOf(std::vector<double> times, std::vector<double> values) {
   return ChromatogramSignal::FromTimeAndIntensity(MakeSharedArray(std::move(times)),
                                                   MakeSharedArray(std::move(values)));
@@ -379,21 +389,11 @@ BandedData Analytics::GetScanDurationBands(std::int32_t bands) {
 // Trends
 
 std::shared_ptr<HeaderItem> Analytics::TrailerItem(std::int32_t indexOfKey) {
-  const auto header = reader_->GetTrailerExtraHeaderInformation();
-  if (indexOfKey < 0 || static_cast<std::size_t>(indexOfKey) >= header.size()) {
-    throw ArgumentOutOfRangeException("indexOfKey");
-  }
-  const auto& item = header[static_cast<std::size_t>(indexOfKey)];
-  return item ? item : std::make_shared<HeaderItem>();
+  return HeaderItemAt(reader_->GetTrailerExtraHeaderInformation(), indexOfKey);
 }
 
 std::shared_ptr<HeaderItem> Analytics::StatusItem(std::int32_t indexOfKey) {
-  const auto header = reader_->GetStatusLogHeaderInformation();
-  if (indexOfKey < 0 || static_cast<std::size_t>(indexOfKey) >= header.size()) {
-    throw ArgumentOutOfRangeException("indexOfKey");
-  }
-  const auto& item = header[static_cast<std::size_t>(indexOfKey)];
-  return item ? item : std::make_shared<HeaderItem>();
+  return HeaderItemAt(reader_->GetStatusLogHeaderInformation(), indexOfKey);
 }
 
 std::int32_t Analytics::StatusRecordCount() {

@@ -1,6 +1,7 @@
 // The averaging wrappers of Extensions: each makes an averager through the name-bound creator
 // of the averaging subsystem and hands the call on.
 #include <any>
+#include <vector>
 
 #include "base/Exceptions.h"
 #include "data/files/FactoryNames.h"
@@ -20,6 +21,23 @@ using Interfaces::IDetectorReaderPlus;
 using Interfaces::IRangeAccess;
 using Interfaces::IScanAveragePlus;
 using Interfaces::IScanFilter;
+
+namespace {
+
+// The scans of every background range, range by range, in the order the ranges are given.
+template <class ScansOfRange>
+std::vector<std::int32_t> BackgroundScans(const std::vector<std::shared_ptr<IRangeAccess>>& ranges,
+                                          ScansOfRange scansOfRange) {
+  std::vector<std::int32_t> scans;
+  for (const auto& range : ranges) {
+    if (!range) throw ArgumentNullException("timeRange");
+    const auto found = scansOfRange(*range);
+    scans.insert(scans.end(), found.begin(), found.end());
+  }
+  return scans;
+}
+
+}  // namespace
 
 std::shared_ptr<IScanAveragePlus> Extensions::CreateScanAverager(std::shared_ptr<IDetectorReaderPlus> rawData,
                                                                  const FtAverageOptions* averageOptions) {
@@ -121,13 +139,10 @@ std::shared_ptr<Scan> Extensions::AverageAndSubtractScans(
   auto averager = CreateScanAverager(data, averageOptions);
   auto foreground = averager->AverageScansInTimeRange(foregroundTimeRange.Low(), foregroundTimeRange.High(), filter,
                                                       options);
-  std::vector<std::int32_t> backgroundScans;
-  for (const auto& range : *backgroundTimeRanges) {
-    if (!range) throw ArgumentNullException("timeRange");
-    const ScanRange scans = ScanRangeFromTimeRange(*data, *range);
-    const auto found = GetFilteredScansListByScanRange(*data, filter, scans.first, scans.second);
-    backgroundScans.insert(backgroundScans.end(), found.begin(), found.end());
-  }
+  const auto backgroundScans = BackgroundScans(*backgroundTimeRanges, [&](const IRangeAccess& range) {
+    const ScanRange scans = ScanRangeFromTimeRange(*data, range);
+    return GetFilteredScansListByScanRange(*data, filter, scans.first, scans.second);
+  });
   auto background = averager->AverageScans(backgroundScans, options, false);
   return averager->SubtractScans(foreground, background, nullptr);
 }
@@ -150,13 +165,9 @@ std::shared_ptr<Scan> Extensions::AverageAndSubtractScansForCompound(
   auto averager = CreateScanAverager(rawData, averageOptions);
   auto foreground =
       averager->AverageScans(GetCompoundScanListByTimeRange(*rawData, compound, foregroundTimeRange), options, true);
-  std::vector<std::int32_t> backgroundScans;
-  for (const auto& range : *backgroundTimeRanges) {
-    if (!range) throw ArgumentNullException("timeRange");
-    const ScanRange scans = ScanRangeFromTimeRange(*rawData, *range);
-    const auto found = GetCompoundScansListByScanRange(*rawData, compound, scans.first, scans.second);
-    backgroundScans.insert(backgroundScans.end(), found.begin(), found.end());
-  }
+  const auto backgroundScans = BackgroundScans(*backgroundTimeRanges, [&](const IRangeAccess& range) {
+    return GetCompoundScanListByTimeRange(*rawData, compound, range);
+  });
   auto background = averager->AverageScans(backgroundScans, options, true);
   // No foreground scan leaves nothing to mark; the subtraction then names the missing operand.
   if (foreground) foreground->SetAlwaysMergeSegments(true);
