@@ -155,13 +155,25 @@ std::string FilterStringFormatter::Format(const IMirevoScanEvent& s, std::int32_
   w.OnOff(V(s.Corona()), 0, 1, "corona");
   w.OnOff(V(s.PhotoIonization()), 0, 1, "pi");
 
+  // One list holds both voltages, source fragmentation's first. Per-range (SIM) source
+  // fragmentation owns what the compensation voltage's own values leave: reading the
+  // compensation voltage from the start would write the first range's voltage as its value.
   const auto& voltages = s.SourceFragmentations();
+  const auto ownCount = [](SFE::OnOffTypes state, SFE::VoltageTypes type) -> std::size_t {
+    if (state != SFE::OnOffTypes::On) return 0;
+    if (type == SFE::VoltageTypes::SingleValue) return 1;
+    if (type == SFE::VoltageTypes::Ramp) return 2;
+    return 0;
+  };
+  const bool sidPerRange = s.SourceFragmentation() == SFE::OnOffTypes::On &&
+                           s.SourceFragmentationType() == SFE::VoltageTypes::SIM;
+  const bool cvPerRange = s.CompensationVoltage() == SFE::OnOffTypes::On &&
+                          s.CompensationVoltageType() == SFE::VoltageTypes::SIM;
+  const std::size_t cvOwn = ownCount(s.CompensationVoltage(), s.CompensationVoltageType());
+  const std::size_t sidCount = sidPerRange ? voltages.size() - std::min(voltages.size(), cvOwn)
+                                           : ownCount(s.SourceFragmentation(), s.SourceFragmentationType());
   WriteVoltage(w, s.SourceFragmentation(), s.SourceFragmentationType(), voltages, 0, "sid");
-  std::size_t cvStart = 0;
-  if (s.SourceFragmentation() == SFE::OnOffTypes::On) {
-    if (s.SourceFragmentationType() == SFE::VoltageTypes::SingleValue) cvStart = 1;
-    if (s.SourceFragmentationType() == SFE::VoltageTypes::Ramp) cvStart = 2;
-  }
+  const std::size_t cvStart = sidCount;
   WriteVoltage(w, s.CompensationVoltage(), s.CompensationVoltageType(), voltages, cvStart, "cv");
 
   if (s.Detector() == SFE::DetectorType::IsValid) w.Token("det=" + w.Energy(s.DetectorValue()));
@@ -234,16 +246,16 @@ std::string FilterStringFormatter::Format(const IMirevoScanEvent& s, std::int32_
   if (const auto& ranges = s.MassRanges(); !ranges.empty()) {
     std::string separator = listSeparator.empty() ? std::string(",") : std::string(listSeparator);
     if (separator.back() != ' ') separator.push_back(' ');
-    const bool perRange = (s.SourceFragmentation() == SFE::OnOffTypes::On &&
-                           s.SourceFragmentationType() == SFE::VoltageTypes::SIM) ||
-                          (s.CompensationVoltage() == SFE::OnOffTypes::On &&
-                           s.CompensationVoltageType() == SFE::VoltageTypes::SIM);
+    // The range voltages are source fragmentation's when it is per range, else the compensation
+    // voltage's, which follow source fragmentation's own values.
+    const std::size_t rangeFirst = sidPerRange ? 0 : cvStart;
+    const std::size_t rangeEnd = sidPerRange ? sidCount : voltages.size();
     std::string text = "[";
     for (std::size_t i = 0; i < ranges.size(); ++i) {
       if (i > 0) text += separator;
       text += w.Mass(ranges[i].LowMass);
       if (ranges[i].HighMass != ranges[i].LowMass) text += "-" + w.Mass(ranges[i].HighMass);
-      if (perRange && i < voltages.size()) text += "@" + w.Energy(voltages[i]);
+      if ((sidPerRange || cvPerRange) && rangeFirst + i < rangeEnd) text += "@" + w.Energy(voltages[rangeFirst + i]);
     }
     text += "]";
     w.Token(text);

@@ -115,6 +115,11 @@ TEST(FilterStringParser, ReadsEachPartOfTheText) {
       {"cv SIM [300.0-310.0@-40.00, 400.0-410.0@-50]",
        "cv SIM ms [300.000000-310.000000@-40.000000, 400.000000-410.000000@-50.000000]"},
       {"sid SIM [300.0@10, 400.0]", "sid SIM ms [300.000000@10.000000, 400.000000]"},
+      // Range voltages with a compensation voltage of its own: each keeps its value.
+      {"SIM [3-10@-4443, 880, 400050] sid cv=2",
+       "sid cv=2.000000 SIM ms [3.000000-10.000000@-4443.000000, 880.000000, 400050.000000]"},
+      {"sid cv=1-3 [5.08, 8@0.5, 30]",
+       "sid cv=1.000000-3.000000 [5.080000@0.000000, 8.000000@0.500000, 30.000000]"},
       {"det=5.5", "det=5.500000"},
       {"!det", "!det"},
       {"t E a b f r v w u", "t E a b f r v w u"},
