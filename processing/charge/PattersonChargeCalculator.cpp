@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <deque>
 #include <vector>
 
 #include "processing/charge/PeakChargeCalculator.h"
@@ -86,9 +87,21 @@ std::vector<double> PattersonChargeCalculator::CalculatePattersonCharge(
     std::erase_if(voters, [&](std::size_t i) { return !(centroids[i].Intensity > threshold); });
   }
 
+  // Centroids of a real profile lie in position order; then, for one lower partner, the window
+  // around the pair's middle only moves up as the upper partner does, and its strongest peak is
+  // kept by a sliding maximum instead of a walk over every peak between the two (the walk made
+  // a crowd of 200 voters cost 200^3 steps per peak). Other orders keep the walk.
+  const bool ordered = std::all_of(voters.begin(), voters.end(),
+                                   [&](std::size_t i) { return std::isfinite(centroids[i].Position); }) &&
+                       std::is_sorted(voters.begin(), voters.end(), [&](std::size_t x, std::size_t y) {
+                         return centroids[x].Position < centroids[y].Position;
+                       });
   std::vector<double> map(MapLength, 0.0);
+  std::deque<std::size_t> strongest;  // window members (voter slots), intensities falling
   for (std::size_t a = 0; a < voters.size(); ++a) {
     const auto& low = centroids[voters[a]];
+    strongest.clear();
+    std::size_t nextMiddle = a + 1;
     for (std::size_t b = a + 1; b < voters.size(); ++b) {
       const auto& high = centroids[voters[b]];
       const double d = high.Position - low.Position;
@@ -101,12 +114,32 @@ std::vector<double> PattersonChargeCalculator::CalculatePattersonCharge(
       // then divides the vote instead of 5 % of the stronger partner. (Only voters can be that
       // peak: it must be uncharged and at least as strong as the threshold.)
       double u = 0.05 * std::max(low.Intensity, high.Intensity);
-      double floor = std::max(u, threshold);
-      for (std::size_t c = a + 1; c < b; ++c) {
-        const auto& middle = centroids[voters[c]];
-        if (!(middle.Intensity >= floor) || !(middle.Position >= low.Position + 0.25 * d)) continue;
-        if (middle.Position > low.Position + 0.75 * d) break;
-        floor = u = middle.Intensity;
+      const double floor = std::max(u, threshold);
+      const double windowLow = low.Position + 0.25 * d;
+      const double windowHigh = low.Position + 0.75 * d;
+      if (ordered) {
+        for (; nextMiddle < b && centroids[voters[nextMiddle]].Position <= windowHigh; ++nextMiddle) {
+          const double intensity = centroids[voters[nextMiddle]].Intensity;
+          while (!strongest.empty() && centroids[voters[strongest.back()]].Intensity <= intensity) {
+            strongest.pop_back();
+          }
+          strongest.push_back(nextMiddle);
+        }
+        while (!strongest.empty() && centroids[voters[strongest.front()]].Position < windowLow) {
+          strongest.pop_front();
+        }
+        if (!strongest.empty()) {
+          const double middle = centroids[voters[strongest.front()]].Intensity;
+          if (middle >= floor) u = middle;
+        }
+      } else {
+        double running = floor;
+        for (std::size_t c = a + 1; c < b; ++c) {
+          const auto& middle = centroids[voters[c]];
+          if (!(middle.Intensity >= running) || !(middle.Position >= windowLow)) continue;
+          if (middle.Position > windowHigh) break;
+          running = u = middle.Intensity;
+        }
       }
       // Partners without intensity carry no vote (and would divide by zero).
       if (!(u > 0.0)) continue;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -161,6 +163,36 @@ TEST(PattersonChargeCalculatorTest, ACrowdOfEquallyStrongCentroidsVotesOnlyWithi
     } else {
       EXPECT_EQ(map, std::vector<double>(PattersonChargeCalculator::ChargeMapLength, 0.0));
     }
+  }
+}
+
+TEST(PattersonChargeCalculatorTest, CentroidsOutOfPositionOrderVoteAsInOrder) {
+  // Centroids in position order find each pair's middle isotope by a sliding maximum; any other
+  // order walks the peaks between the pair. A centroid without a position pairs with nothing and
+  // is no middle isotope, but puts the list out of order: the two searches must vote the same,
+  // bit for bit, on crowds with repeated positions and intensities.
+  std::mt19937 random(20261227);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    std::uniform_int_distribution<int> count(3, 150);
+    std::uniform_int_distribution<int> step(0, 400);
+    std::uniform_int_distribution<int> height(1, 8);
+    std::vector<SyntheticPeak> peaks;
+    double position = 600.0;
+    for (int i = count(random); i > 0; --i) {
+      position += step(random) * 0.0025;  // steps of 0 repeat a position
+      peaks.push_back({position, 10.0 * height(random)});
+    }
+    const auto ordered = Centroids(peaks);
+    auto unordered = ordered;
+    unordered.insert(unordered.begin() + static_cast<std::ptrdiff_t>(unordered.size() / 2),
+                     Centroids({{std::nan(""), 80.0}})[0]);
+    const PattersonChargeCalculator calculator;
+    const auto expected = calculator.CalculatePattersonCharge(
+        unordered, 0, static_cast<std::int32_t>(unordered.size()) - 1, FineSpacing, Tolerance);
+    const auto map = calculator.CalculatePattersonCharge(ordered, 0, static_cast<std::int32_t>(ordered.size()) - 1,
+                                                         FineSpacing, Tolerance);
+    EXPECT_EQ(map, expected);
   }
 }
 
