@@ -123,6 +123,13 @@ TEST(FilterStringFormatter, FormattingRules) {
            .Byte(kCvType, 3).SourceFragmentation(35).SourceFragmentation(-40).SourceFragmentation(-50)
            .MassRange(300, 310).MassRange(400, 410),
        "sid=35.00 cv [300.0-310.0@-40.00, 400.0-410.0@-50.00]", 1},
+      // Lists shorter than the ranges: a range past the list's end writes no voltage.
+      {"per-range cv shorter than the ranges", AnyEvent().Byte(kSid, 0).Byte(kSidType, 1).Byte(kCv, 0)
+           .Byte(kCvType, 3).SourceFragmentation(35).SourceFragmentation(-40).MassRange(300, 310).MassRange(400, 410),
+       "sid=35.00 cv [300.0-310.0@-40.00, 400.0-410.0]", 1},
+      {"per-range source fragmentation with fewer values than a cv ramp", AnyEvent().Byte(kSid, 0).Byte(kSidType, 3)
+           .Byte(kCv, 0).Byte(kCvType, 2).SourceFragmentation(5).MassRange(300, 310).MassRange(400, 410),
+       "sid cv=5.00-5.00 [300.0-310.0, 400.0-410.0]", 1},
       {"activation ModeH and any", AnyEvent().Byte(kOrder, 3).Reaction(500, 1, 20, 19 << 1 | 1)
                                        .Reaction(600, 1, 0, 6 << 1),
        "ms3 500@modeH20 600", 0, 0},
