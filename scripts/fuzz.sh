@@ -3,10 +3,13 @@
 # write, with limits that catch exhaustion as well as crashes:  fuzz.sh [SECONDS] [TARGET...]
 # (30 seconds each by default, every target at once). Fails on any crash, leak, out-of-memory,
 # time-out or disagreement between readers; what a target found is kept in the build folder.
+# The mutations start from a fixed seed, so that two runs from a fresh build folder try the same
+# inputs as far as their time allows; VELMOR_FUZZ_SEED=0 draws a new seed each run, to look further.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VELMOR_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 seconds="${1:-30}"
+seed="${VELMOR_FUZZ_SEED:-1}"
 shift || true
 bash "$root/scripts/install-deps.sh" fuzz
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMOR_FUZZ=ON \
@@ -23,7 +26,7 @@ export VELMOR_FUZZ_TMP="$build/fuzz-tmp"
 pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$build/fuzz-corpus/$t"
-  "$build/fuzz/${t}_fuzz" "$build/fuzz-corpus/$t" "$build/fuzz-seeds/$t" -max_total_time="$seconds" \
+  "$build/fuzz/${t}_fuzz" "$build/fuzz-corpus/$t" "$build/fuzz-seeds/$t" -max_total_time="$seconds" -seed="$seed" \
     -rss_limit_mb=2048 -malloc_limit_mb=512 -timeout=10 -max_len=65536 -print_final_stats=1 \
     -artifact_prefix="$build/fuzz-findings/$t-" >"$build/fuzz-logs/$t.log" 2>&1 &
   pids+=($!)
