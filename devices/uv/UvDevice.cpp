@@ -32,7 +32,12 @@ std::int64_t UvDevice::Load(const std::shared_ptr<const Facade::Interfaces::IMem
                             std::int64_t offset, std::int32_t fileRevision) {
   if (!reader) throw Data::ArgumentNullException("reader");
   const auto header = GetRunHeader();
-  std::int64_t start = header->SpectrumPos() - reader->InitialOffset();
+  std::int64_t start = 0;
+  // The position is the file's to say: one that no view can hold is damage, not arithmetic.
+  if (__builtin_sub_overflow(header->SpectrumPos(), reader->InitialOffset(), &start)) {
+    throw Data::ArgumentOutOfRangeException(
+        "offset", fmt::format("The scan index position {} lies outside the file.", header->SpectrumPos()));
+  }
   if (header->NumSpectra() == 0 && header->SpectrumPos() == 0) start = OffsetOfTheEndOfDeviceCommonInfo();
   auto indices = std::make_shared<StructWrappers::Scan::UvScanIndices>(Manager(), header->NumSpectra());
   start += indices->Load(*reader, start, fileRevision);

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -657,6 +658,22 @@ void SetControllerOffset(std::vector<std::uint8_t>& bytes, const RawFileFixture:
                          std::int64_t offset) {
   const std::size_t entry = layout.preamble.info + 816 + 16 * device + 8;
   for (int i = 0; i < 8; ++i) bytes[entry + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(offset >> (8 * i));
+}
+
+TEST(RawFileOpenTest, UvIndexPositionOutsideTheFileFailsThatDevice) {
+  // Positions no view can hold, down to ones whose distance from the view overflows.
+  for (const std::int64_t position : {std::numeric_limits<std::int64_t>::min(), std::int64_t{-1},
+                                      std::numeric_limits<std::int64_t>::max()}) {
+    SCOPED_TRACE(position);
+    RawFileFixture f = FinishedFile();
+    f.devices[1].runHeader.spectPos = position;
+    const TempFile file(f.Build());
+    auto reader = RawFileAccess::Create(file.Path());
+    auto loader = reader->Loader();
+    EXPECT_EQ(Select(loader, Device::UV), nullptr);
+    EXPECT_TRUE(loader->HasError());
+    EXPECT_THROW(loader->Devices()[1]->FullDevice(), Corvane::Data::Exception);
+  }
 }
 
 TEST(RawFileOpenTest, DeviceOffsetOutsideTheFileFailsOnlyThatDevice) {
