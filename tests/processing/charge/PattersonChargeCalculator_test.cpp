@@ -171,28 +171,46 @@ TEST(PattersonChargeCalculatorTest, CentroidsOutOfPositionOrderVoteAsInOrder) {
   // order walks the peaks between the pair. A centroid without a position pairs with nothing and
   // is no middle isotope, but puts the list out of order: the two searches must vote the same,
   // bit for bit, on crowds with repeated positions and intensities.
+  struct Crowd {
+    std::string name;
+    double start;
+    double unit;  // positions step by 0 .. maxSteps units; steps of 0 repeat a position
+    int maxSteps;
+    std::vector<double> heights;
+  };
+  const std::vector<Crowd> crowds = {
+      {"a dense profile", 600.0, 0.0025, 400, {10, 20, 30, 40, 50, 60, 70, 80}},
+      // Exact steps put middles on the window's edges; a middle weaker than 5 % of the stronger
+      // partner does not count.
+      {"middles on the window edges, some too weak", 600.0, 1.0 / 64, 70, {1, 10, 40, 1000}},
+      // One isotope step is one unit in the last place: the window then reaches both partners'
+      // positions, and only peaks listed between the two may be the middle.
+      {"a window as wide as the pair", 4503599627370496.0, 1.0, 1, {10, 20, 30, 40, 50, 60, 70, 80}},
+  };
   std::mt19937 random(20261227);
-  for (int round = 0; round < 40; ++round) {
-    SCOPED_TRACE(round);
-    std::uniform_int_distribution<int> count(3, 150);
-    std::uniform_int_distribution<int> step(0, 400);
-    std::uniform_int_distribution<int> height(1, 8);
-    std::vector<SyntheticPeak> peaks;
-    double position = 600.0;
-    for (int i = count(random); i > 0; --i) {
-      position += step(random) * 0.0025;  // steps of 0 repeat a position
-      peaks.push_back({position, 10.0 * height(random)});
+  const PattersonChargeCalculator calculator;
+  for (const auto& crowd : crowds) {
+    for (int round = 0; round < 30; ++round) {
+      SCOPED_TRACE(crowd.name + ", round " + std::to_string(round));
+      std::uniform_int_distribution<int> count(3, 150);
+      std::uniform_int_distribution<int> step(0, crowd.maxSteps);
+      std::uniform_int_distribution<std::size_t> height(0, crowd.heights.size() - 1);
+      std::vector<SyntheticPeak> peaks;
+      double position = crowd.start;
+      for (int i = count(random); i > 0; --i) {
+        position += step(random) * crowd.unit;
+        peaks.push_back({position, crowd.heights[height(random)]});
+      }
+      const auto ordered = Centroids(peaks);
+      auto unordered = ordered;
+      unordered.insert(unordered.begin() + static_cast<std::ptrdiff_t>(unordered.size() / 2),
+                       Centroids({{std::nan(""), 80.0}})[0]);
+      const auto expected = calculator.CalculatePattersonCharge(
+          unordered, 0, static_cast<std::int32_t>(unordered.size()) - 1, FineSpacing, Tolerance);
+      const auto map = calculator.CalculatePattersonCharge(
+          ordered, 0, static_cast<std::int32_t>(ordered.size()) - 1, FineSpacing, Tolerance);
+      EXPECT_EQ(map, expected);
     }
-    const auto ordered = Centroids(peaks);
-    auto unordered = ordered;
-    unordered.insert(unordered.begin() + static_cast<std::ptrdiff_t>(unordered.size() / 2),
-                     Centroids({{std::nan(""), 80.0}})[0]);
-    const PattersonChargeCalculator calculator;
-    const auto expected = calculator.CalculatePattersonCharge(
-        unordered, 0, static_cast<std::int32_t>(unordered.size()) - 1, FineSpacing, Tolerance);
-    const auto map = calculator.CalculatePattersonCharge(ordered, 0, static_cast<std::int32_t>(ordered.size()) - 1,
-                                                         FineSpacing, Tolerance);
-    EXPECT_EQ(map, expected);
   }
 }
 
