@@ -661,11 +661,23 @@ void SetControllerOffset(std::vector<std::uint8_t>& bytes, const RawFileFixture:
 }
 
 TEST(RawFileOpenTest, UvIndexPositionOutsideTheFileFailsThatDevice) {
-  // Positions no view can hold, down to ones whose distance from the view overflows.
-  for (const std::int64_t position : {std::numeric_limits<std::int64_t>::min(), std::int64_t{-1},
-                                      std::numeric_limits<std::int64_t>::max()}) {
-    SCOPED_TRACE(position);
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  // Positions no view can hold, down to ones whose distance from the view overflows. An empty
+  // index reads nothing at its position, which must still lie where the device can count back
+  // to its common part from: `fromView` places it exactly INT64_MIN from the view's start.
+  struct Case {
+    std::int32_t lastSpectrum;
+    std::int64_t position;
+    bool fromView;
+  } const cases[] = {{2, kMin, false}, {2, -1, false}, {2, kMax, false}, {0, kMin, true}};
+  for (const auto& c : cases) {
     RawFileFixture f = FinishedFile();
+    RawFileFixture::Layout layout;
+    f.Build(&layout);
+    const std::int64_t position = c.position + (c.fromView ? static_cast<std::int64_t>(layout.devices[1]) : 0);
+    SCOPED_TRACE(testing::Message() << position << ", last scan " << c.lastSpectrum);
+    f.devices[1].runHeader.lastSpectrum = c.lastSpectrum;
     f.devices[1].runHeader.spectPos = position;
     const TempFile file(f.Build());
     auto reader = RawFileAccess::Create(file.Path());
