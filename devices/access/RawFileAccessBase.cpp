@@ -623,14 +623,19 @@ std::vector<std::shared_ptr<DI::IScanEvent>> RawFileAccessBase::GetScanEvents(st
       Manager, _rawFileLoader ? _rawFileLoader->Id() : Platform::Guid(), ms);
   if (!header) throw DB::NoSelectedMsDeviceException("GetScanEvents");
   if (header->LastSpectrum() <= 0) return {};
-  if (!FixScanLimits(header->FirstSpectrum(), header->LastSpectrum(), first, last)) {
+  // Limits of -1 are the run header's own, taken unchecked: a damaged pair may form no range,
+  // or one wider than any count of scans.
+  const std::int64_t count = FixScanLimits(header->FirstSpectrum(), header->LastSpectrum(), first, last)
+                                 ? static_cast<std::int64_t>(last) - first + 1
+                                 : -1;
+  if (count < 0 || count > std::numeric_limits<std::int32_t>::max()) {
     throw Data::ArgumentOutOfRangeException("firstScanNumber", "First scan must not be above Last scan");
   }
-  std::vector<std::shared_ptr<DI::IScanEvent>> result(static_cast<std::size_t>(last - first + 1));
+  std::vector<std::shared_ptr<DI::IScanEvent>> result(static_cast<std::size_t>(count));
   // Each task fills its own slots; the first failure reaches the caller when all have ended.
-  tbb::parallel_for(tbb::blocked_range<std::int32_t>(first, last + 1), [&](const tbb::blocked_range<std::int32_t>& r) {
-    for (std::int32_t s = r.begin(); s != r.end(); ++s) {
-      result[static_cast<std::size_t>(s - first)] = GetScanEventForScanNumber(s);
+  tbb::parallel_for(tbb::blocked_range<std::int64_t>(0, count), [&](const tbb::blocked_range<std::int64_t>& r) {
+    for (std::int64_t i = r.begin(); i != r.end(); ++i) {
+      result[static_cast<std::size_t>(i)] = GetScanEventForScanNumber(static_cast<std::int32_t>(first + i));
     }
   });
   return result;

@@ -674,11 +674,17 @@ std::shared_ptr<const IMemoryReader> MassSpecDevice::CreateRentableSubRangeReade
   std::int64_t lastStart = last.DataOffset();
   const std::int64_t lastSize = CalculateScanSize(last, LowWord(last.PacketType()), *packetViewer_, dataDomain_,
                                                   last.ScanByteLength(), lastStart);
-  // The reads take a 32-bit length: a range that does not fit one is refused, not wrapped.
-  const std::int64_t length = lastStart - start + lastSize;
-  if (length < 0 || length > std::numeric_limits<std::int32_t>::max()) {
+  // The reads take a 32-bit length: a range that does not fit one is refused, not wrapped. The
+  // positions are the scan index's own, unread yet, so even their distance may not exist.
+  std::int64_t end = 0;
+  std::int64_t length = 0;
+  const bool noEnd = __builtin_add_overflow(lastStart, lastSize, &end);
+  if (noEnd || __builtin_sub_overflow(end, start, &length) || length < 0 ||
+      length > std::numeric_limits<std::int32_t>::max()) {
     throw Data::ArgumentOutOfRangeException(
-        "last", fmt::format("The packets from {0} to {1} do not form a readable range.", start, lastStart + lastSize));
+        "last", noEnd ? fmt::format("The packets from {0} to {1} + {2} do not form a readable range.", start,
+                                    lastStart, lastSize)
+                      : fmt::format("The packets from {0} to {1} do not form a readable range.", start, end));
   }
   auto bytes = pool ? packetViewer_->RentBytes(start, static_cast<std::int32_t>(length), *pool)
                     : packetViewer_->ReadBytes(start, static_cast<std::int32_t>(length));

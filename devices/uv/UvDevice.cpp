@@ -41,11 +41,18 @@ std::int64_t UvDevice::Load(const std::shared_ptr<const Facade::Interfaces::IMem
   if (header->NumSpectra() == 0 && header->SpectrumPos() == 0) start = OffsetOfTheEndOfDeviceCommonInfo();
   auto indices = std::make_shared<StructWrappers::Scan::UvScanIndices>(Manager(), header->NumSpectra());
   start += indices->Load(*reader, start, fileRevision);
+  // An empty index reads nothing, so nothing has checked its position: the distance back to
+  // `offset` may not exist either.
+  std::int64_t consumed = 0;
+  if (__builtin_sub_overflow(start, offset, &consumed)) {
+    throw Data::ArgumentOutOfRangeException(
+        "offset", fmt::format("The scan index position {} lies outside the file.", header->SpectrumPos()));
+  }
   if (scanIndices_) scanIndices_->Dispose();
   scanIndices_ = std::move(indices);
   if (header->NumSpectra() > 0) FixUpAbsorbanceUnit();
   SetOffsetOfEndOfDevice(start + reader->InitialOffset());
-  return start - offset;
+  return consumed;
 }
 
 std::shared_ptr<StructWrappers::Scan::UvScanIndex> UvDevice::GetUvIndex(std::int32_t scanNumber) const {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -356,6 +357,24 @@ TEST(RawFileAccessMsScansTest, ScanEventErrorsAndTheirTexts) {
   }
   EXPECT_THROW(reader->GetScanEvents(3, 2), Corvane::Data::ArgumentOutOfRangeException);
   EXPECT_LIBRARY_THROW(reader->GetScanType(5));
+}
+
+TEST(RawFileAccessMsScansTest, ScanEventsOverADamagedRunHeaderRangeAreARangeError) {
+  // Limits of -1 stand for the run header's range, which a damaged header may not make one
+  // of: backwards, or wider than any count of scans.
+  struct Case {
+    std::int32_t first, last;
+  } const cases[] = {{std::numeric_limits<std::int32_t>::min(), 2}, {5, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.first << ".." << c.last);
+    MsRawFileFixture f = MsRawFileFixture::ThreeScans();
+    f.firstSpectrum = c.first;
+    f.lastSpectrum = c.last;
+    const TempFile file(f.Build());
+    auto reader = OpenMs(file);
+    EXPECT_EQ(MessageOf([&] { reader->GetScanEvents(-1, -1); }), "First scan must not be above Last scan");
+    EXPECT_THROW(reader->GetScanEvents(-1, -1), Corvane::Data::ArgumentOutOfRangeException);
+  }
 }
 
 std::uint8_t DependentDataOf(const std::shared_ptr<Corvane::Data::Interfaces::IScanEvent>& event) {

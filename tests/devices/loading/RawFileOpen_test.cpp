@@ -496,6 +496,34 @@ TEST(RawFileOpenTest, MsPerScanFailuresNameTheScan) {
   }
 }
 
+TEST(RawFileOpenTest, MsPacketRangeWhoseEndsLieTooFarApartIsARangeError) {
+  // Mass-spectrometry data: the packet sizes come from the index, so nothing is read before the
+  // range is measured.
+  RawFileFixture f = FinishedFile();
+  f.devices[0].runHeader.dataDomain = 1;
+  const TempFile file(f.Build());
+  auto reader = RawFileAccess::Create(file.Path());
+  const auto ms = MsOf(reader->Loader());
+  ASSERT_TRUE(ms);
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  // Index entries whose packet positions are extremes: the range between them, or the end of
+  // the last packet, exists in no 64-bit position.
+  struct Case {
+    std::int64_t first, last;  // DataOffset of scans 1 and 3
+  } const cases[] = {{kMin, 100}, {1000, kMin}, {0, kMax}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.first << ".." << c.last);
+    auto first = ms->GetMsScanIndex(1)->ScanIndexStructInfo();
+    auto last = ms->GetMsScanIndex(3)->ScanIndexStructInfo();
+    first.DataOffset = c.first;
+    last.DataOffset = c.last;
+    EXPECT_THROW(ms->CreateRentableSubRangeReader(DataModel::MassSpecDevice::ScanIndex(first),
+                                                  DataModel::MassSpecDevice::ScanIndex(last), nullptr),
+                 Corvane::Data::ArgumentOutOfRangeException);
+  }
+}
+
 TEST(RawFileOpenTest, MsPacketTypesWithoutADecoder) {
   using Corvane::Mirevo::StructWrappers::Packets::PacketFeatures;
   struct Case {
@@ -661,11 +689,23 @@ void SetControllerOffset(std::vector<std::uint8_t>& bytes, const RawFileFixture:
 }
 
 TEST(RawFileOpenTest, UvIndexPositionOutsideTheFileFailsThatDevice) {
-  // Positions no view can hold, down to ones whose distance from the view overflows.
-  for (const std::int64_t position : {std::numeric_limits<std::int64_t>::min(), std::int64_t{-1},
-                                      std::numeric_limits<std::int64_t>::max()}) {
-    SCOPED_TRACE(position);
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  // Positions no view can hold, down to ones whose distance from the view overflows. An empty
+  // index reads nothing at its position, which must still lie where the device can count back
+  // to its common part from: `fromView` places it exactly INT64_MIN from the view's start.
+  struct Case {
+    std::int32_t lastSpectrum;
+    std::int64_t position;
+    bool fromView;
+  } const cases[] = {{2, kMin, false}, {2, -1, false}, {2, kMax, false}, {0, kMin, true}};
+  for (const auto& c : cases) {
     RawFileFixture f = FinishedFile();
+    RawFileFixture::Layout layout;
+    f.Build(&layout);
+    const std::int64_t position = c.position + (c.fromView ? static_cast<std::int64_t>(layout.devices[1]) : 0);
+    SCOPED_TRACE(testing::Message() << position << ", last scan " << c.lastSpectrum);
+    f.devices[1].runHeader.lastSpectrum = c.lastSpectrum;
     f.devices[1].runHeader.spectPos = position;
     const TempFile file(f.Build());
     auto reader = RawFileAccess::Create(file.Path());
