@@ -11,7 +11,7 @@ namespace VelmorPexton::Corvane::Mirevo::DataModel {
 using FileIoStructs::DataTypes;
 
 DataDescriptor::DataDescriptor(std::string label, DataTypes dataType, std::uint32_t stringLengthOrPrecision)
-    : stringLengthOrPrecision_(stringLengthOrPrecision), label_(std::move(label)) {
+    : stringLengthOrPrecision_(stringLengthOrPrecision), label_(std::make_shared<const std::string>(std::move(label))) {
   Derive(static_cast<std::int32_t>(dataType));
 }
 
@@ -23,7 +23,7 @@ std::int64_t DataDescriptor::Load(const Facade::Interfaces::IMemoryReader& reade
   std::int64_t labelBytes = 0;
   std::string label = reader.ReadString(offset + 8, labelBytes);
   stringLengthOrPrecision_ = lengthOrPrecision;
-  label_ = std::move(label);
+  label_ = std::make_shared<const std::string>(std::move(label));
   Derive(type);
   return 8 + labelBytes;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // One typed, labelled item of a self-describing header (status log, trailer extra, tune data).
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "container/records/DataTypes.h"
@@ -31,7 +32,13 @@ class DataDescriptor : public Facade::Interfaces::IRawObjectBase {
   bool IsScientificNotation() const noexcept { return isScientificNotation_; }
   // Bytes the item occupies in a record.
   std::int32_t ItemSize() const noexcept { return itemSize_; }
-  const std::string& Label() const noexcept { return label_; }
+  const std::string& Label() const noexcept {
+    static const std::string none;
+    return label_ ? *label_ : none;
+  }
+  // The label itself, which every decoded pair of this item shares: a log of many records
+  // holds its labels once, however long the file makes them.
+  const std::shared_ptr<const std::string>& SharedLabel() const noexcept { return label_; }
   // Decimal places of a number item, width in units of a text item, else 0.
   std::int32_t LengthOrPrecision() const noexcept { return lengthOrPrecision_; }
 
@@ -42,7 +49,7 @@ class DataDescriptor : public Facade::Interfaces::IRawObjectBase {
   std::uint32_t stringLengthOrPrecision_ = 0;
   bool isScientificNotation_ = false;
   std::int32_t itemSize_ = 0;
-  std::string label_;
+  std::shared_ptr<const std::string> label_ = std::make_shared<const std::string>();
   std::int32_t lengthOrPrecision_ = 0;
 };
 

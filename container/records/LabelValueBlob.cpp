@@ -139,7 +139,7 @@ bool IsPresent(const std::optional<InPlaceMask>& mask, const DataDescriptors& de
 
 LabelValuePair InPlacePair(const std::uint8_t* record, const DataDescriptors& descriptors, std::size_t i) {
   const auto& descriptor = descriptors[i];
-  return {descriptor.Label(),
+  return {descriptor.SharedLabel(),
           GenericValue(descriptor, InPlaceValue(record + descriptors.FieldOffset()[i], descriptor, true))};
 }
 
@@ -223,7 +223,7 @@ std::vector<LabelValuePair> LabelValueBlob::DecodePairs(const ILogDecoder* decod
   for (std::size_t i = 0; i < n; ++i) {
     if (!IsPresent(mask, descriptors, i)) continue;
     std::int64_t position = viewOffset_ + descriptors.FieldOffset()[i];
-    pairs.emplace_back(descriptors[i].Label(), GenericValue(descriptors[i], source->DecipherValue(position, descriptors[i])));
+    pairs.emplace_back(descriptors[i].SharedLabel(), GenericValue(descriptors[i], source->DecipherValue(position, descriptors[i])));
   }
   return pairs;
 }
@@ -257,7 +257,7 @@ std::optional<LabelValuePair> LabelValueBlob::PairAt(const ILogDecoder& decoder,
   for (std::size_t i = 0; i < n; ++i) {
     if (!IsPresent(mask, descriptors, i) || seen++ != index) continue;
     std::int64_t position = viewOffset_ + descriptors.FieldOffset()[i];
-    return LabelValuePair(descriptors[i].Label(),
+    return LabelValuePair(descriptors[i].SharedLabel(),
                           GenericValue(descriptors[i], decoder.DecipherValue(position, descriptors[i])));
   }
   return std::nullopt;
