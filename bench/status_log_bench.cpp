@@ -192,7 +192,7 @@ StatusLogEntry DecodePairs(const Log& log, std::int32_t record, double time) {
       case kTrueFalse: value = std::string(*at ? "True" : "False"); at += 1; break;
       default: value = std::string(*at ? "On" : "Off"); at += 1; break;
     }
-    entry.ValuePairs.emplace_back(d.Label(), GenericValue(d, std::move(value)));
+    entry.ValuePairs.emplace_back(d.SharedLabel(), GenericValue(d, std::move(value)));
   }
   return entry;
 }

@@ -37,7 +37,8 @@ class DataDescriptor : public Facade::Interfaces::IRawObjectBase {
     return label_ ? *label_ : none;
   }
   // The label itself, which every decoded pair of this item shares: a log of many records
-  // holds its labels once, however long the file makes them.
+  // holds its labels once, however long the file makes them. Null (read as the empty label)
+  // for an item never built or loaded, or moved from.
   const std::shared_ptr<const std::string>& SharedLabel() const noexcept { return label_; }
   // Decimal places of a number item, width in units of a text item, else 0.
   std::int32_t LengthOrPrecision() const noexcept { return lengthOrPrecision_; }
@@ -49,7 +50,7 @@ class DataDescriptor : public Facade::Interfaces::IRawObjectBase {
   std::uint32_t stringLengthOrPrecision_ = 0;
   bool isScientificNotation_ = false;
   std::int32_t itemSize_ = 0;
-  std::shared_ptr<const std::string> label_ = std::make_shared<const std::string>();
+  std::shared_ptr<const std::string> label_;
   std::int32_t lengthOrPrecision_ = 0;
 };
 

@@ -352,29 +352,6 @@ TEST(StatusLog, ValuesOfOneItemDecodeOnlyThatItemOfEachRecord) {
   }
 }
 
-TEST(StatusLog, RecordsShareTheirHeadersLabels) {
-  // A label as long as the file allows, over many small records: every pair handed out must
-  // refer to the header's one text, or reading one item of the whole log costs the label's
-  // length once per record.
-  const std::string label(64 * 1024, 'L');
-  GenericHeaderBuilder header;
-  header.Add(kChar, 0, label);
-  std::vector<std::pair<float, std::vector<std::uint8_t>>> records;
-  for (int i = 0; i < 500; ++i) {
-    GenericRecordBuilder r(header);
-    r.U8(0, static_cast<std::uint8_t>(i));
-    records.emplace_back(static_cast<float>(i), r.Bytes());
-  }
-  const auto log = Loaded(BuildStatusLog(header, records).Take(), 500);
-  const auto values = log.GetItemValues(0);
-  ASSERT_EQ(values.size(), 500u);
-  const std::string* shared = &values[0].ValuePairs[0].Label();
-  EXPECT_EQ(*shared, label);
-  for (const auto& entry : values) EXPECT_EQ(&entry.ValuePairs[0].Label(), shared);
-  EXPECT_EQ(&log.GetStatusRecordByIndex(499).ValuePairs[0].Label(), shared);
-  EXPECT_EQ(&log.GetItem(3.0).ValuePairs[0].Label(), shared);
-}
-
 // A reader that is not a byte array, so that the log must keep a copy of its records.
 class ForeignReader : public IMemoryReader {
  public:

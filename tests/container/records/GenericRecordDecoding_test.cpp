@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "container/records/DataDescriptors.h"
@@ -393,6 +394,18 @@ TEST(GenericRecord, EmptyValuesAndPairs) {
   EXPECT_EQ(LabelValuePair("Temp", GenericValue(DataDescriptor("Temp", DataTypes::Double, 1), 40.0)).ToString(),
             "Temp: 40.0");
   EXPECT_EQ(LabelValuePair().Value().ToString(), "");
+  EXPECT_EQ(LabelValuePair().ToString(), ": ");
+  // Items and pairs that were moved from, or never labelled, read as unlabelled.
+  DataDescriptor item("Temp", DataTypes::Double, 1);
+  const DataDescriptor kept = std::move(item);
+  LabelValuePair pair(kept.SharedLabel(), GenericValue());
+  const LabelValuePair taken = std::move(pair);
+  EXPECT_EQ(kept.Label(), "Temp");
+  EXPECT_EQ(taken.Label(), "Temp");
+  EXPECT_EQ(item.Label(), "");
+  EXPECT_EQ(pair.Label(), "");
+  EXPECT_EQ(DataDescriptor().Label(), "");
+  EXPECT_EQ(LabelValuePair(DataDescriptor().SharedLabel(), GenericValue()).ToString(), ": ");
 }
 
 GenericHeaderBuilder VariableHeader(std::int32_t maskType, std::uint32_t maskWidth) {
