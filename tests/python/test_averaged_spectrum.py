@@ -9,6 +9,7 @@ import tempfile
 import unittest
 
 import native_pexton_py_backend as reader
+from stream_capture import Captured
 
 EXAMPLE_SCANS = 24
 MAX = 100_000
@@ -24,27 +25,6 @@ def cpp_average(path, scans):
     points = [line.split() for line in lines[1:]]
     assert len(points) == int(lines[0])
     return [float.fromhex(m) for m, _ in points], [float.fromhex(v) for _, v in points]
-
-
-class Captured:
-    """A standard stream at the descriptor, where the C functions write their lines."""
-
-    def __init__(self, fd):
-        self.fd = fd
-
-    def __enter__(self):
-        self.file = tempfile.TemporaryFile()
-        self.saved = os.dup(self.fd)
-        os.dup2(self.file.fileno(), self.fd)
-        return self
-
-    def __exit__(self, *exc):
-        os.dup2(self.saved, self.fd)
-        os.close(self.saved)
-        self.file.seek(0)
-        self.text = self.file.read().decode("utf-8", "replace")
-        self.file.close()
-        return False
 
 
 class AveragedSpectrumTest(unittest.TestCase):
