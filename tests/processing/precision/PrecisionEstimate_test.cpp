@@ -16,7 +16,10 @@
 #include "data/spectra/Scan.h"
 #include "data/spectra/ScanStatistics.h"
 #include "data/spectra/SegmentedScan.h"
+#include "devices/loading/RawFileAccess.h"
+#include "tests/support/ExampleRawFile.h"
 #include "tests/support/InMemoryRawData.h"
+#include "tests/support/TempFile.h"
 
 namespace VelmorPexton::Corvane::MassPrecisionEstimator {
 namespace {
@@ -274,6 +277,42 @@ TEST(PrecisionEstimateTest, TheSetScanOfAFileFailsWithoutFileScanOrTrailer) {
       EXPECT_STREQ(e.what(), c.message);
     }
   }
+}
+
+TEST(PrecisionEstimateTest, TheSurveyScansOfAGeneratedFileUseTheInjectionTimeOfTheirTrailer) {
+  const Testing::ExampleRawFile example(8);
+  const Testing::TempFile file(example.Build());
+  auto reader = Mirevo::Readers::RawFileAccess::Create(file.Path());
+  ASSERT_TRUE(reader->IsOpen());
+  reader->SelectInstrument(DB::Device::MS, 1);
+  try {
+    reader->GetTrailerExtraInformation(1);
+  } catch (const Data::NotImplementedException& e) {
+    GTEST_SKIP() << "expected to pass once the access object reads trailer extra: " << e.what();
+  }
+  const double resolution = reader->RunHeader()->MassResolution();
+  std::size_t checked = 0;
+  for (const Testing::ExampleScan& s : example.Scans()) {
+    if (s.centroid) continue;
+    SCOPED_TRACE(s.number);
+    PrecisionEstimate estimate;
+    estimate.SetRawfile(reader);
+    estimate.SetScanNumber(s.number);
+    const std::vector<EstimatorResults> fromFile = estimate.GetMassPrecisionEstimate();
+    // The linear-trap survey reads its injection time in milliseconds.
+    const auto scan = DB::Scan::FromFile(reader, s.number);
+    PrecisionEstimate given;
+    const auto& expected = given.GetMassPrecisionEstimate(scan.get(), kIT, s.injectionTime / 1000, resolution);
+    ASSERT_EQ(fromFile.size(), expected.size());
+    ASSERT_FALSE(expected.empty());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(fromFile[i].Mass, expected[i].Mass);
+      EXPECT_EQ(fromFile[i].MassAccuracyInMmu, expected[i].MassAccuracyInMmu);
+      EXPECT_EQ(fromFile[i].MassAccuracyInPpm, expected[i].MassAccuracyInPpm);
+    }
+    ++checked;
+  }
+  EXPECT_EQ(checked, 2u);
 }
 
 }  // namespace
