@@ -24,17 +24,17 @@ constexpr const char* kUnableToPopulate = "Unable to populate the scan data!";
 
 [[noreturn]] void FailToPopulate() { throw Data::Exception(kUnableToPopulate); }
 
-// The value of the first label that holds `words` (compared in lower case); nothing when no
-// label does, 0 when the label has no value.
-std::optional<double> TrailerNumber(const std::vector<std::string>& labels, const std::vector<std::string>& values,
-                                    std::string_view words) {
+// The value of the first label that holds `words` (compared in lower case), read as
+// milliseconds and given in seconds; nothing when no label does, 0 when the label has no value.
+std::optional<double> TrailerSeconds(const std::vector<std::string>& labels, const std::vector<std::string>& values,
+                                     std::string_view words) {
   for (std::size_t i = 0; i < labels.size(); ++i) {
     if (Platform::Culture::ToLowerInvariant(labels[i]).find(words) == std::string::npos) continue;
     if (i >= values.size()) return 0.0;
     // The trailer's display texts are written in the current culture.
     const auto parsed = Platform::Culture::Current().ParseDouble(values[i], Platform::NumberStyles::FloatAndThousands);
     if (!parsed) throw Data::FormatException("Input string was not in a correct format.");
-    return *parsed;
+    return *parsed / 1000.0;
   }
   return std::nullopt;
 }
@@ -71,11 +71,10 @@ double PrecisionEstimate::GetIonTime(MassAnalyzerType analyzer, const Scan* scan
                                      const std::vector<std::string>& trailerValues) {
   if (trailerValues.empty()) throw Data::ArgumentException("No trailer data to process!");
   if (analyzer == MassAnalyzerType::MassAnalyzerFTMS || analyzer == MassAnalyzerType::MassAnalyzerITMS) {
-    if (const auto injection = TrailerNumber(trailerLabels, trailerValues, "ion injection time")) {
-      return *injection / 1000.0;  // milliseconds to seconds
-    }
+    if (const auto injection = TrailerSeconds(trailerLabels, trailerValues, "ion injection time")) return *injection;
   }
-  double elapsed = TrailerNumber(trailerLabels, trailerValues, "elapsed scan time").value_or(0.0);
+  // The elapsed time is read with the same millisecond scale as the injection time.
+  double elapsed = TrailerSeconds(trailerLabels, trailerValues, "elapsed scan time").value_or(0.0);
   if (elapsed < 1e-5) elapsed = 1.0;
   const auto& stats = scan != nullptr ? scan->ScanStatistics() : nullptr;
   const double span = stats ? stats->HighMass() - stats->LowMass() : 0.0;

@@ -131,11 +131,14 @@ TEST(PrecisionEstimateTest, IonTimesFromTheTrailer) {
       {"injection time in capitals", kFT, {"Charge State:", "ION INJECTION TIME (ms):"}, {"2", "25.0"}, 0.025},
       {"injection time with grouping and exponent", kIT, {"Ion Injection Time (ms):"}, {" 1,250.0e1 "}, 12.5},
       {"an injection label without a value", kIT, {"Charge State:", "Ion Injection Time (ms):"}, {"2"}, 0.0},
-      {"elapsed time when there is no injection time", kFT, {"Elapsed Scan Time (sec):"}, {"2.5"}, 2.5 / 500},
+      // The elapsed time is scaled like the injection time, by a thousandth.
+      {"elapsed time when there is no injection time", kFT, {"Elapsed Scan Time (sec):"}, {"2500"}, 2.5 / 500},
       {"other analyzers ignore the injection time", kTQ,
-       {"Ion Injection Time (ms):", "Elapsed Scan Time (sec):"}, {"25", "0.5"}, 0.5 / 500},
+       {"Ion Injection Time (ms):", "Elapsed Scan Time (sec):"}, {"25", "0.5"}, 0.0005 / 500},
       {"no elapsed time", kTQ, {"Charge State:"}, {"2"}, 1.0 / 500},
-      {"a tiny elapsed time is taken as one", kQLV, {"Elapsed Scan Time (sec):"}, {"0.000001"}, 1.0 / 500},
+      {"an elapsed time without a value", kTQ, {"Charge State:", "Elapsed Scan Time (sec):"}, {"2"}, 1.0 / 500},
+      {"an elapsed time at the least that counts", kQLV, {"Elapsed Scan Time (sec):"}, {"0.01"}, 0.00001 / 500},
+      {"an elapsed time below a hundredth is taken as one", kQLV, {"Elapsed Scan Time (sec):"}, {"0.009"}, 1.0 / 500},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
