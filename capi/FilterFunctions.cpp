@@ -22,10 +22,6 @@ using VelmorPexton::Corvane::Data::Interfaces::IScanFilter;
 
 namespace {
 
-template <class E>
-constexpr int Code(E value) noexcept {
-  return static_cast<int>(value);
-}
 
 // Event-backed getters: the bad-handle line and "(fallback -1)", or, for the quiet ones,
 // neither a bad-handle line nor a fallback text.

@@ -99,6 +99,12 @@ R Plain(std::int32_t handle, const char* name, R fallback, Body&& body) noexcept
   return Call<R>(handle, name, fallback, fallback, ErrorLine{name}, std::forward<Body>(body));
 }
 
+// An enumeration's integer value, as the C functions return it.
+template <class E>
+constexpr int Code(E value) noexcept {
+  return static_cast<int>(value);
+}
+
 // A value of the event that a scan-number argument names; a missing event fails with the
 // null-reference failure.
 template <class R, class Read>

@@ -24,10 +24,6 @@ using VelmorPexton::Corvane::Data::Interfaces::IScanEvents;
 
 namespace {
 
-template <class E>
-constexpr int Code(E value) noexcept {
-  return static_cast<int>(value);
-}
 constexpr int Flag(bool value) noexcept { return value ? 1 : 0; }
 
 // "<analyzer> <sign> ms<order>"; attributes that cannot be read give "MS_ORDER_ONLY".

@@ -12,6 +12,7 @@ import tempfile
 import unittest
 
 import native_pexton_py_backend as reader
+from streams import Captured
 
 TABLE = os.path.join(os.path.dirname(__file__), "..", "..", "capi", "NativeApiFunctions.def")
 C_TYPES = {"int": ctypes.c_int, "double": ctypes.c_double, "long long": ctypes.c_longlong}
@@ -27,31 +28,6 @@ def scalar_rows():
             if m:
                 rows[m.group(2)] = (C_TYPES[m.group(1)], m.group(3).count(",") // 2 + 1)
     return rows
-
-
-class Quiet:
-    """Standard error and output at the descriptors, where the C functions write their lines."""
-
-    def __enter__(self):
-        self.saved = []
-        self.files = []
-        for fd in (1, 2):
-            f = tempfile.TemporaryFile()
-            self.saved.append(os.dup(fd))
-            self.files.append(f)
-            os.dup2(f.fileno(), fd)
-        return self
-
-    def __exit__(self, *exc):
-        self.text = []
-        for fd, saved, f in zip((1, 2), self.saved, self.files):
-            os.dup2(saved, fd)
-            os.close(saved)
-            f.seek(0)
-            self.text.append(f.read().decode("utf-8", "replace"))
-            f.close()
-        self.stdout, self.stderr = self.text
-        return False
 
 
 class ScanEventsTest(unittest.TestCase):
@@ -100,7 +76,7 @@ class ScanEventsTest(unittest.TestCase):
 
     def same(self, name, *args):
         """The module's answer, checked against the C function's."""
-        with Quiet():
+        with Captured(1, 2):
             got = getattr(reader, name)(self.handle, *args)
             want = getattr(self.lib, name)(self.handle, *args)
         self.assertEqual(got, want, (name, args))
@@ -191,7 +167,7 @@ class ScanEventsTest(unittest.TestCase):
 
     def c_text(self, name, number, size):
         buffer = ctypes.create_string_buffer(size)
-        with Quiet():
+        with Captured(1, 2):
             n = getattr(self.lib, name)(self.handle, number, buffer, size)
         return n, buffer.value.decode()
 
@@ -235,14 +211,14 @@ class ScanEventsTest(unittest.TestCase):
         self.assertEqual(reader.get_scan_events_count(self.handle), sum(len(s) for s in segments))
         for s, events in enumerate(segments):
             self.assertEqual(reader.get_scan_events_event_count_for_segment(self.handle, s), len(events))
-        with Quiet() as q:
+        with Captured(1, 2) as q:
             self.assertEqual(reader.get_scan_events_event_count_for_segment(self.handle, len(segments)), -1)
         self.assertIn("Exception in GetScanEventsEventCountForSegment: ", q.stderr)
 
     def test_a_closed_handle_gives_the_fallbacks(self):
         handle = reader.open_raw_file(self.path)
         reader.close_raw_file(handle)
-        with Quiet() as q:
+        with Captured(1, 2) as q:
             self.assertEqual(reader.get_scan_filter_polarity(handle, 1), -1)
             self.assertEqual(reader.get_scan_filter_enhanced(handle, 1), 0)
             self.assertEqual(reader.get_scan_filter_param_a(handle, 1), 0.0)
