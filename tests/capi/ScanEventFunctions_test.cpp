@@ -51,7 +51,7 @@ class GeneratedEventsTest : public ::testing::Test {
   struct Target {
     int number;
     std::shared_ptr<Interfaces::IScanEvent> event;
-    const EventSpec* spec;
+    const EventSpec* stored;
   };
   std::vector<Target> Targets() const {
     std::vector<Target> targets;
@@ -86,25 +86,25 @@ TEST_F(GeneratedEventsTest, EventAttributesEqualTheBuilderAndTheReader) {
     SCOPED_TRACE(t.number);
     const int h = handle_, s = t.number;
     const Interfaces::IScanEvent& e = *t.event;
-    const EventSpec& spec = *t.spec;
+    const EventSpec& stored = *t.stored;
     // What was stored.
-    EXPECT_EQ(get_scan_event_ms_order(h, s), spec.order);
-    EXPECT_EQ(get_scan_filter_ms_order(h, s), spec.order);
-    EXPECT_EQ(get_scan_filter_mass_analyzer(h, s), spec.analyzer);
-    EXPECT_EQ(get_scan_filter_polarity(h, s), spec.polarity);
-    EXPECT_EQ(get_scan_filter_scan_data(h, s), spec.scanData);
-    EXPECT_EQ(get_scan_filter_scan_mode(h, s), spec.scanMode);
-    EXPECT_EQ(get_scan_filter_detector_value(h, s), spec.detectorValue);
-    EXPECT_EQ(get_scan_event_mass_count(h, s), static_cast<int>(spec.reactions.size()));
-    EXPECT_EQ(get_scan_filter_mass_count(h, s), static_cast<int>(spec.reactions.size()));
-    EXPECT_EQ(get_scan_filter_mass_range_count(h, s), static_cast<int>(spec.ranges.size()));
-    EXPECT_EQ(get_scan_filter_source_fragmentation_info_count(h, s), static_cast<int>(spec.voltages.size()));
-    EXPECT_EQ(get_scan_event_compensation_voltage(h, s), Code(spec.compensationVoltage ? FilterEnums::TriState::On
+    EXPECT_EQ(get_scan_event_ms_order(h, s), stored.order);
+    EXPECT_EQ(get_scan_filter_ms_order(h, s), stored.order);
+    EXPECT_EQ(get_scan_filter_mass_analyzer(h, s), stored.analyzer);
+    EXPECT_EQ(get_scan_filter_polarity(h, s), stored.polarity);
+    EXPECT_EQ(get_scan_filter_scan_data(h, s), stored.scanData);
+    EXPECT_EQ(get_scan_filter_scan_mode(h, s), stored.scanMode);
+    EXPECT_EQ(get_scan_filter_detector_value(h, s), stored.detectorValue);
+    EXPECT_EQ(get_scan_event_mass_count(h, s), static_cast<int>(stored.reactions.size()));
+    EXPECT_EQ(get_scan_filter_mass_count(h, s), static_cast<int>(stored.reactions.size()));
+    EXPECT_EQ(get_scan_filter_mass_range_count(h, s), static_cast<int>(stored.ranges.size()));
+    EXPECT_EQ(get_scan_filter_source_fragmentation_info_count(h, s), static_cast<int>(stored.voltages.size()));
+    EXPECT_EQ(get_scan_event_compensation_voltage(h, s), Code(stored.compensationVoltage ? FilterEnums::TriState::On
                                                                                          : FilterEnums::TriState::Off));
-    EXPECT_EQ(get_scan_event_compensation_voltage_value(h, s), spec.compensationVoltage ? spec.voltages.back() : 0.0);
-    for (int i = 0; i < static_cast<int>(spec.reactions.size()); ++i) {
+    EXPECT_EQ(get_scan_event_compensation_voltage_value(h, s), stored.compensationVoltage ? stored.voltages.back() : 0.0);
+    for (int i = 0; i < static_cast<int>(stored.reactions.size()); ++i) {
       SCOPED_TRACE(i);
-      const ReactionSpec& r = spec.reactions[static_cast<std::size_t>(i)];
+      const ReactionSpec& r = stored.reactions[static_cast<std::size_t>(i)];
       EXPECT_EQ(get_scan_event_precursor_mass(h, s, i), r.mass);
       EXPECT_EQ(get_scan_event_isolation_width(h, s, i), r.width);
       EXPECT_EQ(get_scan_event_isolation_width_offset(h, s, i), r.widthOffset);
@@ -119,18 +119,18 @@ TEST_F(GeneratedEventsTest, EventAttributesEqualTheBuilderAndTheReader) {
       EXPECT_EQ(get_scan_event_first_precursor_mass(h, s, i), r.first);
       EXPECT_EQ(get_scan_event_last_precursor_mass(h, s, i), r.last);
     }
-    for (int i = 0; i < static_cast<int>(spec.ranges.size()); ++i) {
-      EXPECT_EQ(get_scan_event_mass_range_low(h, s, i), spec.ranges[static_cast<std::size_t>(i)].first);
-      EXPECT_EQ(get_scan_event_mass_range_high(h, s, i), spec.ranges[static_cast<std::size_t>(i)].second);
+    for (int i = 0; i < static_cast<int>(stored.ranges.size()); ++i) {
+      EXPECT_EQ(get_scan_event_mass_range_low(h, s, i), stored.ranges[static_cast<std::size_t>(i)].first);
+      EXPECT_EQ(get_scan_event_mass_range_high(h, s, i), stored.ranges[static_cast<std::size_t>(i)].second);
     }
-    for (int i = 0; i < static_cast<int>(spec.calibrators.size()); ++i) {
-      EXPECT_EQ(get_scan_event_mass_calibrator(h, s, i), spec.calibrators[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < static_cast<int>(stored.calibrators.size()); ++i) {
+      EXPECT_EQ(get_scan_event_mass_calibrator(h, s, i), stored.calibrators[static_cast<std::size_t>(i)]);
     }
-    for (int i = 0; i < static_cast<int>(spec.voltages.size()); ++i) {
-      EXPECT_EQ(get_scan_event_source_fragmentation_info(h, s, i), spec.voltages[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < static_cast<int>(stored.voltages.size()); ++i) {
+      EXPECT_EQ(get_scan_event_source_fragmentation_info(h, s, i), stored.voltages[static_cast<std::size_t>(i)]);
     }
-    for (int i = 0; i < static_cast<int>(spec.sourceFragmentationRanges.size()); ++i) {
-      const auto& range = spec.sourceFragmentationRanges[static_cast<std::size_t>(i)];
+    for (int i = 0; i < static_cast<int>(stored.sourceFragmentationRanges.size()); ++i) {
+      const auto& range = stored.sourceFragmentationRanges[static_cast<std::size_t>(i)];
       EXPECT_EQ(get_scan_event_source_fragmentation_mass_range_low(h, s, i), range.first);
       EXPECT_EQ(get_scan_event_source_fragmentation_mass_range_high(h, s, i), range.second);
     }
@@ -178,31 +178,31 @@ TEST_F(GeneratedEventsTest, FilterAttributesEqualTheBuilderAndTheReader) {
   for (const auto& scan : built_->Scans()) {
     SCOPED_TRACE(scan.number);
     const int h = handle_, s = scan.number;
-    const EventSpec& spec = built_->EventOf(scan);
+    const EventSpec& stored = built_->EventOf(scan);
     const auto filter = reader_->GetFilterForScanNumber(s);
     const Interfaces::IScanFilter& f = *filter;
     int unique = 0;
-    for (const ReactionSpec& r : spec.reactions) unique += r.multiple ? 0 : 1;
+    for (const ReactionSpec& r : stored.reactions) unique += r.multiple ? 0 : 1;
 
     EXPECT_EQ(get_scan_filter_mass_precision(h, s), ScanEventsRawFile::kFilterMassPrecision);
     EXPECT_EQ(get_scan_filter_unique_mass_count(h, s), unique);
     EXPECT_EQ(get_scan_filter_index_to_multiple_activation_index(h, s), 0);
     EXPECT_EQ(get_scan_filter_supplemental_activation(h, s),
-              spec.supplementalActivation ? 0 : Code(FilterEnums::TriState::Any));
-    if (spec.electronTransfer) {
+              stored.supplementalActivation ? 0 : Code(FilterEnums::TriState::Any));
+    if (stored.electronTransfer) {
       EXPECT_EQ(get_scan_filter_electron_transfer_dissociation(h, s), 0);
-      EXPECT_EQ(get_scan_filter_electron_transfer_dissociation_value(h, s), spec.etdValue);
+      EXPECT_EQ(get_scan_filter_electron_transfer_dissociation_value(h, s), stored.etdValue);
     }
-    if (spec.higherEnergyCid) {
+    if (stored.higherEnergyCid) {
       EXPECT_EQ(get_scan_filter_higher_energy_cid(h, s), 0);
-      EXPECT_EQ(get_scan_filter_higher_energy_cid_value(h, s), spec.hcdValue);
+      EXPECT_EQ(get_scan_filter_higher_energy_cid_value(h, s), stored.hcdValue);
     }
-    if (spec.sourceFragmentation) {
+    if (stored.sourceFragmentation) {
       EXPECT_EQ(get_scan_filter_source_fragmentation(h, s), 0);
-      EXPECT_EQ(get_scan_filter_source_fragmentation_value(h, s), spec.voltages.front());
+      EXPECT_EQ(get_scan_filter_source_fragmentation_value(h, s), stored.voltages.front());
       EXPECT_EQ(get_scan_filter_source_fragmentation_type(h, s), Code(FilterEnums::SourceFragmentationValueType::SingleValue));
     }
-    if (spec.compensationVoltage) {
+    if (stored.compensationVoltage) {
       EXPECT_EQ(get_scan_filter_compensation_volt_type(h, s), Code(FilterEnums::CompensationVoltageType::SingleValue));
     }
 
@@ -253,9 +253,9 @@ TEST_F(GeneratedEventsTest, FilterAttributesEqualTheBuilderAndTheReader) {
 TEST_F(GeneratedEventsTest, TextsAtEveryCapacity) {
   for (const Target& t : Targets()) {
     SCOPED_TRACE(t.number);
-    const EventSpec& spec = *t.spec;
-    const std::string event = std::to_string(spec.analyzer) + (spec.polarity == 1 ? " + ms" : " - ms") +
-                              std::to_string(spec.order);
+    const EventSpec& stored = *t.stored;
+    const std::string event = std::to_string(stored.analyzer) + (stored.polarity == 1 ? " + ms" : " - ms") +
+                              std::to_string(stored.order);
     const int length = static_cast<int>(event.size());
     for (const int size : {0, 1, length, length + 1}) {
       SCOPED_TRACE(size);
@@ -319,8 +319,8 @@ TEST_F(GeneratedEventsTest, DistinctFiltersAreHandedOutAsHeapStrings) {
 TEST_F(GeneratedEventsTest, Ms2MassesAreTheSortedDistinctFirstPrecursors) {
   std::vector<double> expected;
   for (const auto& scan : built_->Scans()) {
-    const EventSpec& spec = built_->EventOf(scan);
-    if (spec.order > 1) expected.push_back(spec.reactions.front().mass);
+    const EventSpec& stored = built_->EventOf(scan);
+    if (stored.order > 1) expected.push_back(stored.reactions.front().mass);
   }
   std::sort(expected.begin(), expected.end());
   expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
