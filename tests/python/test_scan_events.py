@@ -201,6 +201,9 @@ class ScanEventsTest(unittest.TestCase):
         self.assertEqual(reader.get_ms2_filter_masses(self.handle, 100), want)
         self.assertEqual(reader.get_ms2_filter_masses(self.handle, 2), want[:2])
         self.assertEqual(reader.get_ms2_filter_masses(self.handle, 0), [])
+        # A negative capacity cannot be reserved: the module's fault, before any C call.
+        with Captured(2), self.assertRaisesRegex(BaseException, "^capacity overflow$"):
+            reader.get_ms2_filter_masses(self.handle, -1)
         buffer = (ctypes.c_double * 100)()
         n = self.lib.get_ms2_filter_masses(self.handle, buffer, 100)
         self.assertEqual(list(buffer[:n]), want)
