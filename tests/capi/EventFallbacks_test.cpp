@@ -1,6 +1,7 @@
 // The filter and scan-event functions on a handle that is not open and on a file that did not
 // open: each one's result, its line (bad-handle line, failure line with or without its
 // fallback text, or none), and the caller's buffers left as they were.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -12,6 +13,8 @@
 #include "data/events/MsStage.h"
 #include "data/events/ScanEventBuilder.h"
 #include "tests/capi/CapiFixture.h"
+#include "tests/support/ExampleRawFile.h"
+#include "tests/support/TempFile.h"
 
 namespace VelmorPexton::Testing {
 namespace {
@@ -199,6 +202,38 @@ TEST_F(EventFailureTest, AFileThatDidNotOpen) {
             "Error in get_ms2_filter_masses: System.Exception: No open raw file. (in get_ms2_filter_masses)\n");
   EXPECT_EQ(StdoutOf([&] { EXPECT_EQ(get_scan_event_string(h, 1, text, 8), -1); }),
             "Fatal error in get_scan_event_string: System.Exception: No open raw file. (in get_scan_event_string)\n");
+  EXPECT_EQ(slots[0], nullptr);
+  EXPECT_EQ(masses[0], 42.0);
+  EXPECT_STREQ(text, "#######");
+}
+
+// A UV detector has neither scan events nor filters: every function fails inside the reader
+// and answers as on a failure, although the file is open.
+TEST_F(EventFailureTest, AUvDeviceSelected) {
+  Corvane::Mirevo::NativeApi::SetReaderFactory(nullptr);
+  const ExampleRawFile example(8);
+  const TempFile file(example.Build());
+  const int h = open_raw_file(file.Path().c_str());
+  handles_.push_back(h);
+  ASSERT_GT(h, 0);
+  ASSERT_EQ(StderrOf([&] { select_instrument(h, 3, 1); }), "");
+  for (const Row& row : kRows) {
+    double result = 0;
+    const std::string line = StderrOf([&] { result = RunUntouched(row, h); });
+    EXPECT_EQ(result, row.failureResult) << row.function;
+    EXPECT_EQ(line.rfind("[native-pexton-py] Exception in " + row.failureHead + ": ", 0), 0u) << line;
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+  }
+  char* slots[2] = {nullptr, nullptr};
+  double masses[2] = {42.0, 42.0};
+  char text[8] = "#######";
+  EXPECT_EQ(StdoutOf([&] { EXPECT_EQ(get_filters(h, slots, 2), -1); }).rfind("Error in get_filters: ", 0), 0u);
+  EXPECT_EQ(StdoutOf([&] { EXPECT_EQ(get_ms2_filter_masses(h, masses, 2), -1); })
+                .rfind("Error in get_ms2_filter_masses: ", 0),
+            0u);
+  EXPECT_EQ(StdoutOf([&] { EXPECT_EQ(get_scan_event_string(h, 1, text, 8), -1); })
+                .rfind("Fatal error in get_scan_event_string: ", 0),
+            0u);
   EXPECT_EQ(slots[0], nullptr);
   EXPECT_EQ(masses[0], 42.0);
   EXPECT_STREQ(text, "#######");

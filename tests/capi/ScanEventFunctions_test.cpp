@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -372,7 +373,11 @@ TEST_F(GeneratedEventsTest, TheEventTableAndItsAddresses) {
        ExceptionLine("get_scan_event_isolation_width", "Index was outside the bounds of the array.")},
       {"a scan past the last", [&] { return get_scan_filter_enhanced(handle_, 11); }, 0, ""},
       {"a scan past the last, by name", [&] { return get_scan_filter_param_a(handle_, 11); }, 0.0, ""},
-      {"a scan past the last, event string", [&] { return get_scan_filter_scan_type_index(handle_, 11); }, -1, ""},
+      {"a scan past the last, quietly", [&] { return get_scan_filter_scan_type_index(handle_, 11); }, -1, ""},
+      // The lowest scan number still names an entry (segment 214748) instead of overflowing.
+      {"the lowest scan number",
+       [&] { return get_scan_event_ms_order(handle_, std::numeric_limits<int>::min()); }, -1,
+       ExceptionLine("GetScanEventMsOrder (fallback -1)", "Specified argument was out of the range of valid values.")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
