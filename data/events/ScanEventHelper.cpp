@@ -481,8 +481,10 @@ bool ScanEventHelper::TestSourceFragmentationType(const ScanFilterHelper& helper
   const Interfaces::IScanEventBase& b = *baseEvent_;
   const SourceFragmentationValueType filterType = f.SourceFragmentationType();
   const SourceFragmentationValueType baseType = b.SourceFragmentationType();
-  if (baseType != SourceFragmentationValueType::Any && filterType != baseType) return false;
+  // A filter without values (the filter of a scan whose list had no room for them) asks
+  // only for the state, as its text "sid" does once read back.
   if (filterType == SourceFragmentationValueType::NoValue) return true;
+  if (baseType != SourceFragmentationValueType::Any && filterType != baseType) return false;
   const int count = VoltageCount(filterType, f.MassRangeCount());
   const std::vector<FilterEnums::EnergyType> valid = f.SourceFragmentationInfoValid();
   // The base's values are found by the rule that splits its list, as the filter's were.
@@ -508,8 +510,8 @@ bool ScanEventHelper::TestCompensationVoltType(const ScanFilterHelper& helper) c
   const Interfaces::IScanEventBase& b = *baseEvent_;
   const CompensationVoltageType filterType = f.CompensationVoltType();
   const CompensationVoltageType baseType = b.CompensationVoltType();
-  if (baseType != CompensationVoltageType::Any && filterType != baseType) return false;
   if (filterType == CompensationVoltageType::NoValue) return true;
+  if (baseType != CompensationVoltageType::Any && filterType != baseType) return false;
   const int count = VoltageCount(filterType, f.MassRangeCount());
   const VoltageListSplit base = BaseVoltages();
   const int filterCount = f.CompensationVoltageCount();

@@ -138,6 +138,23 @@ std::shared_ptr<WrappedScanFilter> FilterOf(const std::shared_ptr<ScanEvent>& ev
       std::make_shared<FilterScanEvent>(ScanEvent::MirevoView(std::shared_ptr<const ScanEvent>(event)), true));
 }
 
+// The filter read from `text` and the filter of `stored`, each checked to write `text` again.
+struct BothFilters {
+  std::shared_ptr<WrappedScanFilter> parsed, ofEvent;
+};
+
+BothFilters FiltersOf(const std::string& text, const std::shared_ptr<ScanEvent>& stored) {
+  EXPECT_EQ(Text(stored->MirevoView()), text);
+  BothFilters f{Parsed(text), FilterOf(stored)};
+  if (f.parsed) {
+    EXPECT_EQ(Text(*f.parsed->Filter()), text);
+  } else {
+    ADD_FAILURE() << "not read back: " << text;
+  }
+  EXPECT_EQ(Text(*f.ofEvent->Filter()), text);
+  return f;
+}
+
 bool Selects(const std::shared_ptr<WrappedScanFilter>& filter, const std::shared_ptr<ScanEvent>& scan) {
   const Corvane::Data::Business::ScanFilterHelper helper(filter, false, 2);
   return Corvane::Data::Business::ScanEventHelper(scan, -1).TestScanAgainstFilter(helper);
@@ -159,16 +176,16 @@ TEST(WrappedScanFilterTest, VoltageFiltersSelectTheScansWithinTheEnergyTolerance
       {"sid=35.00 cv [300.00-310.00@-40.00, 400.00-410.00@-50.00]", {kOn, 1, kOn, 3, {35, -40, -50}, sim}, 1, 2},
       {"cv=-5.00", {kAny, kNoType, kOn, 1, {-5}}, 0, 1},
       {"cv [300.00-310.00@-40.00, 400.00-410.00@-50.00]", {kAny, kNoType, kOn, 3, {-40, -50}, sim}, 0, 2},
+      {"sid cv [300.00-310.00@-5.00, 400.00-410.00@7.00]", {kOn, 3, kOn, 3, {-5, 7}, sim}, 2, 0},
+      {"sid=10.00-20.00 cv [300.00-310.00@-40.00, 400.00-410.00@-50.00]",
+       {kOn, 2, kOn, 3, {10, 20, -40, -50}, sim}, 2, 2},
+      {"sid cv=-3.00-4.00 [300.00-310.00@-5.00, 400.00-410.00@7.00]", {kOn, 3, kOn, 2, {-5, 7, -3, 4}, sim}, 2, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     const auto stored = StoredEvent(c.event);
-    ASSERT_EQ(Text(stored->MirevoView()), c.text);
-    const auto parsed = Parsed(c.text);
+    const auto [parsed, ofEvent] = FiltersOf(c.text, stored);
     ASSERT_NE(parsed, nullptr);
-    EXPECT_EQ(Text(*parsed->Filter()), c.text);
-    const auto ofEvent = FilterOf(stored);
-    EXPECT_EQ(Text(*ofEvent->Filter()), c.text);
     for (const auto* filter : {parsed.get(), ofEvent.get()}) {
       EXPECT_EQ(filter->SourceFragmentationValueCount(), c.sourceFragmentationValues);
       EXPECT_EQ(filter->CompensationVoltageCount(), c.compensationVoltages);
@@ -222,6 +239,36 @@ TEST(WrappedScanFilterTest, SourceFragmentationTextsSelectByTheirValues) {
   EXPECT_EQ(single->SourceFragmentationValueCount(), 1);
   EXPECT_EQ(single->CompensationVoltageCount(), 0);
   EXPECT_EQ(single->SourceFragmentationInfoValid(), std::vector<FE::EnergyType>{FE::EnergyType::Valid});
+}
+
+TEST(WrappedScanFilterTest, AScanWhoseListCannotHoldItsSourceFragmentationIsSelectedByItsOwnFilter) {
+  // The source fragmentation gives way to the compensation voltage; its filter and its text
+  // still select the scan, and nothing else.
+  constexpr std::uint8_t kOff = 1;
+  struct Case {
+    VoltageEvent event;
+    const char* text;
+    int compensationVoltages;
+    VoltageEvent other;  // a scan neither selects
+  } const cases[] = {
+      {{kOn, 1, kOn, 1, {5}}, "sid cv=5.00", 1, {kOn, 1, kOn, 1, {5.5}}},
+      {{kOn, 2, kOn, 1, {5, 6}}, "sid cv=5.00", 1, {kOn, 2, kOn, 1, {5.02, 6}}},
+      {{kOn, 2, kAny, kNoType, {5}}, "sid", 0, {kOff, 2, kAny, kNoType, {5}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto stored = StoredEvent(c.event);
+    const auto [parsed, ofEvent] = FiltersOf(c.text, stored);
+    ASSERT_NE(parsed, nullptr);
+    for (const auto* filter : {parsed.get(), ofEvent.get()}) {
+      EXPECT_EQ(filter->SourceFragmentationValueCount(), 0);
+      EXPECT_EQ(filter->CompensationVoltageCount(), c.compensationVoltages);
+    }
+    EXPECT_TRUE(Selects(parsed, stored));
+    EXPECT_TRUE(Selects(ofEvent, stored));
+    EXPECT_FALSE(Selects(parsed, StoredEvent(c.other)));
+    EXPECT_FALSE(Selects(ofEvent, StoredEvent(c.other)));
+  }
 }
 
 TEST(WrappedScanFilterTest, ReactionsFlaggedAsFurtherActivations) {
