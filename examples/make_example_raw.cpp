@@ -11,6 +11,7 @@
 //     status time source-voltage vacuum ion-source ready spray cycle
 //     trailer scan charge injection-time
 //     tune spray-voltage capillary-temperature
+//     trailer-records position   (of the first trailer-extra record: charge int32, time double)
 //     error time message
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +76,9 @@ int main(int argc, char** argv) {
         std::fprintf(logs, "trailer %d %d %.17g\n", s.number, s.trailerCharge, s.injectionTime);
       }
       std::fprintf(logs, "tune %.17g %.17g\n", ExampleRawFile::kSprayVoltage, ExampleRawFile::kCapillaryTemperature);
+      // Where the trailer-extra records lie (file position), for hand decoders.
+      std::fprintf(logs, "trailer-records %lld\n",
+                   static_cast<long long>(file.Fixture().devices[0].runHeader.trailerExtraPos));
       for (const auto& [time, message] : ExampleRawFile::ErrorLog()) {
         std::fprintf(logs, "error %.9g %s\n", static_cast<double>(time), message.c_str());
       }

@@ -113,7 +113,9 @@ std::shared_ptr<ScanDependents> MassSpecDevice::GetScanDependents(std::int32_t m
   if (!trailerExtras_ || !trailerExtras_->Decoder()) return nullptr;
   const auto descriptors = trailerExtras_->DataDescriptors();
   if (!descriptors || descriptors->empty()) return nullptr;
-  const std::int64_t lastScan = first + std::min<std::int64_t>(count, trailerExtras_->Count()) - 1;
+  // A record count that disagrees with the scans bounds the walk by the shorter of the two.
+  const std::int64_t lastScan = std::min<std::int64_t>(
+      first + std::min<std::int64_t>(count, trailerExtras_->Count()) - 1, runHeaderStruct_.LastSpectrum);
   try {
     std::vector<std::shared_ptr<Data::Interfaces::IScanDependentDetails>> details;
     const auto masterEvent = GetScanEvent(masterScan);

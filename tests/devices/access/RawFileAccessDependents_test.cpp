@@ -50,6 +50,16 @@ MsRawFileFixture WithMasterScans(const std::vector<std::int32_t>& masters, std::
   return f;
 }
 
+MsRawFileFixture WithExtraRecord(MsRawFileFixture f) {
+  f.trailerRecords.push_back(f.trailerRecords.back());
+  return f;
+}
+
+MsRawFileFixture WithoutLastRecord(MsRawFileFixture f) {
+  f.trailerRecords.pop_back();
+  return f;
+}
+
 Scans ScansOf(const std::shared_ptr<Data::Interfaces::IScanDependents>& d) {
   Scans scans;
   for (const auto& detail : d->ScanDependentDetailArray()) scans.push_back(detail->ScanIndex());
@@ -100,6 +110,10 @@ TEST(RawFileAccessDependentsTest, MasterScanNumberFilesFollowTheStoredNumbers) {
        RawFileClassification::MasterScanNumberRaw, {2, 3}},
       {"a number that is not an integer item", WithMasterScans({0, 4, 4, 0, 1}, kDouble), 1,
        RawFileClassification::StandardRaw, {2, 3}},
+      {"more records than scans", WithExtraRecord(WithMasterScans({0, 1, 1, 0, 4})), 4,
+       RawFileClassification::MasterScanNumberRaw, {5}},
+      {"fewer records than scans", WithoutLastRecord(WithMasterScans({0, 1, 1, 1, 0, 1})), 1,
+       RawFileClassification::MasterScanNumberRaw, {2, 3, 4}},
   };
   for (const auto& c : cases) {
     const TempFile file(c.file.Build());
