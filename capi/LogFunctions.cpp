@@ -62,6 +62,13 @@ int TrailerTexts(int handle, const char* name, const char* head, const char* ori
   return Call<int>(handle, name, -1, -1, ErrorLineFull{head, origin}, [&](FileState& s) { return read(Raw(s)); });
 }
 
+// The full-length copy of a header's items.
+template <class Read>
+int HeaderTexts(int handle, const char* name, const char* head, char* buffer, int size, Read read) noexcept {
+  return Call<int>(handle, name, -1, -1, ErrorLine{head},
+                   [&](FileState& s) { return TextCopy::FullLength(HeaderText(read(Raw(s))), buffer, size); });
+}
+
 }  // namespace
 
 // Status log.
@@ -82,11 +89,8 @@ VELMOR_C_EXPORT int get_status_log_values(int handle, int scan_number, char* buf
 }
 
 VELMOR_C_EXPORT int get_status_log_header(int handle, char* buffer, int buffer_size) {
-  return Call<int>(handle, "GetStatusLogHeader", -1, -1, ErrorLine{"GetStatusLogHeader (fallback -1)"},
-                   [&](FileState& s) {
-                     return TextCopy::FullLength(HeaderText(Raw(s).GetStatusLogHeaderInformation()), buffer,
-                                                 buffer_size);
-                   });
+  return HeaderTexts(handle, "GetStatusLogHeader", "GetStatusLogHeader (fallback -1)", buffer, buffer_size,
+                     [](auto& raw) { return raw.GetStatusLogHeaderInformation(); });
 }
 
 VELMOR_C_EXPORT int get_status_log_count(int handle) {
@@ -112,11 +116,8 @@ VELMOR_C_EXPORT int get_trailer_extra_labels(int handle, int scan_number, char* 
 }
 
 VELMOR_C_EXPORT int get_trailer_extra_header(int handle, char* buffer, int buffer_size) {
-  return Call<int>(handle, "GetTrailerExtraHeader", -1, -1, ErrorLine{"GetTrailerExtraHeader (fallback -1)"},
-                   [&](FileState& s) {
-                     return TextCopy::FullLength(HeaderText(Raw(s).GetTrailerExtraHeaderInformation()), buffer,
-                                                 buffer_size);
-                   });
+  return HeaderTexts(handle, "GetTrailerExtraHeader", "GetTrailerExtraHeader (fallback -1)", buffer, buffer_size,
+                     [](auto& raw) { return raw.GetTrailerExtraHeaderInformation(); });
 }
 
 VELMOR_C_EXPORT int get_trailer_extra_count(int handle) {

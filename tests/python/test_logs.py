@@ -149,6 +149,22 @@ class LogsTest(unittest.TestCase):
             self.assertEqual(reader.get_scan_dependents_count(h, 1, -1), -1)
         self.assertIn("Exception in GetScanDependentsCount: ", err.text)
 
+    def test_a_uv_device_has_its_own_logs_and_no_trailer_or_dependents(self):
+        h = self.handle
+        reader.select_instrument(h, 3, 1)
+        with Stderr() as err:
+            self.assertEqual(reader.get_status_log_count(h), 0)
+            self.assertEqual(reader.get_error_log_items_count(h), 0)
+            self.assertEqual(reader.get_status_log_header(h), [""])
+            self.assertEqual(reader.get_trailer_extra_count(h), -1)
+            self.assertEqual(reader.get_scan_dependents_count(h, 1, 0), -1)
+            self.assertIsNone(reader.get_scan_dependent_detail_filter_string(h, 1, 0, 0))
+            with self.assertRaisesRegex(RuntimeError, "get_trailer_extra_labels failed"):
+                reader.get_trailer_extra_labels(h, 1)
+        self.assertIn("Exception in GetTrailerExtraCount (fallback -1): ", err.text)
+        reader.select_instrument(h, 0, 1)
+        self.assertEqual(reader.get_trailer_extra_count(h), 2)
+
 
 if __name__ == "__main__":
     unittest.main()

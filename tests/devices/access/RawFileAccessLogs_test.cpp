@@ -2,6 +2,7 @@
 // log of a written file, compared with what the builder stored.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -290,6 +291,53 @@ TEST(RawFileAccessLogsTest, RecordMembersWithoutADeviceFailWithTheirReason) {
       ADD_FAILURE() << c.reason;
     } catch (const Data::Business::NoSelectedMsDeviceException& e) {
       EXPECT_STREQ(e.what(), c.reason);
+    }
+  }
+}
+
+// Every byte of the logs and of the trailer-extra and tune-data tables set to values that make
+// hostile counts, lengths and types: the file opens or fails with the library's own error, and
+// every record member answers or fails with it, never reading outside the file.
+TEST(RawFileAccessLogsTest, DamagedRecordsFailCleanly) {
+  const MsRawFileFixture fixture = MsRawFileFixture::WithLogs();
+  RawFileFixture f = fixture.File();
+  RawFileFixture::Layout layout;
+  const auto bytes = f.Build(&layout);
+  const auto& device = f.devices[0];
+  const std::size_t first = layout.devices[0] + device.runHeader.Build(fixture.fileRevision).size() +
+                            device.identity.Build(fixture.fileRevision).size();
+  const std::size_t last = std::min(bytes.size(), first + device.statusLog.size() + device.errorLog.size() + 600);
+  const TempFile file(bytes);
+  for (std::size_t at = first; at < last; ++at) {
+    for (const std::uint8_t value : {std::uint8_t{0xFF}, std::uint8_t{0x7F}, std::uint8_t{0x0D}}) {
+      auto damaged = bytes;
+      damaged[at] = value;
+      file.Rewrite(damaged);
+      const auto calls = {
+          std::function<void(Mirevo::Readers::RawFileAccess&)>([](auto& r) { r.GetStatusLogEntriesCount(); }),
+          std::function<void(Mirevo::Readers::RawFileAccess&)>([](auto& r) { r.GetStatusLogHeaderInformation(); }),
+          std::function<void(Mirevo::Readers::RawFileAccess&)>([](auto& r) { r.GetStatusLogForRetentionTime(0.15); }),
+          std::function<void(Mirevo::Readers::RawFileAccess&)>([](auto& r) { r.GetStatusLogValues(1, true); }),
+          std::function<void(Mirevo::Readers::RawFileAccess&)>([](auto& r) { r.GetStatusLogAtPosition(3); }),
+          std::function<void(Mirevo::Readers::RawFileAccess&)>([](auto& r) { r.GetErrorLogItem(1); }),
+          std::function<void(Mirevo::Readers::RawFileAccess&)>([](auto& r) { r.GetTrailerExtraHeaderInformation(); }),
+          std::function<void(Mirevo::Readers::RawFileAccess&)>([](auto& r) { r.GetTrailerExtraValues(2, true); }),
+          std::function<void(Mirevo::Readers::RawFileAccess&)>([](auto& r) { r.GetTrailerExtraValue(3, 3); }),
+          std::function<void(Mirevo::Readers::RawFileAccess&)>([](auto& r) { r.GetTuneDataValues(1, true); }),
+          std::function<void(Mirevo::Readers::RawFileAccess&)>([](auto& r) { r.GetScanDependents(1, 2); }),
+      };
+      try {
+        auto reader = Mirevo::Readers::RawFileAccess::Create(file.Path());
+        reader->SelectInstrument(Data::Business::Device::MS, 1);
+        for (const auto& call : calls) {
+          try {
+            call(*reader);
+          } catch (const Data::Exception&) {
+          }
+        }
+      } catch (const Data::Exception&) {
+        // The device did not load: the library's own error.
+      }
     }
   }
 }
