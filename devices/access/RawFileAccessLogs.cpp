@@ -28,7 +28,8 @@ using DataModel::StatusLog;
 
 namespace {
 
-// A device without a status log answers as one with an empty log.
+// A device without a status log answers as one with an empty log. A header without records
+// (trailer extra, tune data) describes nothing and reads as no header.
 const StatusLog& LogOf(const std::shared_ptr<StatusLog>& log) {
   static const StatusLog empty;
   return log ? *log : empty;
@@ -136,7 +137,7 @@ std::shared_ptr<DI::IErrorLogEntry> RawFileAccessBase::GetErrorLogItem(std::int3
 
 std::vector<std::shared_ptr<DB::HeaderItem>> RawFileAccessBase::GetTrailerExtraHeaderInformation() {
   const auto ms = RequireMassSpec("GetTrailerExtraHeaderInformation");
-  if (!ms->TrailerExtras()) return {};
+  if (!ms->TrailerExtras() || ms->TrailerExtras()->Count() < 1) return {};
   return HeaderItemsOf(ms->TrailerExtrasDataDescriptors());
 }
 
@@ -163,7 +164,7 @@ std::int32_t RawFileAccessBase::GetTuneDataCount() {
 
 std::vector<std::shared_ptr<DB::HeaderItem>> RawFileAccessBase::GetTuneDataHeaderInformation() {
   const auto ms = RequireMassSpec("GetTuneDataHeaderInformation");
-  if (!ms->TuneData()) return {};
+  if (!ms->TuneData() || ms->TuneData()->Count() < 1) return {};
   return HeaderItemsOf(ms->TuneMethodDataDescriptors());
 }
 

@@ -129,7 +129,7 @@ TEST(RawFileAccessLogsTest, ADeviceWithoutTrailerRecordsHasEmptyRecordsForAnySca
     EXPECT_EQ(SharedArraySize(reader->GetTrailerExtraInformation(scan)->Values()), 0u) << scan;
     EXPECT_TRUE(reader->GetTrailerExtraValues(scan, true).empty()) << scan;
   }
-  EXPECT_EQ(reader->GetTrailerExtraHeaderInformation().size(), 1u);
+  EXPECT_TRUE(reader->GetTrailerExtraHeaderInformation().empty());
 }
 
 TEST(RawFileAccessLogsTest, TuneDataRecordsAndTheirEdges) {
