@@ -104,7 +104,10 @@ VELMOR_C_EXPORT int get_status_log_count(int handle) {
 VELMOR_C_EXPORT int get_trailer_extra_values(int handle, int scan_number, char* buffer, int buffer_size) {
   return TrailerTexts(handle, "GetTrailerExtraValues", "Exception in GetTrailerExtraValues (fallback -1)",
                       "get_trailer_extra_values", [&](auto& raw) {
-                        return EntryTexts(raw.GetTrailerExtraInformation(scan_number), false, buffer, buffer_size);
+                        // The entry's value texts, without making its labels: callers read the
+                        // values of every scan.
+                        return TextCopy::FullLength(Joined(raw.GetTrailerExtraValues(scan_number, true)), buffer,
+                                                    buffer_size);
                       });
 }
 
