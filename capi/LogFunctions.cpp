@@ -10,12 +10,14 @@
 
 #include "capi/NativeApi.h"
 #include "capi/NativeGuard.h"
+#include "data/core/BusinessExceptions.h"
 #include "data/records/HeaderItem.h"
 
 using namespace VelmorPexton::Corvane::Mirevo;
 using namespace VelmorPexton::Corvane::Mirevo::NativeGuard;
 using VelmorPexton::Corvane::Data::SharedArray;
 using VelmorPexton::Corvane::Data::Business::HeaderItem;
+using VelmorPexton::Corvane::Data::Business::NoSelectedMsDeviceException;
 using VelmorPexton::Corvane::Data::Interfaces::ILogEntryAccess;
 
 namespace {
@@ -105,9 +107,14 @@ VELMOR_C_EXPORT int get_trailer_extra_values(int handle, int scan_number, char* 
   return TrailerTexts(handle, "GetTrailerExtraValues", "Exception in GetTrailerExtraValues (fallback -1)",
                       "get_trailer_extra_values", [&](auto& raw) {
                         // The entry's value texts, without making its labels: callers read the
-                        // values of every scan.
-                        return TextCopy::FullLength(Joined(raw.GetTrailerExtraValues(scan_number, true)), buffer,
-                                                    buffer_size);
+                        // values of every scan. A device without a trailer fails as the entry
+                        // does, naming the entry's member.
+                        try {
+                          return TextCopy::FullLength(Joined(raw.GetTrailerExtraValues(scan_number, true)), buffer,
+                                                      buffer_size);
+                        } catch (const NoSelectedMsDeviceException&) {
+                          return EntryTexts(raw.GetTrailerExtraInformation(scan_number), false, buffer, buffer_size);
+                        }
                       });
 }
 

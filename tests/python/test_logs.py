@@ -159,9 +159,15 @@ class LogsTest(unittest.TestCase):
             self.assertEqual(reader.get_trailer_extra_count(h), -1)
             self.assertEqual(reader.get_scan_dependents_count(h, 1, 0), -1)
             self.assertIsNone(reader.get_scan_dependent_detail_filter_string(h, 1, 0, 0))
-            with self.assertRaisesRegex(RuntimeError, "get_trailer_extra_labels failed"):
-                reader.get_trailer_extra_labels(h, 1)
+            self.assertEqual(reader.get_tune_data_count(h), -1)
+            for name in ("labels", "values"):
+                with self.assertRaisesRegex(RuntimeError, f"get_trailer_extra_{name} failed"):
+                    getattr(reader, f"get_trailer_extra_{name}")(h, 1)
         self.assertIn("Exception in GetTrailerExtraCount (fallback -1): ", err.text)
+        # Both record functions name the member that reads the scan's record.
+        for name in ("Labels", "Values"):
+            self.assertRegex(err.text, rf"Exception in GetTrailerExtra{name} \(fallback -1\): \S*NoSelectedMsDevice"
+                                       rf"Exception: GetTrailerExtraInformation \(in get_trailer_extra_{name.lower()}\)")
         reader.select_instrument(h, 0, 1)
         self.assertEqual(reader.get_trailer_extra_count(h), 2)
 
