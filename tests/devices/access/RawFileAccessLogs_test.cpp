@@ -224,6 +224,25 @@ TEST(RawFileAccessLogsTest, StatusLogAtATimeIsTheNearestRecordTiesToTheEarlier) 
   }
 }
 
+// Records stamped with the time of the record before them are one entry: the count is that of
+// the time-ordered entries, so that every index below it reads a sorted entry (the status-log
+// trends walk them so), while the stored records stay readable by their own index.
+TEST(RawFileAccessLogsTest, StatusLogCountIsTheNumberOfTimeOrderedEntries) {
+  auto fixture = MsRawFileFixture::WithLogs();
+  fixture.statusRecords = {{0.05f, MsRawFileFixture::StatusRecord(0)},
+                           {0.05f, MsRawFileFixture::StatusRecord(1)},
+                           {0.25f, MsRawFileFixture::StatusRecord(2)}};
+  const TempFile file(fixture.Build());
+  const auto reader = OpenMs(file);
+  ASSERT_EQ(reader->GetStatusLogEntriesCount(), 2);
+  EXPECT_EQ(reader->GetSortedStatusLogEntry(0)->Values()[6], DynamicValue(std::int32_t{1200}));
+  EXPECT_EQ(reader->GetSortedStatusLogEntry(1)->Values()[6], DynamicValue(std::int32_t{1202}));
+  EXPECT_THROW(reader->GetSortedStatusLogEntry(2), Data::ArgumentOutOfRangeException);
+  for (std::int32_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(reader->GetStatusLogValues(k, true)->Values(), kStatusTexts[static_cast<std::size_t>(k)]);
+  }
+}
+
 TEST(RawFileAccessLogsTest, AnEmptyStatusLogAnswersEmptyRecords) {
   const TempFile file(MsRawFileFixture::ThreeScans().Build());
   const auto reader = OpenMs(file);
