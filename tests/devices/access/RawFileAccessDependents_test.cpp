@@ -92,6 +92,54 @@ TEST(RawFileAccessDependentsTest, StandardFilesWalkByMsOrder) {
   }
 }
 
+// Scans of MS order 1, 2, 3 (the master: precursors 500 and 300), then data-dependent scans of
+// orders 4 (500, 300, 150), 4 (500, 301, 160), 5, 4 (500, 300, 150, 100), 4 (500, 300, 170),
+// 2 and 4 (500, 300, 180).
+MsRawFileFixture MultiStageScans() {
+  MsRawFileFixture f = MsRawFileFixture::DataDependentScans(std::vector<double>(7, 500.0), 500.0);
+  const struct {
+    std::int8_t order;
+    std::vector<double> precursors;
+  } events[] = {{1, {}},
+                {2, {500}},
+                {3, {500, 300}},
+                {4, {500, 300, 150}},
+                {4, {500, 301, 160}},
+                {5, {500, 300, 150, 120}},
+                {4, {500, 300, 150, 100}},
+                {4, {500, 300, 170}},
+                {2, {500}},
+                {4, {500, 300, 180}}};
+  f.trailerEvents.clear();
+  for (const auto& e : events) {
+    auto event = StoredScanEventBuilder::AnyStates();
+    event.Byte(4, 1).Byte(5, 1).Byte(7, 0).Byte(6, static_cast<std::uint8_t>(e.order)).Byte(10, e.order > 1 ? 1 : 0);
+    event.Byte(40, 4);
+    for (const double mass : e.precursors) event.Reaction(mass, 1.0, 35.0, 1);
+    f.trailerEvents.push_back(event.MassRange(150, 2000));
+  }
+  return f;
+}
+
+// Above MS2 a dependent scan counts only when it is one order deeper and starts with the
+// master's precursors; a scan whose precursors outnumber the master's by more than one cannot
+// match them and is passed over, and a scan of a lower order ends the walk.
+TEST(RawFileAccessDependentsTest, DeeperScansFollowTheMastersPrecursors) {
+  const TempFile file(MultiStageScans().Build());
+  const auto reader = OpenMs(file);
+  const auto d = reader->GetScanDependents(3, 2);
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->RawFileInstrumentType(), RawFileClassification::StandardRaw);
+  EXPECT_EQ(ScansOf(d), (Scans{4, 8}));
+  const auto details = d->ScanDependentDetailArray();
+  ASSERT_EQ(details.size(), 2u);
+  EXPECT_EQ(details[0]->PrecursorMassArray(), (std::vector<double>{500, 300, 150}));
+  EXPECT_EQ(details[1]->PrecursorMassArray(), (std::vector<double>{500, 300, 170}));
+  EXPECT_EQ(details[1]->IsolationWidthArray(), (std::vector<double>{1, 1, 1}));
+  // An MS2 master takes every deeper dependent scan up to the next scan of its order.
+  EXPECT_EQ(ScansOf(reader->GetScanDependents(2, 2)), (Scans{3}));
+}
+
 TEST(RawFileAccessDependentsTest, MasterScanNumberFilesFollowTheStoredNumbers) {
   const struct {
     const char* what;
