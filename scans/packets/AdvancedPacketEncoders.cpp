@@ -83,10 +83,15 @@ struct ScanParts {
   std::int32_t Segments = 0;
   std::vector<std::int32_t> Lengths;
   std::vector<Range> Ranges;
-  std::vector<double> Positions;
-  std::vector<double> Intensities;
-  std::vector<Data::Business::NoiseAndBaseline> Noise;
+  Data::SharedArray<double> PositionArray;
+  Data::SharedArray<double> IntensityArray;
+  Data::SharedArray<Data::Business::NoiseAndBaseline> NoiseArray;
   std::int64_t Total = 0;
+
+  // Checked to cover every point of the segments.
+  double Position(std::size_t k) const { return (*PositionArray)[k]; }
+  double Intensity(std::size_t k) const { return (*IntensityArray)[k]; }
+  std::size_t NoiseCount() const { return Data::SharedArraySize(NoiseArray); }
 };
 
 ScanParts ReadParts(const Data::Interfaces::IMsInstrumentData& instData, bool replaceEmpty) {
@@ -116,21 +121,58 @@ ScanParts ReadParts(const Data::Interfaces::IMsInstrumentData& instData, bool re
     }
   }
   if (parts.Total > 0) {
-    if (const auto p = parts.Scan->Positions()) parts.Positions = *p;
-    if (const auto i = parts.Scan->Intensities()) parts.Intensities = *i;
-    if (parts.Positions.size() < static_cast<std::size_t>(parts.Total) ||
-        parts.Intensities.size() < static_cast<std::size_t>(parts.Total)) {
+    parts.PositionArray = parts.Scan->Positions();
+    parts.IntensityArray = parts.Scan->Intensities();
+    if (Data::SharedArraySize(parts.PositionArray) < static_cast<std::size_t>(parts.Total) ||
+        Data::SharedArraySize(parts.IntensityArray) < static_cast<std::size_t>(parts.Total)) {
       throw Data::IndexOutOfRangeException(
           fmt::format("The scan's segments hold {} points, more than its positions or intensities.", parts.Total));
     }
   }
-  if (const auto noise = instData.NoiseData()) parts.Noise = *noise;
+  parts.NoiseArray = instData.NoiseData();
   return parts;
 }
 
-// The labels of the record, their words and widths, and the default feature word.
+// The feature word of label `index`: its index, flag bits and charge.
+std::uint32_t FeatureWord(std::size_t index, PeakOptions flags, double charge) {
+  std::uint32_t word = static_cast<std::uint32_t>(index) & PC::CIndexMask;
+  if (Data::HasAnyFlag(flags, PeakOptions::Saturated | PeakOptions::Modified)) word |= PC::ModifiedMask;
+  if (Data::HasAnyFlag(flags, PeakOptions::Exception)) word |= PC::ExceptionMask;
+  if (Data::HasAnyFlag(flags, PeakOptions::Reference)) word |= PC::ReferenceMask;
+  if (Data::HasAnyFlag(flags, PeakOptions::Merged)) word |= PC::MergedMask;
+  if (Data::HasAnyFlag(flags, PeakOptions::Fragmented)) word |= PC::FragmentedMask;
+  const double whole = std::trunc(charge);
+  const std::uint32_t chargeByte =
+      std::isfinite(whole) ? static_cast<std::uint32_t>(static_cast<std::int64_t>(std::fmod(whole, 256.0)) & 0xFF) : 0;
+  return word | (chargeByte << 24);
+}
+
+// Label peaks counted into segments by their masses (see CalculateLabelsPerSegment).
+template <typename MassAt>
+std::vector<std::int32_t> CountPerSegment(std::int32_t numSegments, std::size_t labels, MassAt massAt,
+                                          const std::vector<Range>& massRanges) {
+  std::vector<std::int32_t> counts(static_cast<std::size_t>(std::max(numSegments, 0)), 0);
+  if (counts.empty()) return counts;
+  std::size_t s = 0;
+  std::size_t j = 0;
+  while (j < labels && s < counts.size()) {
+    if (s < massRanges.size() && massAt(j) <= massRanges[s].High()) {
+      ++counts[s];
+      ++j;
+    } else {
+      ++s;
+    }
+  }
+  counts.back() += static_cast<std::int32_t>(labels - j);
+  return counts;
+}
+
+// The labels of the record (the label peaks of its centroid data, read from the stream's
+// arrays), their words and widths, and the default feature word.
 struct Labels {
-  std::vector<PublicLabelPeak> Peaks;
+  std::size_t Count = 0;
+  Data::SharedArray<double> Masses, Intensities, Resolutions, Charges;
+  Data::SharedArray<PeakOptions> Flags;
   bool HasWidths = false;
   std::vector<std::uint32_t> Features;
   std::vector<float> Widths;
@@ -138,9 +180,28 @@ struct Labels {
 
   explicit Labels(const Data::Interfaces::IMsInstrumentData& instData) {
     const auto centroids = instData.CentroidData();
-    Peaks = AdvancedPacketBase::GetLabelPeaks(centroids.get(), HasWidths);
-    AnySaturated = AdvancedPacketBase::ExtractLabelsInfo(Peaks, HasWidths, Features, Widths);
+    if (centroids && centroids->Length() > 0) {
+      Count = static_cast<std::size_t>(centroids->Length());
+      Masses = centroids->Masses();
+      Intensities = centroids->Intensities();
+      Resolutions = centroids->Resolutions();
+      Charges = centroids->Charges();
+      Flags = centroids->Flags();
+    }
+    HasWidths = Count > 0 && Resolution(0) > 0.0;
+    const std::size_t addressable = std::min(Count, kAddressableLabels);
+    Features.reserve(addressable);
+    if (HasWidths) Widths.reserve(Count);
+    for (std::size_t i = 0; i < Count; ++i) {
+      const PeakOptions flags = Data::SharedArrayAt(Flags, i);
+      AnySaturated = AnySaturated || Data::HasAnyFlag(flags, PeakOptions::Saturated);
+      if (HasWidths) Widths.push_back(static_cast<float>(Resolution(i)));
+      if (i < addressable) Features.push_back(FeatureWord(i, flags, Data::SharedArrayAt(Charges, i)));
+    }
   }
+  double Mass(std::size_t i) const { return Data::SharedArrayAt(Masses, i); }
+  double Intensity(std::size_t i) const { return Data::SharedArrayAt(Intensities, i); }
+  double Resolution(std::size_t i) const { return Data::SharedArrayAt(Resolutions, i); }
   std::uint32_t DefaultWord(std::uint32_t base) const { return AnySaturated ? base | PC::TreatModifiedAsSaturated : base; }
 };
 
@@ -159,21 +220,25 @@ void WriteRanges(Cursor& out, const std::vector<Range>& ranges) {
   }
 }
 
-void WriteCentroids(Cursor& out, const std::vector<std::int32_t>& counts, const std::vector<double>& masses,
-                    const std::vector<double>& intensities) {
+template <typename MassAt, typename IntensityAt>
+void WriteCentroids(Cursor& out, const std::vector<std::int32_t>& counts, std::size_t available, MassAt massAt,
+                    IntensityAt intensityAt) {
   std::size_t next = 0;
   for (const std::int32_t count : counts) {
+    if (static_cast<std::size_t>(count) > available - next) {
+      throw Data::IndexOutOfRangeException("The segments count more centroids than there are.");
+    }
     out.Put(count);
     for (std::int32_t k = 0; k < count; ++k, ++next) {
-      out.Put(masses.at(next));
-      out.Put(static_cast<float>(intensities.at(next)));
+      out.Put(massAt(next));
+      out.Put(static_cast<float>(intensityAt(next)));
     }
   }
 }
 
 void WriteLabels(Cursor& out, const Labels& labels) {
   for (const std::uint32_t w : labels.Features) out.Put(w);
-  if (labels.HasWidths && !labels.Peaks.empty()) {
+  if (labels.HasWidths && labels.Count > 0) {
     out.Put(std::int32_t{1});
     for (const float w : labels.Widths) out.Put(w);
   }
@@ -217,19 +282,18 @@ void WriteExtensions(Cursor& out, const Data::Interfaces::IExtendedScanData* ext
 
 // The frame shared by the three encoders: header, ranges, the profile block written by
 // `profile`, centroids, labels, noise and debug data.
-template <typename Profile>
+template <typename Profile, typename Centroids>
 std::vector<std::uint8_t> Assemble(const PacketHeaderStruct& header, const ScanParts& parts, const Labels& labels,
-                                   const std::vector<std::int32_t>& centroidCounts, const std::vector<double>& masses,
-                                   const std::vector<double>& intensities,
-                                   const Data::Interfaces::IExtendedScanData* extensions, Profile&& profile) {
+                                   const Data::Interfaces::IExtendedScanData* extensions, Profile&& profile,
+                                   Centroids&& centroids) {
   std::vector<std::uint8_t> bytes = AdvancedPacketBase::CreatePacketBuffer(header);
   Cursor out(bytes, 0);
   WriteHeader(out, header);
   WriteRanges(out, parts.Ranges);
   profile(out);
-  WriteCentroids(out, centroidCounts, masses, intensities);
+  centroids(out);
   WriteLabels(out, labels);
-  WriteNoise(out, parts.Noise);
+  if (parts.NoiseArray) WriteNoise(out, *parts.NoiseArray);
   WriteExtensions(out, extensions);
   if (out.Offset() != bytes.size()) {
     throw Data::InvalidOperationException("The packet's blocks do not fill the packet's size.");
@@ -237,17 +301,12 @@ std::vector<std::uint8_t> Assemble(const PacketHeaderStruct& header, const ScanP
   return bytes;
 }
 
-std::vector<double> LabelMasses(const Labels& labels) {
-  std::vector<double> v;
-  v.reserve(labels.Peaks.size());
-  for (const PublicLabelPeak& p : labels.Peaks) v.push_back(p.Mass());
-  return v;
-}
-std::vector<double> LabelIntensities(const Labels& labels) {
-  std::vector<double> v;
-  v.reserve(labels.Peaks.size());
-  for (const PublicLabelPeak& p : labels.Peaks) v.push_back(p.Intensity());
-  return v;
+// The centroid block of the profile types: the label peaks, by segment.
+auto LabelCentroids(const Labels& labels, const std::vector<std::int32_t>& counts) {
+  return [&labels, &counts](Cursor& out) {
+    WriteCentroids(out, counts, labels.Count, [&](std::size_t i) { return labels.Mass(i); },
+                   [&](std::size_t i) { return labels.Intensity(i); });
+  };
 }
 
 }  // namespace
@@ -275,21 +334,9 @@ bool AdvancedPacketBase::ExtractLabelsInfo(const std::vector<PublicLabelPeak>& l
   features.reserve(addressable);
   for (std::size_t i = 0; i < labelPeaks.size(); ++i) {
     const PublicLabelPeak& label = labelPeaks[i];
-    const PeakOptions flags = label.Flag();
-    anySaturated = anySaturated || Data::HasAnyFlag(flags, PeakOptions::Saturated);
+    anySaturated = anySaturated || Data::HasAnyFlag(label.Flag(), PeakOptions::Saturated);
     if (hasWidths) widths.push_back(static_cast<float>(label.Resolution()));
-    if (i >= addressable) continue;
-    std::uint32_t word = static_cast<std::uint32_t>(i) & PC::CIndexMask;
-    if (Data::HasAnyFlag(flags, PeakOptions::Saturated | PeakOptions::Modified)) word |= PC::ModifiedMask;
-    if (Data::HasAnyFlag(flags, PeakOptions::Exception)) word |= PC::ExceptionMask;
-    if (Data::HasAnyFlag(flags, PeakOptions::Reference)) word |= PC::ReferenceMask;
-    if (Data::HasAnyFlag(flags, PeakOptions::Merged)) word |= PC::MergedMask;
-    if (Data::HasAnyFlag(flags, PeakOptions::Fragmented)) word |= PC::FragmentedMask;
-    const double charge = std::trunc(label.Charge());
-    const std::uint32_t chargeByte =
-        std::isfinite(charge) ? static_cast<std::uint32_t>(static_cast<std::int64_t>(std::fmod(charge, 256.0)) & 0xFF) : 0;
-    word |= chargeByte << 24;
-    features.push_back(word);
+    if (i < addressable) features.push_back(FeatureWord(i, label.Flag(), label.Charge()));
   }
   return anySaturated;
 }
@@ -297,20 +344,8 @@ bool AdvancedPacketBase::ExtractLabelsInfo(const std::vector<PublicLabelPeak>& l
 std::vector<std::int32_t> AdvancedPacketBase::CalculateLabelsPerSegment(std::int32_t numSegments,
                                                                        const std::vector<PublicLabelPeak>& labelPeaks,
                                                                        const std::vector<Range>& massRanges) {
-  std::vector<std::int32_t> counts(static_cast<std::size_t>(std::max(numSegments, 0)), 0);
-  if (counts.empty()) return counts;
-  std::size_t s = 0;
-  std::size_t j = 0;
-  while (j < labelPeaks.size() && s < counts.size()) {
-    if (s < massRanges.size() && labelPeaks[j].Mass() <= massRanges[s].High()) {
-      ++counts[s];
-      ++j;
-    } else {
-      ++s;
-    }
-  }
-  counts.back() += static_cast<std::int32_t>(labelPeaks.size() - j);
-  return counts;
+  return CountPerSegment(numSegments, labelPeaks.size(), [&](std::size_t j) { return labelPeaks[j].Mass(); },
+                         massRanges);
 }
 
 PacketHeaderStruct AdvancedPacketBase::CreatePacketHeader(std::int64_t numSegments, std::int64_t numLabelPeaks,
@@ -378,11 +413,13 @@ std::vector<std::uint8_t> AdvancedPacketBase::CompressCentroids(const Data::Inte
   const Labels labels(instData);
   const auto extensions = instData.ExtendedData();
   const PacketHeaderStruct header =
-      CreatePacketHeader(parts.Segments, static_cast<std::int64_t>(labels.Peaks.size()), parts.Total,
-                         static_cast<std::int64_t>(parts.Noise.size()), 0, 0, labels.HasWidths,
+      CreatePacketHeader(parts.Segments, static_cast<std::int64_t>(labels.Count), parts.Total,
+                         static_cast<std::int64_t>(parts.NoiseCount()), 0, 0, labels.HasWidths,
                          labels.DefaultWord(kCentroidFeatureWord), 0, extensions.get());
-  return Assemble(header, parts, labels, parts.Lengths, parts.Positions, parts.Intensities, extensions.get(),
-                  [](Cursor&) {});
+  return Assemble(header, parts, labels, extensions.get(), [](Cursor&) {}, [&](Cursor& out) {
+    WriteCentroids(out, parts.Lengths, static_cast<std::size_t>(parts.Total),
+                   [&](std::size_t i) { return parts.Position(i); }, [&](std::size_t i) { return parts.Intensity(i); });
+  });
 }
 
 // ---- Type 19 ---------------------------------------------------------------------------------
@@ -391,14 +428,14 @@ std::vector<std::uint8_t> LinearTrapProfilePacket::CompressProfiles(const Data::
   const ScanParts parts = ReadParts(instData, true);
   if (parts.Total <= 0 && !parts.WasEmpty) return {};
   const Labels labels(instData);
-  const auto counts = CalculateLabelsPerSegment(parts.Segments, labels.Peaks, parts.Ranges);
+  const auto counts = CountPerSegment(parts.Segments, labels.Count, [&](std::size_t j) { return labels.Mass(j); }, parts.Ranges);
   const auto extensions = instData.ExtendedData();
-  const auto labelCount = static_cast<std::int64_t>(labels.Peaks.size());
+  const auto labelCount = static_cast<std::int64_t>(labels.Count);
   const PacketHeaderStruct header =
-      CreatePacketHeader(parts.Segments, labelCount, labelCount, static_cast<std::int64_t>(parts.Noise.size()),
+      CreatePacketHeader(parts.Segments, labelCount, labelCount, static_cast<std::int64_t>(parts.NoiseCount()),
                          parts.Total, parts.Segments, labels.HasWidths, labels.DefaultWord(kCentroidFeatureWord),
                          SizeOfLtProfileSubSegmentStruct, extensions.get());
-  return Assemble(header, parts, labels, counts, LabelMasses(labels), LabelIntensities(labels), extensions.get(),
+  return Assemble(header, parts, labels, extensions.get(),
                   [&](Cursor& out) {
                     if (parts.Total <= 0) return;
                     std::size_t b = 0;
@@ -409,9 +446,9 @@ std::vector<std::uint8_t> LinearTrapProfilePacket::CompressProfiles(const Data::
                       if (length > 0) {
                         // The grid through the first and last points, so that evenly spaced
                         // points come back where they were wherever the range begins.
-                        const double first = parts.Positions[b];
+                        const double first = parts.Position(b);
                         const double low = parts.Ranges[static_cast<std::size_t>(s)].Low();
-                        spacing = length > 1 ? (parts.Positions[b + length - 1] - first) / static_cast<double>(length - 1)
+                        spacing = length > 1 ? (parts.Position(b + length - 1) - first) / static_cast<double>(length - 1)
                                              : first - low;
                         base = first - spacing;
                       }
@@ -421,10 +458,11 @@ std::vector<std::uint8_t> LinearTrapProfilePacket::CompressProfiles(const Data::
                       out.Put(static_cast<std::uint32_t>(length));
                       out.Put(std::uint32_t{0});
                       out.Put(static_cast<std::uint32_t>(length));
-                      for (std::size_t k = 0; k < length; ++k) out.Put(static_cast<float>(parts.Intensities[b + k]));
+                      for (std::size_t k = 0; k < length; ++k) out.Put(static_cast<float>(parts.Intensity(b + k)));
                       b += length;
                     }
-                  });
+                  },
+                  LabelCentroids(labels, counts));
 }
 
 // ---- Type 21 ---------------------------------------------------------------------------------
@@ -452,7 +490,7 @@ std::vector<std::uint8_t> FtProfilePacket::CompressProfiles(const Data::Interfac
       throw Data::IndexOutOfRangeException("The scan has fewer frequencies than points.");
     }
     const double f = frequencies[k];
-    return parts.Positions[k] - (coeff2 / (f * f) + coeff1 / f + coeff3 / ((f * f) * (f * f)));
+    return parts.Position(k) - (coeff2 / (f * f) + coeff1 / f + coeff3 / ((f * f) * (f * f)));
   };
 
   // Runs of positive intensity; a run also ends where its residual rises more than 0.00005
@@ -467,7 +505,7 @@ std::vector<std::uint8_t> FtProfilePacket::CompressProfiles(const Data::Interfac
     double first = 0.0;
     const auto length = static_cast<std::size_t>(parts.Lengths[static_cast<std::size_t>(s)]);
     for (std::size_t j = 0; j < length; ++j, ++k) {
-      const bool positive = parts.Intensities[k] > 0.0;
+      const bool positive = parts.Intensity(k) > 0.0;
       if (!positive) {
         inRun = false;
         continue;
@@ -506,13 +544,13 @@ std::vector<std::uint8_t> FtProfilePacket::CompressProfiles(const Data::Interfac
   }
 
   const Labels labels(instData);
-  const auto counts = CalculateLabelsPerSegment(parts.Segments, labels.Peaks, parts.Ranges);
+  const auto counts = CountPerSegment(parts.Segments, labels.Count, [&](std::size_t j) { return labels.Mass(j); }, parts.Ranges);
   const auto extensions = instData.ExtendedData();
-  const auto labelCount = static_cast<std::int64_t>(labels.Peaks.size());
+  const auto labelCount = static_cast<std::int64_t>(labels.Count);
   const PacketHeaderStruct header = CreatePacketHeader(
-      parts.Segments, labelCount, labelCount, static_cast<std::int64_t>(parts.Noise.size()), storedPoints, subSegments,
+      parts.Segments, labelCount, labelCount, static_cast<std::int64_t>(parts.NoiseCount()), storedPoints, subSegments,
       labels.HasWidths, labels.DefaultWord(kFtFeatureWord), SizeOfFtProfileSubSegmentStruct, extensions.get());
-  return Assemble(header, parts, labels, counts, LabelMasses(labels), LabelIntensities(labels), extensions.get(),
+  return Assemble(header, parts, labels, extensions.get(),
                   [&](Cursor& out) {
                     if (storedPoints <= 0 || parts.Segments <= 0) return;
                     for (const auto& list : runs) {
@@ -529,11 +567,12 @@ std::vector<std::uint8_t> FtProfilePacket::CompressProfiles(const Data::Interfac
                         out.Put(run.ProfilePoints);
                         out.Put(run.MassOffset);
                         for (std::uint32_t p = 0; p < run.ProfilePoints; ++p) {
-                          out.Put(static_cast<float>(parts.Intensities[run.Start + p]));
+                          out.Put(static_cast<float>(parts.Intensity(run.Start + p)));
                         }
                       }
                     }
-                  });
+                  },
+                  LabelCentroids(labels, counts));
 }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Packets

@@ -355,3 +355,55 @@ TEST(AdvancedPacketEncoding, ProfilePacketsReadBack) {
 
 }  // namespace
 }  // namespace VelmorPexton::Testing
+
+namespace VelmorPexton::Testing {
+namespace {
+
+TEST(AdvancedPacketEncoding, LabelHelpers) {
+  std::vector<Public> peaks(6);
+  const double masses[] = {50, 100, 150, 250, 400, 900};
+  for (int i = 0; i < 6; ++i) peaks[i].SetMass(masses[i]);
+  peaks[5].SetFlag(Merg);
+  peaks[5].SetCharge(2);
+  // By the high end of each range; what is left over counts for the last segment.
+  EXPECT_EQ(AdvancedPacketBase::CalculateLabelsPerSegment(3, peaks, {Range(0, 100), Range(100, 200), Range(200, 300)}),
+            (std::vector<std::int32_t>{2, 1, 3}));
+  EXPECT_TRUE(AdvancedPacketBase::CalculateLabelsPerSegment(0, peaks, {}).empty());
+
+  std::vector<std::uint32_t> features;
+  std::vector<float> widths;
+  EXPECT_FALSE(AdvancedPacketBase::ExtractLabelsInfo(peaks, true, features, widths));
+  EXPECT_EQ(features.size(), 6u);
+  EXPECT_EQ(features[5], 0x02400005u);
+  EXPECT_EQ(widths.size(), 6u);
+  peaks[0].SetFlag(Sat);
+  EXPECT_TRUE(AdvancedPacketBase::ExtractLabelsInfo(peaks, false, features, widths));
+  EXPECT_EQ(features[0], 0x80000u);
+  EXPECT_TRUE(widths.empty());
+
+  bool hasWidths = true;
+  EXPECT_TRUE(AdvancedPacketBase::GetLabelPeaks(nullptr, hasWidths).empty());
+  EXPECT_FALSE(hasWidths);
+  CentroidStream stream;
+  peaks[0].SetResolution(7000);
+  stream.SetLabelPeaks(peaks);
+  EXPECT_EQ(AdvancedPacketBase::GetLabelPeaks(&stream, hasWidths).size(), 6u);
+  EXPECT_TRUE(hasWidths);
+
+  double c0 = 9, c1 = 9, c2 = 9, c3 = 9;
+  ScanEventBuilder three;
+  for (const double c : {1.0, 2.0, 3.0}) three.AddMassCalibrator(c);
+  AdvancedPacketBase::GetCoeffValues(&three, c0, c1, c2, c3);
+  EXPECT_EQ((std::vector<double>{c0, c1, c2, c3}), (std::vector<double>{9, 9, 9, 9}));
+  ScanEventBuilder four;
+  for (const double c : {1.0, 2.0, 3.0, 4.0}) four.AddMassCalibrator(c);
+  AdvancedPacketBase::GetCoeffValues(&four, c0, c1, c2, c3);
+  EXPECT_EQ((std::vector<double>{c0, c1, c2, c3}), (std::vector<double>{2, 3, 4, 0}));
+  four.AddMassCalibrator(5.0);
+  AdvancedPacketBase::GetCoeffValues(&four, c0, c1, c2, c3);
+  EXPECT_EQ(c3, 5.0);
+  EXPECT_EQ(FtProfilePacket::IncreaseMass(100.0), 100.00001);
+}
+
+}  // namespace
+}  // namespace VelmorPexton::Testing
