@@ -3,22 +3,10 @@
 #include "base/Exceptions.h"
 #include "base/LittleEndian.h"
 #include "container/io/WriterHelper.h"
+#include "writer/records/GuardedWrite.h"
 
 namespace VelmorPexton::Corvane::Mirevo::Writers {
 namespace {
-
-template <typename Write>
-bool Guarded(std::ostream& writer, DeviceErrors& errors, Write&& write) {
-  try {
-    write();
-    writer.flush();
-    if (!writer) throw Data::IOException("Cannot write to the stream.");
-    return true;
-  } catch (const std::exception& error) {
-    errors.UpdateError(error);
-    return false;
-  }
-}
 
 void WriteTime(std::ostream& writer, float retentionTime) {
   std::uint8_t bytes[4];
@@ -30,7 +18,7 @@ void WriteTime(std::ostream& writer, float retentionTime) {
 
 bool ErrorLogExtension::SaveErrorLogItem(std::ostream& writer, float retentionTime, std::string_view errorLog,
                                          DeviceErrors& errors) {
-  return Guarded(writer, errors, [&] {
+  return GuardedWrite(writer, errors, [&] {
     WriteTime(writer, retentionTime);
     WriterHelper::StringWrite(writer, errorLog);
   });
@@ -38,7 +26,7 @@ bool ErrorLogExtension::SaveErrorLogItem(std::ostream& writer, float retentionTi
 
 bool ErrorLogExtension::SaveErrorLogItem(std::ostream& writer, float retentionTime,
                                          std::span<const std::uint8_t> errorLog, DeviceErrors& errors) {
-  return Guarded(writer, errors, [&] {
+  return GuardedWrite(writer, errors, [&] {
     WriteTime(writer, retentionTime);
     WriterHelper::WriteBytes(writer, errorLog);
   });
@@ -46,7 +34,7 @@ bool ErrorLogExtension::SaveErrorLogItem(std::ostream& writer, float retentionTi
 
 bool GenericDataItemExtension::SaveGenericDataItem(std::ostream& writer, float retentionTime,
                                                    std::span<const std::uint8_t> data, DeviceErrors& errors) {
-  return Guarded(writer, errors, [&] {
+  return GuardedWrite(writer, errors, [&] {
     WriteTime(writer, retentionTime);
     WriterHelper::WriteBytes(writer, data);
   });
@@ -54,7 +42,7 @@ bool GenericDataItemExtension::SaveGenericDataItem(std::ostream& writer, float r
 
 bool GenericDataItemExtension::SaveGenericDataItem(std::ostream& writer, std::span<const std::uint8_t> data,
                                                    DeviceErrors& errors) {
-  return Guarded(writer, errors, [&] { WriterHelper::WriteBytes(writer, data); });
+  return GuardedWrite(writer, errors, [&] { WriterHelper::WriteBytes(writer, data); });
 }
 
 bool AuditTrailExtension::SaveEmpty(std::ostream& streamer) {

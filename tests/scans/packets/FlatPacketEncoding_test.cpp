@@ -15,6 +15,7 @@
 #include "scans/packets/FlatCentroidPackets.h"
 #include "scans/packets/PacketDecoders.h"
 #include "scans/packets/ProfileIndexPackets.h"
+#include "tests/support/SegmentedScanBuilder.h"
 
 namespace VelmorPexton::Testing {
 namespace {
@@ -33,34 +34,10 @@ constexpr PeakOptions Sat = PeakOptions::Saturated, Frag = PeakOptions::Fragment
                       Exc = PeakOptions::Exception, Ref = PeakOptions::Reference, Mod = PeakOptions::Modified,
                       Lock = PeakOptions::LockPeak, None = PeakOptions::None;
 
-struct Point {
-  double Mass;
-  double Intensity;
-  PeakOptions Flags = PeakOptions::None;
-};
+using Point = ScanPoint;
 
-// A scan of the given segments, each with the range from its first to its last mass.
 std::shared_ptr<SegmentedScan> Scan(const std::vector<std::vector<Point>>& segments) {
-  std::vector<double> masses, intensities;
-  std::vector<PeakOptions> flags;
-  std::vector<std::int32_t> sizes;
-  std::vector<Range> ranges;
-  for (const auto& segment : segments) {
-    for (const Point& p : segment) {
-      masses.push_back(p.Mass);
-      intensities.push_back(p.Intensity);
-      flags.push_back(p.Flags);
-    }
-    sizes.push_back(static_cast<std::int32_t>(segment.size()));
-    ranges.emplace_back(segment.empty() ? 0.0 : segment.front().Mass, segment.empty() ? 0.0 : segment.back().Mass);
-  }
-  auto scan = std::make_shared<SegmentedScan>();
-  scan->SetPositions(MakeSharedArray(masses));
-  scan->SetIntensities(MakeSharedArray(intensities));
-  scan->SetFlags(MakeSharedArray(flags));
-  scan->SetSegmentSizes(MakeSharedArray(sizes));
-  scan->SetRanges(MakeSharedArray(ranges));
-  return scan;
+  return BuildSegmentedScan(segments, 0.0);
 }
 
 std::vector<std::uint8_t> Encode(std::int32_t type, const SegmentedScan* scan) {

@@ -16,6 +16,7 @@
 #include "scans/packets/FlatCentroidPackets.h"
 #include "scans/packets/PacketDecoders.h"
 #include "scans/packets/ProfileIndexPackets.h"
+#include "tests/support/SegmentedScanBuilder.h"
 #include "writer/packing/PeakData.h"
 
 namespace VelmorPexton::Testing {
@@ -33,33 +34,10 @@ using Corvane::Mirevo::Readers::MemoryArrayReader;
 using Corvane::Mirevo::Writers::PeakData;
 namespace LE = Corvane::Mirevo::FileIoStructs::LittleEndian;
 
-struct Point {
-  double Mass;
-  double Intensity;
-  PeakOptions Flags = PeakOptions::None;
-};
+using Point = ScanPoint;
 
 std::shared_ptr<SegmentedScan> Scan(const std::vector<std::vector<Point>>& segments) {
-  std::vector<double> masses, intensities;
-  std::vector<PeakOptions> flags;
-  std::vector<std::int32_t> sizes;
-  std::vector<Range> ranges;
-  for (const auto& segment : segments) {
-    for (const Point& p : segment) {
-      masses.push_back(p.Mass);
-      intensities.push_back(p.Intensity);
-      flags.push_back(p.Flags);
-    }
-    sizes.push_back(static_cast<std::int32_t>(segment.size()));
-    ranges.emplace_back(segment.empty() ? 0 : segment.front().Mass - 0.5, segment.empty() ? 0 : segment.back().Mass + 0.5);
-  }
-  auto scan = std::make_shared<SegmentedScan>();
-  scan->SetPositions(MakeSharedArray(masses));
-  scan->SetIntensities(MakeSharedArray(intensities));
-  scan->SetFlags(MakeSharedArray(flags));
-  scan->SetSegmentSizes(MakeSharedArray(sizes));
-  scan->SetRanges(MakeSharedArray(ranges));
-  return scan;
+  return BuildSegmentedScan(segments, 0.5);
 }
 
 std::shared_ptr<MsInstrumentData> Record(std::int32_t type, std::shared_ptr<SegmentedScan> scan) {
