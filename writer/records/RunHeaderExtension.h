@@ -2,6 +2,8 @@
 // The counts and flags of a device's shared run header of a file in acquisition, each written
 // in place at its offset.
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "container/io/IReadWriteAccessor.h"
 #include "container/support/DeviceErrors.h"
@@ -49,6 +51,21 @@ class RunHeaderExtension {
   static bool SaveIsInAcquisition(Writer& writer, bool isInAcq, DeviceErrors& errors) {
     return TryWriteInt(writer, RunHeaderFieldOffset::IsInAcquisition, isInAcq ? 1 : 0, errors);
   }
+
+  // The values below are checked and written in place; the caller keeps its run-header record
+  // in step with what was accepted.
+  // -1 changes nothing; 0.1 to 1e20 is written at its offset; anything else is refused with
+  // "Invalid run time value : " and the value, code -1, nothing written.
+  static bool SaveExpectedRunime(Writer& writer, double runTime, DeviceErrors& errors);
+  // 0.01 to 100 is written; anything else is refused with "Invalid mass resolution value : ".
+  static bool SaveMassResolution(Writer& writer, double halfPeakWidth, DeviceErrors& errors);
+  static bool SaveFilterMassPrecision(Writer& writer, std::int32_t precision, DeviceErrors& errors) {
+    return TryWriteInt(writer, RunHeaderFieldOffset::FilterMassPrecision, precision, errors);
+  }
+  // The comments cut to 39 and 63 UTF-16 units (never inside a surrogate pair), each ending in
+  // a zero unit in its field; the 208-byte block goes to its offset. Gives the cut texts.
+  static bool SaveComment1AndComment2(Writer& writer, std::string_view comment1, std::string_view comment2,
+                                      std::string& storedComment1, std::string& storedComment2, DeviceErrors& errors);
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Writers

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -133,6 +134,64 @@ TEST(RecordWriters, LogItemsAndIndexRecords) {
   EXPECT_EQ(ProfileDataPacket64::Decode(bytes.data()).LowMass, -1.0f);
   EXPECT_EQ(ProfileDataPacket64::Decode(bytes.data()).MassTick, 0.5);
   EXPECT_EQ(ProfileDataPacket64::Decode(bytes.data()).DataPos, 64u);
+}
+
+}  // namespace
+}  // namespace VelmorPexton::Testing
+
+namespace VelmorPexton::Testing {
+namespace {
+
+TEST(RunHeaderExtension, CheckedValuesAndComments) {
+  Corvane::Mirevo::Readers::MemoryArrayAccessor header(std::vector<std::uint8_t>(7576, 0));
+  struct Case {
+    double Value;
+    bool Accepted;
+  };
+  for (const Case c : {Case{0.1, true}, Case{1e20, true}, Case{0.099, false}, Case{std::nan(""), false},
+                       Case{2e20, false}}) {
+    Corvane::Mirevo::DeviceErrors errors;
+    EXPECT_EQ(Corvane::Mirevo::Writers::RunHeaderExtension::SaveExpectedRunime(header, c.Value, errors), c.Accepted)
+        << c.Value;
+    if (c.Accepted) {
+      EXPECT_EQ(header.ReadDouble(3720), c.Value);
+    } else {
+      EXPECT_EQ(errors.ErrorMessage().rfind("Invalid run time value : ", 0), 0u) << errors.ErrorMessage();
+      EXPECT_EQ(errors.ErrorCode(), -1);
+    }
+  }
+  Corvane::Mirevo::DeviceErrors errors;
+  const double before = header.ReadDouble(3720);
+  EXPECT_TRUE(Corvane::Mirevo::Writers::RunHeaderExtension::SaveExpectedRunime(header, -1.0, errors));
+  EXPECT_EQ(header.ReadDouble(3720), before);
+  for (const Case c : {Case{0.01, true}, Case{100, true}, Case{100.5, false}}) {
+    Corvane::Mirevo::DeviceErrors e;
+    EXPECT_EQ(Corvane::Mirevo::Writers::RunHeaderExtension::SaveMassResolution(header, c.Value, e), c.Accepted);
+    if (c.Accepted) {
+      EXPECT_EQ(header.ReadDouble(3712), c.Value);
+    } else {
+      EXPECT_EQ(e.ErrorMessage().rfind("Invalid mass resolution value : ", 0), 0u);
+    }
+  }
+  EXPECT_TRUE(Corvane::Mirevo::Writers::RunHeaderExtension::SaveFilterMassPrecision(header, 4, errors));
+  EXPECT_EQ(header.ReadInt(7404), 4);
+
+  std::string one, two;
+  const std::string forty(40, 'a');
+  // A pair that the cut would split stays out whole.
+  const std::string pairAtTheCut = std::string(62, 'b') + "\xF0\x9F\x98\x80";
+  ASSERT_TRUE(Corvane::Mirevo::Writers::RunHeaderExtension::SaveComment1AndComment2(header, forty, pairAtTheCut, one,
+                                                                                     two, errors));
+  EXPECT_EQ(one, std::string(39, 'a'));
+  EXPECT_EQ(two, std::string(62, 'b'));
+  EXPECT_EQ(header.ReadUnsignedShort(352 + 2 * 38), 'a');
+  EXPECT_EQ(header.ReadUnsignedShort(352 + 2 * 39), 0);
+  EXPECT_EQ(header.ReadUnsignedShort(432), 'b');
+  EXPECT_EQ(header.ReadUnsignedShort(432 + 2 * 62), 0);
+  ASSERT_TRUE(Corvane::Mirevo::Writers::RunHeaderExtension::SaveComment1AndComment2(header, std::string(39, 'c'), "", one,
+                                                                                     two, errors));
+  EXPECT_EQ(one, std::string(39, 'c'));
+  EXPECT_EQ(header.ReadUnsignedShort(432), 0);
 }
 
 }  // namespace
