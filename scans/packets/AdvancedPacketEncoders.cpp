@@ -141,9 +141,10 @@ std::uint32_t FeatureWord(std::size_t index, PeakOptions flags, double charge) {
   if (Data::HasAnyFlag(flags, PeakOptions::Reference)) word |= PC::ReferenceMask;
   if (Data::HasAnyFlag(flags, PeakOptions::Merged)) word |= PC::MergedMask;
   if (Data::HasAnyFlag(flags, PeakOptions::Fragmented)) word |= PC::FragmentedMask;
+  // The low 8 bits of the whole charge; a double too large for 64 bits is a multiple of 256.
   const double whole = std::trunc(charge);
   const std::uint32_t chargeByte =
-      std::isfinite(whole) ? static_cast<std::uint32_t>(static_cast<std::int64_t>(std::fmod(whole, 256.0)) & 0xFF) : 0;
+      (whole > -9.2e18 && whole < 9.2e18) ? static_cast<std::uint32_t>(static_cast<std::int64_t>(whole) & 0xFF) : 0;
   return word | (chargeByte << 24);
 }
 
