@@ -43,24 +43,26 @@ bool WriterHelper::CritSec(const std::function<bool(DeviceErrors&)>& method, Dev
                            const Utilities::Mutex& mutex) {
   bool held = false;
   bool result = false;
-  bool ran = false;
+  bool failed = false;
   try {
     if (mutex) {
       held = mutex->Wait(std::chrono::milliseconds(5000)) != Platform::MutexWaitResult::TimedOut;
     }
     if (held) {
-      ran = true;
       result = method(errors);
     }
   } catch (const std::exception& error) {
     RecordException(error, errors);
+    failed = true;
     result = false;
   } catch (...) {
     RecordUnknownException(errors);
+    failed = true;
     result = false;
   }
-  if (!held && !ran) {
-    if (!errors.HasError()) errors.UpdateError(std::string("Cannot get the mutex in time."), -1);
+  // An earlier entry in `errors` must not hide why this work did not run.
+  if (!held && !failed) {
+    errors.UpdateError(std::string("Cannot get the mutex in time."), -1);
   }
   if (held) {
     try {

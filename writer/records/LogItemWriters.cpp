@@ -45,7 +45,7 @@ bool GenericDataItemExtension::SaveGenericDataItem(std::ostream& writer, std::sp
   return GuardedWrite(writer, errors, [&] { WriterHelper::WriteBytes(writer, data); });
 }
 
-bool AuditTrailExtension::SaveEmpty(std::ostream& streamer) {
+bool AuditTrailExtension::Save(std::ostream& streamer, DeviceErrors& /*errors*/) {
   for (int i = 0; i < 4; ++i) streamer.put('\0');
   streamer.flush();
   return true;

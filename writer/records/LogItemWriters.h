@@ -28,8 +28,9 @@ class GenericDataItemExtension {
 
 class AuditTrailExtension {
  public:
-  // The audit trail of a plain stream: always an empty trail (an int32 count of 0).
-  static bool SaveEmpty(std::ostream& streamer);
+  // The audit trail of a plain stream: always an empty trail (an int32 count of 0), whatever
+  // the trail held; nothing can fail here that the stream does not keep in its own state.
+  static bool Save(std::ostream& streamer, DeviceErrors& errors);
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Writers

@@ -148,6 +148,13 @@ TEST(WriterHelper, CriticalSectionsRunOnlyUnderTheMutex) {
   EXPECT_FALSE(ran);
   EXPECT_EQ(absent.ErrorMessage(), "Cannot get the mutex in time.");
   EXPECT_EQ(absent.ErrorCode(), -1);
+  // An error recorded before does not stand in for the mutex that was not obtained.
+  DeviceErrors earlier;
+  earlier.UpdateError(std::string("an earlier failure"), 5);
+  EXPECT_FALSE(WriterHelper::CritSec([&](DeviceErrors&) { return ran = true; }, earlier, nullptr));
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(earlier.ErrorMessage(), "Cannot get the mutex in time.");
+  EXPECT_EQ(earlier.ErrorCode(), -1);
 
   const auto mutex = Platform::NamedMutex::OpenOrCreate("writer-helper-" + Platform::Guid::NewGuid().ToStringN());
   DeviceErrors fine;

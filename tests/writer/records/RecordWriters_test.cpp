@@ -114,7 +114,7 @@ TEST(RecordWriters, LogItemsAndIndexRecords) {
   EXPECT_TRUE(errors.HasError());
 
   std::ostringstream audit;
-  EXPECT_TRUE(AuditTrailExtension::SaveEmpty(audit));
+  EXPECT_TRUE(AuditTrailExtension::Save(audit, errors));
   EXPECT_EQ(Bytes(audit), (std::vector<std::uint8_t>{0, 0, 0, 0}));
 
   using Corvane::Mirevo::StructWrappers::Packets::ProfileDataPacket64;
