@@ -251,6 +251,10 @@ void WholeFiles() {
   ByteBuilder profiles;
   profiles.U8(1).Bytes(FtProfileRawFile().Build());
   Write("whole_file", "ft-profile-scans", profiles.Take());
+
+  // The C functions take the file alone; the harness always stores the checksum.
+  Write("c_functions", "example", ExampleRawFile(8).Build());
+  Write("c_functions", "ft-profile-scans", FtProfileRawFile().Build());
 }
 
 void FilterTexts() {

@@ -7,14 +7,25 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <utility>
+
+#include "container/io/MappedFileFaults.h"
 
 namespace VelmorPexton::Corvane::Mirevo::Readers {
 
+MappedRegion::MappedRegion(std::uint8_t* data, std::uint64_t size, bool writable, std::string path)
+    : data_(data), size_(size), writable_(writable), path_(std::move(path)),
+      faultSlot_(MappedFileFaults::Register(data, static_cast<std::size_t>(size))) {}
+
 MappedRegion::~MappedRegion() {
+  MappedFileFaults::Unregister(faultSlot_);
   if (data_ != nullptr && size_ > 0) {
     ::munmap(data_, static_cast<std::size_t>(size_));
   }
 }
+
+bool MappedRegion::IsDamaged() const noexcept { return MappedFileFaults::IsDamaged(faultSlot_); }
 
 std::shared_ptr<MappedRegion> MappedRegion::MapFileReadOnly(const std::string& path, std::string& error,
                                                             bool& isEmpty) {
@@ -49,7 +60,13 @@ std::shared_ptr<MappedRegion> MappedRegion::MapFileReadOnly(const std::string& p
     error = std::strerror(mapErrno);
     return nullptr;
   }
-  return std::shared_ptr<MappedRegion>(new MappedRegion(static_cast<std::uint8_t*>(data), size, false));
+  // Registered before anything reads it, so that a file shortened from now on is caught.
+  try {
+    return std::shared_ptr<MappedRegion>(new MappedRegion(static_cast<std::uint8_t*>(data), size, false, path));
+  } catch (...) {
+    ::munmap(data, static_cast<std::size_t>(size));
+    throw;
+  }
 }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Readers

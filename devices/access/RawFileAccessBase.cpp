@@ -86,21 +86,26 @@ const Facade::Interfaces::IRawFileInfo& RawFileAccessBase::LoadedFileInfo() cons
   return *info;
 }
 
-void RawFileAccessBase::RequireDevice(const char* reason) const {
-  if (!_selectedDevice || !_selectedVirtualController ||
-      _selectedVirtualController->VirtualDeviceType() == VirtualDeviceTypes::NoDevice) {
-    throw DB::NoSelectedDeviceException(reason);
-  }
+std::shared_ptr<const RawFileAccessBase::Selection> RawFileAccessBase::RequireDevice(const char* reason) const {
+  auto selection = _selection.load();
+  if (!HasDevice(*selection)) throw DB::NoSelectedDeviceException(reason);
+  return selection;
+}
+
+bool RawFileAccessBase::HasDevice(const Selection& selection) {
+  return selection.SelectedDevice && selection.Entry &&
+         selection.Entry->VirtualDeviceType() != VirtualDeviceTypes::NoDevice;
 }
 
 std::shared_ptr<DataModel::MassSpecDevice> RawFileAccessBase::RequireMassSpec(const char* reason) const {
-  auto device = std::dynamic_pointer_cast<DataModel::MassSpecDevice>(_selectedDevice);
+  auto device = std::dynamic_pointer_cast<DataModel::MassSpecDevice>(_selection.load()->SelectedDevice);
   if (!device) throw DB::NoSelectedMsDeviceException(reason);
   return device;
 }
 
 void RawFileAccessBase::RequireChromatographicDevice(const char* reason) const {
-  if (!_selectedDevice || _selectedInstrumentType == Device::None || _selectedInstrumentType == Device::Other) {
+  const auto selection = _selection.load();
+  if (!selection->SelectedDevice || selection->Type == Device::None || selection->Type == Device::Other) {
     throw DB::RequiresChromatographicDeviceException(reason);
   }
 }
@@ -111,7 +116,8 @@ void RawFileAccessBase::SelectInstrument(Device instrumentType, std::int32_t ins
   if (instrumentIndex <= 0) {
     throw Data::ArgumentOutOfRangeException("instrumentIndex", "Instrument index must be >= 1");
   }
-  if (instrumentIndex == _selectedInstrumentIndex && instrumentType == _selectedInstrumentType) return;
+  const auto current = _selection.load();
+  if (instrumentIndex == current->Index && instrumentType == current->Type) return;
   // A loader that never read its controller table has no devices to select: an explicit
   // failure instead of a read through a missing table.
   const auto& info = LoadedFileInfo();
@@ -122,16 +128,15 @@ void RawFileAccessBase::SelectInstrument(Device instrumentType, std::int32_t ins
   if (!entry || !device) {
     throw Data::ArgumentOutOfRangeException("instrumentIndex", "Instrument index not available for requested device");
   }
-  _selectedInstrumentIndex = instrumentIndex;
-  _selectedInstrumentType = instrumentType;
-  _selectedVirtualController = std::move(entry);
-  _selectedDevice = std::move(device);
+  _selection.store(std::make_shared<const Selection>(Selection{instrumentType, instrumentIndex, std::move(device),
+                                                               std::move(entry)}));
 }
 
 DB::InstrumentSelection RawFileAccessBase::SelectedInstrument() {
   ValidateOpenFile();
-  if (!_selectedDevice) return DB::InstrumentSelection(-1, Device::None);
-  return DB::InstrumentSelection(_selectedInstrumentIndex, _selectedInstrumentType);
+  const auto selection = _selection.load();
+  if (!selection->SelectedDevice) return DB::InstrumentSelection(-1, Device::None);
+  return DB::InstrumentSelection(selection->Index, selection->Type);
 }
 
 std::shared_ptr<DI::IConfiguredDetector> RawFileAccessBase::ConfiguredDetector() {
@@ -231,9 +236,13 @@ Data::Business::Device RawFileAccessBase::GetInstrumentType(std::int32_t index) 
 bool RawFileAccessBase::HasMsData() { return GetInstrumentCountOfType(Device::MS) != 0; }
 
 std::shared_ptr<DataModel::RunHeader> RawFileAccessBase::DeviceRunHeader(const char* reason) const {
-  RequireDevice(reason);
+  return DeviceRunHeader(RequireDevice(reason)->SelectedDevice, reason);
+}
+
+std::shared_ptr<DataModel::RunHeader> RawFileAccessBase::DeviceRunHeader(
+    const std::shared_ptr<DataModel::IDevice>& device, const char* reason) const {
   const auto header = RawFileLoaderHelper::GetDeviceRunHeader(
-      Manager, _rawFileLoader ? _rawFileLoader->Id() : Platform::Guid(), _selectedDevice);
+      Manager, _rawFileLoader ? _rawFileLoader->Id() : Platform::Guid(), device);
   if (!header) throw DB::NoSelectedDeviceException(reason);
   return header;
 }
@@ -247,8 +256,7 @@ std::shared_ptr<DI::IRunHeader> RawFileAccessBase::RunHeaderEx() {
 }
 
 std::shared_ptr<DB::InstrumentData> RawFileAccessBase::GetInstrumentData() {
-  RequireDevice("GetInstrumentData");
-  const auto identity = _selectedDevice->GetInstrumentId();
+  const auto identity = RequireDevice("GetInstrumentData")->SelectedDevice->GetInstrumentId();
   if (!identity) throw DB::NoSelectedDeviceException("GetInstrumentData");
   return DataModel::InstrumentDataConverter::CopyFrom(*identity);
 }
@@ -276,7 +284,8 @@ std::string RawFileAccessBase::GetInstrumentMethod(std::int32_t index) {
   ValidateOpenFile();
   if (index < 0) throw Data::ArgumentOutOfRangeException("index");
   if (!MethodIsReadable()) return std::string();
-  const auto& descriptions = _rawFileLoader->MethodInfo()->StorageDescriptions();
+  const auto method = _rawFileLoader->MethodInfo();
+  const auto& descriptions = method->StorageDescriptions();
   if (static_cast<std::size_t>(index) >= descriptions.size()) return std::string();
   return descriptions[static_cast<std::size_t>(index)].MethodText();
 }
@@ -285,7 +294,8 @@ std::vector<std::string> RawFileAccessBase::GetAllInstrumentNamesFromInstrumentM
   ValidateOpenFile();
   std::vector<std::string> names;
   if (!MethodIsReadable()) return names;
-  for (const auto& d : _rawFileLoader->MethodInfo()->StorageDescriptions()) names.push_back(d.StorageName());
+  const auto method = _rawFileLoader->MethodInfo();
+  for (const auto& d : method->StorageDescriptions()) names.push_back(d.StorageName());
   return names;
 }
 
@@ -293,7 +303,8 @@ std::vector<std::string> RawFileAccessBase::GetAllInstrumentFriendlyNamesFromIns
   ValidateOpenFile();
   std::vector<std::string> names;
   if (!MethodIsReadable()) return names;
-  for (const auto& d : _rawFileLoader->MethodInfo()->StorageDescriptions()) names.push_back(d.Description());
+  const auto method = _rawFileLoader->MethodInfo();
+  for (const auto& d : method->StorageDescriptions()) names.push_back(d.Description());
   return names;
 }
 
@@ -317,7 +328,7 @@ void RawFileAccessBase::ReleaseLoader() {
   // reader of the same loader still holds.
   auto loader = std::move(_rawFileLoader);
   _rawFileLoader.reset();
-  _selectedDevice.reset();
+  _selection.store(std::make_shared<const Selection>());
   if (!loader) return;
   if (loader->RemoveUse() < 1 && _disposePermitted) loader->Dispose();
 }
@@ -335,17 +346,19 @@ std::int32_t RawFileAccessBase::ScanNumberFromRetentionTime(double time) {
   try {
     // No scan is nearest to a time that is not a number.
     if (std::isnan(time)) return -1;
-    const auto header = RunHeader();
+    const auto selection = RequireDevice("RunHeader");
+    auto& device = *selection->SelectedDevice;
+    const auto header = DeviceRunHeader(selection->SelectedDevice, "RunHeader");
     std::int32_t first = header->FirstSpectrum();
     std::int32_t last = header->LastSpectrum();
     if (first <= 0 || last < first) return -1;
-    double a = _selectedDevice->GetRetentionTime(first);
+    double a = device.GetRetentionTime(first);
     if (time <= a) return first;
-    double b = _selectedDevice->GetRetentionTime(last);
+    double b = device.GetRetentionTime(last);
     if (time >= b) return last;
     while (last > first + 1) {
       const std::int32_t mid = static_cast<std::int32_t>((static_cast<std::int64_t>(first) + last) / 2);
-      const double t = _selectedDevice->GetRetentionTime(mid);
+      const double t = device.GetRetentionTime(mid);
       if (time >= t) {
         first = mid;
         a = t;
@@ -355,20 +368,29 @@ std::int32_t RawFileAccessBase::ScanNumberFromRetentionTime(double time) {
       }
     }
     return std::fabs(time - b) > std::fabs(time - a) ? first : last;
-  } catch (const std::exception&) {
+  } catch (...) {
+    Data::RethrowResourceFailure();
     return -1;
   }
 }
 
 double RawFileAccessBase::RetentionTimeFromScanNumber(std::int32_t scanNumber) {
-  RequireDevice("RetentionTimeFromScanNumber");
-  return _selectedDevice->GetRetentionTime(scanNumber);
+  return RequireDevice("RetentionTimeFromScanNumber")->SelectedDevice->GetRetentionTime(scanNumber);
 }
 
 std::shared_ptr<DB::ScanStatistics> RawFileAccessBase::GetScanStatsForScanNumber(std::int32_t scanNumber) {
   try {
-    RequireDevice("GetScanStatsForScanNumber");
-    if (auto uv = std::dynamic_pointer_cast<DataModel::UvDevice>(_selectedDevice)) {
+    return ScanStatsOf(*RequireDevice("GetScanStatsForScanNumber"), scanNumber);
+  } catch (...) {
+    Data::RethrowResourceFailure();
+    return std::make_shared<DB::ScanStatistics>();
+  }
+}
+
+std::shared_ptr<DB::ScanStatistics> RawFileAccessBase::ScanStatsOf(const Selection& selection,
+                                                                   std::int32_t scanNumber) {
+  try {
+    if (auto uv = std::dynamic_pointer_cast<DataModel::UvDevice>(selection.SelectedDevice)) {
       const auto index = uv->GetUvIndex(scanNumber);
       if (!index) return std::make_shared<DB::ScanStatistics>();
       auto stats = std::make_shared<DataModel::WrappedScanStatistics>(*index);
@@ -380,7 +402,7 @@ std::shared_ptr<DB::ScanStatistics> RawFileAccessBase::GetScanStatsForScanNumber
       }
       return stats;
     }
-    auto ms = std::dynamic_pointer_cast<DataModel::MassSpecDevice>(_selectedDevice);
+    auto ms = std::dynamic_pointer_cast<DataModel::MassSpecDevice>(selection.SelectedDevice);
     if (!ms) return std::make_shared<DB::ScanStatistics>();
     const auto index = ms->GetMsScanIndex(scanNumber);
     if (!index) return std::make_shared<DB::ScanStatistics>();
@@ -391,14 +413,14 @@ std::shared_ptr<DB::ScanStatistics> RawFileAccessBase::GetScanStatsForScanNumber
       stats->SetLazyScanType([ms, scanNumber] { return FilterScanEventForScan(scanNumber, *ms)->ToString(); });
     }
     return stats;
-  } catch (const std::exception&) {
+  } catch (...) {
+    Data::RethrowResourceFailure();
     return std::make_shared<DB::ScanStatistics>();
   }
 }
 
 bool RawFileAccessBase::IsCentroidScanFromScanNumber(std::int32_t scanNumber) {
-  RequireDevice("IsCentroidScanFromScanNumber");
-  return GetScanStatsForScanNumber(scanNumber)->IsCentroidScan();
+  return ScanStatsOf(*RequireDevice("IsCentroidScanFromScanNumber"), scanNumber)->IsCentroidScan();
 }
 
 std::shared_ptr<DI::IMsScanIndexAccess> RawFileAccessBase::GetMsScanIndex(std::int32_t scan) {
@@ -407,7 +429,8 @@ std::shared_ptr<DI::IMsScanIndexAccess> RawFileAccessBase::GetMsScanIndex(std::i
     if (ms->DeviceType() == VirtualDeviceTypes::MsDevice) {
       if (const auto index = ms->GetMsScanIndex(scan)) return std::make_shared<DataModel::MassSpecDevice::ScanIndex>(*index);
     }
-  } catch (const std::exception&) {
+  } catch (...) {
+    Data::RethrowResourceFailure();
   }
   return GetScanStatsForScanNumber(scan);
 }
@@ -415,9 +438,14 @@ std::shared_ptr<DI::IMsScanIndexAccess> RawFileAccessBase::GetMsScanIndex(std::i
 std::shared_ptr<DB::SegmentedScan> RawFileAccessBase::GetSegmentedScanFromScanNumber(
     std::int32_t scanNumber, const std::shared_ptr<DB::ScanStatistics>& stats) {
   try {
-    if (stats) GetScanStatsForScanNumber(scanNumber)->CopyTo(stats.get(), false);
-    RequireDevice("GetSegmentedScanFromScanNumber");
-    const auto type = _selectedVirtualController->VirtualDeviceType();
+    const auto selection = _selection.load();
+    const bool usable = HasDevice(*selection);
+    if (stats) {
+      (usable ? ScanStatsOf(*selection, scanNumber) : std::make_shared<DB::ScanStatistics>())->CopyTo(stats.get(), false);
+    }
+    if (!usable) throw DB::NoSelectedDeviceException("GetSegmentedScanFromScanNumber");
+    const auto type = selection->Entry->VirtualDeviceType();
+    auto& device = *selection->SelectedDevice;
     if (static_cast<std::int32_t>(type) > static_cast<std::int32_t>(VirtualDeviceTypes::UvDevice)) {
       throw Data::ArgumentException("settings are not valid for selected instrument");
     }
@@ -426,8 +454,7 @@ std::shared_ptr<DB::SegmentedScan> RawFileAccessBase::GetSegmentedScanFromScanNu
     std::vector<StructWrappers::Packets::SegmentData> segments;
     if (type == VirtualDeviceTypes::PdaDevice && stats) {
       // The photodiode-array steps come with the packet, so it is decoded here once.
-      const auto packet = _selectedDevice->GetPacket(scanNumber, _includeReferenceAndExceptionData, -1,
-                                                     PacketFeatures::All);
+      const auto packet = device.GetPacket(scanNumber, _includeReferenceAndExceptionData, -1, PacketFeatures::All);
       if (packet) {
         segments = packet->SegmentPeaks();
         numSegments = static_cast<std::int32_t>(segments.size());
@@ -437,11 +464,11 @@ std::shared_ptr<DB::SegmentedScan> RawFileAccessBase::GetSegmentedScanFromScanNu
       }
       SetPdaSteps(*stats, packet.get());
     } else {
-      segments = _selectedDevice->GetSegmentPeaks(scanNumber, _includeReferenceAndExceptionData, numSegments,
-                                                  numAllPeaks);
+      segments = device.GetSegmentPeaks(scanNumber, _includeReferenceAndExceptionData, numSegments, numAllPeaks);
     }
     return FormatSegmentedScan(scanNumber, numSegments, numAllPeaks, segments);
-  } catch (const std::exception&) {
+  } catch (...) {
+    Data::RethrowResourceFailure();
     return std::make_shared<DB::SegmentedScan>();
   }
 }
@@ -681,7 +708,7 @@ std::string RawFileAccessBase::GetScanType(std::int32_t scanNumber) {
 std::shared_ptr<DI::IScanFilter> RawFileAccessBase::GetFilterForScanNumber(std::int32_t scan) {
   ValidateOpenFile();
   const auto ms = RequireMassSpec("GetFilterForScanNumber");
-  const auto header = DeviceRunHeader("GetFilterForScanNumber");
+  const auto header = DeviceRunHeader(ms, "GetFilterForScanNumber");
   if (scan < header->FirstSpectrum() || scan > header->LastSpectrum()) {
     throw Data::ArgumentOutOfRangeException("scan");
   }
@@ -694,7 +721,7 @@ std::shared_ptr<DI::IScanFilter> RawFileAccessBase::CreateFilterFromScanEvent(
   if (!scanEvent) throw Data::ArgumentNullException("scanEvent");
   const std::shared_ptr<const StructWrappers::Scan::ScanEvent> event = StructWrappers::Scan::ScanEvent::FromEvent(*scanEvent);
   auto filter = std::make_shared<StructWrappers::Scan::FilterScanEvent>(StructWrappers::Scan::ScanEvent::MirevoView(event), true);
-  filter->SetFilterMassPrecision(DeviceRunHeader("FilterFromScanEvent")->FilterMassPrecision());
+  filter->SetFilterMassPrecision(DeviceRunHeader(ms, "FilterFromScanEvent")->FilterMassPrecision());
   return std::make_shared<DataModel::WrappedScanFilter>(std::move(filter));
 }
 
