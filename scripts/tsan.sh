@@ -15,5 +15,15 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMOR
   "${launcher[@]}" >/dev/null
 cmake --build "$build" -j "$jobs" --target velmor_capi_tests
 mkdir -p "$build/tests/tmp"
-VELMOR_TEST_TMP="$build/tests/tmp" TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}" \
-  "$build/tests/velmor_capi_tests" --gtest_filter="$filter"
+# The tests capture standard error, so reports go to files of their own and are shown here.
+rm -f "$build"/tsan-report.*
+status=0
+VELMOR_TEST_TMP="$build/tests/tmp" \
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 log_path=$build/tsan-report ${TSAN_OPTIONS:-}" \
+  "$build/tests/velmor_capi_tests" --gtest_filter="$filter" || status=$?
+for report in "$build"/tsan-report.*; do
+  [ -e "$report" ] || continue
+  cat "$report"
+  status=1
+done
+exit $status

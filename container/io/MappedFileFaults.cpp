@@ -61,12 +61,12 @@ bool FindMapping(Table& table, std::uintptr_t address, Slot*& found, std::uintpt
     // A writer is never this thread (a fault comes from a read of a mapping, which no writer
     // makes), so a slot being written settles after a few tries.
     for (int attempt = 0; attempt < 1000; ++attempt) {
-      const std::uint32_t before = slot.sequence.load(std::memory_order_acquire);
+      // Sequentially consistent throughout: faults and registrations are rare.
+      const std::uint32_t before = slot.sequence.load();
       if ((before & 1u) != 0) continue;
-      const std::uintptr_t b = slot.begin.load(std::memory_order_relaxed);
-      const std::uintptr_t e = slot.end.load(std::memory_order_relaxed);
-      std::atomic_thread_fence(std::memory_order_acquire);
-      if (slot.sequence.load(std::memory_order_relaxed) != before) continue;
+      const std::uintptr_t b = slot.begin.load();
+      const std::uintptr_t e = slot.end.load();
+      if (slot.sequence.load() != before) continue;
       if (address >= b && address < e) {
         found = &slot;
         end = e;
@@ -143,11 +143,11 @@ std::size_t MappedFileFaults::Register(const void* begin, std::size_t size) {
     if (chunk.load(std::memory_order_relaxed) == nullptr) chunk.store(new Slot[kChunkSlots], std::memory_order_release);
   }
   Slot& slot = SlotAt(table, index);
-  slot.sequence.fetch_add(1, std::memory_order_acq_rel);
-  slot.begin.store(reinterpret_cast<std::uintptr_t>(begin), std::memory_order_relaxed);
-  slot.end.store(reinterpret_cast<std::uintptr_t>(begin) + size, std::memory_order_relaxed);
-  slot.damaged.store(false, std::memory_order_relaxed);
-  slot.sequence.fetch_add(1, std::memory_order_release);
+  slot.sequence.fetch_add(1);
+  slot.begin.store(reinterpret_cast<std::uintptr_t>(begin));
+  slot.end.store(reinterpret_cast<std::uintptr_t>(begin) + size);
+  slot.damaged.store(false);
+  slot.sequence.fetch_add(1);
   if (index >= table.used.load(std::memory_order_relaxed)) table.used.store(index + 1, std::memory_order_release);
   return index;
 }
@@ -157,10 +157,10 @@ void MappedFileFaults::Unregister(std::size_t index) noexcept {
   if (index >= table.used.load(std::memory_order_acquire)) return;
   std::lock_guard<std::mutex> lock(table.writers);
   Slot& slot = SlotAt(table, index);
-  slot.sequence.fetch_add(1, std::memory_order_acq_rel);
-  slot.begin.store(0, std::memory_order_relaxed);
-  slot.end.store(0, std::memory_order_relaxed);
-  slot.sequence.fetch_add(1, std::memory_order_release);
+  slot.sequence.fetch_add(1);
+  slot.begin.store(0);
+  slot.end.store(0);
+  slot.sequence.fetch_add(1);
   try {
     table.free.push_back(index);
   } catch (...) {

@@ -87,9 +87,20 @@ const Facade::Interfaces::IRawFileInfo& RawFileAccessBase::LoadedFileInfo() cons
 }
 
 std::shared_ptr<const RawFileAccessBase::Selection> RawFileAccessBase::RequireDevice(const char* reason) const {
-  auto selection = _selection.load();
+  auto selection = CurrentSelection();
   if (!HasDevice(*selection)) throw DB::NoSelectedDeviceException(reason);
   return selection;
+}
+
+std::shared_ptr<const RawFileAccessBase::Selection> RawFileAccessBase::CurrentSelection() const {
+  std::lock_guard<std::mutex> lock(_selectionLock);
+  return _selection;
+}
+
+void RawFileAccessBase::ReplaceSelection(std::shared_ptr<const Selection> selection) {
+  // The old selection is let go outside the lock: it may hold the last use of a device.
+  std::lock_guard<std::mutex> lock(_selectionLock);
+  _selection.swap(selection);
 }
 
 bool RawFileAccessBase::HasDevice(const Selection& selection) {
@@ -98,13 +109,13 @@ bool RawFileAccessBase::HasDevice(const Selection& selection) {
 }
 
 std::shared_ptr<DataModel::MassSpecDevice> RawFileAccessBase::RequireMassSpec(const char* reason) const {
-  auto device = std::dynamic_pointer_cast<DataModel::MassSpecDevice>(_selection.load()->SelectedDevice);
+  auto device = std::dynamic_pointer_cast<DataModel::MassSpecDevice>(CurrentSelection()->SelectedDevice);
   if (!device) throw DB::NoSelectedMsDeviceException(reason);
   return device;
 }
 
 void RawFileAccessBase::RequireChromatographicDevice(const char* reason) const {
-  const auto selection = _selection.load();
+  const auto selection = CurrentSelection();
   if (!selection->SelectedDevice || selection->Type == Device::None || selection->Type == Device::Other) {
     throw DB::RequiresChromatographicDeviceException(reason);
   }
@@ -116,7 +127,7 @@ void RawFileAccessBase::SelectInstrument(Device instrumentType, std::int32_t ins
   if (instrumentIndex <= 0) {
     throw Data::ArgumentOutOfRangeException("instrumentIndex", "Instrument index must be >= 1");
   }
-  const auto current = _selection.load();
+  const auto current = CurrentSelection();
   if (instrumentIndex == current->Index && instrumentType == current->Type) return;
   // A loader that never read its controller table has no devices to select: an explicit
   // failure instead of a read through a missing table.
@@ -128,13 +139,13 @@ void RawFileAccessBase::SelectInstrument(Device instrumentType, std::int32_t ins
   if (!entry || !device) {
     throw Data::ArgumentOutOfRangeException("instrumentIndex", "Instrument index not available for requested device");
   }
-  _selection.store(std::make_shared<const Selection>(Selection{instrumentType, instrumentIndex, std::move(device),
+  ReplaceSelection(std::make_shared<const Selection>(Selection{instrumentType, instrumentIndex, std::move(device),
                                                                std::move(entry)}));
 }
 
 DB::InstrumentSelection RawFileAccessBase::SelectedInstrument() {
   ValidateOpenFile();
-  const auto selection = _selection.load();
+  const auto selection = CurrentSelection();
   if (!selection->SelectedDevice) return DB::InstrumentSelection(-1, Device::None);
   return DB::InstrumentSelection(selection->Index, selection->Type);
 }
@@ -328,7 +339,7 @@ void RawFileAccessBase::ReleaseLoader() {
   // reader of the same loader still holds.
   auto loader = std::move(_rawFileLoader);
   _rawFileLoader.reset();
-  _selection.store(std::make_shared<const Selection>());
+  ReplaceSelection(std::make_shared<const Selection>());
   if (!loader) return;
   if (loader->RemoveUse() < 1 && _disposePermitted) loader->Dispose();
 }
@@ -438,7 +449,7 @@ std::shared_ptr<DI::IMsScanIndexAccess> RawFileAccessBase::GetMsScanIndex(std::i
 std::shared_ptr<DB::SegmentedScan> RawFileAccessBase::GetSegmentedScanFromScanNumber(
     std::int32_t scanNumber, const std::shared_ptr<DB::ScanStatistics>& stats) {
   try {
-    const auto selection = _selection.load();
+    const auto selection = CurrentSelection();
     const bool usable = HasDevice(*selection);
     if (stats) {
       (usable ? ScanStatsOf(*selection, scanNumber) : std::make_shared<DB::ScanStatistics>())->CopyTo(stats.get(), false);

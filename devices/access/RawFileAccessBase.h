@@ -2,9 +2,9 @@
 // The reader object of one raw file: one use of a loader, a device selection and the
 // reference-peak setting. Every public reader interface is answered by this one object;
 // per-thread and per-device readers are further instances over the same loader.
-#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,8 +59,8 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
   // Selection and detector.
   void SelectInstrument(Device instrumentType, std::int32_t instrumentIndex) override;
   Data::Business::InstrumentSelection SelectedInstrument() override;
-  std::int32_t InstrumentIndex() const override { return _selection.load()->Index; }
-  Device DeviceType() const override { return _selection.load()->Type; }
+  std::int32_t InstrumentIndex() const override { return CurrentSelection()->Index; }
+  Device DeviceType() const override { return CurrentSelection()->Type; }
   std::shared_ptr<Data::Interfaces::IConfiguredDetector> ConfiguredDetector() override;
   bool UseReferenceAndExceptionData() const override { return _includeReferenceAndExceptionData; }
   bool IncludeReferenceAndExceptionData() override { return _includeReferenceAndExceptionData; }
@@ -228,6 +228,8 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
   // The current selection, which must have a device.
   std::shared_ptr<const Selection> RequireDevice(const char* reason) const;
   static bool HasDevice(const Selection& selection);
+  std::shared_ptr<const Selection> CurrentSelection() const;
+  void ReplaceSelection(std::shared_ptr<const Selection> selection);
   std::shared_ptr<DataModel::MassSpecDevice> RequireMassSpec(const char* reason) const;
   void RequireChromatographicDevice(const char* reason) const;
   bool MethodIsReadable() const;
@@ -249,7 +251,9 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
   void ReleaseLoader();
 
   std::shared_ptr<Facade::Interfaces::IRawFileLoader> _rawFileLoader;
-  std::atomic<std::shared_ptr<const Selection>> _selection{std::make_shared<const Selection>()};
+  // The lock is held only to copy or replace the pointer, never during a read of the file.
+  mutable std::mutex _selectionLock;
+  std::shared_ptr<const Selection> _selection = std::make_shared<const Selection>();
   bool _includeReferenceAndExceptionData = false;
   std::shared_ptr<IViewCollectionManager> Manager;
   bool _disposePermitted = false;

@@ -119,10 +119,11 @@ int FailedSpectra(int handle) {
   return failed;
 }
 
-// A child process opens and reads the file, this process cuts it short while the child still
-// has it mapped, and the child reads everything again: it must end normally, having failed
-// its calls with the line that names the file. Exit codes: 0 as expected, 2 the first reads
-// failed, 3 nothing failed after the cut, 4 the handle did not report the damage.
+// A child process opens the file (and reads every spectrum, or not), this process cuts it
+// short while the child still has it mapped, and the child reads everything again: it must
+// end normally, having failed its calls with the line that names the file. Exit codes: 0 as
+// expected, 2 the first reads failed, 3 nothing failed after the cut, 4 the handle did not
+// report the damage.
 TEST_F(MappedFilesTest, AFileShortenedWhileMappedFailsItsCallsInsteadOfTheProcess) {
   const ExampleRawFile example(400);
   const std::vector<std::uint8_t> bytes = example.Build();
@@ -130,7 +131,11 @@ TEST_F(MappedFilesTest, AFileShortenedWhileMappedFailsItsCallsInsteadOfTheProces
   struct Case {
     const char* what;
     std::uint64_t size;
-  } const cases[] = {{"to nothing", 0}, {"to one page", page}, {"to half", bytes.size() / 2}};
+    bool readFirst;
+  } const cases[] = {{"to nothing", 0, false},
+                     {"to one page", page, false},
+                     {"to half", bytes.size() / 2, false},
+                     {"to half after reading every spectrum", bytes.size() / 2, true}};
   for (const Case& c : cases) {
     const TempFile file(bytes);
     const TempFile errors(std::vector<std::uint8_t>{}, ".txt");
@@ -144,7 +149,7 @@ TEST_F(MappedFilesTest, AFileShortenedWhileMappedFailsItsCallsInsteadOfTheProces
       std::FILE* lines = std::freopen(errors.Path().c_str(), "w", stderr);
       if (lines == nullptr) ::_exit(5);
       const int h = open_raw_file(file.Path().c_str());
-      const int before = FailedSpectra(h);
+      const int before = c.readFirst ? FailedSpectra(h) : 0;
       char token = 'r';
       if (::write(ready[1], &token, 1) != 1 || ::read(cut[0], &token, 1) != 1) ::_exit(5);
       if (before != 0) ::_exit(2);
