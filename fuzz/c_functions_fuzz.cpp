@@ -200,7 +200,7 @@ const std::vector<Function>& Functions() {
 #undef VELMOR_C_FUNCTION_AS
 
 // Capacities: none, one element, a few, and the row sizes a caller passes.
-constexpr int kCapacities[] = {0, 1, 3, 256};
+constexpr int kCapacities[] = {0, 1, 3, 64};
 
 void CallAll(int handle, bool scansToo, int scan, int round) {
   Round r;

@@ -35,7 +35,7 @@ class MappedFilesTest : public CapiTest {
 };
 
 // A data-dependent event whose trailer copy lacks the mark is handed out as a marked copy
-// that nothing else holds: the nearest-scan walk must keep it while it reads it.
+// that nothing else holds: the walks over every scan's event must keep each while they read it.
 TEST_F(MappedFilesTest, Ms2LookupKeepsTheFreshEventsItReads) {
   for (const bool marked : {true, false}) {
     ExampleRawFile example(12);
@@ -48,6 +48,10 @@ TEST_F(MappedFilesTest, Ms2LookupKeepsTheFreshEventsItReads) {
                 EXPECT_EQ(get_ms2_scan_number_from_rt(h, 0.2901, 0.0), 6) << marked;
                 EXPECT_EQ(get_ms2_scan_number_from_rt(h, 0.0, ExampleRawFile::Precursor(3)), 4) << marked;
                 EXPECT_EQ(get_ms2_scan_number_from_rt(h, 1.0, ExampleRawFile::Precursor(2)), 11) << marked;
+                double precursors[4] = {};
+                EXPECT_EQ(get_ms2_filter_masses(h, precursors, 4), 3) << marked;
+                EXPECT_DOUBLE_EQ(precursors[0], ExampleRawFile::Precursor(1)) << marked;
+                EXPECT_DOUBLE_EQ(precursors[2], ExampleRawFile::Precursor(3)) << marked;
                 EXPECT_EQ(get_ms_order(h, 7), 2) << marked;
                 EXPECT_DOUBLE_EQ(get_precursor_mass(h, 7), ExampleRawFile::Precursor(2)) << marked;
               }),
