@@ -1,5 +1,6 @@
 #include "container/io/MappedFileFaults.h"
 
+#include <errno.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
@@ -36,6 +37,8 @@ struct Table {
   // Slots ever handed out; the handler looks at these only.
   std::atomic<std::size_t> used{0};
   std::atomic<std::uint64_t> faults{0};
+  // Read once before the handler is installed: sysconf is not among the calls a handler may make.
+  std::uintptr_t pageSize = 4096;
   std::mutex writers;
   std::vector<std::size_t> free;
   struct sigaction previous {};
@@ -80,44 +83,54 @@ bool FindMapping(Table& table, std::uintptr_t address, Slot*& found, std::uintpt
 
 void PassOn(int signal, siginfo_t* info, void* context) {
   const struct sigaction& previous = TheTable().previous;
-  if ((previous.sa_flags & SA_SIGINFO) != 0 && previous.sa_sigaction != nullptr) {
-    previous.sa_sigaction(signal, info, context);
+  // A signal that another process or thread sent, as opposed to a fault of this thread.
+  const bool sent = info == nullptr || info->si_code <= 0;
+  // SIG_DFL and SIG_IGN are values of the handler whatever the flags say.
+  if (previous.sa_handler == SIG_IGN) {
+    if (sent) return;  // ignored, as it was before
+  } else if (previous.sa_handler != SIG_DFL) {
+    if ((previous.sa_flags & SA_SIGINFO) != 0) {
+      previous.sa_sigaction(signal, info, context);
+    } else {
+      previous.sa_handler(signal);
+    }
     return;
   }
-  if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN && previous.sa_handler != nullptr) {
-    previous.sa_handler(signal);
-    return;
-  }
-  // The default action: a fault returns to the instruction and raises it again, now fatal;
-  // a signal that was sent is raised again.
+  // The default action (a fault cannot be ignored): a fault returns to the instruction and
+  // raises it again, now fatal; a signal that was sent is raised again.
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
   sigemptyset(&fallback.sa_mask);
   ::sigaction(signal, &fallback, nullptr);
-  if (info == nullptr || info->si_code <= 0) ::raise(signal);
+  if (sent) ::raise(signal);
 }
 
 void OnBusError(int signal, siginfo_t* info, void* context) {
+  // The interrupted code may be about to read errno.
+  const int savedErrno = errno;
   Table& table = TheTable();
   Slot* slot = nullptr;
   std::uintptr_t end = 0;
+  bool recovered = false;
   if (info != nullptr && info->si_code > 0 &&
       FindMapping(table, reinterpret_cast<std::uintptr_t>(info->si_addr), slot, end)) {
-    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(info->si_addr) & ~(page - 1);
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(info->si_addr) & ~(table.pageSize - 1);
     // Straight to the kernel: the sanitizers' wrappers of mmap are not for signal handlers.
     const long mapped = ::syscall(SYS_mmap, start, end - start, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED,
                                   -1, 0);
     if (mapped != -1) {
       slot->damaged.store(true, std::memory_order_release);
       table.faults.fetch_add(1, std::memory_order_acq_rel);
-      return;
+      recovered = true;
     }
   }
-  PassOn(signal, info, context);
+  if (!recovered) PassOn(signal, info, context);
+  errno = savedErrno;
 }
 
 void InstallHandler() {
+  const long page = ::sysconf(_SC_PAGESIZE);
+  if (page > 0) TheTable().pageSize = static_cast<std::uintptr_t>(page);
   struct sigaction action {};
   action.sa_sigaction = OnBusError;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESTART;

@@ -435,15 +435,16 @@ bool RawFileAccessBase::IsCentroidScanFromScanNumber(std::int32_t scanNumber) {
 }
 
 std::shared_ptr<DI::IMsScanIndexAccess> RawFileAccessBase::GetMsScanIndex(std::int32_t scan) {
+  const auto selection = CurrentSelection();
   try {
-    const auto ms = RequireMassSpec("GetMsScanIndexForScan");
-    if (ms->DeviceType() == VirtualDeviceTypes::MsDevice) {
+    const auto ms = std::dynamic_pointer_cast<DataModel::MassSpecDevice>(selection->SelectedDevice);
+    if (ms && ms->DeviceType() == VirtualDeviceTypes::MsDevice) {
       if (const auto index = ms->GetMsScanIndex(scan)) return std::make_shared<DataModel::MassSpecDevice::ScanIndex>(*index);
     }
   } catch (...) {
     Data::RethrowResourceFailure();
   }
-  return GetScanStatsForScanNumber(scan);
+  return HasDevice(*selection) ? ScanStatsOf(*selection, scan) : std::make_shared<DB::ScanStatistics>();
 }
 
 std::shared_ptr<DB::SegmentedScan> RawFileAccessBase::GetSegmentedScanFromScanNumber(
@@ -592,17 +593,23 @@ Data::SharedArray<std::uint8_t> RawFileAccessBase::ReadScanBinaryData(std::int32
   return Data::MakeSharedArray(RequireMassSpec("ReadScanBinaryData")->GetBinaryScanData(scan));
 }
 
-std::shared_ptr<DI::IIndexAndEvent> RawFileAccessBase::ReadEventAndIndex(std::int32_t scan) {
-  const auto ms = RequireMassSpec("GetMsScanIndexForScan");
-  const auto record = std::dynamic_pointer_cast<const DataModel::MassSpecDevice::ScanIndex>(ms->GetScanIndex(scan));
+namespace {
+
+// The index record and event of a scan of one device; none for a scan without an MS index.
+std::shared_ptr<DI::IIndexAndEvent> EventAndIndexOf(DataModel::MassSpecDevice& ms, std::int32_t scan) {
+  const auto record = std::dynamic_pointer_cast<const DataModel::MassSpecDevice::ScanIndex>(ms.GetScanIndex(scan));
   if (!record) return nullptr;
   auto result = std::make_shared<DI::IDetectorReaderPlus::IndexAndEvent>();
   result->SetScanIndex(std::make_shared<DataModel::MassSpecDevice::ScanIndex>(*record));
-  result->SetScanEvent(ms->GetScanEventWithValidScanNumber(*record));
+  result->SetScanEvent(ms.GetScanEventWithValidScanNumber(*record));
   return result;
 }
 
-namespace {
+// The event of a scan of one device; an empty event where it has none.
+std::shared_ptr<DI::IScanEvent> ScanEventOf(DataModel::MassSpecDevice& ms, std::int32_t scan) {
+  if (auto event = ms.GetScanEvent(scan)) return event;
+  return std::make_shared<StructWrappers::Scan::ScanEvent>();
+}
 
 class EncodedScan : public DI::IEncodedScan {
  public:
@@ -621,14 +628,21 @@ class EncodedScan : public DI::IEncodedScan {
 
 }  // namespace
 
+std::shared_ptr<DI::IIndexAndEvent> RawFileAccessBase::ReadEventAndIndex(std::int32_t scan) {
+  return EventAndIndexOf(*RequireMassSpec("GetMsScanIndexForScan"), scan);
+}
+
 std::shared_ptr<DI::IEncodedScan> RawFileAccessBase::ReadEncodedScan(std::int32_t scan) {
-  const auto indexAndEvent = ReadEventAndIndex(scan);
+  // One device throughout, also while another thread selects another.
+  const auto ms = RequireMassSpec("GetMsScanIndexForScan");
+  const auto indexAndEvent = EventAndIndexOf(*ms, scan);
   if (!indexAndEvent || !indexAndEvent->ScanEvent()) {
     throw Data::InvalidOperationException(fmt::format("Scan {0} has no encoded form.", scan));
   }
   const auto* event = dynamic_cast<const StructWrappers::Scan::ScanEvent*>(indexAndEvent->ScanEvent().get());
   std::vector<double> calibrators = event ? event->MassCalibrators() : std::vector<double>{};
-  return std::make_shared<EncodedScan>(ReadScanBinaryData(scan), Data::MakeSharedArray(std::move(calibrators)),
+  return std::make_shared<EncodedScan>(Data::MakeSharedArray(ms->GetBinaryScanData(scan)),
+                                       Data::MakeSharedArray(std::move(calibrators)),
                                        indexAndEvent->ScanIndex());
 }
 
@@ -645,14 +659,11 @@ std::shared_ptr<StructWrappers::Scan::FilterScanEvent> RawFileAccessBase::Filter
 }
 
 std::shared_ptr<DI::IScanEvent> RawFileAccessBase::GetScanEventForScanNumber(std::int32_t scan) {
-  const auto ms = RequireMassSpec("GetScanEventForScanNumber");
-  if (auto event = ms->GetScanEvent(scan)) return event;
-  return std::make_shared<StructWrappers::Scan::ScanEvent>();
+  return ScanEventOf(*RequireMassSpec("GetScanEventForScanNumber"), scan);
 }
 
 std::string RawFileAccessBase::GetScanEventStringForScanNumber(std::int32_t scan) {
-  RequireMassSpec("GetScanEventForScanNumber");
-  return GetScanEventForScanNumber(scan)->ToString();
+  return ScanEventOf(*RequireMassSpec("GetScanEventForScanNumber"), scan)->ToString();
 }
 
 std::vector<std::shared_ptr<DI::IScanEvent>> RawFileAccessBase::GetScanEvents(std::int32_t first, std::int32_t last) {
@@ -673,7 +684,7 @@ std::vector<std::shared_ptr<DI::IScanEvent>> RawFileAccessBase::GetScanEvents(st
   // Each task fills its own slots; the first failure reaches the caller when all have ended.
   tbb::parallel_for(tbb::blocked_range<std::int64_t>(0, count), [&](const tbb::blocked_range<std::int64_t>& r) {
     for (std::int64_t i = r.begin(); i != r.end(); ++i) {
-      result[static_cast<std::size_t>(i)] = GetScanEventForScanNumber(static_cast<std::int32_t>(first + i));
+      result[static_cast<std::size_t>(i)] = ScanEventOf(*ms, static_cast<std::int32_t>(first + i));
     }
   });
   return result;
@@ -789,9 +800,9 @@ bool RawFileAccessBase::TestScan(std::int32_t scan, const std::string& filter) {
   if (!filterFields) return false;
   const auto identity = ms->GetInstrumentId();
   const bool accuratePrecursors = identity && identity->IsZqtSorvelFile();
-  const std::int32_t precision = RunHeaderEx()->FilterMassPrecision();
+  const std::int32_t precision = DeviceRunHeader(ms, "RunHeaderEx")->FilterMassPrecision();
   const DB::ScanFilterHelper filterHelper(filterFields, accuratePrecursors, precision);
-  return DB::ScanEventHelper(GetScanEventForScanNumber(scan), -1).TestScanAgainstFilter(filterHelper);
+  return DB::ScanEventHelper(ScanEventOf(*ms, scan), -1).TestScanAgainstFilter(filterHelper);
 }
 std::vector<std::string> RawFileAccessBase::GetCompoundNames() {
   const auto names = RequireMassSpec("GetCompoundNames")->GetCompoundNames();
