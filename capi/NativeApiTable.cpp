@@ -106,11 +106,12 @@ std::int32_t NativeApi::Open(const char* path) {
       factory = table.factory;
     }
     const std::string name(path);
+    // Counted before the loader reads the file, which it does while the reader is made.
+    const std::uint64_t faults = Readers::MappedFileFaults::FaultCount();
     auto reader = factory ? factory(name) : DefaultReader(name);
     // A file the loader cannot read still comes back as a reader that says so; no reader at
     // all means there is nothing a handle could answer for.
     if (!reader) return -1;
-    const std::uint64_t faults = Readers::MappedFileFaults::FaultCount();
     auto state = std::make_shared<FileState>(std::move(reader));
     if (const auto* access = dynamic_cast<const Readers::RawFileAccessBase*>(state->RawFile.get())) {
       state->Loader = access->Loader();
