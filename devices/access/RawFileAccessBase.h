@@ -4,6 +4,7 @@
 // per-thread and per-device readers are further instances over the same loader.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,8 +59,8 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
   // Selection and detector.
   void SelectInstrument(Device instrumentType, std::int32_t instrumentIndex) override;
   Data::Business::InstrumentSelection SelectedInstrument() override;
-  std::int32_t InstrumentIndex() const override { return _selectedInstrumentIndex; }
-  Device DeviceType() const override { return _selectedInstrumentType; }
+  std::int32_t InstrumentIndex() const override { return CurrentSelection()->Index; }
+  Device DeviceType() const override { return CurrentSelection()->Type; }
   std::shared_ptr<Data::Interfaces::IConfiguredDetector> ConfiguredDetector() override;
   bool UseReferenceAndExceptionData() const override { return _includeReferenceAndExceptionData; }
   bool IncludeReferenceAndExceptionData() override { return _includeReferenceAndExceptionData; }
@@ -220,7 +221,19 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
   // The same without the open-file check, for the members that have none: only a missing
   // controller table fails.
   const Facade::Interfaces::IRawFileInfo& LoadedFileInfo() const;
-  void RequireDevice(const char* reason) const;
+  // What SelectInstrument chose. It is replaced whole and never changed in place, so that a
+  // call made while another thread selects a device reads one device and its entry throughout.
+  struct Selection {
+    Device Type = Device::Other;
+    std::int32_t Index = -1;
+    std::shared_ptr<DataModel::IDevice> SelectedDevice;
+    std::optional<StructWrappers::VirtualControllerInfo> Entry;
+  };
+  // The current selection, which must have a device.
+  std::shared_ptr<const Selection> RequireDevice(const char* reason) const;
+  static bool HasDevice(const Selection& selection);
+  std::shared_ptr<const Selection> CurrentSelection() const;
+  void ReplaceSelection(std::shared_ptr<const Selection> selection);
   std::shared_ptr<DataModel::MassSpecDevice> RequireMassSpec(const char* reason) const;
   void RequireChromatographicDevice(const char* reason) const;
   bool MethodIsReadable() const;
@@ -234,14 +247,17 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
       std::int32_t scanNum, DataModel::MassSpecDevice& massSpecDevice);
   bool ReallyHasInstrumentMethod() const;
   std::shared_ptr<DataModel::RunHeader> DeviceRunHeader(const char* reason) const;
+  std::shared_ptr<DataModel::RunHeader> DeviceRunHeader(const std::shared_ptr<DataModel::IDevice>& device,
+                                                        const char* reason) const;
+  // The statistics of a scan of the selection's device; an empty record when it has none.
+  std::shared_ptr<Data::Business::ScanStatistics> ScanStatsOf(const Selection& selection, std::int32_t scanNumber);
   // Gives back the use without disposing of the loader (unless permitted and last).
   void ReleaseLoader();
 
   std::shared_ptr<Facade::Interfaces::IRawFileLoader> _rawFileLoader;
-  Device _selectedInstrumentType = Device::Other;
-  std::int32_t _selectedInstrumentIndex = -1;
-  std::shared_ptr<DataModel::IDevice> _selectedDevice;
-  std::optional<StructWrappers::VirtualControllerInfo> _selectedVirtualController;
+  // The lock is held only to copy or replace the pointer, never during a read of the file.
+  mutable std::mutex _selectionLock;
+  std::shared_ptr<const Selection> _selection = std::make_shared<const Selection>();
   bool _includeReferenceAndExceptionData = false;
   std::shared_ptr<IViewCollectionManager> Manager;
   bool _disposePermitted = false;

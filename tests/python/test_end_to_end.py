@@ -88,6 +88,25 @@ class EndToEndTest(unittest.TestCase):
         with Stderr():
             self.assertEqual(self.lib.get_num_scans(handle), -1)
 
+    def test_a_file_shortened_while_open_raises_instead_of_ending_the_process(self):
+        path = os.path.join(self.dir, "shortened.raw")
+        shutil.copyfile(self.path, path)
+        handle = reader.open_raw_file(path)
+        self.addCleanup(reader.close_raw_file, handle)
+        last = self.scans[-1]["number"]
+        self.assertEqual(len(reader.get_spectrum(handle, last, MAX)[0]), len(self.scans[-1]["masses"]))
+        # Another process cuts the file to its first page while this one has it mapped.
+        subprocess.run(["truncate", "-s", "4096", path], check=True)
+        with Stderr() as err:
+            with self.assertRaisesRegex(RuntimeError, "get_spectrum failed"):
+                reader.get_spectrum(handle, last, MAX)
+            # Every later call on the handle reports the damaged file.
+            with self.assertRaisesRegex(RuntimeError, "get_spectrum failed"):
+                reader.get_spectrum(handle, 1, MAX)
+        self.assertIn(f"[native-pexton-py] Exception in GetSpectrum: The file '{path}' was shortened by another "
+                      "process while it was open; the data past its new end are lost.\n", err.text)
+        self.assertTrue(reader.is_error(handle))
+
     def test_spectra_equal_what_was_written_and_the_c_function(self):
         for s in self.scans:
             with Stderr() as err:
