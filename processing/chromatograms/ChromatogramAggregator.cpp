@@ -1,0 +1,53 @@
+#include "processing/chromatograms/ChromatogramAggregator.h"
+
+#include <algorithm>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+namespace VelmorPexton::Corvane::Data::Business {
+
+void ChromatogramAggregator::Initialize() {
+  results_.assign(static_cast<std::size_t>(std::max(batches_, 0)), nullptr);
+  delivered_.store(0);
+}
+
+void ChromatogramAggregator::SignalReady(std::int32_t batch, std::shared_ptr<ISignalConvert> signal) {
+  results_.at(static_cast<std::size_t>(batch)) = std::move(signal);
+  // acq_rel: the slot writes of every fragment happen before the joining thread reads them.
+  if (delivered_.fetch_add(1, std::memory_order_acq_rel) + 1 == batches_) delivery_(Collate());
+}
+
+std::shared_ptr<ChromatogramSignal> ChromatogramAggregator::Collate() const {
+  std::vector<std::size_t> offsets(results_.size() + 1, 0);
+  for (std::size_t i = 0; i < results_.size(); ++i) {
+    offsets[i + 1] = offsets[i] + (results_[i] ? static_cast<std::size_t>(std::max(results_[i]->Length(), 0)) : 0);
+  }
+  const std::size_t total = offsets.back();
+  auto times = MakeZeroedArray<double>(total);
+  auto intensities = MakeZeroedArray<double>(total);
+  auto scans = MakeZeroedArray<std::int32_t>(total);
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, results_.size()), [&](const tbb::blocked_range<std::size_t>& r) {
+    for (std::size_t slot = r.begin(); slot != r.end(); ++slot) {
+      if (!results_[slot]) continue;
+      const auto part = results_[slot]->ToSignal(*availableScans_);
+      if (!part) continue;
+      const auto t = part->Times();
+      const auto v = part->Intensities();
+      const auto s = part->Scans();
+      const std::size_t n = std::min({t.size(), v.size(), s.size(), offsets[slot + 1] - offsets[slot]});
+      std::copy_n(t.begin(), n, times->begin() + static_cast<std::ptrdiff_t>(offsets[slot]));
+      std::copy_n(v.begin(), n, intensities->begin() + static_cast<std::ptrdiff_t>(offsets[slot]));
+      std::copy_n(s.begin(), n, scans->begin() + static_cast<std::ptrdiff_t>(offsets[slot]));
+    }
+  });
+  return ChromatogramSignal::FromTimeIntensityScan(times, intensities, scans);
+}
+
+void ChromatogramFragmentRequest::ProcessScans(const ScanSet* scans) const {
+  std::shared_ptr<ISignalConvert> result;
+  if (!Empty && scans != nullptr) result = Aggregator->Generator()->CreatePartialChromatogram(*scans);
+  Aggregator->SignalReady(Batch, std::move(result));
+}
+
+}  // namespace VelmorPexton::Corvane::Data::Business
