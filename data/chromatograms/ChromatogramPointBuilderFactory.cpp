@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "data/reader/Extensions.h"
+#include "data/chromatograms/ChromatogramPointRequest.h"
 #include "data/spectra/Range.h"
 
 namespace VelmorPexton::Corvane::Data::Business {
@@ -11,11 +11,9 @@ using Factory = ChromatogramPointBuilderFactory;
 
 std::pair<double, double> Factory::ChromatogramBasePeakMassRequest::DataForPoint(
     const Interfaces::ISimpleScanWithHeader& scan) const {
-  const auto data = scan.Data();
-  if (!data) return {0.0, 0.0};
-  if (allData_) return Extensions::MassAndIntensityAtLargestIntensity(*data);
+  if (allData_) return ChromatogramPointRequest::LargestPeak(scan, nullptr);
   if (!massRange_) return {0.0, 0.0};
-  return Extensions::MassAndIntensityAtLargestIntensity(*data, massRange_->Low(), massRange_->High());
+  return ChromatogramPointRequest::LargestPeak(scan, massRange_.get());
 }
 
 std::shared_ptr<Factory::ChromatogramBasePeakMassRequest>

@@ -39,6 +39,10 @@ class ChromatogramPointRequest : public Interfaces::IChromatogramPointRequest {
                                                                    const MassOptions* toleranceOptions);
   static std::shared_ptr<Interfaces::IChromatogramPointRequest> CustomRequest(
       std::shared_ptr<Interfaces::IScanValueProvider> provider);
+  // The (mass, intensity) of the lowest-mass peak of the largest intensity above 0, in the
+  // range (both ends inclusive) or, without one, the whole scan; (0, 0) when there is none.
+  static std::pair<double, double> LargestPeak(const Interfaces::ISimpleScanWithHeader& scan,
+                                               const Interfaces::IRangeAccess* range);
   // 0.001 for Mmu, mass / 1e6 for Ppm, 1 otherwise.
   static double ToleranceFactor(double mass, ToleranceMode mode);
 

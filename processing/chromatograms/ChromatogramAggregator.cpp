@@ -4,6 +4,7 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
 
 namespace VelmorPexton::Corvane::Data::Business {
 
@@ -27,19 +28,22 @@ std::shared_ptr<ChromatogramSignal> ChromatogramAggregator::Collate() const {
   auto times = MakeZeroedArray<double>(total);
   auto intensities = MakeZeroedArray<double>(total);
   auto scans = MakeZeroedArray<std::int32_t>(total);
-  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, results_.size()), [&](const tbb::blocked_range<std::size_t>& r) {
-    for (std::size_t slot = r.begin(); slot != r.end(); ++slot) {
-      if (!results_[slot]) continue;
-      const auto part = results_[slot]->ToSignal(*availableScans_);
-      if (!part) continue;
-      const auto t = part->Times();
-      const auto v = part->Intensities();
-      const auto s = part->Scans();
-      const std::size_t n = std::min({t.size(), v.size(), s.size(), offsets[slot + 1] - offsets[slot]});
-      std::copy_n(t.begin(), n, times->begin() + static_cast<std::ptrdiff_t>(offsets[slot]));
-      std::copy_n(v.begin(), n, intensities->begin() + static_cast<std::ptrdiff_t>(offsets[slot]));
-      std::copy_n(s.begin(), n, scans->begin() + static_cast<std::ptrdiff_t>(offsets[slot]));
-    }
+  // Isolated, so that waiting for the loop never runs another consumer on this thread.
+  tbb::this_task_arena::isolate([&] {
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, results_.size()), [&](const tbb::blocked_range<std::size_t>& r) {
+      for (std::size_t slot = r.begin(); slot != r.end(); ++slot) {
+        if (!results_[slot]) continue;
+        const auto part = results_[slot]->ToSignal(*availableScans_);
+        if (!part) continue;
+        const auto t = part->Times();
+        const auto v = part->Intensities();
+        const auto s = part->Scans();
+        const std::size_t n = std::min({t.size(), v.size(), s.size(), offsets[slot + 1] - offsets[slot]});
+        std::copy_n(t.begin(), n, times->begin() + static_cast<std::ptrdiff_t>(offsets[slot]));
+        std::copy_n(v.begin(), n, intensities->begin() + static_cast<std::ptrdiff_t>(offsets[slot]));
+        std::copy_n(s.begin(), n, scans->begin() + static_cast<std::ptrdiff_t>(offsets[slot]));
+      }
+    });
   });
   return ChromatogramSignal::FromTimeIntensityScan(times, intensities, scans);
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <thread>
 
+#include <tbb/task_arena.h>
 #include <tbb/task_group.h>
 
 #include "base/Exceptions.h"
@@ -167,28 +168,33 @@ std::vector<ChromatogramBatchGenerator::Task> ChromatogramBatchGenerator::Genera
   };
 
   std::exception_ptr producerError;
-  try {
-    SimpleScanWindow window(scanReader_, parallelScanReader_, availableScans_);
-    window.SetLookahead(scansInChromatogramBatch_ / 2);
-    if (readAhead_) {
-      for (const auto& fragment : fragments) {
-        if (!fragment.Empty) window.PlanScansWithin(fragment.StartIndex, fragment.EndIndex);
+  // Isolated: while the producer waits inside a parallel read or a list it works off itself,
+  // its thread must not pick up a consumer task, which would wait for the very producer it
+  // sits on.
+  tbb::this_task_arena::isolate([&] {
+    try {
+      SimpleScanWindow window(scanReader_, parallelScanReader_, availableScans_);
+      window.SetLookahead(scansInChromatogramBatch_ / 2);
+      if (readAhead_) {
+        for (const auto& fragment : fragments) {
+          if (!fragment.Empty) window.PlanScansWithin(fragment.StartIndex, fragment.EndIndex);
+        }
       }
-    }
-    for (const auto& group : GroupFragments(fragments, scansInChromatogramBatch_, consumerThreads_)) {
-      WorkList list;
-      list.reserve(group.size());
-      for (const std::size_t i : group) {
-        const auto& fragment = fragments[i];
-        list.push_back({fragment, fragment.Empty ? nullptr : window.ReturnScansWithin(fragment.StartIndex, fragment.EndIndex)});
+      for (const auto& group : GroupFragments(fragments, scansInChromatogramBatch_, consumerThreads_)) {
+        WorkList list;
+        list.reserve(group.size());
+        for (const std::size_t i : group) {
+          const auto& fragment = fragments[i];
+          list.push_back({fragment, fragment.Empty ? nullptr : window.ReturnScansWithin(fragment.StartIndex, fragment.EndIndex)});
+        }
+        addWork(std::move(list));
       }
-      addWork(std::move(list));
+    } catch (const GenerationCancelled&) {
+    } catch (...) {
+      producerError = std::current_exception();
+      generation.queue.Cancel();
     }
-  } catch (const GenerationCancelled&) {
-  } catch (...) {
-    producerError = std::current_exception();
-    generation.queue.Cancel();
-  }
+  });
   generation.queue.CompleteAdding();
   consumers.wait();
   if (producerError) std::rethrow_exception(producerError);

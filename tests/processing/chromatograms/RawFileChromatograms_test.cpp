@@ -17,6 +17,7 @@
 #include "data/core/BusinessExceptions.h"
 #include "data/spectra/MassOptions.h"
 #include "data/spectra/Range.h"
+#include "data/reader/Analytics.h"
 #include "devices/loading/RawFileAccess.h"
 #include "processing/ProcessingFactoryFunctions.h"
 #include "tests/devices/MsDeviceHelpers.h"
@@ -206,6 +207,18 @@ TEST_F(RawFileChromatogramsTest, UvTracesEqualTheIndexTheBuilderWrote) {
     }
   }
   EXPECT_THROW(reader->GetChromatogramData({total}, 0, 3), Corvane::Data::ArgumentOutOfRangeException);
+}
+
+TEST_F(RawFileChromatogramsTest, ScanTimeAnalyticsRunOnTheFile) {
+  DB::Analytics analytics(OpenMs(file));
+  const auto pairs = analytics.FilteredScanTimes();
+  ASSERT_EQ(pairs.size(), example.Scans().size());
+  const auto deltas = analytics.DeltaTimes();
+  ASSERT_EQ(deltas.size(), example.Scans().size() - 1);
+  for (std::size_t i = 0; i < deltas.size(); ++i) {
+    EXPECT_EQ(pairs[i].first, example.Scans()[i].number);
+    EXPECT_DOUBLE_EQ(deltas[i], example.Scans()[i + 1].time - example.Scans()[i].time);
+  }
 }
 
 }  // namespace
