@@ -12,10 +12,9 @@
 
 namespace VelmorPexton::Corvane::Data::Business {
 
-class ChromatogramPointRequest : public Interfaces::IChromatogramPointRequest {
+// The settings every point request carries.
+class ChromatogramPointRequestBase : public Interfaces::IChromatogramPointRequest {
  public:
-  class CustomPointRequest;
-
   bool AllData() const override { return allData_; }
   void SetAllData(bool value) override { allData_ = value; }
   double Scale() const override { return scale_; }
@@ -24,6 +23,18 @@ class ChromatogramPointRequest : public Interfaces::IChromatogramPointRequest {
   void SetMassRange(std::shared_ptr<Interfaces::IRangeAccess> value) override { massRange_ = std::move(value); }
   ChromatogramPointMode PointMode() const override { return pointMode_; }
   void SetPointMode(ChromatogramPointMode value) override { pointMode_ = value; }
+
+ protected:
+  bool allData_ = false;
+  double scale_ = 1.0;
+  std::shared_ptr<Interfaces::IRangeAccess> massRange_;
+  ChromatogramPointMode pointMode_ = ChromatogramPointMode::Sum;
+};
+
+class ChromatogramPointRequest : public ChromatogramPointRequestBase {
+ public:
+  class CustomPointRequest;
+
   double DataForPoint(const Interfaces::ISimpleScanWithHeader& scan) const override;
 
   static std::shared_ptr<ChromatogramPointRequest> TotalIonRequest();
@@ -49,12 +60,6 @@ class ChromatogramPointRequest : public Interfaces::IChromatogramPointRequest {
  protected:
   static std::shared_ptr<ChromatogramPointRequest> Make(bool allData, ChromatogramPointMode mode, double low,
                                                         double high);
-
- private:
-  bool allData_ = false;
-  double scale_ = 1.0;
-  std::shared_ptr<Interfaces::IRangeAccess> massRange_;
-  ChromatogramPointMode pointMode_ = ChromatogramPointMode::Sum;
 };
 
 // A fragment value: with a negative low end, a neutral loss from each scan's last precursor;
@@ -70,28 +75,16 @@ class NeutralChromatogramPointRequest : public ChromatogramPointRequest {
 };
 
 // The provider's value, scaled; the range and mode are carried only.
-class ChromatogramPointRequest::CustomPointRequest : public Interfaces::IChromatogramPointRequest {
+class ChromatogramPointRequest::CustomPointRequest : public ChromatogramPointRequestBase {
  public:
   explicit CustomPointRequest(std::shared_ptr<Interfaces::IScanValueProvider> provider)
       : valueProvider_(std::move(provider)) {}
   const std::shared_ptr<Interfaces::IScanValueProvider>& ValueProvider() const { return valueProvider_; }
-  bool AllData() const override { return allData_; }
-  void SetAllData(bool value) override { allData_ = value; }
-  double Scale() const override { return scale_; }
-  void SetScale(double value) override { scale_ = value; }
-  std::shared_ptr<Interfaces::IRangeAccess> MassRange() const override { return massRange_; }
-  void SetMassRange(std::shared_ptr<Interfaces::IRangeAccess> value) override { massRange_ = std::move(value); }
-  ChromatogramPointMode PointMode() const override { return pointMode_; }
-  void SetPointMode(ChromatogramPointMode value) override { pointMode_ = value; }
   // 0 without a provider.
   double DataForPoint(const Interfaces::ISimpleScanWithHeader& scan) const override;
 
  private:
   std::shared_ptr<Interfaces::IScanValueProvider> valueProvider_;
-  double scale_ = 1.0;
-  bool allData_ = false;
-  std::shared_ptr<Interfaces::IRangeAccess> massRange_;
-  ChromatogramPointMode pointMode_ = ChromatogramPointMode::Sum;
 };
 
 }  // namespace VelmorPexton::Corvane::Data::Business

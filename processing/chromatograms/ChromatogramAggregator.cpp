@@ -33,15 +33,8 @@ std::shared_ptr<ChromatogramSignal> ChromatogramAggregator::Collate() const {
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, results_.size()), [&](const tbb::blocked_range<std::size_t>& r) {
       for (std::size_t slot = r.begin(); slot != r.end(); ++slot) {
         if (!results_[slot]) continue;
-        const auto part = results_[slot]->ToSignal(*availableScans_);
-        if (!part) continue;
-        const auto t = part->Times();
-        const auto v = part->Intensities();
-        const auto s = part->Scans();
-        const std::size_t n = std::min({t.size(), v.size(), s.size(), offsets[slot + 1] - offsets[slot]});
-        std::copy_n(t.begin(), n, times->begin() + static_cast<std::ptrdiff_t>(offsets[slot]));
-        std::copy_n(v.begin(), n, intensities->begin() + static_cast<std::ptrdiff_t>(offsets[slot]));
-        std::copy_n(s.begin(), n, scans->begin() + static_cast<std::ptrdiff_t>(offsets[slot]));
+        const std::size_t at = offsets[slot];
+        results_[slot]->CopyInto(*availableScans_, times->data() + at, intensities->data() + at, scans->data() + at);
       }
     });
   });

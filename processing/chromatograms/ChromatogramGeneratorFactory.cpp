@@ -1,5 +1,7 @@
 #include "processing/chromatograms/ChromatogramGeneratorFactory.h"
 
+#include <algorithm>
+
 #include "base/Exceptions.h"
 #include "data/events/ScanEventHelper.h"
 
@@ -18,6 +20,29 @@ std::shared_ptr<ChromatogramSignal> Factory::CompressedChromatogram::ToSignal(co
     (*numbers)[i] = header->ScanNumber();
   }
   return ChromatogramSignal::FromTimeIntensityScan(times, MakeSharedArray(intensities_), numbers);
+}
+
+void ISignalConvert::CopyInto(const ScanList& scans, double* times, double* intensities,
+                              std::int32_t* scanNumbers) const {
+  const auto signal = ToSignal(scans);
+  if (!signal) return;
+  const auto n = static_cast<std::size_t>(std::max(Length(), 0));
+  const auto t = signal->Times();
+  const auto v = signal->Intensities();
+  const auto s = signal->Scans();
+  std::copy_n(t.begin(), std::min(n, t.size()), times);
+  std::copy_n(v.begin(), std::min(n, v.size()), intensities);
+  std::copy_n(s.begin(), std::min(n, s.size()), scanNumbers);
+}
+
+void Factory::CompressedChromatogram::CopyInto(const ScanList& scans, double* times, double* intensities,
+                                               std::int32_t* scanNumbers) const {
+  for (std::size_t i = 0; i < intensities_.size(); ++i) {
+    const auto& header = scans.at(static_cast<std::size_t>(firstIndex_) + static_cast<std::size_t>(offsets_[i]));
+    times[i] = header->RetentionTime();
+    scanNumbers[i] = header->ScanNumber();
+    intensities[i] = intensities_[i];
+  }
 }
 
 std::shared_ptr<ISignalConvert> Factory::UnfilteredChromatogramGenerator::CreatePartialChromatogram(
@@ -41,8 +66,9 @@ std::shared_ptr<ISignalConvert> Selected(const ScanSet& scans, const Interfaces:
   std::int32_t first = -1;
   std::vector<std::int32_t> offsets;
   std::vector<double> intensities;
-  offsets.reserve(100);
-  intensities.reserve(100);
+  // Room for every scan: a fragment is small, and growing costs more than the unused room.
+  offsets.reserve(scans.size());
+  intensities.reserve(scans.size());
   for (const auto& scan : scans) {
     const auto& helper = scan->ScanEvent();
     if (!helper || !helper->ScanEvent() || !passes(*helper)) continue;

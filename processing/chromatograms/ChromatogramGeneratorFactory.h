@@ -25,6 +25,9 @@ class ISignalConvert {
   // The points with their times and scan numbers looked up in `scans`.
   virtual std::shared_ptr<ChromatogramSignal> ToSignal(const ScanList& scans) const = 0;
   virtual std::int32_t Length() const = 0;
+  // Writes the Length() points into the joint arrays of a chromatogram (each with room for
+  // them); by default through ToSignal.
+  virtual void CopyInto(const ScanList& scans, double* times, double* intensities, std::int32_t* scanNumbers) const;
 };
 
 class IChromatogramGenerator {
@@ -42,6 +45,9 @@ class ChromatogramGeneratorFactory {
         : firstIndex_(firstIndex), offsets_(std::move(offsets)), intensities_(std::move(intensities)) {}
     std::shared_ptr<ChromatogramSignal> ToSignal(const ScanList& scans) const override;
     std::int32_t Length() const override { return static_cast<std::int32_t>(intensities_.size()); }
+    // Straight from the offsets, without a signal in between.
+    void CopyInto(const ScanList& scans, double* times, double* intensities,
+                  std::int32_t* scanNumbers) const override;
     std::int32_t FirstIndex() const { return firstIndex_; }
     const std::vector<std::int32_t>& Offsets() const { return offsets_; }
     const std::vector<double>& Intensities() const { return intensities_; }
