@@ -12,6 +12,7 @@
 #include <tbb/task_arena.h>
 
 #include "base/Exceptions.h"
+#include "data/chromatograms/ChromatogramSignal.h"
 #include "data/chromatograms/ChromatogramTraceSettings.h"
 #include "data/chromatograms/IChromatogramDataPlus.h"
 #include "data/core/BusinessExceptions.h"
@@ -207,6 +208,41 @@ TEST_F(RawFileChromatogramsTest, UvTracesEqualTheIndexTheBuilderWrote) {
     }
   }
   EXPECT_THROW(reader->GetChromatogramData({total}, 0, 3), Corvane::Data::ArgumentOutOfRangeException);
+}
+
+TEST(MsChromatogramJobsTest, BasePeakMassesComeFromConsecutiveBasePeakScansOnly) {
+  using Corvane::Data::MakeSharedArray;
+  const auto basePeaks = [](std::vector<std::int32_t> scans) {
+    return DB::ChromatogramSignal(MakeSharedArray<double>({1, 2, 3}), MakeSharedArray<double>({50, 60, 70}),
+                                  MakeSharedArray(std::move(scans)));
+  };
+  DB::ChromatogramSignal signal(MakeSharedArray<double>({1, 2, 3}), MakeSharedArray<double>({9, 9, 9}),
+                                MakeSharedArray<std::int32_t>({4, 6, 7}));
+  Corvane::Mirevo::DataModel::MassSpecDevice::AddBasePeakMasses(signal, basePeaks({5, 7, 8}));
+  EXPECT_EQ(signal.SignalBasePeakMasses(), nullptr);  // not consecutive: nothing changes
+  Corvane::Mirevo::DataModel::MassSpecDevice::AddBasePeakMasses(signal, basePeaks({5, 6, 7}));
+  EXPECT_EQ(Values(signal.SignalBasePeakMasses()), (std::vector<double>{0, 60, 70}));  // scan 4 lies outside
+}
+
+TEST_F(RawFileChromatogramsTest, ExtendedTracesCarryTheMassOfEachScansLargestPeak) {
+  auto reader = OpenMs(file);
+  EXPECT_EQ(reader->GetChromatogramDataEx({}, -1, -1)->Length(), 0);
+  const auto options = std::make_shared<DB::MassOptions>(0.5, Corvane::Data::ToleranceUnits::amu, 2);
+  const auto traces = Traces(*reader->GetChromatogramDataEx({Settings(TraceType::MassRange, "", {{400.0, 700.0}})},
+                                                            -1, -1, options));
+  const auto& t = traces.at(0);
+  ASSERT_EQ(t.basePeaks.size(), example.Scans().size());
+  for (std::size_t i = 0; i < t.basePeaks.size(); ++i) {
+    const auto& s = example.Scans()[i];
+    double mass = 0, best = 0;
+    for (std::size_t k = 0; k < s.masses.size(); ++k) {
+      if (s.masses[k] >= 400.0 && s.masses[k] <= 700.0 && s.intensities[k] > best) {
+        best = s.intensities[k];
+        mass = s.masses[k];
+      }
+    }
+    EXPECT_NEAR(t.basePeaks[i], mass, 1e-6 * std::max(1.0, mass)) << "scan " << s.number;
+  }
 }
 
 TEST_F(RawFileChromatogramsTest, ScanTimeAnalyticsRunOnTheFile) {
