@@ -31,6 +31,14 @@ struct Generation {
   std::atomic<std::int32_t> active{0};
 };
 
+// Consumers are spawned outside any isolation, and the producer waits (inside parallel reads,
+// or inside a list it works off itself) only in isolated regions of their own: a waiting
+// producer never picks up a consumer task, which would wait for the producer it sits on.
+template <class F>
+auto Isolated(F&& f) {
+  return tbb::this_task_arena::isolate(std::forward<F>(f));
+}
+
 void ProcessList(const WorkList& list) {
   for (const auto& item : list) item.Process();
 }
@@ -155,7 +163,7 @@ std::vector<ChromatogramBatchGenerator::Task> ChromatogramBatchGenerator::Genera
       // The queue is full: work through a list here instead of waiting, so that progress never
       // depends on a consumer having a thread.
       if (auto taken = generation.queue.TryTake()) {
-        ProcessList(*taken);
+        Isolated([&] { ProcessList(*taken); });
         continue;
       }
       if (generation.queue.TryAdd(list, 5ms)) break;
@@ -168,33 +176,30 @@ std::vector<ChromatogramBatchGenerator::Task> ChromatogramBatchGenerator::Genera
   };
 
   std::exception_ptr producerError;
-  // Isolated: while the producer waits inside a parallel read or a list it works off itself,
-  // its thread must not pick up a consumer task, which would wait for the very producer it
-  // sits on.
-  tbb::this_task_arena::isolate([&] {
-    try {
-      SimpleScanWindow window(scanReader_, parallelScanReader_, availableScans_);
-      window.SetLookahead(scansInChromatogramBatch_ / 2);
-      if (readAhead_) {
-        for (const auto& fragment : fragments) {
-          if (!fragment.Empty) window.PlanScansWithin(fragment.StartIndex, fragment.EndIndex);
-        }
+  try {
+    SimpleScanWindow window(scanReader_, parallelScanReader_, availableScans_);
+    window.SetLookahead(scansInChromatogramBatch_ / 2);
+    if (readAhead_) {
+      for (const auto& fragment : fragments) {
+        if (!fragment.Empty) window.PlanScansWithin(fragment.StartIndex, fragment.EndIndex);
       }
-      for (const auto& group : GroupFragments(fragments, scansInChromatogramBatch_, consumerThreads_)) {
-        WorkList list;
-        list.reserve(group.size());
-        for (const std::size_t i : group) {
-          const auto& fragment = fragments[i];
-          list.push_back({fragment, fragment.Empty ? nullptr : window.ReturnScansWithin(fragment.StartIndex, fragment.EndIndex)});
-        }
-        addWork(std::move(list));
-      }
-    } catch (const GenerationCancelled&) {
-    } catch (...) {
-      producerError = std::current_exception();
-      generation.queue.Cancel();
     }
-  });
+    for (const auto& group : GroupFragments(fragments, scansInChromatogramBatch_, consumerThreads_)) {
+      WorkList list;
+      list.reserve(group.size());
+      for (const std::size_t i : group) {
+        const auto& fragment = fragments[i];
+        list.push_back({fragment, fragment.Empty ? nullptr : Isolated([&] {
+          return window.ReturnScansWithin(fragment.StartIndex, fragment.EndIndex);
+        })});
+      }
+      addWork(std::move(list));
+    }
+  } catch (const GenerationCancelled&) {
+  } catch (...) {
+    producerError = std::current_exception();
+    generation.queue.Cancel();
+  }
   generation.queue.CompleteAdding();
   consumers.wait();
   if (producerError) std::rethrow_exception(producerError);

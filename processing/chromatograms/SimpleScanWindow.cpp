@@ -22,12 +22,9 @@ SimpleScanWindow::SimpleScanWindow(Reader spectrumReader, ParallelReader paralle
 SimpleScanWindow::~SimpleScanWindow() { Dispose(); }
 
 void SimpleScanWindow::Dispose() {
-  if (backgroundPending_) {
-    background_.wait();
-    backgroundPending_ = false;
-    backgroundScans_.clear();
-    backgroundError_ = nullptr;
-  }
+  backgroundPending_ = false;
+  backgroundScans_.clear();
+  backgroundError_ = nullptr;
 }
 
 std::int32_t SimpleScanWindow::ScanNumberAt(std::int32_t index) const {
@@ -68,7 +65,6 @@ void SimpleScanWindow::LoadAllScansInRange(std::int32_t start, std::int32_t end)
     AppendScans(start, end, FetchScans(start, end));
   } else {
     if (!backgroundPending_) throw InvalidOperationException(kMismatch);
-    background_.wait();
     backgroundPending_ = false;
     auto scans = std::move(backgroundScans_);
     backgroundScans_.clear();
@@ -80,13 +76,15 @@ void SimpleScanWindow::LoadAllScansInRange(std::int32_t start, std::int32_t end)
   if (workPlanIndex_ < workPlan_.size()) {
     const auto [s, e] = workPlan_[workPlanIndex_];
     backgroundPending_ = true;
-    background_.run([this, s, e] {
-      try {
-        backgroundScans_ = FetchScans(s, e);
-      } catch (...) {
-        backgroundError_ = std::current_exception();
-      }
-    });
+    // The next entry is read here, ahead of its request: a read on a task of its own would be
+    // waited for by the producer, and a waiting thread may run a consumer of the generation,
+    // which waits for that very producer.
+    backgroundPending_ = true;
+    try {
+      backgroundScans_ = FetchScans(s, e);
+    } catch (...) {
+      backgroundError_ = std::current_exception();
+    }
   }
 }
 

@@ -2,15 +2,13 @@
 // The sliding buffer of scans behind the batch generator: requests come in ascending order of
 // their first scan index, and the window keeps the scans still needed, reading a stretch beyond
 // each request so that the next requests are mostly served from memory. Each scan of a pass is
-// read once.
+// read once. With a plan, each load also reads the next planned stretch.
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
-
-#include <tbb/task_group.h>
 
 #include "data/chromatograms/IChromatogramBatchGenerator.h"
 #include "processing/chromatograms/ChromatogramGeneratorFactory.h"
@@ -26,7 +24,6 @@ class SimpleScanWindow {
                    std::shared_ptr<const ScanList> availableScans);
   SimpleScanWindow(const SimpleScanWindow&) = delete;
   SimpleScanWindow& operator=(const SimpleScanWindow&) = delete;
-  // Waits for a background read still running.
   ~SimpleScanWindow();
 
   std::int32_t Lookahead() const { return lookahead_; }
@@ -60,8 +57,7 @@ class SimpleScanWindow {
   std::int32_t plannedHigh_ = -1;
   std::size_t workPlanIndex_ = 0;
   std::vector<std::pair<std::int32_t, std::int32_t>> workPlan_;
-  // The read of the next plan entry in progress.
-  tbb::task_group background_;
+  // The scans of the next plan entry, read when the entry before it was loaded.
   bool backgroundPending_ = false;
   std::vector<SimpleScanWithHeader> backgroundScans_;
   std::exception_ptr backgroundError_;

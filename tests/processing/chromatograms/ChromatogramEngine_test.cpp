@@ -265,40 +265,44 @@ TEST(ChromatogramBatchGeneratorTest, ManyChromatogramsShareOneReadOfEachScanAndA
   MemoryScans scans(3000);
   std::vector<std::vector<double>> firstRun;
   for (const int threads : ThreadCounts()) {
-    for (auto& n : scans.reads) n = 0;
-    std::vector<std::shared_ptr<Delivery>> deliveries;
-    std::vector<std::shared_ptr<DI::IChromatogramDelivery>> all;
-    for (int k = 0; k < 12; ++k) {
-      deliveries.push_back(Over(0.125 * 100 * k, 1e9, [k](const DI::ISimpleScanWithHeader& s) {
-        return FirstIntensity(s) * (k + 1);
-      }));
-      all.push_back(deliveries.back());
-    }
-    deliveries.push_back(Over(0.0, 1e9, FirstIntensity, {"odd"}));
-    all.push_back(deliveries.back());
-    auto generator = scans.Generator();
-    tbb::task_arena arena(threads);
-    arena.execute([&] { Generate(generator, all); });
-    for (const auto& n : scans.reads) ASSERT_EQ(n.load(), 1) << threads << " threads";
-    std::vector<std::vector<double>> run;
-    for (int k = 0; k < 12; ++k) {
-      const auto& d = *deliveries[static_cast<std::size_t>(k)];
-      ASSERT_EQ(d.Calls(), 1);
-      const auto signal = d.Signal();
-      ASSERT_EQ(signal->Length(), 3000 - 100 * k);
-      for (std::int32_t i = 0; i < signal->Length(); ++i) {
-        const std::int32_t index = 100 * k + i;
-        ASSERT_EQ(signal->Scans()[static_cast<std::size_t>(i)], index + 1);
-        ASSERT_EQ(signal->Times()[static_cast<std::size_t>(i)], 0.125 * index);
-        ASSERT_EQ(signal->Intensities()[static_cast<std::size_t>(i)], (index + 1.0) * (k + 1));
+    for (const bool readAhead : {false, true}) {
+      SCOPED_TRACE(std::to_string(threads) + (readAhead ? " threads, reading ahead" : " threads"));
+      for (auto& n : scans.reads) n = 0;
+      std::vector<std::shared_ptr<Delivery>> deliveries;
+      std::vector<std::shared_ptr<DI::IChromatogramDelivery>> all;
+      for (int k = 0; k < 12; ++k) {
+        deliveries.push_back(Over(0.125 * 100 * k, 1e9, [k](const DI::ISimpleScanWithHeader& s) {
+          return FirstIntensity(s) * (k + 1);
+        }));
+        all.push_back(deliveries.back());
       }
-      run.emplace_back(signal->Intensities().begin(), signal->Intensities().end());
+      deliveries.push_back(Over(0.0, 1e9, FirstIntensity, {"odd"}));
+      all.push_back(deliveries.back());
+      auto generator = scans.Generator();
+      generator.SetReadAhead(readAhead);
+      tbb::task_arena arena(threads);
+      arena.execute([&] { Generate(generator, all); });
+      for (const auto& n : scans.reads) ASSERT_EQ(n.load(), 1) << threads << " threads";
+      std::vector<std::vector<double>> run;
+      for (int k = 0; k < 12; ++k) {
+        const auto& d = *deliveries[static_cast<std::size_t>(k)];
+        ASSERT_EQ(d.Calls(), 1);
+        const auto signal = d.Signal();
+        ASSERT_EQ(signal->Length(), 3000 - 100 * k);
+        for (std::int32_t i = 0; i < signal->Length(); ++i) {
+          const std::int32_t index = 100 * k + i;
+          ASSERT_EQ(signal->Scans()[static_cast<std::size_t>(i)], index + 1);
+          ASSERT_EQ(signal->Times()[static_cast<std::size_t>(i)], 0.125 * index);
+          ASSERT_EQ(signal->Intensities()[static_cast<std::size_t>(i)], (index + 1.0) * (k + 1));
+        }
+        run.emplace_back(signal->Intensities().begin(), signal->Intensities().end());
+      }
+      const auto odd = deliveries.back()->Signal();
+      ASSERT_EQ(odd->Length(), 1500);
+      for (std::int32_t i = 0; i < odd->Length(); ++i) EXPECT_EQ(odd->Scans()[static_cast<std::size_t>(i)], 2 * i + 2);
+      if (firstRun.empty()) firstRun = run;
+      EXPECT_EQ(run, firstRun);
     }
-    const auto odd = deliveries.back()->Signal();
-    ASSERT_EQ(odd->Length(), 1500);
-    for (std::int32_t i = 0; i < odd->Length(); ++i) EXPECT_EQ(odd->Scans()[static_cast<std::size_t>(i)], 2 * i + 2);
-    if (firstRun.empty()) firstRun = run;
-    EXPECT_EQ(run, firstRun) << threads << " threads";
   }
 }
 
@@ -352,12 +356,15 @@ TEST(ChromatogramBatchGeneratorTest, AFailureAnywhereEndsTheGenerationWithThatFa
        }},
   };
   for (const auto& c : cases) {
-    for (const int threads : ThreadCounts()) {
-      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(threads) + " threads");
+    for (const int run : {0, 1, 2, 3, 4, 5}) {
+      const int threads = ThreadCounts()[static_cast<std::size_t>(run % 3)];
+      const bool readAhead = run >= 3;
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(threads) + " threads" + (readAhead ? ", reading ahead" : ""));
       MemoryScans scans(8000);
       auto deliveries = c.make(scans);
       auto generator = scans.Generator();
       generator.SetMaxWorkBacklog(2);
+      generator.SetReadAhead(readAhead);
       bool failed = false;
       tbb::task_arena arena(threads);
       arena.execute([&] {
