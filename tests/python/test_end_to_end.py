@@ -13,6 +13,7 @@ import tempfile
 import unittest
 
 import native_pexton_py_backend as reader
+from streams import Stderr
 
 SCANS = 24
 MAX = 100_000
@@ -32,24 +33,6 @@ def read_values(path):
                 "masses": pairs[0::2], "intensities": pairs[1::2],
             })
     return scans
-
-
-class Stderr:
-    """Standard error at the descriptor, where the C functions write their lines."""
-
-    def __enter__(self):
-        self.file = tempfile.TemporaryFile()
-        self.saved = os.dup(2)
-        os.dup2(self.file.fileno(), 2)
-        return self
-
-    def __exit__(self, *exc):
-        os.dup2(self.saved, 2)
-        os.close(self.saved)
-        self.file.seek(0)
-        self.text = self.file.read().decode("utf-8", "replace")
-        self.file.close()
-        return False
 
 
 class EndToEndTest(unittest.TestCase):
