@@ -1,11 +1,5 @@
 #include "devices/access/RawFileAccessBase.h"
 
-#include <cmath>
-
-#include "data/chromatograms/ChromatogramTraceSettings.h"
-#include "devices/access/SimpleDetectorChromatogramBuilder.h"
-#include "devices/ms/MassSpecDevice.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -15,10 +9,12 @@
 
 #include "base/Exceptions.h"
 #include "container/support/TypeConverters.h"
+#include "data/chromatograms/ChromatogramTraceSettings.h"
 #include "data/core/BusinessExceptions.h"
 #include "data/events/ScanEventHelper.h"
 #include "data/events/ScanFilterHelper.h"
 #include "data/spectra/SimpleScan.h"
+#include "devices/access/SimpleDetectorChromatogramBuilder.h"
 #include "devices/adapters/CentroidStreamFactory.h"
 #include "devices/adapters/InstrumentDataConverter.h"
 #include "devices/adapters/WrappedScanEvents.h"
@@ -41,11 +37,6 @@ namespace DB = Data::Business;
 using Facade::Constants::VirtualDeviceTypes;
 
 namespace {
-
-// Members whose data come with the chromatogram readers, which this build does not contain yet.
-[[noreturn]] void NotYetAvailable(const char* member) {
-  throw Data::NotImplementedException(fmt::format("{0} is not yet implemented", member));
-}
 
 using StructWrappers::Packets::PacketFeatures;
 
@@ -829,20 +820,21 @@ std::shared_ptr<DB::ChromatogramSignal::WrappedChromatogramData> RawFileAccessBa
   // A start below the first scan passes the limits; its time is the first scan's.
   const DB::Range timeRange(device->GetRetentionTime(std::max(startScan, info->FirstSpectrum())),
                             device->GetRetentionTime(endScan));
-  std::vector<std::shared_ptr<DI::IChromatogramSettingsEx>> handed;
-  if (path == MsChromatogramPath::Full) {
+  std::vector<std::shared_ptr<DB::ChromatogramSignal>> signals;
+  if (path == MsChromatogramPath::Simple) {
+    signals = device->CreateChromatograms(settings, timeRange, _includeReferenceAndExceptionData);
+  } else if (path == MsChromatogramPath::SimpleTolerance) {
+    signals = device->CreateChromatograms(settings, timeRange, toleranceOptions, _includeReferenceAndExceptionData,
+                                          alwaysUseAccuratePrecursors);
+  } else {
+    std::vector<std::shared_ptr<DI::IChromatogramSettingsEx>> handed;
     for (const auto& s : settings) {
       auto ex = std::dynamic_pointer_cast<DI::IChromatogramSettingsEx>(s);
       handed.push_back(ex ? ex : DB::ChromatogramTraceSettings::FromChromatogramSettings(s.get()));
     }
-  } else {
-    handed = DataModel::MassSpecDevice::ExtendChromatogramSettings(settings);
+    signals = device->CreateChromatograms(handed, timeRange, toleranceOptions, true, _includeReferenceAndExceptionData,
+                                          alwaysUseAccuratePrecursors);
   }
-  const bool accurate = path == MsChromatogramPath::Simple ? false : alwaysUseAccuratePrecursors;
-  auto signals = device->CreateChromatograms(handed, timeRange,
-                                             path == MsChromatogramPath::Simple ? nullptr : toleranceOptions,
-                                             path == MsChromatogramPath::Full, _includeReferenceAndExceptionData,
-                                             accurate);
   // Delays are applied to the finished signals, one per setting.
   for (std::size_t i = 0; i < settings.size() && i < signals.size(); ++i) {
     const double delay = settings[i]->DelayInMin();

@@ -1,5 +1,4 @@
 #pragma once
-#include "data/chromatograms/ChromatogramSignal.h"
 // The reader object of one raw file: one use of a loader, a device selection and the
 // reference-peak setting. Every public reader interface is answered by this one object;
 // per-thread and per-device readers are further instances over the same loader.
@@ -11,6 +10,7 @@
 
 #include "container/file/VirtualControllerInfo.h"
 #include "container/io/IViewCollectionManager.h"
+#include "data/chromatograms/ChromatogramSignal.h"
 #include "data/reader/IDetectorReader.h"
 #include "data/reader/IRawDataExtended.h"
 #include "data/records/IConfiguredDetector.h"

@@ -65,6 +65,21 @@ void MassSpecDevice::AddBasePeakMasses(DB::ChromatogramSignal& signal, const DB:
   signal.SetSignalBasePeakMasses(std::move(result));
 }
 
+std::int32_t MassSpecDevice::FindChunkLength(std::int64_t) noexcept { return 0; }
+
+std::vector<std::shared_ptr<DB::ChromatogramSignal>> MassSpecDevice::CreateChromatograms(
+    const std::vector<std::shared_ptr<DI::IChromatogramSettings>>& settings, const DB::Range& timeRange,
+    const DB::MassOptions* tolerance, bool includeReferenceData, bool accuratePrecursors) {
+  return CreateChromatograms(ExtendChromatogramSettings(settings), timeRange, tolerance, false, includeReferenceData,
+                             accuratePrecursors);
+}
+
+std::vector<std::shared_ptr<DB::ChromatogramSignal>> MassSpecDevice::CreateChromatograms(
+    const std::vector<std::shared_ptr<DI::IChromatogramSettings>>& settings, const DB::Range& timeRange,
+    bool includeReferenceData) {
+  return CreateChromatograms(settings, timeRange, nullptr, includeReferenceData, false);
+}
+
 std::vector<std::shared_ptr<DB::ChromatogramSignal>> MassSpecDevice::CreateChromatograms(
     const std::vector<std::shared_ptr<DI::IChromatogramSettingsEx>>& settings, const DB::Range& timeRange,
     const DB::MassOptions* tolerance, bool addBasePeak, bool includeReferenceData, bool accuratePrecursors) {
@@ -129,6 +144,9 @@ std::vector<std::shared_ptr<DB::ChromatogramSignal>> MassSpecDevice::CreateChrom
     generator->SetScanReader([reader](const DI::IChromatogramBatchGenerator::HeaderPtr& h) { return reader->Reader(h); });
     generator->SetParallelScanReader(
         [reader](const std::vector<DI::IChromatogramBatchGenerator::HeaderPtr>& h) { return reader->ParallelReader(h); });
+    if (const auto chunk = FindChunkLength(CalculatePacketLength()); chunk > 0) {
+      generator->SetScansInChromatogramBatch(chunk);
+    }
   } else {
     auto reader = std::make_shared<Readers::NoDataScanFromRawData>(self);
     generator->SetScanReader([reader](const DI::IChromatogramBatchGenerator::HeaderPtr& h) { return reader->Reader(h); });

@@ -162,7 +162,9 @@ double PatternValueProvider::ValueForScan(const Interfaces::ISimpleScanWithHeade
   const auto& intensities = *intensityArray;
   SharedArray<float> noiseArray;
   if (const auto* plus = dynamic_cast<const Interfaces::ISimpleScanPlus*>(data.get())) noiseArray = plus->Noise();
-  const std::vector<float>* noise = noiseArray && noiseArray->size() == masses.size() ? noiseArray.get() : nullptr;
+  // Data without noise values carry an empty array. Noise values that do not fit the peaks are
+  // handed on as they are: no candidate of such a scan matches.
+  const std::vector<float>* noise = noiseArray && !noiseArray->empty() ? noiseArray.get() : nullptr;
   const auto members = static_cast<std::size_t>(filter.Length());
   std::vector<Match> matches;
   for (std::size_t i = 0; i < masses.size(); ++i) {

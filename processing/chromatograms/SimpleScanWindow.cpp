@@ -75,7 +75,6 @@ void SimpleScanWindow::LoadAllScansInRange(std::int32_t start, std::int32_t end)
   ++workPlanIndex_;
   if (workPlanIndex_ < workPlan_.size()) {
     const auto [s, e] = workPlan_[workPlanIndex_];
-    backgroundPending_ = true;
     // The next entry is read here, ahead of its request: a read on a task of its own would be
     // waited for by the producer, and a waiting thread may run a consumer of the generation,
     // which waits for that very producer.

@@ -89,6 +89,27 @@ TEST(PatternFilterTest, ScanValuesCountWholePatternsOnce) {
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(ValueOf(c.pattern, ScanOf(c.masses, c.intensities), c.minimum), c.want) << c.name;
 }
 
+TEST(PatternFilterTest, NoiseNearTheReferenceRaisesTheIntensityLimit) {
+  PatternFilter filter({Member(0, 100, true), Member(1.0, 50)});
+  filter.CompileFilter(500.0, 100.0);  // the member accepts 35 to 65
+  const std::vector<double> masses{500, 501}, intensities{100, 50};
+  struct Case {
+    const char* name;
+    std::vector<float> noise;
+    std::size_t entries;
+  };
+  const std::vector<Case> cases = {
+      {"noise below the limit", {10, 10}, 2},
+      {"noise above the member's peak", {60, 10}, 1},
+      {"noise that does not fit the peaks", {10}, 0},
+  };
+  for (const auto& c : cases) {
+    const auto match = PatternValueProvider::FindPatternInScan(filter, masses, intensities, &c.noise);
+    EXPECT_EQ(match.Masses.size(), c.entries) << c.name;
+  }
+  EXPECT_EQ(PatternValueProvider::FindPatternInScan(filter, masses, intensities, nullptr).Masses.size(), 2u);
+}
+
 TEST(PatternFilterTest, OverlapsKeepTheLargerAndOnTiesTheEarlier) {
   using Match = PatternValueProvider::Match;
   std::vector<Match> tie{{{500, 501}, {10, 5}}, {{501, 502}, {10, 5}}};

@@ -101,6 +101,7 @@ TEST_F(RawFileChromatogramsTest, MsTracesEqualTheBuildersValuesOverEveryScan) {
     const char* name;
     std::shared_ptr<DB::ChromatogramTraceSettings> settings;
     std::function<double(const ExampleScan&)> want;
+    std::shared_ptr<DB::MassOptions> tolerance = nullptr;  // given: the form that takes one
   };
   const double lo = 400.0, hi = 700.0;
   const std::vector<Case> cases = {
@@ -113,11 +114,15 @@ TEST_F(RawFileChromatogramsTest, MsTracesEqualTheBuildersValuesOverEveryScan) {
        [&](const ExampleScan& s) { return Sum(s, lo, hi) + Sum(s, 150.0, 300.0); }},
       {"base peak over a range", Settings(TraceType::BasePeak, "", {{lo, hi}}),
        [&](const ExampleScan& s) { return Largest(s, lo, hi); }},
+      {"a single mass widened by the tolerance", Settings(TraceType::MassRange, "", {{550.0, 0.0}}),
+       [&](const ExampleScan& s) { return Sum(s, lo, hi); },
+       std::make_shared<DB::MassOptions>(150.0, Corvane::Data::ToleranceUnits::amu, 2)},
   };
   auto reader = OpenMs(file);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto data = reader->GetChromatogramData({c.settings}, -1, -1);
+    const auto data = c.tolerance ? reader->GetChromatogramData({c.settings}, -1, -1, c.tolerance)
+                                  : reader->GetChromatogramData({c.settings}, -1, -1);
     ASSERT_NE(data, nullptr);
     const auto traces = Traces(*data);
     ASSERT_EQ(traces.size(), 1u);
