@@ -9,10 +9,12 @@
 
 #include "base/Exceptions.h"
 #include "container/support/TypeConverters.h"
+#include "data/chromatograms/ChromatogramTraceSettings.h"
 #include "data/core/BusinessExceptions.h"
 #include "data/events/ScanEventHelper.h"
 #include "data/events/ScanFilterHelper.h"
 #include "data/spectra/SimpleScan.h"
+#include "devices/access/SimpleDetectorChromatogramBuilder.h"
 #include "devices/adapters/CentroidStreamFactory.h"
 #include "devices/adapters/InstrumentDataConverter.h"
 #include "devices/adapters/WrappedScanEvents.h"
@@ -35,11 +37,6 @@ namespace DB = Data::Business;
 using Facade::Constants::VirtualDeviceTypes;
 
 namespace {
-
-// Members whose data come with the chromatogram readers, which this build does not contain yet.
-[[noreturn]] void NotYetAvailable(const char* member) {
-  throw Data::NotImplementedException(fmt::format("{0} is not yet implemented", member));
-}
 
 using StructWrappers::Packets::PacketFeatures;
 
@@ -828,22 +825,103 @@ std::vector<std::vector<std::string>> RawFileAccessBase::GetScanFiltersFromCompo
 
 // ---- chromatograms, logs, trailer, tune data, dependents, iteration ----
 
+namespace {
+
+std::vector<std::shared_ptr<DI::IChromatogramSettings>> AsSettings(
+    const std::vector<std::shared_ptr<DI::IChromatogramSettingsEx>>& settings) {
+  return {settings.begin(), settings.end()};
+}
+
+void RequireEvery(const std::vector<std::shared_ptr<DI::IChromatogramSettings>>& settings) {
+  for (const auto& s : settings) {
+    if (!s) throw Data::ArgumentNullException("settings");
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<DB::ChromatogramSignal::WrappedChromatogramData> RawFileAccessBase::ChromatogramsFor(
+    const char* reason, const std::vector<std::shared_ptr<DI::IChromatogramSettings>>& settings, std::int32_t startScan,
+    std::int32_t endScan, const DB::MassOptions* toleranceOptions, MsChromatogramPath path,
+    bool alwaysUseAccuratePrecursors) {
+  RequireChromatographicDevice(reason);
+  const auto info = RawFileLoaderHelper::GetDeviceRunHeader(Manager, _rawFileLoader ? _rawFileLoader->Id() : Platform::Guid(),
+                                                            _selectedDevice);
+  if (!info) throw DB::RequiresChromatographicDeviceException(reason);
+  if (info->LastSpectrum() <= 0) {
+    return std::make_shared<DB::ChromatogramSignal::WrappedChromatogramData>(
+        std::vector<std::shared_ptr<DB::ChromatogramSignal>>{});
+  }
+  if (!FixScanLimits(info->FirstSpectrum(), info->LastSpectrum(), startScan, endScan)) {
+    throw Data::ArgumentOutOfRangeException("startScan", "Scan limits (startScan and endScan) out of range");
+  }
+  if (_selectedInstrumentType != Device::MS) {
+    if (_selectedInstrumentType == Device::MSAnalog || _selectedInstrumentType == Device::Analog ||
+        _selectedInstrumentType == Device::UV || _selectedInstrumentType == Device::Pda) {
+      return SimpleDetectorChromatogramBuilder(_selectedDevice).CreateChromatograms(settings, startScan, endScan);
+    }
+    return nullptr;
+  }
+  const char* member = path == MsChromatogramPath::Simple            ? "CreateSimpleMsChromatograms"
+                       : path == MsChromatogramPath::SimpleTolerance ? "CreateSimpleMsChromatogramsWithTolerance"
+                                                                     : "CreateMsChromatograms";
+  const auto device = RequireMassSpec(member);
+  // A start below the first scan passes the limits; its time is the first scan's.
+  const DB::Range timeRange(device->GetRetentionTime(std::max(startScan, info->FirstSpectrum())),
+                            device->GetRetentionTime(endScan));
+  std::vector<std::shared_ptr<DB::ChromatogramSignal>> signals;
+  if (path == MsChromatogramPath::Simple) {
+    signals = device->CreateChromatograms(settings, timeRange, _includeReferenceAndExceptionData);
+  } else if (path == MsChromatogramPath::SimpleTolerance) {
+    signals = device->CreateChromatograms(settings, timeRange, toleranceOptions, _includeReferenceAndExceptionData,
+                                          alwaysUseAccuratePrecursors);
+  } else {
+    std::vector<std::shared_ptr<DI::IChromatogramSettingsEx>> handed;
+    for (const auto& s : settings) {
+      auto ex = std::dynamic_pointer_cast<DI::IChromatogramSettingsEx>(s);
+      handed.push_back(ex ? ex : DB::ChromatogramTraceSettings::FromChromatogramSettings(s.get()));
+    }
+    signals = device->CreateChromatograms(handed, timeRange, toleranceOptions, true, _includeReferenceAndExceptionData,
+                                          alwaysUseAccuratePrecursors);
+  }
+  // Delays are applied to the finished signals, one per setting.
+  for (std::size_t i = 0; i < settings.size() && i < signals.size(); ++i) {
+    const double delay = settings[i]->DelayInMin();
+    if (std::abs(delay) > 1e-10) signals[i]->Delay(delay);
+  }
+  return std::make_shared<DB::ChromatogramSignal::WrappedChromatogramData>(signals);
+}
+
 std::shared_ptr<DI::IChromatogramData> RawFileAccessBase::GetChromatogramData(
-    const std::vector<std::shared_ptr<DI::IChromatogramSettings>>&, std::int32_t, std::int32_t) {
-  NotYetAvailable("GetChromatogramData");
+    const std::vector<std::shared_ptr<DI::IChromatogramSettings>>& settings, std::int32_t startScan,
+    std::int32_t endScan) {
+  return ChromatogramsFor("GetChromatogramData", settings, startScan, endScan, nullptr, MsChromatogramPath::Simple,
+                          false);
 }
 std::shared_ptr<DI::IChromatogramData> RawFileAccessBase::GetChromatogramData(
-    const std::vector<std::shared_ptr<DI::IChromatogramSettings>>&, std::int32_t, std::int32_t,
-    const std::shared_ptr<DB::MassOptions>&) {
-  NotYetAvailable("GetChromatogramData");
+    const std::vector<std::shared_ptr<DI::IChromatogramSettings>>& settings, std::int32_t startScan,
+    std::int32_t endScan, const std::shared_ptr<DB::MassOptions>& toleranceOptions) {
+  RequireEvery(settings);
+  return ChromatogramsFor("GetChromatogramData", settings, startScan, endScan, toleranceOptions.get(),
+                          MsChromatogramPath::SimpleTolerance, false);
 }
 std::shared_ptr<DI::IChromatogramDataPlus> RawFileAccessBase::GetChromatogramDataEx(
-    const std::vector<std::shared_ptr<DI::IChromatogramSettingsEx>>&, std::int32_t, std::int32_t,
-    const std::shared_ptr<DB::MassOptions>&) {
-  NotYetAvailable("GetChromatogramDataEx");
+    const std::vector<std::shared_ptr<DI::IChromatogramSettingsEx>>& settings, std::int32_t startScan,
+    std::int32_t endScan, const std::shared_ptr<DB::MassOptions>& toleranceOptions) {
+  return GetChromatogramDataEx(settings, startScan, endScan, toleranceOptions, false);
 }
 std::shared_ptr<DI::IChromatogramDataPlus> RawFileAccessBase::GetChromatogramDataEx(
-    const std::vector<std::shared_ptr<DI::IChromatogramSettingsEx>>&, std::int32_t, std::int32_t) {
-  NotYetAvailable("GetChromatogramDataEx");
+    const std::vector<std::shared_ptr<DI::IChromatogramSettingsEx>>& settings, std::int32_t startScan,
+    std::int32_t endScan, const std::shared_ptr<DB::MassOptions>& toleranceOptions, bool alwaysUseAccuratePrecursors) {
+  const auto plain = AsSettings(settings);
+  RequireEvery(plain);
+  return ChromatogramsFor("GetChromatogramDataEx", plain, startScan, endScan, toleranceOptions.get(),
+                          MsChromatogramPath::Full, alwaysUseAccuratePrecursors);
+}
+std::shared_ptr<DI::IChromatogramDataPlus> RawFileAccessBase::GetChromatogramDataEx(
+    const std::vector<std::shared_ptr<DI::IChromatogramSettingsEx>>& settings, std::int32_t startScan,
+    std::int32_t endScan) {
+  return GetChromatogramDataEx(settings, startScan, endScan,
+                               std::make_shared<DB::MassOptions>(0.0, Data::ToleranceUnits::amu, 1));
 }
 }  // namespace VelmorPexton::Corvane::Mirevo::Readers

@@ -11,6 +11,7 @@
 
 #include "container/file/VirtualControllerInfo.h"
 #include "container/io/IViewCollectionManager.h"
+#include "data/chromatograms/ChromatogramSignal.h"
 #include "data/reader/IDetectorReader.h"
 #include "data/reader/IRawDataExtended.h"
 #include "data/records/IConfiguredDetector.h"
@@ -177,6 +178,10 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
   Ptr<Data::Interfaces::IChromatogramDataPlus> GetChromatogramDataEx(
       const std::vector<Ptr<Data::Interfaces::IChromatogramSettingsEx>>& settings, std::int32_t startScan,
       std::int32_t endScan) override;
+  Ptr<Data::Interfaces::IChromatogramDataPlus> GetChromatogramDataEx(
+      const std::vector<Ptr<Data::Interfaces::IChromatogramSettingsEx>>& settings, std::int32_t startScan,
+      std::int32_t endScan, const Ptr<Data::Business::MassOptions>& toleranceOptions,
+      bool alwaysUseAccuratePrecursors) override;
   Ptr<Data::Interfaces::ILogEntryAccess> GetStatusLogForRetentionTime(double retentionTime) override;
   std::int32_t GetStatusLogEntriesCount() override;
   std::vector<Ptr<Data::Business::HeaderItem>> GetStatusLogHeaderInformation() override;
@@ -245,6 +250,13 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
   // event's header precision.
   static std::shared_ptr<StructWrappers::Scan::FilterScanEvent> FilterScanEventForScan(
       std::int32_t scanNum, DataModel::MassSpecDevice& massSpecDevice);
+  enum class MsChromatogramPath { Simple, SimpleTolerance, Full };
+  // The common frame of the chromatogram members: device and scan-limit checks, the detector
+  // builder for UV-type devices and the device's jobs for a mass spectrometer.
+  std::shared_ptr<Data::Business::ChromatogramSignal::WrappedChromatogramData> ChromatogramsFor(
+      const char* reason, const std::vector<Ptr<Data::Interfaces::IChromatogramSettings>>& settings,
+      std::int32_t startScan, std::int32_t endScan, const Data::Business::MassOptions* toleranceOptions,
+      MsChromatogramPath path, bool alwaysUseAccuratePrecursors);
   bool ReallyHasInstrumentMethod() const;
   std::shared_ptr<DataModel::RunHeader> DeviceRunHeader(const char* reason) const;
   std::shared_ptr<DataModel::RunHeader> DeviceRunHeader(const std::shared_ptr<DataModel::IDevice>& device,
