@@ -110,13 +110,6 @@ std::shared_ptr<DataModel::MassSpecDevice> RawFileAccessBase::RequireMassSpec(co
   return device;
 }
 
-void RawFileAccessBase::RequireChromatographicDevice(const char* reason) const {
-  const auto selection = CurrentSelection();
-  if (!selection->SelectedDevice || selection->Type == Device::None || selection->Type == Device::Other) {
-    throw DB::RequiresChromatographicDeviceException(reason);
-  }
-}
-
 // ---- selection ----
 
 void RawFileAccessBase::SelectInstrument(Device instrumentType, std::int32_t instrumentIndex) {
@@ -844,9 +837,13 @@ std::shared_ptr<DB::ChromatogramSignal::WrappedChromatogramData> RawFileAccessBa
     const char* reason, const std::vector<std::shared_ptr<DI::IChromatogramSettings>>& settings, std::int32_t startScan,
     std::int32_t endScan, const DB::MassOptions* toleranceOptions, MsChromatogramPath path,
     bool alwaysUseAccuratePrecursors) {
-  RequireChromatographicDevice(reason);
+  // One selection for the whole call, whatever another thread selects meanwhile.
+  const auto selection = CurrentSelection();
+  if (!selection->SelectedDevice || selection->Type == Device::None || selection->Type == Device::Other) {
+    throw DB::RequiresChromatographicDeviceException(reason);
+  }
   const auto info = RawFileLoaderHelper::GetDeviceRunHeader(Manager, _rawFileLoader ? _rawFileLoader->Id() : Platform::Guid(),
-                                                            _selectedDevice);
+                                                            selection->SelectedDevice);
   if (!info) throw DB::RequiresChromatographicDeviceException(reason);
   if (info->LastSpectrum() <= 0) {
     return std::make_shared<DB::ChromatogramSignal::WrappedChromatogramData>(
@@ -855,17 +852,18 @@ std::shared_ptr<DB::ChromatogramSignal::WrappedChromatogramData> RawFileAccessBa
   if (!FixScanLimits(info->FirstSpectrum(), info->LastSpectrum(), startScan, endScan)) {
     throw Data::ArgumentOutOfRangeException("startScan", "Scan limits (startScan and endScan) out of range");
   }
-  if (_selectedInstrumentType != Device::MS) {
-    if (_selectedInstrumentType == Device::MSAnalog || _selectedInstrumentType == Device::Analog ||
-        _selectedInstrumentType == Device::UV || _selectedInstrumentType == Device::Pda) {
-      return SimpleDetectorChromatogramBuilder(_selectedDevice).CreateChromatograms(settings, startScan, endScan);
+  const Device type = selection->Type;
+  if (type != Device::MS) {
+    if (type == Device::MSAnalog || type == Device::Analog || type == Device::UV || type == Device::Pda) {
+      return SimpleDetectorChromatogramBuilder(selection->SelectedDevice).CreateChromatograms(settings, startScan, endScan);
     }
     return nullptr;
   }
   const char* member = path == MsChromatogramPath::Simple            ? "CreateSimpleMsChromatograms"
                        : path == MsChromatogramPath::SimpleTolerance ? "CreateSimpleMsChromatogramsWithTolerance"
                                                                      : "CreateMsChromatograms";
-  const auto device = RequireMassSpec(member);
+  const auto device = std::dynamic_pointer_cast<DataModel::MassSpecDevice>(selection->SelectedDevice);
+  if (!device) throw DB::NoSelectedMsDeviceException(member);
   // A start below the first scan passes the limits; its time is the first scan's.
   const DB::Range timeRange(device->GetRetentionTime(std::max(startScan, info->FirstSpectrum())),
                             device->GetRetentionTime(endScan));

@@ -240,7 +240,6 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
   std::shared_ptr<const Selection> CurrentSelection() const;
   void ReplaceSelection(std::shared_ptr<const Selection> selection);
   std::shared_ptr<DataModel::MassSpecDevice> RequireMassSpec(const char* reason) const;
-  void RequireChromatographicDevice(const char* reason) const;
   bool MethodIsReadable() const;
   // -1 stands for the first or the last scan; false when the limits do not describe scans
   // of the device (a start below the first scan but above 0 passes).
