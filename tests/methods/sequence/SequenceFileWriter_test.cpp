@@ -26,25 +26,8 @@ using VelmorPexton::Corvane::Data::Business::SampleType;
 using VelmorPexton::Corvane::Mirevo::Writers::SequenceFileWriter;
 using VelmorPexton::Testing::SequenceFileFixture;
 using VelmorPexton::Testing::TempFile;
+using VelmorPexton::Testing::TempFolder;
 using Bytes = std::vector<std::uint8_t>;
-
-// A folder of its own in the scratch area, removed afterwards.
-struct Folder {
-  Folder() : path(fs::path(TempFile::MissingPath("")).string()) { fs::create_directories(path); }
-  ~Folder() {
-    std::error_code error;
-    fs::permissions(path, fs::perms::owner_all, error);
-    fs::remove_all(path, error);
-  }
-  std::string operator/(const std::string& name) const { return (fs::path(path) / name).string(); }
-  std::size_t Count() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(path), {})); }
-  std::string path;
-};
-
-Bytes ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 std::shared_ptr<SampleInformation> Sample(int number) {
   auto s = std::make_shared<SampleInformation>();
@@ -109,7 +92,7 @@ std::uint32_t StoredChecksum(const Bytes& bytes) {
 }
 
 TEST(SequenceFileWriterTest, ANewFileReadsBackFieldForField) {
-  const Folder folder;
+  const TempFolder folder;
   const std::string name = folder / ("s\u00e9quence \u65e5\u672c " + std::string(120, 'n'));
   SequenceFileWriter writer(name, false);
   EXPECT_EQ(writer.FileName(), name + ".sld");
@@ -136,7 +119,7 @@ TEST(SequenceFileWriterTest, ANewFileReadsBackFieldForField) {
   const auto samples = access.Samples();
   ASSERT_EQ(samples.size(), 3u);
   for (std::size_t i = 0; i < samples.size(); ++i) ExpectSameSample(*samples[i], *writer.Samples()[i]);
-  const Bytes bytes = ReadFile(writer.FileName());
+  const Bytes bytes = TempFile::ReadAll(writer.FileName());
   EXPECT_EQ(StoredChecksum(bytes), OracleChecksum(bytes));
   EXPECT_EQ(folder.Count(), 1u);
 }
@@ -180,16 +163,16 @@ TEST(SequenceFileWriterTest, OlderFilesAreRewrittenInTheCurrentLayout) {
 }
 
 TEST(SequenceFileWriterTest, SavesCountModificationsAndAShorterListShortensTheFile) {
-  const Folder folder;
+  const TempFolder folder;
   SequenceFileWriter writer(folder / "run.SLD", false);
   EXPECT_EQ(writer.FileName(), folder / "run.SLD");
   writer.SetSamples({Sample(1), Sample(2)});
   ASSERT_TRUE(writer.Save());
-  const Bytes first = ReadFile(writer.FileName());
+  const Bytes first = TempFile::ReadAll(writer.FileName());
   const auto created = SequenceFileAccess(writer.FileName()).FileHeader()->CreationDate();
   writer.Samples().pop_back();
   ASSERT_TRUE(writer.Save());
-  const Bytes second = ReadFile(writer.FileName());
+  const Bytes second = TempFile::ReadAll(writer.FileName());
   EXPECT_LT(second.size(), first.size());
   EXPECT_EQ(StoredChecksum(second), OracleChecksum(second));
   const SequenceFileAccess access(writer.FileName());
@@ -203,7 +186,7 @@ TEST(SequenceFileWriterTest, SavesCountModificationsAndAShorterListShortensTheFi
   EXPECT_EQ(beside.FileName().rfind(folder / "run_", 0), 0u);
   EXPECT_EQ(beside.FileName().size(), (folder / "run_yyyyMMddHHmmss.SLD").size());
   ASSERT_TRUE(beside.Save());
-  EXPECT_EQ(ReadFile(writer.FileName()), second);
+  EXPECT_EQ(TempFile::ReadAll(writer.FileName()), second);
   EXPECT_EQ(folder.Count(), 2u);
 }
 
@@ -214,13 +197,13 @@ TEST(SequenceFileWriterTest, TheShortVialIsCutOnACharacterBoundary) {
   } cases[] = {{"12345", "123"}, {"1:\U0001F600", "1:"}, {"\U0001F600A", "\U0001F600A"}, {"", ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.vial);
-    const Folder folder;
+    const TempFolder folder;
     SequenceFileWriter writer(folder / "vial", false);
     auto sample = std::make_shared<SampleInformation>();
     sample->SetVial(c.vial);
     writer.SetSamples({sample});
     ASSERT_TRUE(writer.Save());
-    const Bytes bytes = ReadFile(writer.FileName());
+    const Bytes bytes = TempFile::ReadAll(writer.FileName());
     // Header, information, five empty labels, empty tray, fifteen empty labels, row count.
     const std::int64_t rowStart = 1356 + 100 + 4 * 21 + 4;
     VelmorPexton::Corvane::Mirevo::Readers::MemoryArrayReader reader(bytes);
@@ -232,7 +215,7 @@ TEST(SequenceFileWriterTest, TheShortVialIsCutOnACharacterBoundary) {
 }
 
 TEST(SequenceFileWriterTest, LabelIndexesOutsideTheTwentyColumnsAreRefused) {
-  const Folder folder;
+  const TempFolder folder;
   SequenceFileWriter writer(folder / "labels", false);
   for (const int index : {-1, 20, 25}) {
     SCOPED_TRACE(index);
@@ -254,9 +237,9 @@ TEST(SequenceFileWriterTest, FailedSavesKeepWhatWasThere) {
   EXPECT_EQ(broken.FileError()->ErrorCode(), -1);
   EXPECT_FALSE(broken.Save());
   EXPECT_NE(broken.FileError()->ErrorMessage().find("as a Sequence File!"), std::string::npos);
-  EXPECT_EQ(ReadFile(damaged.Path()), Bytes(100, 7));
+  EXPECT_EQ(TempFile::ReadAll(damaged.Path()), Bytes(100, 7));
 
-  const Folder folder;
+  const TempFolder folder;
   SequenceFileWriter disposed(folder / "gone", false);
   disposed.Dispose();
   EXPECT_FALSE(disposed.Save());
@@ -266,17 +249,17 @@ TEST(SequenceFileWriterTest, FailedSavesKeepWhatWasThere) {
   // A folder that cannot be written: the save fails and leaves no file behind.
   if (geteuid() != 0) {
     SequenceFileWriter locked(folder / "locked", false);
-    fs::permissions(folder.path, fs::perms::owner_read | fs::perms::owner_exec);
+    fs::permissions(folder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_FALSE(locked.Save());
     EXPECT_NE(locked.FileError()->ErrorMessage().find("Cannot write the file"), std::string::npos);
-    fs::permissions(folder.path, fs::perms::owner_all);
+    fs::permissions(folder.Path(), fs::perms::owner_all);
     EXPECT_EQ(folder.Count(), 0u);
   }
 }
 
 TEST(SequenceFileWriterTest, TheFactoryCreatesWriters) {
   RegisterMethodFactoryFunctions();
-  const Folder folder;
+  const TempFolder folder;
   const auto writer =
       VelmorPexton::Corvane::Data::Business::SequenceFileWriterFactory::CreateSequenceFileWriter(folder / "f", false);
   ASSERT_TRUE(writer);

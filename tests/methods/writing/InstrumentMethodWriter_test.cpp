@@ -23,23 +23,8 @@ using namespace VelmorPexton::Corvane::Mirevo::StructWrappers;
 using VelmorPexton::Corvane::Mirevo::Writers::DeviceMethod;
 using VelmorPexton::Corvane::Mirevo::Writers::OleInstrumentMethodBuilder;
 using VelmorPexton::Testing::TempFile;
+using VelmorPexton::Testing::TempFolder;
 using Bytes = std::vector<std::uint8_t>;
-
-struct Folder {
-  Folder() : path(TempFile::MissingPath("")) { fs::create_directories(path); }
-  ~Folder() {
-    std::error_code error;
-    fs::remove_all(path, error);
-  }
-  std::string operator/(const std::string& name) const { return (fs::path(path) / name).string(); }
-  std::size_t Count() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(path), {})); }
-  std::string path;
-};
-
-Bytes ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 void AddDevice(OleInstrumentMethodBuilder& builder, const std::string& name, const std::string& text,
                DeviceMethod::StreamTable streams) {
@@ -60,11 +45,11 @@ std::map<std::string, std::pair<std::string, std::map<std::string, Bytes>>> Cont
 }
 
 TEST(InstrumentMethodWriterTest, AnEmptyBuilderWritesTheAuditTrailAndTheHeaderOnly) {
-  const Folder folder;
+  const TempFolder folder;
   OleInstrumentMethodBuilder builder("");
   ASSERT_TRUE(builder.SaveAs(folder / "empty")) << builder.ErrorMessage();
   EXPECT_EQ(builder.Name(), folder / "empty.meth");
-  const auto root = CompoundStorage::OpenMemory(ReadFile(builder.Name()));
+  const auto root = CompoundStorage::OpenMemory(TempFile::ReadAll(builder.Name()));
   const auto entries = root->Entries();
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].Name, "AuditData");
@@ -79,7 +64,7 @@ TEST(InstrumentMethodWriterTest, AnEmptyBuilderWritesTheAuditTrailAndTheHeaderOn
 }
 
 TEST(InstrumentMethodWriterTest, DevicesReadBackWithTheirTextsAndStreams) {
-  const Folder folder;
+  const TempFolder folder;
   OleInstrumentMethodBuilder builder("");
   Bytes large(70000);
   for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<std::uint8_t>(i * 7);
@@ -100,7 +85,7 @@ TEST(InstrumentMethodWriterTest, DevicesReadBackWithTheirTextsAndStreams) {
   EXPECT_EQ(contents.at("Mass spectrometer \u00b5"),
             std::make_pair(std::string("Full scan \u6e29\u5ea6 \U0001F9EA 400-2000"), Streams{{"Large", large}}));
   EXPECT_EQ(contents.at("Bare"), std::make_pair(std::string(), Streams{}));
-  const auto root = CompoundStorage::OpenMemory(ReadFile(builder.Name()));
+  const auto root = CompoundStorage::OpenMemory(TempFile::ReadAll(builder.Name()));
   EXPECT_EQ(root->OpenStorage("Pump")->OpenStream("Text")->ReadAll(), (Bytes{'A', 0, 'B', 0, 'C', 0}));
 
   // A builder started from the file holds the same devices and saves them again.
@@ -112,7 +97,7 @@ TEST(InstrumentMethodWriterTest, DevicesReadBackWithTheirTextsAndStreams) {
 }
 
 TEST(InstrumentMethodWriterTest, SavingOverAFileKeepsItsCreationAndCountsTheChange) {
-  const Folder folder;
+  const TempFolder folder;
   OleInstrumentMethodBuilder first("");
   AddDevice(first, "LC", "one", {});
   ASSERT_TRUE(first.SaveAs(folder / "m.meth"));
@@ -144,11 +129,11 @@ TEST(InstrumentMethodWriterTest, SavingOverAFileKeepsItsCreationAndCountsTheChan
 }
 
 TEST(InstrumentMethodWriterTest, FailedSavesLeaveThePreviousFileWhole) {
-  const Folder folder;
+  const TempFolder folder;
   OleInstrumentMethodBuilder good("");
   AddDevice(good, "LC", "kept", {});
   ASSERT_TRUE(good.SaveAs(folder / "m.meth"));
-  const Bytes before = ReadFile(folder / "m.meth");
+  const Bytes before = TempFile::ReadAll(folder / "m.meth");
   const struct {
     const char* name;
     std::string device;
@@ -166,7 +151,7 @@ TEST(InstrumentMethodWriterTest, FailedSavesLeaveThePreviousFileWhole) {
     EXPECT_NE(builder.ErrorMessage().find("The compound file cannot hold"), std::string::npos) << builder.ErrorMessage();
     // The error stays: the builder saves nothing more.
     EXPECT_FALSE(builder.SaveAs(folder / "other.meth"));
-    EXPECT_EQ(ReadFile(folder / "m.meth"), before);
+    EXPECT_EQ(TempFile::ReadAll(folder / "m.meth"), before);
     EXPECT_EQ(folder.Count(), 1u);
   }
   // An existing file that does not read leaves the builder in error.
@@ -174,14 +159,14 @@ TEST(InstrumentMethodWriterTest, FailedSavesLeaveThePreviousFileWhole) {
   OleInstrumentMethodBuilder broken(damaged.Path());
   EXPECT_TRUE(broken.HasError());
   EXPECT_FALSE(broken.SaveAs(damaged.Path()));
-  EXPECT_EQ(ReadFile(damaged.Path()), Bytes(600, 1));
+  EXPECT_EQ(TempFile::ReadAll(damaged.Path()), Bytes(600, 1));
   EXPECT_THROW(good.SaveAs("  "), VelmorPexton::Corvane::Data::ArgumentException);
 }
 
 TEST(InstrumentMethodWriterTest, TheFactoriesCreateWritersAndDeviceMethods) {
   RegisterMethodFactoryFunctions();
   namespace Business = VelmorPexton::Corvane::Data::Business;
-  const Folder folder;
+  const TempFolder folder;
   const auto writer = Business::InstrumentMethodWriterFactory::CreateInstrumentMethodWriter(folder / "f");
   ASSERT_TRUE(writer);
   EXPECT_EQ(Business::InstrumentMethodWriterExtensions::WriteSection(writer, {9, 8}, "text \u00b5", "Pump"), "");
