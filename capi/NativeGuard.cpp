@@ -20,4 +20,14 @@ std::shared_ptr<Data::Interfaces::IScanEvent> ResolveScanEvent(Data::Interfaces:
   return table->GetEvent(static_cast<int>(k / 10000), static_cast<int>(k % 10000));
 }
 
+std::string SafeGetFilterString(const std::shared_ptr<Data::Interfaces::IScanFilter>& filter) {
+  if (!filter) return std::string();
+  try {
+    return filter->ToString();
+  } catch (...) {
+    NativeLines::Output("Warning: Filter.ToString() failed: " + NativeLines::Message(std::current_exception()));
+    return "FILTER_ERROR";
+  }
+}
+
 }  // namespace VelmorPexton::Corvane::Mirevo::NativeGuard

@@ -33,23 +33,6 @@ MSOrderType OrderOf(IRawDataPlus& raw, std::int32_t scan) {
   return Require(raw.GetScanEventForScanNumber(scan)).MSOrder();
 }
 
-// The filter's text; a filter that cannot format itself is reported and named "FILTER_ERROR".
-std::string SafeGetFilterString(const std::shared_ptr<IScanFilter>& filter) {
-  if (!filter) return std::string();
-  try {
-    return filter->ToString();
-  } catch (...) {
-    NativeLines::Output("Warning: Filter.ToString() failed: " + NativeLines::Message(std::current_exception()));
-    return "FILTER_ERROR";
-  }
-}
-
-template <class R, class Read>
-R EventValue(int handle, const char* name, const char* head, R fallback, int scan, Read read) noexcept {
-  return Call<R>(handle, name, fallback, fallback, ErrorLine{head},
-                 [&](FileState& s) -> R { return read(Require(ResolveScanEvent(Raw(s), scan))); });
-}
-
 }  // namespace
 
 VELMOR_C_EXPORT int get_num_scans(int handle) {
@@ -186,15 +169,15 @@ VELMOR_C_EXPORT int get_ms2_scan_number_from_rt(int handle, double rt, double pr
 }
 
 VELMOR_C_EXPORT int get_ms_order(int handle, int scan_number) {
-  return EventValue<int>(handle, "GetMsOrder", "GetMsOrder (fallback -1)", -1, scan_number,
+  return EventValue<int>(handle, "GetMsOrder", -1, "GetMsOrder (fallback -1)", -1, scan_number,
                          [](const IScanEvent& e) { return static_cast<int>(e.MSOrder()); });
 }
 VELMOR_C_EXPORT int get_mass_analyzer(int handle, int scan_number) {
-  return EventValue<int>(handle, "GetMassAnalyzer", "GetMassAnalyzer (fallback -1)", -1, scan_number,
+  return EventValue<int>(handle, "GetMassAnalyzer", -1, "GetMassAnalyzer (fallback -1)", -1, scan_number,
                          [](const IScanEvent& e) { return static_cast<int>(e.MassAnalyzer()); });
 }
 VELMOR_C_EXPORT double get_precursor_mass(int handle, int scan_number) {
-  return EventValue<double>(handle, "GetPrecursorMass", "GetPrecursorMass (fallback -1.0)", -1.0, scan_number,
+  return EventValue<double>(handle, "GetPrecursorMass", -1.0, "GetPrecursorMass (fallback -1.0)", -1.0, scan_number,
                             [](const IScanEvent& e) {
                               if (e.MSOrder() == MSOrderType::Ms) return 0.0;
                               return Require(e.GetReaction(0)).PrecursorMass();
