@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <vector>
 
 #include <fmt/format.h>
@@ -40,31 +41,45 @@ bool MethodExtension::Save(EmbeddedMethod& embeddedMethod, std::ostream& writer,
   using Writers::WriterHelper;
   const Method* method = embeddedMethod.InstrumentMethod.get();
   if (method == nullptr) return errors.UpdateError("There is no instrument method to embed.", -1);
-  if (!FileHeaderExtension::Save(method->Header(), writer, errors)) return false;
+  // The fields before the method bytes are put together first: a save that keeps the bytes
+  // written before must know that the fields still end where those bytes begin.
+  std::ostringstream fields(std::ios::binary);
+  if (!FileHeaderExtension::Save(method->Header(), fields, errors)) return false;
   try {
-    WriterHelper::WriteInt(writer, method->MethodSize());
-    WriterHelper::StringWrite(writer, method->OriginalStorageName());
+    WriterHelper::WriteInt(fields, method->MethodSize());
+    WriterHelper::StringWrite(fields, method->OriginalStorageName());
     if (method->Header().Revision() >= Method::FirstRevisionWithDescriptions) {
       const auto& descriptions = method->StorageDescriptions();
-      WriterHelper::WriteInt(writer, static_cast<std::int32_t>(descriptions.size()));
+      WriterHelper::WriteInt(fields, static_cast<std::int32_t>(descriptions.size()));
       for (const auto& description : descriptions) {
-        WriterHelper::StringWrite(writer, description.Description());
-        WriterHelper::StringWrite(writer, description.StorageName());
+        WriterHelper::StringWrite(fields, description.Description());
+        WriterHelper::StringWrite(fields, description.StorageName());
       }
     }
+    const std::string record = fields.str();
     std::error_code error;
     const bool present = !Platform::IsBlank(method->OriginalStorageName()) &&
                          std::filesystem::exists(method->OriginalStorageName(), error);
-    if ((embeddedMethod.IsPartialSave || embeddedMethod.EndOffset == -1) && present) {
+    const bool copy = (embeddedMethod.IsPartialSave || embeddedMethod.EndOffset == -1) && present;
+    if (!copy && embeddedMethod.EndOffset != -1) {
+      const std::int64_t methodStart = static_cast<std::int64_t>(writer.tellp()) + static_cast<std::int64_t>(record.size());
+      if (methodStart + method->MethodSize() != embeddedMethod.EndOffset) {
+        throw Data::IOException(
+            fmt::format("The instrument method record no longer fits before the method file written at {0}.",
+                        embeddedMethod.EndOffset - method->MethodSize()));
+      }
+    } else if (!copy && method->MethodSize() != 0) {
+      throw Data::IOException(fmt::format("The instrument method file {0} cannot be embedded: it no longer exists.",
+                                          method->OriginalStorageName()));
+    }
+    writer.write(record.data(), static_cast<std::streamsize>(record.size()));
+    if (copy) {
       writer.flush();
       CopyMethodFile(*method, writer);
       writer.flush();
       embeddedMethod.EndOffset = static_cast<std::int64_t>(writer.tellp());
     } else if (embeddedMethod.EndOffset != -1) {
       writer.seekp(embeddedMethod.EndOffset);
-    } else if (method->MethodSize() != 0) {
-      throw Data::IOException(
-          fmt::format("The instrument method file {0} cannot be embedded: it no longer exists.", method->OriginalStorageName()));
     }
     writer.flush();
     if (!writer) throw Data::IOException("Cannot write the instrument method record.");

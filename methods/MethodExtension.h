@@ -23,9 +23,9 @@ class MethodExtension {
  public:
   // Writes the record at the writer's position. The compound file is copied from the
   // method's original path when the save is partial or the record was never written whole;
-  // otherwise the writer moves past the copy written before. Descriptions are written only
-  // for headers of the revisions whose readers look for them. Failures are recorded and give
-  // false.
+  // otherwise the writer moves past the copy written before, which the fields written this
+  // time must still end at. Descriptions are written only for headers of the revisions whose
+  // readers look for them. Failures are recorded and give false.
   static bool Save(EmbeddedMethod& embeddedMethod, std::ostream& writer, DeviceErrors& errors);
 };
 

@@ -5,7 +5,6 @@
 
 #include "base/Exceptions.h"
 #include "container/io/WriterHelper.h"
-#include "container/support/Utilities.h"
 #include "methods/SequenceRow.h"
 #include "methods/sequence/SequenceFileAccess.h"
 #include "platform/FilePlacement.h"
@@ -116,19 +115,7 @@ bool SequenceFileWriter::Save() {
   errors_->ClearAllErrorsAndWarnings();
   if (disposed_) return errors_->UpdateError(DisposedMessage, -1);
   if (!fileHeader_ || !seqInfo_) return errors_->UpdateError(loadError_, -1);
-  Utilities::Mutex mutex = Utilities::CreateNamedMutexAndWait(fileName_, true, errors_.get());
-  if (!mutex) {
-    if (!errors_->HasError()) errors_->UpdateError("CreateNamedMutexAndWait: Not able to obtain the mutex.", -1);
-    return false;
-  }
-  bool saved = false;
-  try {
-    saved = WriteFile();
-  } catch (const std::exception& failure) {
-    errors_->UpdateError(failure);
-    saved = false;
-  }
-  Utilities::ReleaseMutex(mutex);
+  const bool saved = WriterHelper::CritSec<bool>([this](DeviceErrors&) { return WriteFile(); }, *errors_, fileName_, true);
   return saved && !errors_->HasError();
 }
 

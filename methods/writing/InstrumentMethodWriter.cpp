@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "base/Exceptions.h"
+#include "container/io/WriterHelper.h"
 #include "container/support/Utilities.h"
 #include "methods/CompoundStorage.h"
 #include "methods/InstrumentMethodFileAccess.h"
@@ -64,11 +65,9 @@ std::vector<std::uint8_t> OleInstrumentMethodBuilder::BuildFile(const StructWrap
 }
 
 bool OleInstrumentMethodBuilder::SaveAs(const std::string& fileName) {
-  if (Platform::IsBlank(fileName)) {
-    throw Data::ArgumentException("The instrument methods file name cannot be empty.", "name");
-  }
+  WriterHelper::ValidateName(fileName, "The instrument methods file name cannot be empty.");
   if (HasError()) return false;
-  name_ = StructWrappers::InstrumentMethodFileAccess::MethodFileName(fileName);
+  name_ = WriterHelper::ValidInstrumentMethodFileExtension(fileName);
   const Platform::LocalDateTime now = Platform::LocalNow();
   std::error_code error;
   const bool replace = std::filesystem::exists(name_, error);

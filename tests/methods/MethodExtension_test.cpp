@@ -93,6 +93,15 @@ TEST_F(MethodExtensionTest, ASecondWholeSaveWritesTheRecordAgainAndMovesPastTheM
   ASSERT_TRUE(MethodExtension::Save(embedded, out, errors)) << errors.ErrorMessage();
   EXPECT_EQ(static_cast<std::int64_t>(out.tellp()), end);
   EXPECT_EQ(out.str(), first);
+
+  // A description list that grew since would run into the method bytes: refused, the bytes kept.
+  method->SetStorageDescriptions({Description("LC", "Pump")});
+  out.seekp(0);
+  DeviceErrors grown;
+  EXPECT_FALSE(MethodExtension::Save(embedded, out, grown));
+  EXPECT_NE(grown.ErrorMessage().find("no longer fits"), std::string::npos) << grown.ErrorMessage();
+  const std::string after = out.str();
+  EXPECT_EQ(after.substr(after.size() - fs::file_size(path_)), first.substr(first.size() - fs::file_size(path_)));
 }
 
 TEST_F(MethodExtensionTest, AMethodFileThatIsGoneOrChangedIsRecorded) {
