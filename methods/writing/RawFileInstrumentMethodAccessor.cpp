@@ -95,7 +95,7 @@ void RawFileInstrumentMethodAccessor::Dispose() {
 
 std::shared_ptr<Data::Interfaces::IInstrumentMethodExporter> InstrumentMethodExporterAdapter::OpenRawFile(
     const std::string& fileName) {
-  if (Platform::IsBlank(fileName)) throw Data::ArgumentException("File name cannot be empty.", "fileName");
+  if (Platform::IsBlank(fileName)) throw Data::ArgumentNullException("fileName", "File name cannot be empty.");
   std::error_code error;
   if (!std::filesystem::exists(fileName, error)) throw Data::ArgumentException("File doesn't exist: " + fileName);
   if (!Platform::Culture::ToUpperInvariant(fileName).ends_with(".RAW")) {

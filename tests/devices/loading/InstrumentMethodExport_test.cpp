@@ -118,10 +118,11 @@ TEST_F(InstrumentMethodExportTest, FilesTheExporterRefuses) {
   const struct {
     std::string path;
     std::string message;
+    std::string paramName;
   } refused[] = {
-      {" ", "File name cannot be empty."},
-      {TempFile::MissingPath(), "File doesn't exist: "},
-      {wrongExtension.Path(), "Invalid file extension"},
+      {" ", "File name cannot be empty.", "fileName"},
+      {TempFile::MissingPath(), "File doesn't exist: ", ""},
+      {wrongExtension.Path(), "Invalid file extension", ""},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.path);
@@ -130,6 +131,7 @@ TEST_F(InstrumentMethodExportTest, FilesTheExporterRefuses) {
       ADD_FAILURE() << "opened";
     } catch (const ArgumentException& e) {
       EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+      EXPECT_EQ(e.ParamName(), c.paramName);
     }
   }
   // Files that open but hold no method, or cannot hold one, answer no or throw their reason.
