@@ -8,6 +8,7 @@
 #include "data/files/FactoryNames.h"
 #include "data/reader/ObjectFactory.h"
 #include "methods/InstrumentMethodFileReader.h"
+#include "methods/processing/ProcessingMethodFileLoader.h"
 
 namespace VelmorPexton::Corvane::Mirevo::StructWrappers {
 
@@ -16,6 +17,10 @@ void RegisterMethodFactoryFunctions() {
   Data::ObjectFactoryRegistry::Register(
       Names::InstrumentMethodReader, Names::InstrumentMethodOpener, [](const std::vector<std::any>& arguments) {
         return std::any(InstrumentMethodFileReader::OpenMethod(std::any_cast<const std::string&>(arguments.at(0))));
+      });
+  Data::ObjectFactoryRegistry::Register(
+      Names::ProcessingMethodReader, Names::ProcessingMethodOpener, [](const std::vector<std::any>& arguments) {
+        return std::any(ProcessingMethodFileReader::OpenProcessingMethod(std::any_cast<const std::string&>(arguments.at(0))));
       });
 }
 
