@@ -205,4 +205,63 @@ std::string QuanComponent::Filter() const {
   return peakDetection_ ? filter_->Text(peakDetection_->MassPrecision()) : filter_->Text();
 }
 
+namespace {
+
+class ComponentMorvikView final : public Data::Interfaces::IMorvikRawSettingsAccess {
+ public:
+  explicit ComponentMorvikView(const QuanComponent& c) : c_(c) {}
+  bool ConstrainPeak() const override { return c_.Info().ConstrainPeak; }
+  double ExpectedPeakWidth() const override { return c_.Info().PeakWidth; }
+  double PeakHeightPercent() const override { return c_.Info().PeakHeightPercentage; }
+  double SignalToNoiseThreshold() const override { return c_.Info().SNThreshold; }
+  double TailingFactor() const override { return c_.Info().TailingFactor; }
+  bool ValleyDetection() const override { return c_.Info().ValleyDetection; }
+  double ValleyThreshold() const override { return c_.Info().ValleyThreshold; }
+  double ValleyDepth() const override { return c_.Info().ValleyDepth; }
+  bool CalculateNoiseAsRms() const override { return c_.Info().RmsDetection; }
+  double PeakSignalToNoiseRatioCutoff() const override { return c_.Info().PeakSNRCutoff; }
+  double BaselineNoiseLimit() const override { return c_.Options() ? c_.Options()->BaseNoiseLimit() : 0.0; }
+  std::int32_t MinScansInBaseline() const override { return c_.Options() ? c_.Options()->MinScansInBaseline() : 0; }
+  double BaselineNoiseRejectionFactor() const override {
+    return c_.Options() ? c_.Options()->BaseNoiseRejectionFactor() : 0.0;
+  }
+  double BackgroundUpdateRate() const override { return c_.BackgroundUpdateRate(); }
+  double BaseSignalToNoiseRatio() const override { return c_.Info().BaseSNR; }
+  double PercentLargestPeak() const override { return 0.0; }
+  bool FilterByRelativePeakHeight() const override { return false; }
+
+ private:
+  const QuanComponent& c_;
+};
+
+class ComponentTevisView final : public Data::Interfaces::ITevisSettingsAccess {
+ public:
+  explicit ComponentTevisView(const QuanComponent& c) : c_(c) {}
+  std::int32_t BaselineWindow() const override { return c_.Info().BaselineWindow; }
+  std::int32_t AreaNoiseFactor() const override { return c_.Info().AreaNoiseFactor; }
+  std::int32_t PeakNoiseFactor() const override { return c_.Info().PeakNoiseFactor; }
+  bool ConstrainPeakWidth() const override { return c_.Info().TevisConstrainPeak; }
+  double PeakHeightPercentage() const override { return c_.Info().TevisPeakHeightPercentage; }
+  double TailingFactor() const override { return c_.Info().TevisTailingFactor; }
+  std::int32_t MinimumPeakWidth() const override { return c_.Info().TevisMinPeakWidth; }
+  std::int32_t MultipletResolution() const override { return c_.Info().MultipletResolution; }
+  std::int32_t AreaScanWindow() const override { return c_.Info().AreaScanWindow; }
+  std::int32_t AreaTailExtension() const override { return c_.Info().AreaTailExtension; }
+  bool CalculateNoiseAsRms() const override { return c_.Info().RmsDetection; }
+  std::int32_t NoiseMethod() const override { return c_.Info().TevisNoiseType; }
+
+ private:
+  const QuanComponent& c_;
+};
+
+}  // namespace
+
+std::shared_ptr<const Data::Interfaces::IMorvikRawSettingsAccess> QuanComponent::MorvikSettings() const {
+  return std::make_shared<ComponentMorvikView>(*this);
+}
+
+std::shared_ptr<const Data::Interfaces::ITevisSettingsAccess> QuanComponent::TevisSettings() const {
+  return std::make_shared<ComponentTevisView>(*this);
+}
+
 }  // namespace VelmorPexton::Corvane::Mirevo::FileIoStructs

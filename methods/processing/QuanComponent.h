@@ -10,6 +10,7 @@
 #include "container/io/IMemoryReader.h"
 #include "container/io/MarshalledSizes.h"
 #include "container/records/PirnelEvent.h"
+#include "data/settings/IDetectorSettingsAccess.h"
 #include "data/settings/IntegratorEvent.h"
 #include "data/settings/Origin.h"
 #include "data/settings/RegressionMethod.h"
@@ -135,6 +136,11 @@ class QuanComponent {
   double HeightThresholdLimit() const noexcept { return info_.HeightFlagThreshold; }
   std::int32_t ComponentType() const noexcept { return info_.ComponentType == InternalStandard ? 1 : 0; }
   std::int32_t InstrumentIndex() const noexcept { return 1; }
+  // The detector parameters as the integration settings take them; the views read this
+  // component (and the method's options and peak detection) at every call.
+  std::shared_ptr<const Data::Interfaces::IMorvikRawSettingsAccess> MorvikSettings() const;
+  std::shared_ptr<const Data::Interfaces::ITevisSettingsAccess> TevisSettings() const;
+  const ProcessingMethodOptions* Options() const noexcept { return options_; }
 
  private:
   bool HasCalibration(std::int32_t fileRevision) const noexcept;

@@ -4,6 +4,7 @@
 
 #include "container/io/MemoryArrayReader.h"
 #include "data/files/ProcessingMethodReaderFactory.h"
+#include "data/settings/IntegrationSettings.h"
 #include "devices/loading/ReaderFactoryFunctions.h"
 #include "methods/processing/ProcessingMethodFileLoader.h"
 #include "tests/support/ProcessingMethodFileBuilder.h"
@@ -162,6 +163,15 @@ TEST_F(ProcessingMethodFileTest, EveryRevisionLayoutLoadsWhatWasWritten) {
     // The component's filter text takes the peak-detection record's mass precision.
     EXPECT_NE(c.Filter().find(revision < 43 ? "100.0-200.0" : "100.0000-200.0000"), std::string::npos) << c.Filter();
     EXPECT_EQ(d.FilterString(), c.FilterString());
+    // Integration settings of the component take the method's noise options and its own TEVIS values.
+    const Corvane::Data::Business::IntegrationSettings integration(
+        c.IntegratorEvents(), *c.MorvikSettings(), *c.TevisSettings(),
+        static_cast<Corvane::Data::PeakDetector>(c.Info().PeakDetectionAlgorithm));
+    EXPECT_DOUBLE_EQ(integration.Morvik()->BaselineNoiseTolerance, 10.0);
+    EXPECT_EQ(integration.Morvik()->MinScansInBaseline, 16);
+    EXPECT_DOUBLE_EQ(integration.Morvik()->BackgroundUpdateRate, 2.5);
+    EXPECT_EQ(integration.Tevis()->BaselineWindow, revision < 35 ? 40 : 0);
+    EXPECT_EQ(integration.Aldane()->Count(), revision < 40 ? 7u : 1u);
     EXPECT_EQ(loader.RawFileName(), "sample.raw");
     EXPECT_EQ(loader.ViewType(), 3);
   }
