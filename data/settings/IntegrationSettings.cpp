@@ -4,8 +4,19 @@
 #include <limits>
 
 #include "base/Exceptions.h"
+#include "data/core/EnumFormat.h"
 
 namespace VelmorPexton::Corvane::Data::Business {
+
+std::string EventCodeText(EventCode code, EventKind kind) {
+  std::string name;
+  for (const auto& member : kEventCodeMembers) if (member.Value == code) name = std::string(member.Name);
+  if (name.empty()) return std::to_string(static_cast<std::int32_t>(code));
+  const std::string key =
+      code == EventCode::NoCode ? "EventCode.NoCode" : std::string("EventCode.") + (kind == EventKind::Initial ? "Initial" : "Timed") + name;
+  const auto text = EnumFormat::LookupResourceText("VelmorPexton.Corvane.Data.Enumerations", key);
+  return text ? std::string(*text) : name;
+}
 
 std::int32_t EventCollection::CountTimedEvents() const {
   std::int32_t count = 0;

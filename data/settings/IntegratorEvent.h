@@ -1,6 +1,11 @@
 #pragma once
 // One event of the Aldane integrator: an initial setting or a timed change of integration.
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "data/core/EnumMembers.h"
 
 namespace VelmorPexton::Corvane::Data::Business {
 
@@ -12,6 +17,36 @@ enum class EventCode : std::int32_t {
 };
 
 enum class EventKind : std::int32_t { Initial = 0, Timed = 1 };
+
+inline constexpr EnumMember<EventCode> kEventCodeMembers[] = {
+    {EventCode::NoCode, "NoCode", std::nullopt},
+    {EventCode::StartThreshold, "StartThreshold", std::nullopt},
+    {EventCode::EndThreshold, "EndThreshold", std::nullopt},
+    {EventCode::AreaThreshold, "AreaThreshold", std::nullopt},
+    {EventCode::PPResolution, "PPResolution", std::nullopt},
+    {EventCode::NegativePeaks, "NegativePeaks", std::nullopt},
+    {EventCode::BunchFactor, "BunchFactor", std::nullopt},
+    {EventCode::Tension, "Tension", std::nullopt},
+    {EventCode::TangentSkim, "TangentSkim", std::nullopt},
+    {EventCode::ShouldersOn, "ShouldersOn", std::nullopt},
+    {EventCode::ShouldersOff, "ShouldersOff", std::nullopt},
+    {EventCode::AldaneOff, "AldaneOff", std::nullopt},
+    {EventCode::AldaneOn, "AldaneOn", std::nullopt},
+    {EventCode::ForceClusterOn, "ForceClusterOn", std::nullopt},
+    {EventCode::ForceClusterOff, "ForceClusterOff", std::nullopt},
+    {EventCode::DisableClusterOn, "DisableClusterOn", std::nullopt},
+    {EventCode::DisableClusterOff, "DisableClusterOff", std::nullopt},
+};
+constexpr std::span<const EnumMember<EventCode>> EnumMembersFor(EventCode) noexcept { return kEventCodeMembers; }
+inline constexpr EnumMember<EventKind> kEventKindMembers[] = {
+    {EventKind::Initial, "Initial", std::nullopt},
+    {EventKind::Timed, "Timed", std::nullopt},
+};
+constexpr std::span<const EnumMember<EventKind>> EnumMembersFor(EventKind) noexcept { return kEventKindMembers; }
+
+// The display text of an event's operation as an initial or a timed event ("Initial Tension",
+// "Tension"); a code without a text of that kind shows its member name.
+std::string EventCodeText(EventCode code, EventKind kind);
 
 class IntegratorEvent {
  public:

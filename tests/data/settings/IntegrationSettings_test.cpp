@@ -71,6 +71,19 @@ TEST(EventCollection, DefaultsAndQueries) {
   EXPECT_THROW(AldaneSettings(static_cast<const EventCollection*>(nullptr)), Corvane::Data::ArgumentNullException);
 }
 
+TEST(EventCollection, EventTextsDependOnTheKind) {
+  struct Case { EventCode code; EventKind kind; const char* text; };
+  for (const Case& c : {Case{EventCode::NoCode, EventKind::Timed, "None"},
+                        Case{EventCode::PPResolution, EventKind::Initial, "Initial Point To Point Resolution"},
+                        Case{EventCode::AreaThreshold, EventKind::Timed, "AreaThreshold"},
+                        Case{EventCode::Tension, EventKind::Timed, "Tension"},
+                        Case{EventCode::TangentSkim, EventKind::Timed, "Tangent Skim"},
+                        Case{EventCode::TangentSkim, EventKind::Initial, "TangentSkim"},
+                        Case{static_cast<EventCode>(4), EventKind::Timed, "4"}}) {
+    EXPECT_EQ(EventCodeText(c.code, c.kind), c.text);
+  }
+}
+
 TEST(MorvikSettings, RawValuesAreConverted) {
   struct Case { double valley; double rise; };
   for (const Case& c : {Case{1.1, 10.0}, Case{1.05, 5.0}, Case{1.00015, 0.0}, Case{0.99, -1.0},

@@ -29,7 +29,7 @@ class ProcessingMethodFileTest : public ::testing::Test {
     b.dilutionLevels = {{1.5, 20.0, "low"}, {9.0, 5.0, "high"}};
     b.dilutionFactors = {{2.0, "target"}};
     b.reportInts = {{0, 1}, {104, 1}, {108, 1}, {116, 1}};
-    b.reportChroAnalysisWord = 1;
+    b.reportChroAnalysisWord = 0;  // so that the word and offset 108 tell apart
     b.detectionInts = {{44, 0}, {168, 3}, {180, 0}, {280, 4}, {296, 7}};
     b.detectionDoubles = {{56, 2.5}, {160, 0.75}, {208, 1.0}, {216, 9.0}, {288, 12.0}, {312, 0.5}, {320, 4.5}};
     b.detectionRanges = {{150.0, 151.0}};
@@ -89,7 +89,7 @@ TEST_F(ProcessingMethodFileTest, EveryRevisionLayoutLoadsWhatWasWritten) {
     const auto& report = loader.StandardReport();
     EXPECT_TRUE(report.AnalysisUnknown());
     EXPECT_TRUE(report.OpenAccess());
-    EXPECT_EQ(report.ChroAnalysisReport(), revision <= 1 ? 0 : 1);
+    EXPECT_EQ(report.ChroAnalysisReport(), revision > 10 ? 1 : 0);
     EXPECT_EQ(report.PrintSignatureLine(), revision > 10);
 
     const auto& d = loader.PeakDetection();
@@ -216,6 +216,13 @@ TEST_F(ProcessingMethodFileTest, ZeroComponentsAndMassOptionsThroughTheFactory) 
   EXPECT_EQ(pmd->Loader().PeakDetection().MassPrecision(), 3);
   EXPECT_EQ(pmd->Loader().PeakDetection().Info().ToleranceUnits, 1);
   EXPECT_FALSE(Corvane::Data::Business::ProcessingMethodReaderFactory::ReadFile(TempFile::MissingPath(".pmd"))->IsOpen());
+}
+
+TEST_F(ProcessingMethodFileTest, OlderReportsKeepTheChromatogramChoiceInAWordOfTheirOwn) {
+  auto b = Full(5);
+  b.reportChroAnalysisWord = 1;
+  b.reportInts = {{108, 0}};
+  EXPECT_EQ(Load(b.Build()).StandardReport().ChroAnalysisReport(), 1);
 }
 
 TEST_F(ProcessingMethodFileTest, BadHeadersAreRecorded) {
