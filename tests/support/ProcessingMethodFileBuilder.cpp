@@ -31,6 +31,16 @@ std::size_t Pick(int revision, std::initializer_list<std::pair<int, std::size_t>
   return 0;
 }
 
+// A stored filter record with no masses or ranges: its fixed part at the revision's size, then
+// empty lists.
+void EmptyFilter(ByteBuilder& b, int revision) {
+  b.Zeros(Pick(revision, {{65, 224}, {63, 192}, {62, 176}, {54, 136}, {48, 72}, {31, 64}, {25, 56}, {14, 32}, {0, 28}}));
+  b.I32(0).I32(0);
+  if (revision > 24) b.I32(0).I32(0);
+  if (revision > 30) b.I32(0).I32(0).I32(0);
+  if (revision > 64) b.I32(0).I32(0).I32(0);
+}
+
 void Level(ByteBuilder& b, const PmdLevelFixture& level) {
   b.F64(level.baseAmount).F64(level.testPercent).StoredString(level.name);
   b.I32(static_cast<std::int32_t>(level.replicates.size()));
@@ -91,7 +101,7 @@ std::vector<std::uint8_t> ProcessingMethodFileBuilder::Build() const {
   for (std::int32_t t = 0; t < chroTraces; ++t) {
     b.Zeros(40);
     Ranges(b, {{100.0, 200.0}});
-    b.Append(StoredEvent(r));  // a filter record is stored like a scan event
+    EmptyFilter(b, r);
     if (r >= 25) Ranges(b, {});
   }
   if (r >= 25) {

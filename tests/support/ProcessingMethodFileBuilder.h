@@ -58,7 +58,7 @@ struct ProcessingMethodFileBuilder {
   std::string detectionName = "method";
   std::vector<std::pair<double, double>> detectionRanges, detectionRanges2;
   std::vector<PmdComponentFixture::Event> detectionEvents;
-  std::int32_t chroTraces = 0;  // traces would also need a stored filter record, which this builder does not write
+  std::int32_t chroTraces = 1;
   std::string userLibrary = "mine";
   std::vector<std::string> searchList;  // its count is written into the fixed part
   std::string nameFragment = "frag", element = "Cl";
