@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "container/io/MemoryArrayReader.h"
@@ -257,6 +258,31 @@ TEST_F(ProcessingMethodFileTest, HugeCountsFailBeforeAllocating) {
   const auto loader = Load(bytes);
   EXPECT_FALSE(loader.IsOpen());
   EXPECT_NE(loader.Errors().ErrorMessage().find("count of components"), std::string::npos) << loader.Errors().ErrorMessage();
+}
+
+// A text whose stored count runs past the file's end fails its own record, named with its section.
+TEST_F(ProcessingMethodFileTest, ADamagedTextNamesItsRecordAndSection) {
+  struct Case { std::u16string text; const char* section; const char* record; };
+  const auto bytes = Full(66).Build();
+  for (const Case& c : {Case{u"low", "options", "processing options"}, Case{u"method", "peak detection", "peak detection"},
+                        Case{u"mine", "library search", "library search options"},
+                        Case{u"frag", "library search constraints", "library search constraints"},
+                        Case{u"per sample", "sample reports", "sample report"}, Case{u"--export", "programs", "program"},
+                        Case{u"second", "summary reports", "summary report"}, Case{u"caffeine", "components", "component"},
+                        Case{u"L1", "components", "level"}, Case{u"a.raw", "components", "replicate"}}) {
+    std::vector<std::uint8_t> units;
+    for (char16_t u : c.text) units.push_back(static_cast<std::uint8_t>(u)), units.push_back(0);
+    const auto at = std::search(bytes.begin(), bytes.end(), units.begin(), units.end());
+    ASSERT_NE(at, bytes.end()) << c.record;
+    auto damaged = bytes;
+    const auto count = static_cast<std::size_t>(at - bytes.begin()) - 4;
+    damaged[count + 3] = 0x20;  // a count of half a billion units
+    const auto loader = Load(damaged);
+    ASSERT_FALSE(loader.IsOpen()) << c.record;
+    const std::string message = loader.Errors().ErrorMessage();
+    EXPECT_NE(message.find(std::string("section '") + c.section + "'"), std::string::npos) << message;
+    EXPECT_NE(message.find(std::string(c.record) + ": "), std::string::npos) << message;
+  }
 }
 
 TEST_F(ProcessingMethodFileTest, RandomFlipsNeverCrash) {
