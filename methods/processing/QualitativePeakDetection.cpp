@@ -147,4 +147,61 @@ Data::Business::Device QualitativePeakDetection::Instrument() const noexcept {
   return TypeConverters::ToDevice(static_cast<Facade::Constants::VirtualDeviceTypes>(info_.DetectorType));
 }
 
+namespace {
+
+class DetectionMorvikView final : public Data::Interfaces::IMorvikRawSettingsAccess {
+ public:
+  explicit DetectionMorvikView(const QualitativePeakDetection& d) : d_(d) {}
+  bool ConstrainPeak() const override { return d_.Info().ConstrainPeak; }
+  double ExpectedPeakWidth() const override { return d_.Info().PeakWidth; }
+  double PeakHeightPercent() const override { return d_.Info().PeakHeightPercentage; }
+  double SignalToNoiseThreshold() const override { return d_.Info().SNThreshold; }
+  double TailingFactor() const override { return d_.Info().TailingFactor; }
+  bool ValleyDetection() const override { return d_.Info().ValleyDetection; }
+  double ValleyThreshold() const override { return d_.Info().ValleyThreshold; }
+  double ValleyDepth() const override { return d_.Info().ValleyDepth; }
+  bool CalculateNoiseAsRms() const override { return d_.Info().RMSDetection; }
+  double PeakSignalToNoiseRatioCutoff() const override { return d_.Info().PeakSNRCutoff; }
+  double BaselineNoiseLimit() const override { return d_.BaselineNoiseLimit(); }
+  std::int32_t MinScansInBaseline() const override { return d_.MinScansInBaseline(); }
+  double BaselineNoiseRejectionFactor() const override { return d_.BaselineNoiseRejectionFactor(); }
+  double BackgroundUpdateRate() const override { return d_.Info().BkgUpdateRate; }
+  double BaseSignalToNoiseRatio() const override { return d_.Info().BaseSNR; }
+  double PercentLargestPeak() const override { return d_.Info().PercentLargestPeak; }
+  bool FilterByRelativePeakHeight() const override { return d_.FilterByRelativePeakHeight(); }
+
+ private:
+  const QualitativePeakDetection& d_;
+};
+
+class DetectionTevisView final : public Data::Interfaces::ITevisSettingsAccess {
+ public:
+  explicit DetectionTevisView(const QualitativePeakDetection& d) : d_(d) {}
+  std::int32_t BaselineWindow() const override { return d_.Info().BaselineWindow; }
+  std::int32_t AreaNoiseFactor() const override { return d_.Info().AreaNoiseFactor; }
+  std::int32_t PeakNoiseFactor() const override { return d_.Info().PeakNoiseFactor; }
+  bool ConstrainPeakWidth() const override { return d_.Info().TEVISConstrainPeak; }
+  double PeakHeightPercentage() const override { return d_.Info().TEVISPeakHeightPercentage; }
+  double TailingFactor() const override { return d_.Info().TEVISTailingFactor; }
+  std::int32_t MinimumPeakWidth() const override { return d_.Info().MinPeakWidth; }
+  std::int32_t MultipletResolution() const override { return d_.Info().MultipletResolution; }
+  std::int32_t AreaScanWindow() const override { return d_.Info().AreaScanWindow; }
+  std::int32_t AreaTailExtension() const override { return d_.Info().AreaTailExtension; }
+  bool CalculateNoiseAsRms() const override { return d_.Info().RMSDetection; }
+  std::int32_t NoiseMethod() const override { return d_.Info().NoiseType; }
+
+ private:
+  const QualitativePeakDetection& d_;
+};
+
+}  // namespace
+
+std::shared_ptr<const Data::Interfaces::IMorvikRawSettingsAccess> QualitativePeakDetection::MorvikSettings() const {
+  return std::make_shared<DetectionMorvikView>(*this);
+}
+
+std::shared_ptr<const Data::Interfaces::ITevisSettingsAccess> QualitativePeakDetection::TevisSettings() const {
+  return std::make_shared<DetectionTevisView>(*this);
+}
+
 }  // namespace VelmorPexton::Corvane::Mirevo::FileIoStructs

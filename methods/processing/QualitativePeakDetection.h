@@ -11,6 +11,7 @@
 #include "container/records/PirnelEvent.h"
 #include "data/chromatograms/ChromatogramTraceSettings.h"
 #include "data/reader/Device.h"
+#include "data/settings/IDetectorSettingsAccess.h"
 #include "data/settings/IntegratorEvent.h"
 #include "data/spectra/MassOptions.h"
 #include "data/spectra/Range.h"
@@ -95,6 +96,9 @@ class QualitativePeakDetection {
   std::int32_t MinScansInBaseline() const;
   double BaselineNoiseRejectionFactor() const;
   bool FilterByRelativePeakHeight() const noexcept { return info_.IsRelPeakEnabled; }
+  // The detector parameters as the integration settings take them, read at every call.
+  std::shared_ptr<const Data::Interfaces::IMorvikRawSettingsAccess> MorvikSettings() const;
+  std::shared_ptr<const Data::Interfaces::ITevisSettingsAccess> TevisSettings() const;
 
   // Chromatogram settings, built anew on every call.
   std::shared_ptr<Data::Business::ChromatogramTraceSettings> ChroSettings() const;

@@ -110,6 +110,10 @@ TEST_F(ProcessingMethodFileTest, EveryRevisionLayoutLoadsWhatWasWritten) {
     ASSERT_EQ(events.size(), revision < 40 ? 7u : 1u);
     EXPECT_EQ(static_cast<int>(events[0].Opcode()), revision < 40 ? 1 : 9);
     EXPECT_EQ(d.ChroSettings()->FragmentMass(), 0.0);
+    const Corvane::Data::Business::MorvikSettings morvik(d.MorvikSettings().get());
+    EXPECT_DOUBLE_EQ(morvik.BaselineNoiseTolerance, 10.0);  // the options' noise limit, in percent
+    EXPECT_EQ(morvik.FilterByRelativePeakHeight, revision < 25);
+    EXPECT_EQ(d.TevisSettings()->MinimumPeakWidth(), revision < 35 ? 3 : 0);
     EXPECT_EQ(d.InstrumentIndex(), 1);
 
     EXPECT_EQ(loader.LibrarySearch().SearchList.size(), revision < 25 ? 0u : 2u);
