@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "base/LittleEndian.h"
+#include "container/io/MappedFileFaults.h"
 #include "container/io/MemoryMappedRawFile.h"
 #include "base/Exceptions.h"
 
@@ -18,6 +19,11 @@ MemMapReader::MemMapReader(std::shared_ptr<MemoryMappedRawFile> mapping, std::st
       streamId_(std::move(streamId)) {}
 
 MemMapReader::~MemMapReader() { MemMapReader::Dispose(); }
+
+std::string MemMapReader::DamageMessage() const {
+  const MappedRegion* region = window_.Region();
+  return region != nullptr && region->IsDamaged() ? MappedFileFaults::DamagedMessage(region->Path()) : std::string();
+}
 
 void MemMapReader::Dispose() {
   if (disposed_) {
@@ -106,12 +112,13 @@ void MemMapAccessor::WriteBlock(std::int64_t position, std::span<const std::uint
   }
 }
 
-std::int32_t MemMapAccessor::IncrementInt(std::int64_t offset) {
+std::int32_t MemMapAccessor::AddInt(std::int64_t offset, std::int32_t delta) {
   RequireWritable();
   // A lock-free 32-bit atomic is address-free, so other processes mapping the same file see
   // the same counter.
   std::atomic_ref<std::int32_t> counter(*Window().IntAt(offset));
-  return counter.fetch_add(1) + 1;
+  const auto step = static_cast<std::uint32_t>(delta);
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(counter.fetch_add(delta)) + step);
 }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Readers
