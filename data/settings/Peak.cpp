@@ -12,8 +12,8 @@ bool PeakPoint::Equals(const PeakPoint& other) const noexcept {
 }
 
 std::int32_t PeakPoint::GetHashCode() const noexcept {
-  // The cap answers itself when either operand is NaN.
-  const auto capped = [](double cap, double value) { return std::isnan(value) || !(value < cap) ? cap : value; };
+  // A NaN term stays NaN (min answers its second operand then), and a NaN sum hashes to 0.
+  const auto capped = [](double cap, double value) { return std::isnan(value) || value < cap ? value : cap; };
   const double sum = capped(10000.0, RetentionTime * 50.0) + capped(100000.0, HeightAboveBaseline / 100.0) * 10000.0;
   if (std::isnan(sum)) return 0;
   if (sum <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();

@@ -18,8 +18,8 @@ class PeakPoint {
   // Equal when every value differs by less than 1e-30.
   bool Equals(const PeakPoint& other) const noexcept;
   friend bool operator==(const PeakPoint& a, const PeakPoint& b) noexcept { return a.Equals(b); }
-  // min(10000, time x 50) + min(100000, height / 100) x 10000, truncated; a NaN term counts as
-  // its cap. The sum saturates at the int32 limits (a NaN sum gives 0), so that large negative
+  // min(10000, time x 50) + min(100000, height / 100) x 10000, truncated; a NaN term makes the
+  // sum NaN, which hashes to 0. The sum saturates at the int32 limits, so that large negative
   // values still hash.
   std::int32_t GetHashCode() const noexcept;
 };

@@ -105,6 +105,28 @@ class QualitativePeakDetection {
   std::shared_ptr<Data::Business::ChromatogramTraceSettings> ChroSettings2() const;
   Data::Business::Device Instrument() const noexcept;
 
+  bool EnableDetection() const noexcept { return info_.EnableDetection; }
+  std::int32_t SmoothingPoints() const noexcept { return info_.SmoothingPoints; }
+  double DisplayWindowWidth() const noexcept { return info_.DisplayWindowWidth; }
+  std::int32_t PeakDetectionAlgorithm() const noexcept { return info_.PeakDetectionAlgorithm; }
+
+  // Maximizing masses.
+  std::int32_t MassRequired() const noexcept { return info_.MassRequired; }
+  double PercentMassesFound() const noexcept { return info_.PercentMassesFound; }
+  double MinimumPeakSeparation() const noexcept { return info_.MinPeakSeparation; }
+  std::int32_t WindowSize() const noexcept { return info_.WindowSize; }
+  std::int32_t FilterWidth() const noexcept { return info_.FilterWidth; }
+  std::int32_t BackgroundWidth() const noexcept { return info_.BkgWidth; }
+
+  // Peak limits.
+  bool IsLimitPeaksEnabled() const noexcept { return info_.IsLimitPeaksEnabled; }
+  std::int32_t LimitPeaks() const noexcept { return info_.LimitPeaks; }
+  double NumberOfPeaks() const noexcept { return info_.PeaksNumber; }
+  bool IsRelativePeakEnabled() const noexcept { return info_.IsRelPeakEnabled; }
+  double PercentLargestPeak() const noexcept { return info_.PercentLargestPeak; }
+  double PercentComponentPeak() const noexcept { return info_.PercentComponentPeak; }
+  std::int32_t PeakPercent() const noexcept { return info_.PeakPercent; }
+
   bool UseManualNoiseRegion() const noexcept { return info_.ManualRegionDetection; }
   Data::Business::Range ManualNoiseRtRange() const { return {info_.NoiseLoRange, info_.NoiseHiRange}; }
   Data::Business::Range ManualNoiseIntensityRange() const { return {info_.NoiseLoIntensityRange, info_.NoiseHiIntensityRange}; }

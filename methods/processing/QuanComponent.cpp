@@ -62,7 +62,7 @@ std::int64_t IonRatio::Load(const IMemoryReader& viewer, std::int64_t dataOffset
 
 bool QuanComponent::HasCalibration(std::int32_t fileRevision) const noexcept {
   const std::int32_t type = info_.ComponentType;
-  return type == TargetCompound || type == Surrogate || (type == InternalStandard && fileRevision >= 47);
+  return type == kTargetCompound || type == kSurrogate || (type == kInternalStandard && fileRevision >= 47);
 }
 
 std::int64_t QuanComponent::ReadCalibrationAndQcLevels(const IMemoryReader& viewer, std::int32_t fileRevision,
@@ -168,7 +168,7 @@ std::int64_t QuanComponent::Load(const IMemoryReader& viewer, std::int64_t dataO
       const std::int32_t ratios = ReadCount(viewer, position, 40, "ion ratios");
       for (std::int32_t n = 0; n < ratios; ++n) position += IonRatio::Load(viewer, position, fileRevision);
       massRanges2_ = ReadMassRanges(viewer, position);
-      if (i.ComponentType == Surrogate) throw Data::NotSupportedException("Method using Surrogate");
+      if (i.ComponentType == kSurrogate) throw Data::NotSupportedException("Method using Surrogate");
     }
     events_ = fileRevision < 40 ? InitialPirnelEvents() : ReadPirnelEvents(viewer, position);
     if (i.SmoothingPoints < 2) i.SmoothingPoints = 1;

@@ -15,6 +15,7 @@
 #include "data/settings/Origin.h"
 #include "data/settings/RegressionMethod.h"
 #include "data/spectra/MassOptions.h"
+#include "data/spectra/Range.h"
 #include "data/spectra/SpectrumPoint.h"
 #include "methods/processing/StoredFilterReaders.h"
 
@@ -98,7 +99,7 @@ class QuanComponent {
   static constexpr MarshalledSizes kMarshalledSizes{{55, 600}, {43, 568}, {38, 544}, {35, 504}, {25, 448}, {0, 168}};
   static constexpr std::int32_t PirnelEventSize = 32;
   // Component types.
-  static constexpr std::int32_t TargetCompound = 0, InternalStandard = 1, Surrogate = 4;
+  static constexpr std::int32_t kTargetCompound = 0, kInternalStandard = 1, kSurrogate = 4;
 
   std::int64_t Load(const Facade::Interfaces::IMemoryReader& viewer, std::int64_t dataOffset, std::int32_t fileRevision);
 
@@ -134,8 +135,81 @@ class QuanComponent {
   std::string Filter() const;
   double AreaThresholdLimit() const noexcept { return info_.AreaFlagPercentThreshold; }
   double HeightThresholdLimit() const noexcept { return info_.HeightFlagThreshold; }
-  std::int32_t ComponentType() const noexcept { return info_.ComponentType == InternalStandard ? 1 : 0; }
+  std::int32_t ComponentType() const noexcept { return info_.ComponentType == kInternalStandard ? 1 : 0; }
   std::int32_t InstrumentIndex() const noexcept { return 1; }
+
+  // Peak location.
+  bool AdjustExpectedRT() const noexcept { return info_.AdjustExpectedRT; }
+  double UserEnteredRT() const noexcept { return info_.UserEnteredRT; }
+  std::int32_t LocateMethod() const noexcept { return info_.PeakDetectionMethod; }
+  double SignalToNoiseThreshold() const noexcept { return info_.SNThreshold; }
+
+  // Target compound and internal standard.
+  std::int32_t Weighting() const noexcept { return info_.Weighting; }
+  std::int32_t Response() const noexcept { return info_.Response; }
+  const std::string& Units() const noexcept { return calibrationUnits_; }
+  const std::string& InternalStandard() const noexcept { return istdReference_; }
+  double ContributionOfISTDToTarget() const noexcept { return info_.PercentISTDInTarget; }
+  double ContributionOfTargetToISTD() const noexcept { return info_.PercentTargetInISTD; }
+  double ISTDAmount() const noexcept { return info_.BaseAmount; }
+  const std::string& ISTDUnits() const noexcept { return istdUnits_; }
+
+  // System suitability.
+  bool EnableResolutionChecks() const noexcept { return info_.ResolutionChecksEnabled; }
+  double ResolutionThreshold() const noexcept { return info_.ResThreshold; }
+  bool EnableSymmetryChecks() const noexcept { return info_.SymmetryChecksEnabled; }
+  double SymmetryPeakHeight() const noexcept { return info_.SymmetryTake; }
+  double SymmetryThreshold() const noexcept { return info_.SymmetryThreshold; }
+  bool EnablePeakClassificationChecks() const noexcept { return info_.PeakClassificationChecksEnabled; }
+  double PeakWidthPeakHeight() const noexcept { return info_.DetectWidth; }
+  double MinPeakWidth() const noexcept { return info_.MinPeakWidth; }
+  double MaxPeakWidth() const noexcept { return info_.MaxPeakWidth; }
+  double TailingPeakHeight() const noexcept { return info_.TailingMeasured; }
+  double TailingFailureThreshold() const noexcept { return info_.TailingFailureThreshold; }
+  double ColumnOverloadPeakHeight() const noexcept { return info_.ColumnMeasure; }
+  double ColumnOverloadFailureThreshold() const noexcept { return info_.ColumnFailureThreshold; }
+  double PeakWidthsForNoiseDetection() const noexcept { return info_.BaselineClipping; }
+  double SignalToNoiseRatio() const noexcept { return info_.DetectSinalToNoise; }
+
+  // Peak purity.
+  double DesiredPeakCoverage() const noexcept { return info_.DesiredPeakCoverage; }
+  bool EnableDetection() const noexcept { return info_.EnableDetection; }
+  bool LimitWavelengthRange() const noexcept { return info_.LimitWaveRange; }
+  double MaximumWavelength() const noexcept { return info_.HighWavelength; }
+  double MinimumWavelength() const noexcept { return info_.LowWavelength; }
+  std::int32_t ScanThreshold() const noexcept { return info_.ScanThreshold; }
+
+  // Calibration limits.
+  double CarryoverLimitThreshold() const noexcept { return info_.CarryOverLimit; }
+  double DetectionLimitThreshold() const noexcept { return info_.LimitDetection; }
+  double LinearityLimitThreshold() const noexcept { return info_.LinearityLimit; }
+  double QuantitationLimitThreshold() const noexcept { return info_.LimitQuantitation; }
+  double RSquaredThreshold() const noexcept { return info_.RSquared; }
+  double LimitOfReporting() const noexcept { return 0.0; }
+
+  // Manual noise: the intensity range is fixed for components.
+  bool UseManualNoiseRegion() const noexcept { return info_.ManualRegionDetection; }
+  Data::Business::Range ManualNoiseRtRange() const { return {info_.NoiseLoRange, info_.NoiseHiRange}; }
+  Data::Business::Range ManualNoiseIntensityRange() const { return {0.0, 100.0}; }
+
+  // Ion-ratio confirmation.
+  bool Enabled() const noexcept { return info_.IonRatioConfirmation; }
+  std::int32_t Standard() const noexcept { return info_.Standard; }
+  std::int32_t Method() const noexcept { return info_.IRCMethods; }
+  std::int32_t WindowType() const noexcept { return info_.IRCWindowType; }
+  double QualifierIonCoelution() const noexcept { return info_.QualifierionCoelution; }
+
+  // Further settings.
+  bool UseAsRtReference() const noexcept { return info_.UseAsRTReference; }
+  std::int32_t SmoothingPoints() const noexcept { return info_.SmoothingPoints; }
+  double DisplayWindowWidth() const noexcept { return info_.DisplayWindowWidth; }
+  std::int32_t PeakDetectionAlgorithm() const noexcept { return info_.PeakDetectionAlgorithm; }
+  double FitThreshold() const noexcept { return info_.FitThreshold; }
+  std::int32_t ForwardThreshold() const noexcept { return info_.ForwardThreshold; }
+  std::int32_t MatchThreshold() const noexcept { return info_.MatchThreshold; }
+  std::int32_t ReverseThreshold() const noexcept { return info_.ReverseThreshold; }
+  std::int32_t TraceOperator() const noexcept { return info_.TraceOperator; }
+
   // The detector parameters as the integration settings take them; the views read this
   // component (and the method's options and peak detection) at every call.
   std::shared_ptr<const Data::Interfaces::IMorvikRawSettingsAccess> MorvikSettings() const;

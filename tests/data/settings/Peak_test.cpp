@@ -23,7 +23,7 @@ TEST(PeakPoint, EqualityIsWithinTinyDifferences) {
 TEST(PeakPoint, HashCapsEachTermAndSaturates) {
   struct Case { double rt, height; std::int32_t hash; };
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  for (const Case& c : {Case{1.0, 500.0, 50050}, Case{1000.0, 0.0, 10000}, Case{nan, 0.0, 10000},
+  for (const Case& c : {Case{1.0, 500.0, 50050}, Case{1000.0, 0.0, 10000}, Case{nan, 0.0, 0}, Case{0.0, nan, 0},
                         Case{0.0, 1e12, 1000000000},
                         Case{0.0, -1e12, std::numeric_limits<std::int32_t>::min()}, Case{-1.0, 0.0, -50}}) {
     SCOPED_TRACE(c.rt);

@@ -201,6 +201,84 @@ TEST_F(ProcessingMethodFileTest, ComponentTypesAndTheirCalibration) {
   }
 }
 
+// Each row: a stored offset of the fixed part and the getter that answers it under its own name.
+TEST_F(ProcessingMethodFileTest, GroupGettersAnswerTheirStoredFields) {
+  using Component = Corvane::Mirevo::FileIoStructs::QuanComponent;
+  using Detection = Corvane::Mirevo::FileIoStructs::QualitativePeakDetection;
+  // A word is written as an int32 (booleans and whole numbers), any other value as a float64.
+  struct ComponentCase { std::size_t offset; double value; double (*get)(const Component&); bool word = false; };
+  const ComponentCase componentFields[] = {
+      {336, 1.5, [](const Component& c) { return c.ResolutionThreshold(); }},
+      {344, 2.5, [](const Component& c) { return c.SymmetryPeakHeight(); }},
+      {376, 3.5, [](const Component& c) { return c.PeakWidthPeakHeight(); }},
+      {384, 4.5, [](const Component& c) { return c.TailingPeakHeight(); }},
+      {400, 5.5, [](const Component& c) { return c.ColumnOverloadPeakHeight(); }},
+      {408, 6.5, [](const Component& c) { return c.ColumnOverloadFailureThreshold(); }},
+      {416, 7.5, [](const Component& c) { return c.PeakWidthsForNoiseDetection(); }},
+      {424, 8.5, [](const Component& c) { return c.SignalToNoiseRatio(); }},
+      {512, 9.5, [](const Component& c) { return c.DesiredPeakCoverage(); }},
+      {528, 210.0, [](const Component& c) { return c.MinimumWavelength(); }},
+      {536, 700.0, [](const Component& c) { return c.MaximumWavelength(); }},
+      {304, 11.0, [](const Component& c) { return c.CarryoverLimitThreshold(); }},
+      {280, 12.0, [](const Component& c) { return c.DetectionLimitThreshold(); }},
+      {296, 13.0, [](const Component& c) { return c.LinearityLimitThreshold(); }},
+      {288, 14.0, [](const Component& c) { return c.QuantitationLimitThreshold(); }},
+      {272, 0.75, [](const Component& c) { return c.RSquaredThreshold(); }},
+      {576, 1.25, [](const Component& c) { return c.ManualNoiseRtRange().Low(); }},
+      {584, 2.25, [](const Component& c) { return c.ManualNoiseRtRange().High(); }},
+      {248, 0.05, [](const Component& c) { return c.QualifierIonCoelution(); }},
+      {152, 0.5, [](const Component& c) { return c.ContributionOfISTDToTarget(); }},
+      {160, 0.25, [](const Component& c) { return c.ContributionOfTargetToISTD(); }},
+      {128, 42.0, [](const Component& c) { return c.ISTDAmount(); }},
+      {432, 1.0, [](const Component& c) { return double(c.EnableResolutionChecks()); }, true},
+      {508, 17.0, [](const Component& c) { return double(c.ScanThreshold()); }, true},
+      {568, 1.0, [](const Component& c) { return double(c.UseManualNoiseRegion()); }, true},
+      {228, 1.0, [](const Component& c) { return double(c.Enabled()); }, true},
+      {232, 2.0, [](const Component& c) { return double(c.Standard()); }, true},
+      {240, 1.0, [](const Component& c) { return double(c.WindowType()); }, true},
+      {144, 3.0, [](const Component& c) { return double(c.Weighting()); }, true},
+  };
+  struct DetectionCase { std::size_t offset; double value; double (*get)(const Detection&); bool word = false; };
+  const DetectionCase detectionFields[] = {
+      {8, 55.0, [](const Detection& d) { return d.PercentMassesFound(); }},
+      {16, 0.3, [](const Detection& d) { return d.MinimumPeakSeparation(); }},
+      {192, 12.0, [](const Detection& d) { return d.NumberOfPeaks(); }},
+      {24, 15.0, [](const Detection& d) { return d.PercentLargestPeak(); }},
+      {32, 25.0, [](const Detection& d) { return d.PercentComponentPeak(); }},
+      {4, 2.0, [](const Detection& d) { return double(d.MassRequired()); }, true},
+      {68, 9.0, [](const Detection& d) { return double(d.WindowSize()); }, true},
+      {72, 5.0, [](const Detection& d) { return double(d.FilterWidth()); }, true},
+      {64, 6.0, [](const Detection& d) { return double(d.BackgroundWidth()); }, true},
+      {184, 1.0, [](const Detection& d) { return double(d.IsLimitPeaksEnabled()); }, true},
+      {188, 8.0, [](const Detection& d) { return double(d.LimitPeaks()); }, true},
+      {40, 30.0, [](const Detection& d) { return double(d.PeakPercent()); }, true},
+  };
+  auto b = Full(66);
+  for (const auto& k : componentFields) {
+    if (k.word) b.components[0].ints.emplace_back(k.offset, static_cast<std::int32_t>(k.value));
+    else b.components[0].doubles.emplace_back(k.offset, k.value);
+  }
+  for (const auto& k : detectionFields) {
+    if (k.word) b.detectionInts.emplace_back(k.offset, static_cast<std::int32_t>(k.value));
+    else b.detectionDoubles.emplace_back(k.offset, k.value);
+  }
+  const auto loader = Load(b.Build());
+  ASSERT_TRUE(loader.IsOpen()) << loader.Errors().ErrorMessage();
+  const Component& c = *loader.Components()[0];
+  for (const auto& k : componentFields) EXPECT_DOUBLE_EQ(k.get(c), k.value) << "component offset " << k.offset;
+  for (const auto& k : detectionFields) {
+    EXPECT_DOUBLE_EQ(k.get(loader.PeakDetection()), k.value) << "detection offset " << k.offset;
+  }
+  // A component's manual-noise intensity range is fixed; the calibration names follow the stored texts.
+  EXPECT_DOUBLE_EQ(c.ManualNoiseIntensityRange().Low(), 0.0);
+  EXPECT_DOUBLE_EQ(c.ManualNoiseIntensityRange().High(), 100.0);
+  EXPECT_EQ(c.LimitOfReporting(), 0.0);
+  EXPECT_EQ(c.Units(), "ng/mL");
+  EXPECT_EQ(c.InternalStandard(), "istd");
+  EXPECT_EQ(c.ISTDUnits(), "ng");
+  EXPECT_EQ(c.Method(), 3);
+}
+
 TEST_F(ProcessingMethodFileTest, ZeroComponentsAndMassOptionsThroughTheFactory) {
   auto b = Full(66);
   b.components.clear();
