@@ -13,6 +13,7 @@
 #include "tests/support/GenericRecordBuilder.h"
 #include "tests/support/MsRawFileFixture.h"
 #include "tests/support/PacketBuilder.h"
+#include "tests/support/ProcessingMethodFileBuilder.h"
 #include "tests/support/RawFileFixtures.h"
 #include "tests/support/SequenceFileFixture.h"
 
@@ -101,6 +102,30 @@ void Logs() {
   ByteBuilder errors;
   errors.I32(3).U8(66).Append(BuildErrorLog({{2.0f, "pump"}, {1.0f, "valve"}, {3.0f, ""}}));
   Write("error_log", "three", errors.Take());
+
+  // Processing methods of the layouts that differ most, each with one calibrated component.
+  for (const int revision : {66, 55, 46, 39, 24, 11, 5}) {
+    ProcessingMethodFileBuilder method;
+    method.revision = revision;
+    method.dilutionLevels = {{1.0, 10.0, "low"}};
+    method.searchList = {"main"};
+    method.individualConstraints = {{u"Cl", 1, 2}};
+    method.sampleReports = {"sample"};
+    method.programs = {"program"};
+    method.summaryReports = {"summary"};
+    method.detectionEvents = {{29, 1, 1.5, 2.0, 0}};
+    PmdComponentFixture component;
+    component.massRanges = {{194.0, 195.0}};
+    PmdLevelFixture level;
+    level.name = "L1";
+    level.replicates = {{1.0, 0.5, 0.5, false, "a.raw"}};
+    component.calibrationLevels = {level};
+    component.ionRatioTests = {{138.0, 20.0, 30.0}};
+    component.ionRatios = {std::string(20, 'r')};
+    component.events = {{21, 0, 0, 100.0, 0}};
+    method.components = {component};
+    Write("processing_method", "revision-" + std::to_string(revision), method.Build());
+  }
 
   // Tables: tune data (records after the header) and trailer extra (records at a position),
   // small and grown past the cached-table size, read in memory and through a mapping.

@@ -13,6 +13,7 @@
 #include "methods/writing/DeviceMethod.h"
 #include "methods/writing/InstrumentMethodWriter.h"
 #include "methods/writing/RawFileInstrumentMethodAccessor.h"
+#include "methods/processing/ProcessingMethodFileLoader.h"
 
 namespace VelmorPexton::Corvane::Mirevo::StructWrappers {
 
@@ -47,6 +48,10 @@ void RegisterMethodFactoryFunctions() {
       [](const std::vector<std::any>& arguments) {
         return std::any(
             Writers::InstrumentMethodExporterAdapter::OpenRawFile(std::any_cast<const std::string&>(arguments.at(0))));
+      });
+  Data::ObjectFactoryRegistry::Register(
+      Names::ProcessingMethodReader, Names::ProcessingMethodOpener, [](const std::vector<std::any>& arguments) {
+        return std::any(ProcessingMethodFileReader::OpenProcessingMethod(std::any_cast<const std::string&>(arguments.at(0))));
       });
 }
 

@@ -252,4 +252,14 @@ std::int64_t TypeConverters::DateTimeToFileTime(const Platform::LocalDateTime& v
   return Platform::ToFileTime(value).value_or(0);
 }
 
+Data::Business::IntegratorEvent TypeConverters::ConvertIntegratorEvent(const FileIoStructs::PirnelEvent& stored) noexcept {
+  Data::Business::IntegratorEvent event;
+  event.SetKind(static_cast<Data::Business::EventKind>(stored.Kind));
+  event.SetTime(stored.Time);
+  event.SetValue1(stored.Value1);
+  event.SetValue2(stored.Value2);
+  event.SetOpcode(static_cast<Data::Business::EventCode>(stored.OPCode > 20 ? stored.OPCode - 20 : stored.OPCode));
+  return event;
+}
+
 }  // namespace VelmorPexton::Corvane::Mirevo

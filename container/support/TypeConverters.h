@@ -4,6 +4,8 @@
 
 #include "container/file/AbsorbanceUnits.h"
 #include "container/file/VirtualDeviceTypes.h"
+#include "container/records/PirnelEvent.h"
+#include "data/settings/IntegratorEvent.h"
 #include "data/spectra/DataUnits.h"
 #include "data/events/DetectorType.h"
 #include "data/reader/Device.h"
@@ -30,6 +32,8 @@ class TypeConverters {
 
   // UV and PDA swap their numbers between the two enumerations; anything else is Other.
   static Data::Business::Device ToDevice(VirtualDeviceTypes type) noexcept;
+  // A stored integrator event as a public one: opcodes above 20 are stored with 20 added.
+  static Data::Business::IntegratorEvent ConvertIntegratorEvent(const FileIoStructs::PirnelEvent& stored) noexcept;
   // Anything other than a measuring device is a status device.
   static VirtualDeviceTypes ToVirtualDeviceType(Data::Business::Device device) noexcept;
 

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "base/Exceptions.h"
+#include "data/settings/IntegrationSettings.h"
+
+namespace VelmorPexton::Testing {
+namespace {
+
+using namespace Corvane::Data::Business;
+using Corvane::Data::PeakDetector;
+
+class RawMorvik final : public Corvane::Data::Interfaces::IMorvikRawSettingsAccess {
+ public:
+  double valleyThreshold = 1.1, cutoff = 4, noiseLimit = 0.1;
+  bool ConstrainPeak() const override { return true; }
+  double ExpectedPeakWidth() const override { return 0.2; }
+  double PeakHeightPercent() const override { return 7; }
+  double SignalToNoiseThreshold() const override { return 3; }
+  double TailingFactor() const override { return 1.5; }
+  bool ValleyDetection() const override { return true; }
+  double ValleyThreshold() const override { return valleyThreshold; }
+  double ValleyDepth() const override { return 2; }
+  bool CalculateNoiseAsRms() const override { return false; }
+  double PeakSignalToNoiseRatioCutoff() const override { return cutoff; }
+  double BaselineNoiseLimit() const override { return noiseLimit; }
+  std::int32_t MinScansInBaseline() const override { return 8; }
+  double BaselineNoiseRejectionFactor() const override { return 1.5; }
+  double BackgroundUpdateRate() const override { return 4; }
+  double BaseSignalToNoiseRatio() const override { return 0.25; }
+  double PercentLargestPeak() const override { return 3; }
+  bool FilterByRelativePeakHeight() const override { return true; }
+};
+
+class Tevis final : public Corvane::Data::Interfaces::ITevisSettingsAccess {
+ public:
+  std::int32_t BaselineWindow() const override { return 1; }
+  std::int32_t AreaNoiseFactor() const override { return 2; }
+  std::int32_t PeakNoiseFactor() const override { return 3; }
+  bool ConstrainPeakWidth() const override { return true; }
+  double PeakHeightPercentage() const override { return 4; }
+  double TailingFactor() const override { return 5; }
+  std::int32_t MinimumPeakWidth() const override { return 6; }
+  std::int32_t MultipletResolution() const override { return 7; }
+  std::int32_t AreaScanWindow() const override { return 8; }
+  std::int32_t AreaTailExtension() const override { return 9; }
+  bool CalculateNoiseAsRms() const override { return true; }
+  std::int32_t NoiseMethod() const override { return 1; }
+};
+
+TEST(EventCollection, DefaultsAndQueries) {
+  EventCollection events;
+  std::int32_t n = 9;
+  EXPECT_EQ(events.FindEventValue(EventCode::BunchFactor, n), nullptr);
+  EXPECT_EQ(n, 0);
+  events.ResetToDefaults();
+  ASSERT_EQ(events.Count(), 7u);
+  const auto bunch = events.FindEventValue(EventCode::BunchFactor, n);
+  ASSERT_NE(bunch, nullptr);
+  EXPECT_EQ(n, 5);
+  EXPECT_DOUBLE_EQ(bunch->Value1(), 1.0);
+  EXPECT_EQ(events.FindEventValue(EventKind::Timed, EventCode::BunchFactor, n), nullptr);
+  EXPECT_EQ(events.FirstTimedEvent(), 7);
+  EXPECT_EQ(events.CountTimedEvents(), 0);
+  auto timed = std::make_shared<IntegratorEvent>();
+  timed->SetKind(static_cast<EventKind>(2));  // neither initial nor timed: only the first query counts it
+  events.Add(timed);
+  EXPECT_EQ(events.FirstTimedEvent(), 7);
+  EXPECT_EQ(events.CountTimedEvents(), 0);
+  EXPECT_THROW(AldaneSettings(static_cast<const EventCollection*>(nullptr)), Corvane::Data::ArgumentNullException);
+}
+
+TEST(EventCollection, EventTextsDependOnTheKind) {
+  struct Case { EventCode code; EventKind kind; const char* text; };
+  for (const Case& c : {Case{EventCode::NoCode, EventKind::Timed, "None"},
+                        Case{EventCode::PPResolution, EventKind::Initial, "Initial Point To Point Resolution"},
+                        Case{EventCode::AreaThreshold, EventKind::Timed, "AreaThreshold"},
+                        Case{EventCode::Tension, EventKind::Timed, "Tension"},
+                        Case{EventCode::TangentSkim, EventKind::Timed, "Tangent Skim"},
+                        Case{EventCode::TangentSkim, EventKind::Initial, "TangentSkim"},
+                        Case{static_cast<EventCode>(4), EventKind::Timed, "4"}}) {
+    EXPECT_EQ(EventCodeText(c.code, c.kind), c.text);
+  }
+}
+
+TEST(MorvikSettings, RawValuesAreConverted) {
+  struct Case { double valley; double rise; };
+  for (const Case& c : {Case{1.1, 10.0}, Case{1.05, 5.0}, Case{1.00015, 0.0}, Case{0.99, -1.0},
+                        Case{1e10, 214748.0}, Case{-1e10, -214748.0},
+                        Case{std::numeric_limits<double>::quiet_NaN(), 0.0}}) {
+    EXPECT_DOUBLE_EQ(MorvikSettings::RisePercentFromValleyThreshold(c.valley), c.rise) << c.valley;
+  }
+  struct Cutoff { double raw, converted; };
+  for (const Cutoff& c : {Cutoff{0.005, 200.0}, Cutoff{0, 200.0}, Cutoff{-3, 200.0}, Cutoff{4, 0.25}}) {
+    RawMorvik raw;
+    raw.cutoff = c.raw;
+    EXPECT_DOUBLE_EQ(MorvikSettings(&raw).PeakSignalToNoiseRatioCutoff, c.converted) << c.raw;
+  }
+  RawMorvik raw;
+  const MorvikSettings m(&raw);
+  EXPECT_DOUBLE_EQ(m.BaselineNoiseTolerance, 10.0);
+  EXPECT_EQ(m.MinScansInBaseline, 8);
+  EXPECT_TRUE(m.FilterByRelativePeakHeight);
+  EXPECT_EQ(MorvikSettings(nullptr), MorvikSettings());
+}
+
+TEST(IntegrationSettings, CopiesOwnTheDetectorsAndShareTheEvents) {
+  EXPECT_EQ(IntegrationSettings().Aldane()->Count(), 0u);
+  EXPECT_EQ(IntegrationSettings(false).Aldane()->Count(), 0u);
+  IntegrationSettings source(true);
+  ASSERT_EQ(source.Aldane()->Count(), 7u);
+  const auto clone = source.Clone();
+  EXPECT_NE(clone->Morvik(), source.Morvik());
+  EXPECT_NE(clone->Tevis(), source.Tevis());
+  clone->Aldane()->Events()[0]->SetValue1(5);
+  EXPECT_DOUBLE_EQ(source.Aldane()->Events()[0]->Value1(), 5);
+
+  IntegratorEvent stored;
+  stored.SetOpcode(EventCode::TangentSkim);
+  const IntegrationSettings fromComponent({stored}, RawMorvik(), Tevis(), PeakDetector::Aldane);
+  EXPECT_EQ(fromComponent.Aldane()->Events().at(0)->Opcode(), EventCode::TangentSkim);
+  EXPECT_EQ(fromComponent.Tevis()->AreaTailExtension, 9);
+  EXPECT_DOUBLE_EQ(fromComponent.Morvik()->RisePercent, 10.0);
+  EXPECT_EQ(fromComponent.PeakDetector(), PeakDetector::Aldane);
+}
+
+}  // namespace
+}  // namespace VelmorPexton::Testing
