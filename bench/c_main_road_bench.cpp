@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "capi/NativeApi.h"
 #include "container/file/StoredFileHeader.h"
 #include "container/io/MemoryMappedRawFileManager.h"
@@ -87,88 +88,97 @@ const Sizes& SizesOf(std::int64_t kind) {
 
 void PerScan(benchmark::State& state, std::int64_t scans, std::int64_t points) {
   state.counters["scans"] = static_cast<double>(scans);
+
   state.counters["points/scan"] = static_cast<double>(points) / static_cast<double>(std::max<std::int64_t>(scans, 1));
   state.counters["us/scan"] = benchmark::Counter(static_cast<double>(state.iterations() * scans) * 1e-6,
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Heap allocations per scan call over the timed loop.
+class AllocationsPerScan {
+ public:
+  AllocationsPerScan() : before_(VelmorBench::Allocations().Allocations) {}
+  void Report(benchmark::State& state, std::int64_t scans) const {
+    const double made = static_cast<double>(VelmorBench::Allocations().Allocations - before_);
+    state.counters["allocs/scan"] = made / static_cast<double>(std::max<std::int64_t>(state.iterations() * scans, 1));
+  }
+
+ private:
+  std::uint64_t before_;
+};
+
 // ---- get_spectrum ----
 
-void BM_GetSpectrum(benchmark::State& state) {
+// Reads every scan of the file of the benchmark's argument with `read`, which returns the
+// points it wrote.
+template <class Read>
+void EveryScan(benchmark::State& state, Read read) {
   const int handle = HandleOf(FileOf(state.range(0)));
   state.SetLabel(NameOf(state.range(0)));
   const int scans = get_num_scans(handle);
   Buffers b;
   std::int64_t points = 0;
+  const AllocationsPerScan allocations;
   for (auto _ : state) {
     points = 0;
-    for (int scan = 1; scan <= scans; ++scan) {
-      points += get_spectrum(handle, scan, b.masses.data(), b.intensities.data(), kCapacity);
-    }
+    for (int scan = 1; scan <= scans; ++scan) points += read(handle, scan, b);
     benchmark::ClobberMemory();
   }
+  allocations.Report(state, scans);
   PerScan(state, scans, points);
+}
+
+void BM_GetSpectrum(benchmark::State& state) {
+  EveryScan(state, [](int handle, int scan, Buffers& b) {
+    return get_spectrum(handle, scan, b.masses.data(), b.intensities.data(), kCapacity);
+  });
 }
 BENCHMARK(BM_GetSpectrum)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The bound: the same number of doubles written into the same reused buffers.
-void BM_GetSpectrumBound(benchmark::State& state) {
-  const auto& sizes = SizesOf(state.range(0)).spectrum;
+// A bound: `write` puts each scan's point count of outputs into the same reused buffers.
+template <class Write>
+void EveryBound(benchmark::State& state, const std::vector<int>& sizes, Write write) {
   state.SetLabel(NameOf(state.range(0)));
   Buffers b;
   std::int64_t points = 0;
   for (auto _ : state) {
     points = 0;
     for (const int n : sizes) {
-      std::memset(b.masses.data(), 0, static_cast<std::size_t>(n) * sizeof(double));
-      std::memset(b.intensities.data(), 0, static_cast<std::size_t>(n) * sizeof(double));
+      write(static_cast<std::size_t>(std::max(n, 0)), b);
       benchmark::ClobberMemory();
       points += n;
     }
   }
   PerScan(state, static_cast<std::int64_t>(sizes.size()), points);
+}
+
+// The bound: the same number of doubles written into the same reused buffers.
+void BM_GetSpectrumBound(benchmark::State& state) {
+  EveryBound(state, SizesOf(state.range(0)).spectrum, [](std::size_t n, Buffers& b) {
+    std::memset(b.masses.data(), 0, n * sizeof(double));
+    std::memset(b.intensities.data(), 0, n * sizeof(double));
+  });
 }
 BENCHMARK(BM_GetSpectrumBound)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // ---- get_centroid_stream_full ----
 
 void BM_GetCentroidStreamFull(benchmark::State& state) {
-  const int handle = HandleOf(FileOf(state.range(0)));
-  state.SetLabel(NameOf(state.range(0)));
-  const int scans = get_num_scans(handle);
-  Buffers b;
-  std::int64_t points = 0;
-  for (auto _ : state) {
-    points = 0;
-    for (int scan = 1; scan <= scans; ++scan) {
-      points += get_centroid_stream_full(handle, scan, b.masses.data(), b.intensities.data(), b.baselines.data(),
-                                         b.noises.data(), b.charges.data(), b.basePeak, kCapacity);
-    }
-    benchmark::ClobberMemory();
-  }
-  PerScan(state, scans, points);
+  EveryScan(state, [](int handle, int scan, Buffers& b) {
+    return get_centroid_stream_full(handle, scan, b.masses.data(), b.intensities.data(), b.baselines.data(),
+                                    b.noises.data(), b.charges.data(), b.basePeak, kCapacity);
+  });
 }
 BENCHMARK(BM_GetCentroidStreamFull)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_GetCentroidStreamFullBound(benchmark::State& state) {
-  const auto& sizes = SizesOf(state.range(0)).centroids;
-  state.SetLabel(NameOf(state.range(0)));
-  Buffers b;
-  std::int64_t points = 0;
-  for (auto _ : state) {
-    points = 0;
-    for (const int n : sizes) {
-      const auto count = static_cast<std::size_t>(std::max(n, 0));
-      for (double* out : {b.masses.data(), b.intensities.data(), b.baselines.data(), b.noises.data()}) {
-        std::memset(out, 0, count * sizeof(double));
-      }
-      std::memset(b.charges.data(), 0, count * sizeof(int));
-      b.basePeak[0] = b.basePeak[1] = 0.0;
-      benchmark::ClobberMemory();
-      points += n;
+  EveryBound(state, SizesOf(state.range(0)).centroids, [](std::size_t n, Buffers& b) {
+    for (double* out : {b.masses.data(), b.intensities.data(), b.baselines.data(), b.noises.data()}) {
+      std::memset(out, 0, n * sizeof(double));
     }
-  }
-  PerScan(state, static_cast<std::int64_t>(sizes.size()), points);
+    std::memset(b.charges.data(), 0, n * sizeof(int));
+    b.basePeak[0] = b.basePeak[1] = 0.0;
+  });
 }
 BENCHMARK(BM_GetCentroidStreamFullBound)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -84,11 +84,11 @@ VELMOR_C_EXPORT int get_spectrum(int handle, int scan_number, double* masses, do
     if (n == 0) return 0;
     Writable(masses, "masses");
     Writable(intensities, "intensities");
-    for (int i = 0; i < n; ++i) {
-      if (static_cast<std::size_t>(i) >= values->size()) throw IndexOutOfRangeException();
-      masses[i] = (*positions)[static_cast<std::size_t>(i)];
-      intensities[i] = (*values)[static_cast<std::size_t>(i)];
-    }
+    // The points both arrays hold are written; a shorter intensities array fails after them.
+    const std::size_t both = std::min(static_cast<std::size_t>(n), values->size());
+    std::copy_n(positions->data(), both, masses);
+    std::copy_n(values->data(), both, intensities);
+    if (both < static_cast<std::size_t>(n)) throw IndexOutOfRangeException();
     return n;
   });
 }

@@ -94,9 +94,8 @@ void RawFileAccessBase::RequireDevice(const char* reason) const {
 }
 
 std::shared_ptr<DataModel::MassSpecDevice> RawFileAccessBase::RequireMassSpec(const char* reason) const {
-  auto device = std::dynamic_pointer_cast<DataModel::MassSpecDevice>(_selectedDevice);
-  if (!device) throw DB::NoSelectedMsDeviceException(reason);
-  return device;
+  if (_selectedMassSpec == nullptr) throw DB::NoSelectedMsDeviceException(reason);
+  return std::shared_ptr<DataModel::MassSpecDevice>(_selectedDevice, _selectedMassSpec);
 }
 
 void RawFileAccessBase::RequireChromatographicDevice(const char* reason) const {
@@ -126,6 +125,21 @@ void RawFileAccessBase::SelectInstrument(Device instrumentType, std::int32_t ins
   _selectedInstrumentType = instrumentType;
   _selectedVirtualController = std::move(entry);
   _selectedDevice = std::move(device);
+  _selectedMassSpec = dynamic_cast<DataModel::MassSpecDevice*>(_selectedDevice.get());
+  _selectedUv = dynamic_cast<DataModel::UvDevice*>(_selectedDevice.get());
+  _selectedRunHeader.reset();
+  _selectedRunHeaderEx.reset();
+  if (_selectedMassSpec != nullptr && _selectedMassSpec->DeviceType() == VirtualDeviceTypes::MsDevice) {
+    // A header that cannot be read now is looked for at every call, as for any device.
+    try {
+      const auto own = DeviceRunHeader("RunHeader");
+      _selectedRunHeader = std::make_shared<DataModel::RunHeaderAccess>(own);
+      _selectedRunHeaderEx = std::make_shared<DataModel::WrappedRunHeader>(own);
+    } catch (const std::exception&) {
+      _selectedRunHeader.reset();
+      _selectedRunHeaderEx.reset();
+    }
+  }
 }
 
 DB::InstrumentSelection RawFileAccessBase::SelectedInstrument() {
@@ -239,10 +253,12 @@ std::shared_ptr<DataModel::RunHeader> RawFileAccessBase::DeviceRunHeader(const c
 }
 
 std::shared_ptr<DI::IRunHeaderAccess> RawFileAccessBase::RunHeader() {
+  if (_selectedRunHeader) return _selectedRunHeader;
   return std::make_shared<DataModel::RunHeaderAccess>(DeviceRunHeader("RunHeader"));
 }
 
 std::shared_ptr<DI::IRunHeader> RawFileAccessBase::RunHeaderEx() {
+  if (_selectedRunHeaderEx) return _selectedRunHeaderEx;
   return std::make_shared<DataModel::WrappedRunHeader>(DeviceRunHeader("RunHeaderEx"));
 }
 
@@ -318,6 +334,10 @@ void RawFileAccessBase::ReleaseLoader() {
   auto loader = std::move(_rawFileLoader);
   _rawFileLoader.reset();
   _selectedDevice.reset();
+  _selectedMassSpec = nullptr;
+  _selectedUv = nullptr;
+  _selectedRunHeader.reset();
+  _selectedRunHeaderEx.reset();
   if (!loader) return;
   if (loader->RemoveUse() < 1 && _disposePermitted) loader->Dispose();
 }
@@ -339,13 +359,24 @@ std::int32_t RawFileAccessBase::ScanNumberFromRetentionTime(double time) {
     std::int32_t first = header->FirstSpectrum();
     std::int32_t last = header->LastSpectrum();
     if (first <= 0 || last < first) return -1;
-    double a = _selectedDevice->GetRetentionTime(first);
+    // A mass spectrometer's times are read once into a table; a scan the table does not hold
+    // is asked of the device, which answers or fails as it always does.
+    const std::vector<double>* table = _selectedMassSpec != nullptr ? &_selectedMassSpec->RetentionTimes() : nullptr;
+    const std::int64_t base = _selectedMassSpec != nullptr ? _selectedMassSpec->FirstScanOfRetentionTimes() : 0;
+    const auto timeOf = [&](std::int32_t scan) {
+      const std::int64_t at = static_cast<std::int64_t>(scan) - base;
+      if (table != nullptr && at >= 0 && at < static_cast<std::int64_t>(table->size())) {
+        return (*table)[static_cast<std::size_t>(at)];
+      }
+      return _selectedDevice->GetRetentionTime(scan);
+    };
+    double a = timeOf(first);
     if (time <= a) return first;
-    double b = _selectedDevice->GetRetentionTime(last);
+    double b = timeOf(last);
     if (time >= b) return last;
     while (last > first + 1) {
       const std::int32_t mid = static_cast<std::int32_t>((static_cast<std::int64_t>(first) + last) / 2);
-      const double t = _selectedDevice->GetRetentionTime(mid);
+      const double t = timeOf(mid);
       if (time >= t) {
         first = mid;
         a = t;
@@ -368,32 +399,52 @@ double RawFileAccessBase::RetentionTimeFromScanNumber(std::int32_t scanNumber) {
 std::shared_ptr<DB::ScanStatistics> RawFileAccessBase::GetScanStatsForScanNumber(std::int32_t scanNumber) {
   try {
     RequireDevice("GetScanStatsForScanNumber");
-    if (auto uv = std::dynamic_pointer_cast<DataModel::UvDevice>(_selectedDevice)) {
-      const auto index = uv->GetUvIndex(scanNumber);
+    if (_selectedUv != nullptr) {
+      const auto index = _selectedUv->GetUvIndex(scanNumber);
       if (!index) return std::make_shared<DB::ScanStatistics>();
       auto stats = std::make_shared<DataModel::WrappedScanStatistics>(*index);
-      if (uv->DeviceType() == VirtualDeviceTypes::PdaDevice) {
-        const auto packet = uv->GetPacket(scanNumber, _includeReferenceAndExceptionData, -1,
-                                          PacketFeatures::NoiseAndBaseline | PacketFeatures::Chagre |
-                                              PacketFeatures::Resolution);
+      if (_selectedUv->DeviceType() == VirtualDeviceTypes::PdaDevice) {
+        const auto packet = _selectedUv->GetPacket(scanNumber, _includeReferenceAndExceptionData, -1,
+                                                   PacketFeatures::NoiseAndBaseline | PacketFeatures::Chagre |
+                                                       PacketFeatures::Resolution);
         SetPdaSteps(*stats, packet.get());
       }
       return stats;
     }
-    auto ms = std::dynamic_pointer_cast<DataModel::MassSpecDevice>(_selectedDevice);
-    if (!ms) return std::make_shared<DB::ScanStatistics>();
-    const auto index = ms->GetMsScanIndex(scanNumber);
+    if (_selectedMassSpec == nullptr) return std::make_shared<DB::ScanStatistics>();
+    const auto index = _selectedMassSpec->GetMsScanIndex(scanNumber);
     if (!index) return std::make_shared<DB::ScanStatistics>();
     auto stats = std::make_shared<DataModel::WrappedScanStatistics>(*index);
-    if (ms->DeviceType() == VirtualDeviceTypes::MsDevice) {
-      // The text needs the scan's event and a formatter; most callers never read it. The
-      // producer holds the device, not this reader, so the record may outlive the reader.
-      stats->SetLazyScanType([ms, scanNumber] { return FilterScanEventForScan(scanNumber, *ms)->ToString(); });
-    }
+    SetLazyScanTypeOf(*stats, scanNumber);
     return stats;
   } catch (const std::exception&) {
     return std::make_shared<DB::ScanStatistics>();
   }
+}
+
+void RawFileAccessBase::SetLazyScanTypeOf(DB::ScanStatistics& stats, std::int32_t scanNumber) const {
+  if (_selectedMassSpec->DeviceType() != VirtualDeviceTypes::MsDevice) return;
+  // The text needs the scan's event and a formatter; most callers never read it. The
+  // producer holds the device, not this reader, so the record may outlive the reader.
+  std::shared_ptr<DataModel::MassSpecDevice> ms(_selectedDevice, _selectedMassSpec);
+  stats.SetLazyScanType([ms = std::move(ms), scanNumber] { return FilterScanEventForScan(scanNumber, *ms)->ToString(); });
+}
+
+void RawFileAccessBase::CopyScanStatsTo(std::int32_t scanNumber, DB::ScanStatistics& stats) {
+  // The common case without a record on the heap: a mass spectrometer's scan.
+  try {
+    if (_selectedMassSpec != nullptr && _selectedUv == nullptr) {
+      RequireDevice("GetScanStatsForScanNumber");
+      if (const auto index = _selectedMassSpec->GetMsScanIndex(scanNumber)) {
+        DataModel::WrappedScanStatistics fresh(*index);
+        SetLazyScanTypeOf(fresh, scanNumber);
+        fresh.CopyTo(&stats, false);
+        return;
+      }
+    }
+  } catch (const std::exception&) {
+  }
+  GetScanStatsForScanNumber(scanNumber)->CopyTo(&stats, false);
 }
 
 bool RawFileAccessBase::IsCentroidScanFromScanNumber(std::int32_t scanNumber) {
@@ -415,7 +466,7 @@ std::shared_ptr<DI::IMsScanIndexAccess> RawFileAccessBase::GetMsScanIndex(std::i
 std::shared_ptr<DB::SegmentedScan> RawFileAccessBase::GetSegmentedScanFromScanNumber(
     std::int32_t scanNumber, const std::shared_ptr<DB::ScanStatistics>& stats) {
   try {
-    if (stats) GetScanStatsForScanNumber(scanNumber)->CopyTo(stats.get(), false);
+    if (stats) CopyScanStatsTo(scanNumber, *stats);
     RequireDevice("GetSegmentedScanFromScanNumber");
     const auto type = _selectedVirtualController->VirtualDeviceType();
     if (static_cast<std::int32_t>(type) > static_cast<std::int32_t>(VirtualDeviceTypes::UvDevice)) {
@@ -455,29 +506,44 @@ std::shared_ptr<DB::SegmentedScan> RawFileAccessBase::FormatSegmentedScan(
   for (std::size_t k = 0; k < segments; ++k) totalPeaks += segPeaks[k].DataPeaks().size();
   const std::size_t peaks = numAllPeaks > 0 ? std::min<std::size_t>(static_cast<std::size_t>(numAllPeaks), totalPeaks) : 0;
 
-  std::vector<std::int32_t> sizes(segments);
-  std::vector<DB::Range> ranges(segments);
-  std::vector<double> positions(peaks), intensities(peaks);
-  std::vector<Data::PeakOptions> flags(peaks);
-  std::size_t p = 0;
+  // The arrays share one block on the heap (each keeps it alive on its own), so they cost one
+  // allocation and one for each array's elements. The scan stays apart: it holds the block.
+  struct Block {
+    std::vector<std::int32_t> sizes;
+    std::vector<DB::Range> ranges;
+    std::vector<double> positions, intensities;
+    std::vector<Data::PeakOptions> flags;
+  };
+  auto block = std::make_shared<Block>();
+  auto& sizes = block->sizes;
+  auto& ranges = block->ranges;
+  auto& positions = block->positions;
+  auto& intensities = block->intensities;
+  auto& flags = block->flags;
+  sizes.resize(segments);
+  ranges.resize(segments);
+  // Filled in one pass, without zeroing first.
+  positions.reserve(peaks);
+  intensities.reserve(peaks);
+  flags.reserve(peaks);
   for (std::size_t k = 0; k < segments; ++k) {
     const auto& segment = segPeaks[k];
     sizes[k] = static_cast<std::int32_t>(segment.DataPeaks().size());
     ranges[k] = DB::Range(segment.MassRange().LowMass, segment.MassRange().HighMass);
-    for (const auto& peak : segment.DataPeaks()) {
-      if (p >= peaks) break;
-      positions[p] = peak.Position();
-      intensities[p] = peak.Intensity();
-      flags[p] = peak.Options();
-      ++p;
+    const std::size_t take = std::min(segment.DataPeaks().size(), peaks - positions.size());
+    for (std::size_t i = 0; i < take; ++i) {
+      const auto& peak = segment.DataPeaks()[i];
+      positions.push_back(peak.Position());
+      intensities.push_back(peak.Intensity());
+      flags.push_back(peak.Options());
     }
   }
   auto scan = std::make_shared<DB::SegmentedScan>();
-  scan->SetSegmentSizes(Data::MakeSharedArray(std::move(sizes)));
-  scan->SetRanges(Data::MakeSharedArray(std::move(ranges)));
-  scan->SetPositions(Data::MakeSharedArray(std::move(positions)));
-  scan->SetIntensities(Data::MakeSharedArray(std::move(intensities)));
-  scan->SetFlags(Data::MakeSharedArray(std::move(flags)));
+  scan->SetSegmentSizes(Data::SharedArray<std::int32_t>(block, &sizes));
+  scan->SetRanges(Data::SharedArray<DB::Range>(block, &ranges));
+  scan->SetPositions(Data::SharedArray<double>(block, &positions));
+  scan->SetIntensities(Data::SharedArray<double>(block, &intensities));
+  scan->SetFlags(Data::SharedArray<Data::PeakOptions>(block, &flags));
   scan->SetPositionCount(static_cast<std::int32_t>(peaks));
   scan->SetScanNumber(scanNumber);
   return scan;

@@ -19,6 +19,7 @@
 
 namespace VelmorPexton::Corvane::Mirevo::DataModel {
 class MassSpecDevice;
+class UvDevice;
 }
 namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Scan {
 class FilterScanEvent;
@@ -230,6 +231,11 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
       std::int32_t scanNum, DataModel::MassSpecDevice& massSpecDevice);
   bool ReallyHasInstrumentMethod() const;
   std::shared_ptr<DataModel::RunHeader> DeviceRunHeader(const char* reason) const;
+  // The statistics GetScanStatsForScanNumber gives, written into `stats` as CopyTo would
+  // copy them there.
+  void CopyScanStatsTo(std::int32_t scanNumber, Data::Business::ScanStatistics& stats);
+  // A mass spectrometer's scan type, made when first read.
+  void SetLazyScanTypeOf(Data::Business::ScanStatistics& stats, std::int32_t scanNumber) const;
   // Gives back the use without disposing of the loader (unless permitted and last).
   void ReleaseLoader();
 
@@ -237,6 +243,14 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
   Device _selectedInstrumentType = Device::Other;
   std::int32_t _selectedInstrumentIndex = -1;
   std::shared_ptr<DataModel::IDevice> _selectedDevice;
+  // The selected device as the kinds the scan calls ask for, found once when it is selected
+  // (null when it is not of that kind); _selectedDevice owns it.
+  DataModel::MassSpecDevice* _selectedMassSpec = nullptr;
+  DataModel::UvDevice* _selectedUv = nullptr;
+  // A mass spectrometer's run-header views read through to its own record, so one of each
+  // serves every call until the selection changes.
+  std::shared_ptr<Data::Interfaces::IRunHeaderAccess> _selectedRunHeader;
+  std::shared_ptr<Data::Interfaces::IRunHeader> _selectedRunHeaderEx;
   std::optional<StructWrappers::VirtualControllerInfo> _selectedVirtualController;
   bool _includeReferenceAndExceptionData = false;
   std::shared_ptr<IViewCollectionManager> Manager;

@@ -277,6 +277,24 @@ double MassSpecDevice::GetRetentionTime(std::int32_t scanNumber) {
   return scanIndices_->GetRetentionTime(position);
 }
 
+const std::vector<double>& MassSpecDevice::RetentionTimes() {
+  return retentionTimes_.Get([this] {
+    std::vector<double> times;
+    const std::int32_t count = scanIndices_ ? scanIndices_->Count() : 0;
+    const std::int64_t span = static_cast<std::int64_t>(runHeaderStruct_.LastSpectrum) - runHeaderStruct_.FirstSpectrum + 1;
+    if (span <= 0) return times;
+    times.reserve(static_cast<std::size_t>(std::min<std::int64_t>(span, count)));
+    // A time that cannot be read ends the table; its lookups go the long way and fail there.
+    try {
+      for (std::int64_t i = 0; i < span && i < count; ++i) {
+        times.push_back(GetRetentionTime(static_cast<std::int32_t>(runHeaderStruct_.FirstSpectrum + i)));
+      }
+    } catch (const std::exception&) {
+    }
+    return times;
+  });
+}
+
 const std::vector<MassSpecDevice::ScanIndex>& MassSpecDevice::MsScanList() const {
   if (!massSpecScanList_) throw Data::InvalidOperationException("The device is not initialized.");
   return massSpecScanList_->Get([this] { return GenerateMsScanList(); });
@@ -510,7 +528,8 @@ std::vector<MassSpecDevice::LabelPeak> MassSpecDevice::GetLabelPeaks(std::int32_
     const auto packet =
         GetMsPacket(scanNumber, includeReferencePeaks, features, *record, std::move(event), std::move(reader), true);
     if (!packet) return {};
-    return packet->LabelPeaks();
+    // A packet decoded for this call alone gives its labels up instead of copying them.
+    return packet.use_count() == 1 ? packet->TakeLabelPeaks() : packet->LabelPeaks();
   });
 }
 

@@ -57,6 +57,12 @@ AdvancedPacketBase::AdvancedPacketBase(ReaderPtr viewer, std::int64_t dataOffset
 }
 
 PacketBytes AdvancedPacketBase::BlockAt(std::int64_t position, std::int64_t size) const {
+  // A reader that holds the block in one piece (a mapped view, an array) lends it in place.
+  if (size > 0) {
+    if (const std::uint8_t* at = _viewer->DirectBytes(position, static_cast<std::uint64_t>(size))) {
+      return PacketBytes(_viewer, std::span<const std::uint8_t>(at, static_cast<std::size_t>(size)));
+    }
+  }
   if (const auto* memory = dynamic_cast<const Readers::MemoryArrayReader*>(_viewer.get())) {
     const std::span<const std::uint8_t> all = memory->Data();
     const std::int64_t index = position - memory->InitialOffset();
