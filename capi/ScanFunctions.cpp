@@ -11,6 +11,7 @@
 #include "capi/NativeGuard.h"
 #include "data/events/IReaction.h"
 #include "data/events/MSOrderType.h"
+#include "devices/access/RawFileAccessBase.h"
 
 using namespace VelmorPexton::Corvane::Mirevo;
 using namespace VelmorPexton::Corvane::Mirevo::NativeGuard;
@@ -33,15 +34,33 @@ MSOrderType OrderOf(IRawDataPlus& raw, std::int32_t scan) {
   return Require(raw.GetScanEventForScanNumber(scan)).MSOrder();
 }
 
-// The filter's text; a filter that cannot format itself is reported and named "FILTER_ERROR".
-std::string SafeGetFilterString(const std::shared_ptr<IScanFilter>& filter) {
+// The filter's text; a filter that cannot format itself is reported and named "FILTER_ERROR"
+// (and `formatted`, when given, says which of the two it was).
+std::string SafeGetFilterString(const std::shared_ptr<IScanFilter>& filter, bool* formatted = nullptr) {
+  if (formatted != nullptr) *formatted = false;
   if (!filter) return std::string();
   try {
-    return filter->ToString();
+    std::string text = filter->ToString();
+    if (formatted != nullptr) *formatted = true;
+    return text;
   } catch (...) {
     NativeLines::Output("Warning: Filter.ToString() failed: " + NativeLines::Message(std::current_exception()));
     return "FILTER_ERROR";
   }
+}
+
+// The scan's filter text; the library's own reader formats the text of each event once.
+std::string FilterText(IRawDataPlus& raw, std::int32_t scan) {
+  auto* access = dynamic_cast<Readers::RawFileAccessBase*>(&raw);
+  if (access == nullptr) return SafeGetFilterString(raw.GetFilterForScanNumber(scan));
+  std::shared_ptr<IScanFilter> filter;
+  std::shared_ptr<const void> event;
+  if (auto known = access->KnownFilterText(scan, filter, event)) return std::move(*known);
+  bool formatted = false;
+  std::string text = SafeGetFilterString(filter, &formatted);
+  // A text that could not be formatted is not kept: it is reported at every call.
+  if (formatted) access->RememberFilterText(std::move(event), text);
+  return text;
 }
 
 template <class R, class Read>
@@ -203,7 +222,7 @@ VELMOR_C_EXPORT double get_precursor_mass(int handle, int scan_number) {
 
 VELMOR_C_EXPORT int get_scan_filter_string(int handle, int scan_number, char* buffer, int buffer_size) {
   return Call<int>(handle, "GetScanFilterString", 0, 0, ErrorLine{"GetScanFilterString"}, [&](FileState& s) {
-    const std::string text = SafeGetFilterString(Raw(s).GetFilterForScanNumber(scan_number));
+    const std::string text = FilterText(Raw(s), scan_number);
     // No filter or an empty text leaves the buffer as it was.
     if (text.empty()) return 0;
     return TextCopy::CutToFit(text, buffer, buffer_size);

@@ -664,9 +664,13 @@ std::shared_ptr<DI::IEncodedScan> RawFileAccessBase::ReadEncodedScan(std::int32_
 
 std::shared_ptr<StructWrappers::Scan::FilterScanEvent> RawFileAccessBase::FilterScanEventForScan(
     std::int32_t scanNum, DataModel::MassSpecDevice& massSpecDevice) {
-  const auto event = massSpecDevice.GetScanEvent(scanNum);
-  auto editor = std::make_shared<StructWrappers::Scan::ScanEventEditor>(*event);
-  event->CopyArrays(*editor);
+  return FilterScanEventOf(*massSpecDevice.GetScanEvent(scanNum));
+}
+
+std::shared_ptr<StructWrappers::Scan::FilterScanEvent> RawFileAccessBase::FilterScanEventOf(
+    const StructWrappers::Scan::ScanEvent& event) {
+  auto editor = std::make_shared<StructWrappers::Scan::ScanEventEditor>(event);
+  event.CopyArrays(*editor);
   // The filter keeps its editor alive; the device's event is never touched.
   return std::make_shared<StructWrappers::Scan::FilterScanEvent>(
       StructWrappers::Scan::ScanEvent::MirevoView(std::shared_ptr<const StructWrappers::Scan::ScanEvent>(editor)), true);
@@ -752,6 +756,33 @@ std::shared_ptr<DI::IScanFilter> RawFileAccessBase::GetFilterForScanNumber(std::
     throw Data::ArgumentOutOfRangeException("scan");
   }
   return std::make_shared<DataModel::WrappedScanFilter>(FilterScanEventForScan(scan, *ms));
+}
+
+std::optional<std::string> RawFileAccessBase::KnownFilterText(std::int32_t scan, std::shared_ptr<DI::IScanFilter>& filter,
+                                                              std::shared_ptr<const void>& event) {
+  ValidateOpenFile();
+  const auto ms = RequireMassSpec("GetFilterForScanNumber");
+  const auto header = DeviceRunHeader("GetFilterForScanNumber");
+  if (scan < header->FirstSpectrum() || scan > header->LastSpectrum()) {
+    throw Data::ArgumentOutOfRangeException("scan");
+  }
+  const auto source = ms->GetScanEvent(scan);
+  {
+    std::lock_guard lock(_filterTextsLock);
+    const auto known = _filterTexts.find(source.get());
+    if (known != _filterTexts.end()) return known->second.second;
+  }
+  filter = std::make_shared<DataModel::WrappedScanFilter>(FilterScanEventOf(*source));
+  event = source;
+  return std::nullopt;
+}
+
+void RawFileAccessBase::RememberFilterText(std::shared_ptr<const void> event, std::string text) {
+  constexpr std::size_t kMostTexts = 1024;
+  std::lock_guard lock(_filterTextsLock);
+  if (_filterTexts.size() >= kMostTexts) _filterTexts.clear();
+  const void* key = event.get();
+  _filterTexts.try_emplace(key, std::move(event), std::move(text));
 }
 
 std::shared_ptr<DI::IScanFilter> RawFileAccessBase::CreateFilterFromScanEvent(

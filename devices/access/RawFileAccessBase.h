@@ -4,8 +4,11 @@
 // per-thread and per-device readers are further instances over the same loader.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "container/file/VirtualControllerInfo.h"
@@ -23,6 +26,7 @@ class UvDevice;
 }
 namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Scan {
 class FilterScanEvent;
+class ScanEvent;
 }
 
 namespace VelmorPexton::Corvane::Mirevo::Readers {
@@ -144,6 +148,13 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
   std::vector<std::vector<std::string>> GetSegmentEventTable() override;
   std::string GetScanType(std::int32_t scanNumber) override;
   Ptr<Data::Interfaces::IScanFilter> GetFilterForScanNumber(std::int32_t scan) override;
+  // Filter texts by the device's event they come from, so that the scans of one event format
+  // their text once. KnownFilterText checks the scan as GetFilterForScanNumber does and gives
+  // the text kept for its event, or none, and then the filter GetFilterForScanNumber gives in
+  // `filter` and the event in `event`; RememberFilterText keeps the text formatted from it.
+  std::optional<std::string> KnownFilterText(std::int32_t scan, Ptr<Data::Interfaces::IScanFilter>& filter,
+                                             std::shared_ptr<const void>& event);
+  void RememberFilterText(std::shared_ptr<const void> event, std::string text);
   Ptr<Data::Interfaces::IScanFilter> CreateFilterFromScanEvent(const Ptr<Data::Interfaces::IScanEvent>& scanEvent) override;
   Ptr<Data::Interfaces::IScanFilter> GetFilterFromString(const std::string& filter) override;
   Ptr<Data::Interfaces::IScanFilter> GetFilterFromString(const std::string& filter, std::int32_t precision) override;
@@ -227,6 +238,8 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
                             std::int32_t& endScan);
   // The scan's filter: a filter of an independent copy of its event, masses with the
   // event's header precision.
+  static std::shared_ptr<StructWrappers::Scan::FilterScanEvent> FilterScanEventOf(
+      const StructWrappers::Scan::ScanEvent& event);
   static std::shared_ptr<StructWrappers::Scan::FilterScanEvent> FilterScanEventForScan(
       std::int32_t scanNum, DataModel::MassSpecDevice& massSpecDevice);
   bool ReallyHasInstrumentMethod() const;
@@ -251,6 +264,10 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
   // serves every call until the selection changes.
   std::shared_ptr<Data::Interfaces::IRunHeaderAccess> _selectedRunHeader;
   std::shared_ptr<Data::Interfaces::IRunHeader> _selectedRunHeaderEx;
+  // The device's events are never changed, so a text stays right while its event is held
+  // here. The table is emptied when it grows large (events copied per scan never repeat).
+  std::mutex _filterTextsLock;
+  std::unordered_map<const void*, std::pair<std::shared_ptr<const void>, std::string>> _filterTexts;
   std::optional<StructWrappers::VirtualControllerInfo> _selectedVirtualController;
   bool _includeReferenceAndExceptionData = false;
   std::shared_ptr<IViewCollectionManager> Manager;

@@ -4,7 +4,10 @@
 
 #include "base/Exceptions.h"
 #include "data/events/ScanEventsBuilder.h"
+#include "devices/loading/RawFileAccess.h"
 #include "tests/capi/CapiFixture.h"
+#include "tests/support/ExampleRawFile.h"
+#include "tests/support/TempFile.h"
 
 namespace VelmorPexton::Testing {
 namespace {
@@ -183,6 +186,35 @@ TEST_F(ScanFunctionsTest, AnEmptyScanTypeWritesOnlyTheNul) {
   char buffer[8] = "#######";
   EXPECT_EQ(get_scan_stats_scan_type(h, 1, buffer, 8), 0);
   EXPECT_EQ(std::string(buffer, 8), std::string("\0######", 8));
+}
+
+// The library's own reader formats the text of each event once and hands it to every scan of
+// that event: each scan still reads its own filter's text, in either order and when read again,
+// and a scan outside the file still fails.
+TEST_F(ScanFunctionsTest, FilterTextsOfARawFileAreThoseOfEachScansFilter) {
+  Corvane::Mirevo::NativeApi::SetReaderFactory(nullptr);
+  const ExampleRawFile example(12);
+  const TempFile file(example.Build());
+  const int h = open_raw_file(file.Path().c_str());
+  handles_.push_back(h);
+  auto reader = Corvane::Mirevo::Readers::RawFileAccess::Create(file.Path());
+  reader->SelectInstrument(Business::Device::MS, 1);
+  std::vector<int> order;
+  for (int scan = 1; scan <= 12; ++scan) order.push_back(scan);
+  for (int scan = 12; scan >= 1; --scan) order.push_back(scan);
+  for (const int scan : order) {
+    char buffer[1024] = {};
+    const int n = get_scan_filter_string(h, scan, buffer, sizeof buffer);
+    ASSERT_GT(n, 0) << scan;
+    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(n)), reader->GetFilterForScanNumber(scan)->ToString())
+        << scan;
+  }
+  char untouched[8] = "keep";
+  EXPECT_EQ(StderrOf([&] { EXPECT_EQ(get_scan_filter_string(h, 13, untouched, 8), 0); }).rfind(
+                "[native-pexton-py] Exception in GetScanFilterString: ", 0),
+            0u);
+  EXPECT_STREQ(untouched, "keep");
+  reader->Dispose();
 }
 
 }  // namespace
