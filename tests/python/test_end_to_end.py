@@ -13,6 +13,7 @@ import tempfile
 import unittest
 
 import native_pexton_py_backend as reader
+from stream_capture import Captured
 
 SCANS = 24
 MAX = 100_000
@@ -34,22 +35,11 @@ def read_values(path):
     return scans
 
 
-class Stderr:
+class Stderr(Captured):
     """Standard error at the descriptor, where the C functions write their lines."""
 
-    def __enter__(self):
-        self.file = tempfile.TemporaryFile()
-        self.saved = os.dup(2)
-        os.dup2(self.file.fileno(), 2)
-        return self
-
-    def __exit__(self, *exc):
-        os.dup2(self.saved, 2)
-        os.close(self.saved)
-        self.file.seek(0)
-        self.text = self.file.read().decode("utf-8", "replace")
-        self.file.close()
-        return False
+    def __init__(self):
+        super().__init__(2)
 
 
 class EndToEndTest(unittest.TestCase):

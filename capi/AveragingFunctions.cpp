@@ -1,0 +1,69 @@
+// Averaged spectra: the average of a list of scans, copied into the caller's arrays.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Exceptions.h"
+#include "capi/NativeApi.h"
+#include "capi/NativeGuard.h"
+#include "data/reader/Extensions.h"
+#include "data/reader/FtAverageOptions.h"
+#include "data/spectra/IScanAveragePlus.h"
+#include "data/spectra/MassOptions.h"
+#include "data/spectra/Scan.h"
+
+using namespace VelmorPexton::Corvane::Mirevo;
+using namespace VelmorPexton::Corvane::Mirevo::NativeGuard;
+namespace Data = VelmorPexton::Corvane::Data;
+
+namespace {
+
+// "Error in <origin>: <full description>" on standard output.
+struct OutputLineFull {
+  std::string_view origin;
+  void operator()(const std::exception_ptr& e) const noexcept {
+    try {
+      NativeLines::Output("Error in " + std::string(origin) + ": " + NativeLines::FullDescription(e, origin));
+    } catch (...) {
+    }
+  }
+};
+
+}  // namespace
+
+VELMOR_C_EXPORT int get_averaged_spectrum(int handle, const int* scan_numbers, int scan_count, double* masses,
+                                          double* intensities, int max_length) {
+  return Call<int>(handle, "GetAveragedSpectrum", -1, -1, OutputLineFull{"get_averaged_spectrum"},
+                   [&](FileState& s) -> int {
+                     Raw(s);
+                     if (scan_count < 0) {
+                       throw Data::ArgumentOutOfRangeException("scan_count", "The scan count must not be negative.");
+                     }
+                     if (scan_count > 0 && scan_numbers == nullptr) throw Data::ArgumentNullException("scan_numbers");
+                     const std::vector<std::int32_t> scans(scan_numbers, scan_numbers + scan_count);
+                     const auto options = std::make_shared<Data::Business::MassOptions>(10.0, Data::ToleranceUnits::ppm, 1);
+                     const Data::Interfaces::FtAverageOptions averageOptions;
+                     const auto averager = Data::Extensions::CreateScanAverager(s.RawFile, &averageOptions);
+                     if (!averager) return 0;
+                     const auto result = averager->AverageScans(scans, options, false);
+                     if (!result) return 0;
+                     const auto positions = result->PreferredMasses();
+                     if (!positions) return 0;
+                     const auto values = result->PreferredIntensities();
+                     const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::max(max_length, 0)),
+                                                                 positions->size());
+                     if (n > 0 && (masses == nullptr || intensities == nullptr)) {
+                       throw Data::ArgumentNullException(masses == nullptr ? "masses" : "intensities");
+                     }
+                     for (std::size_t i = 0; i < n; ++i) {
+                       if (!values || i >= values->size()) throw Data::IndexOutOfRangeException();
+                       masses[i] = (*positions)[i];
+                       intensities[i] = (*values)[i];
+                     }
+                     return static_cast<int>(
+                         std::min<std::size_t>(positions->size(), std::numeric_limits<int>::max()));
+                   });
+}
