@@ -19,24 +19,9 @@ using namespace VelmorPexton::Corvane::Mirevo;
 using namespace VelmorPexton::Corvane::Mirevo::NativeGuard;
 namespace Data = VelmorPexton::Corvane::Data;
 
-namespace {
-
-// "Error in <origin>: <full description>" on standard output.
-struct OutputLineFull {
-  std::string_view origin;
-  void operator()(const std::exception_ptr& e) const noexcept {
-    try {
-      NativeLines::Output("Error in " + std::string(origin) + ": " + NativeLines::FullDescription(e, origin));
-    } catch (...) {
-    }
-  }
-};
-
-}  // namespace
-
 VELMOR_C_EXPORT int get_averaged_spectrum(int handle, const int* scan_numbers, int scan_count, double* masses,
                                           double* intensities, int max_length) {
-  return Call<int>(handle, "GetAveragedSpectrum", -1, -1, OutputLineFull{"get_averaged_spectrum"},
+  return Call<int>(handle, "GetAveragedSpectrum", -1, -1, OutputLineFull{"Error in get_averaged_spectrum", "get_averaged_spectrum"},
                    [&](FileState& s) -> int {
                      Raw(s);
                      if (scan_count < 0) {

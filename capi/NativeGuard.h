@@ -13,6 +13,7 @@
 #include "capi/NativeLines.h"
 #include "capi/TextCopy.h"
 #include "data/events/IScanEvent.h"
+#include "data/events/IScanFilter.h"
 
 namespace VelmorPexton::Corvane::Mirevo::NativeGuard {
 
@@ -29,6 +30,12 @@ T& Require(const std::shared_ptr<T>& object) {
 std::shared_ptr<Data::Interfaces::IScanEvent> ResolveScanEvent(Data::Interfaces::IRawDataPlus& raw,
                                                                std::int32_t scanNumber);
 
+// The filter's text; none gives the empty text, and a filter that cannot format itself is
+// reported on standard output and named "FILTER_ERROR". `formatted`, when given, says whether
+// the filter gave its text.
+std::string SafeGetFilterString(const std::shared_ptr<Data::Interfaces::IScanFilter>& filter,
+                                bool* formatted = nullptr);
+
 // How a function reports a failure.
 struct ErrorLine {  // "[prefix]Exception in <head>: <message>"
   std::string_view head;
@@ -40,6 +47,16 @@ struct ErrorLineFull {  // "[prefix]<head>: <full description>"
   void operator()(const std::exception_ptr& e) const noexcept {
     try {
       NativeLines::Error(std::string(head) + ": " + NativeLines::FullDescription(e, origin));
+    } catch (...) {
+    }
+  }
+};
+struct OutputLineFull {  // "<head>: <full description>" on standard output
+  std::string_view head;
+  std::string_view origin;
+  void operator()(const std::exception_ptr& e) const noexcept {
+    try {
+      NativeLines::Output(std::string(head) + ": " + NativeLines::FullDescription(e, origin));
     } catch (...) {
     }
   }
@@ -82,6 +99,22 @@ R Call(std::int32_t handle, const char* badHandleName, R badHandleResult, R fail
 template <class R, class Body>
 R Plain(std::int32_t handle, const char* name, R fallback, Body&& body) noexcept {
   return Call<R>(handle, name, fallback, fallback, ErrorLine{name}, std::forward<Body>(body));
+}
+
+// An enumeration's integer value, as the C functions return it.
+template <class E>
+constexpr int Code(E value) noexcept {
+  return static_cast<int>(value);
+}
+
+// A value of the event that a scan-number argument names; a missing event fails with the
+// null-reference failure.
+template <class R, class Read>
+R EventValue(std::int32_t handle, const char* badHandleName, R badHandleResult, std::string_view head,
+             R failureResult, std::int32_t scanNumber, Read&& read) noexcept {
+  return Call<R>(handle, badHandleName, badHandleResult, failureResult, ErrorLine{head}, [&](FileState& s) -> R {
+    return read(static_cast<const Data::Interfaces::IScanEvent&>(Require(ResolveScanEvent(Raw(s), scanNumber))));
+  });
 }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::NativeGuard

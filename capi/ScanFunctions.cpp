@@ -34,21 +34,6 @@ MSOrderType OrderOf(IRawDataPlus& raw, std::int32_t scan) {
   return Require(raw.GetScanEventForScanNumber(scan)).MSOrder();
 }
 
-// The filter's text; a filter that cannot format itself is reported and named "FILTER_ERROR"
-// (and `formatted`, when given, says which of the two it was).
-std::string SafeGetFilterString(const std::shared_ptr<IScanFilter>& filter, bool* formatted = nullptr) {
-  if (formatted != nullptr) *formatted = false;
-  if (!filter) return std::string();
-  try {
-    std::string text = filter->ToString();
-    if (formatted != nullptr) *formatted = true;
-    return text;
-  } catch (...) {
-    NativeLines::Output("Warning: Filter.ToString() failed: " + NativeLines::Message(std::current_exception()));
-    return "FILTER_ERROR";
-  }
-}
-
 // The scan's filter text; the library's own reader formats the text of each event once.
 std::string FilterText(IRawDataPlus& raw, std::int32_t scan) {
   auto* access = dynamic_cast<Readers::RawFileAccessBase*>(&raw);
@@ -61,12 +46,6 @@ std::string FilterText(IRawDataPlus& raw, std::int32_t scan) {
   // A text that could not be formatted is not kept: it is reported at every call.
   if (formatted) access->RememberFilterText(std::move(event), text);
   return text;
-}
-
-template <class R, class Read>
-R EventValue(int handle, const char* name, const char* head, R fallback, int scan, Read read) noexcept {
-  return Call<R>(handle, name, fallback, fallback, ErrorLine{head},
-                 [&](FileState& s) -> R { return read(Require(ResolveScanEvent(Raw(s), scan))); });
 }
 
 }  // namespace
@@ -205,15 +184,15 @@ VELMOR_C_EXPORT int get_ms2_scan_number_from_rt(int handle, double rt, double pr
 }
 
 VELMOR_C_EXPORT int get_ms_order(int handle, int scan_number) {
-  return EventValue<int>(handle, "GetMsOrder", "GetMsOrder (fallback -1)", -1, scan_number,
+  return EventValue<int>(handle, "GetMsOrder", -1, "GetMsOrder (fallback -1)", -1, scan_number,
                          [](const IScanEvent& e) { return static_cast<int>(e.MSOrder()); });
 }
 VELMOR_C_EXPORT int get_mass_analyzer(int handle, int scan_number) {
-  return EventValue<int>(handle, "GetMassAnalyzer", "GetMassAnalyzer (fallback -1)", -1, scan_number,
+  return EventValue<int>(handle, "GetMassAnalyzer", -1, "GetMassAnalyzer (fallback -1)", -1, scan_number,
                          [](const IScanEvent& e) { return static_cast<int>(e.MassAnalyzer()); });
 }
 VELMOR_C_EXPORT double get_precursor_mass(int handle, int scan_number) {
-  return EventValue<double>(handle, "GetPrecursorMass", "GetPrecursorMass (fallback -1.0)", -1.0, scan_number,
+  return EventValue<double>(handle, "GetPrecursorMass", -1.0, "GetPrecursorMass (fallback -1.0)", -1.0, scan_number,
                             [](const IScanEvent& e) {
                               if (e.MSOrder() == MSOrderType::Ms) return 0.0;
                               return Require(e.GetReaction(0)).PrecursorMass();

@@ -1,5 +1,6 @@
 #include "data/events/ScanEventHelper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -467,26 +468,36 @@ bool ScanEventHelper::TestMultiplexedPrecursors(const ScanFilterHelper& helper) 
   return true;
 }
 
+VoltageListSplit ScanEventHelper::BaseVoltages() const {
+  const Interfaces::IScanEventBase& b = *baseEvent_;
+  const int count = b.SourceFragmentationInfoCount();
+  return VoltageListSplit::Of(b.SourceFragmentation(), b.SourceFragmentationType(), b.CompensationVoltage(),
+                              b.CompensationVoltType(), static_cast<std::size_t>(std::max(count, 0)));
+}
+
 bool ScanEventHelper::TestSourceFragmentationType(const ScanFilterHelper& helper) const {
   using FilterEnums::SourceFragmentationValueType;
   const Interfaces::IScanFilter& f = *helper.Filter();
   const Interfaces::IScanEventBase& b = *baseEvent_;
   const SourceFragmentationValueType filterType = f.SourceFragmentationType();
   const SourceFragmentationValueType baseType = b.SourceFragmentationType();
-  if (baseType != SourceFragmentationValueType::Any && filterType != baseType) return false;
+  // A filter without values (the filter of a scan whose list had no room for them) asks
+  // only for the state, as its text "sid" does once read back.
   if (filterType == SourceFragmentationValueType::NoValue) return true;
+  if (baseType != SourceFragmentationValueType::Any && filterType != baseType) return false;
   const int count = VoltageCount(filterType, f.MassRangeCount());
   const std::vector<FilterEnums::EnergyType> valid = f.SourceFragmentationInfoValid();
-  const int baseCount = b.SourceFragmentationInfoCount();
+  // The base's values are found by the rule that splits its list, as the filter's were.
+  const VoltageListSplit base = BaseVoltages();
   const int filterCount = f.SourceFragmentationValueCount();
   for (int i = 0; i < count; ++i) {
-    if (i >= static_cast<int>(valid.size()) ||
-        valid[static_cast<std::size_t>(i)] != FilterEnums::EnergyType::Valid || i >= baseCount ||
+    const auto at = static_cast<std::size_t>(i);
+    if (at >= valid.size() || valid[at] != FilterEnums::EnergyType::Valid || at >= base.SourceFragmentation.Count ||
         i >= filterCount) {
       continue;
     }
-    if (!Within(f.SourceFragmentationValue(i), b.GetSourceFragmentationInfo(i),
-                FilterEnergyTolerance)) {
+    const auto baseIndex = static_cast<int>(base.IndexOf(base.SourceFragmentation, at));
+    if (!Within(f.SourceFragmentationValue(i), b.GetSourceFragmentationInfo(baseIndex), FilterEnergyTolerance)) {
       return false;
     }
   }
@@ -495,27 +506,30 @@ bool ScanEventHelper::TestSourceFragmentationType(const ScanFilterHelper& helper
 
 bool ScanEventHelper::TestCompensationVoltType(const ScanFilterHelper& helper) const {
   using FilterEnums::CompensationVoltageType;
-  using FilterEnums::SourceFragmentationValueType;
   const Interfaces::IScanFilter& f = *helper.Filter();
   const Interfaces::IScanEventBase& b = *baseEvent_;
   const CompensationVoltageType filterType = f.CompensationVoltType();
   const CompensationVoltageType baseType = b.CompensationVoltType();
-  if (baseType != CompensationVoltageType::Any && filterType != baseType) return false;
   if (filterType == CompensationVoltageType::NoValue) return true;
+  if (baseType != CompensationVoltageType::Any && filterType != baseType) return false;
   const int count = VoltageCount(filterType, f.MassRangeCount());
-  const int baseCount = b.SourceFragmentationInfoCount();
-  // The base lists its source-fragmentation values before its compensation voltages.
-  int offset = 0;
-  if (b.SourceFragmentation() == TriState::On) {
-    if (b.SourceFragmentationType() == SourceFragmentationValueType::SingleValue) offset = 1;
-    if (b.SourceFragmentationType() == SourceFragmentationValueType::Ramp) offset = 2;
-  }
-  if (baseCount < count + offset) offset = 0;
+  const VoltageListSplit base = BaseVoltages();
   const int filterCount = f.CompensationVoltageCount();
+  // The filter's validity entries of its compensation voltages follow its source-fragmentation
+  // ones; a range that gave no voltage accepts any.
+  const std::vector<FilterEnums::EnergyType> valid = f.SourceFragmentationInfoValid();
+  const auto validFirst = static_cast<std::size_t>(std::max(f.SourceFragmentationValueCount(), 0));
   for (int i = 0; i < count; ++i) {
-    if (offset + i >= baseCount || i >= filterCount) continue;
-    if (!Within(f.CompensationVoltageValue(i), b.GetSourceFragmentationInfo(offset + i),
-                FilterEnergyTolerance)) {
+    const auto at = static_cast<std::size_t>(i);
+    // The base's voltages start where the split puts them and run as far as its list goes,
+    // whatever its own state says.
+    if ((at >= base.CompensationVoltage.Count && base.CompensationVoltage.Start + at >= base.ListLength) ||
+        i >= filterCount) {
+      continue;
+    }
+    if (validFirst + at < valid.size() && valid[validFirst + at] != FilterEnums::EnergyType::Valid) continue;
+    const auto baseIndex = static_cast<int>(base.IndexOf(base.CompensationVoltage, at));
+    if (!Within(f.CompensationVoltageValue(i), b.GetSourceFragmentationInfo(baseIndex), FilterEnergyTolerance)) {
       return false;
     }
   }

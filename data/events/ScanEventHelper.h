@@ -13,6 +13,7 @@
 #include "data/events/IScanFilter.h"
 #include "data/events/ScanFilterHelper.h"
 #include "data/events/TriState.h"
+#include "data/events/VoltageListSplit.h"
 
 namespace VelmorPexton::Corvane::Data::Business {
 
@@ -73,6 +74,8 @@ class ScanEventHelper {
   bool FastPrecursorCheck(const ScanFilterHelper& helper, double tolerance) const;
   GroupResult TestGroup(const ScanFilterHelper& helper, int filterIndex, int baseIndex) const;
   double PrecursorToleranceFor(const ScanFilterHelper& helper, double otherwise) const;
+  // Where the base's source-fragmentation values and compensation voltages lie in its list.
+  VoltageListSplit BaseVoltages() const;
   bool TestSourceFragmentationType(const ScanFilterHelper& helper) const;
   bool TestCompensationVoltType(const ScanFilterHelper& helper) const;
   bool TestMassRanges(const ScanFilterHelper& helper) const;

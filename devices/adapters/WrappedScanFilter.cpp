@@ -107,11 +107,12 @@ WrappedScanFilter::WrappedScanFilter(std::shared_ptr<FilterScanEvent> filterScan
   _reactions = e.Reactions();
   _numReactions = static_cast<std::int32_t>(_reactions.size());
   _numMassRanges = static_cast<std::int32_t>(e.MassRanges().size());
-  // One list: source-fragmentation values first, compensation voltages at its end.
+  // One list: the source-fragmentation values, then the compensation voltages. The filter
+  // event split it when it was made, by the rule its text is written with, and holds one
+  // validity entry per value of each.
   _numSrcFragInfo = static_cast<std::int32_t>(e.SourceFragmentations().size());
-  // Every compensation-voltage entry counts, the ones that accept any voltage too, so that the
-  // count matches the validity list below.
-  CompensationVoltageCount_ = static_cast<std::int32_t>(e.CompensationVoltages().size());
+  SourceFragmentationValueCount_ = static_cast<std::int32_t>(e.SourceCidVoltagesValid().size());
+  CompensationVoltageCount_ = static_cast<std::int32_t>(e.CompensationVoltagesValid().size());
   for (const auto code : e.SourceCidVoltagesValid()) _sourceFragmentationInfoValid.push_back(FromValidityCode(code));
   for (const auto code : e.CompensationVoltagesValid()) _sourceFragmentationInfoValid.push_back(FromValidityCode(code));
 }
@@ -133,10 +134,14 @@ double WrappedScanFilter::SourceValueAt(std::int64_t index) const {
 
 DI::FilterAccurateMass WrappedScanFilter::AccurateMass() const { return As<DI::FilterAccurateMass>(Event().AccurateMassType()); }
 
-double WrappedScanFilter::SourceFragmentationValue(int index) const { return SourceValueAt(index); }
+double WrappedScanFilter::SourceFragmentationValue(int index) const {
+  const std::size_t i = Checked(index, static_cast<std::size_t>(SourceFragmentationValueCount_));
+  return SourceValueAt(static_cast<std::int64_t>(i));
+}
 
 double WrappedScanFilter::CompensationVoltageValue(int index) const {
-  return SourceValueAt(static_cast<std::int64_t>(_numSrcFragInfo) - CompensationVoltageCount_ + index);
+  const std::size_t i = Checked(index, static_cast<std::size_t>(CompensationVoltageCount_));
+  return SourceValueAt(static_cast<std::int64_t>(SourceFragmentationValueCount_) + static_cast<std::int64_t>(i));
 }
 
 double WrappedScanFilter::GetSourceFragmentationInfo(int index) const { return SourceValueAt(index); }

@@ -28,7 +28,7 @@ class WrappedScanFilter : public Data::Interfaces::IScanFilterPlus {
 
   Data::Interfaces::FilterAccurateMass AccurateMass() const override;
   int CompensationVoltageCount() const override { return CompensationVoltageCount_; }
-  int SourceFragmentationValueCount() const override { return _numSrcFragInfo - CompensationVoltageCount_; }
+  int SourceFragmentationValueCount() const override { return SourceFragmentationValueCount_; }
   double SourceFragmentationValue(int index) const override;
   double CompensationVoltageValue(int index) const override;
   Data::FilterEnums::EnergyType GetSourceFragmentationInfoValid(int index) const override;
@@ -200,6 +200,7 @@ class WrappedScanFilter : public Data::Interfaces::IScanFilterPlus {
   std::vector<StructWrappers::Scan::Reaction> _reactions;
   std::vector<Data::FilterEnums::EnergyType> _sourceFragmentationInfoValid;
   std::int32_t CompensationVoltageCount_ = 0;
+  std::int32_t SourceFragmentationValueCount_ = 0;
   Extensions _extensions{*this};
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Exceptions.h"
+#include "data/events/VoltageListSplit.h"
 
 namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Scan {
 
@@ -18,19 +19,6 @@ std::size_t CheckedIndex(std::int32_t index, std::size_t size) {
   return static_cast<std::size_t>(index);
 }
 
-std::int32_t ValueCount(Facade::Constants::ScanFilterEnums::VoltageTypes type, std::size_t listLength) {
-  using VT = Facade::Constants::ScanFilterEnums::VoltageTypes;
-  switch (type) {
-    case VT::SingleValue:
-      return 1;
-    case VT::Ramp:
-      return 2;
-    case VT::SIM:
-      return static_cast<std::int32_t>(listLength);
-    default:
-      return 0;
-  }
-}
 }  // namespace
 
 FilterScanEvent::FilterScanEvent(const IMirevoScanEvent& event, bool fromScan) : ScanEventDecorator(event) {
@@ -72,49 +60,38 @@ void FilterScanEvent::ScanEventToFilter(const IMirevoScanEvent& e, bool fromScan
   SetAccurateMassType(accurateMass);
   SetDetector(detector);
 
-  // Voltages: source-fragmentation values first, compensation voltages after them.
+  // Voltages: the event's one list, split by the shared rule; the filter's own list holds
+  // exactly the values it keeps, source fragmentation's first.
   const std::vector<double>& list = e.SourceFragmentations();
   auto sfState = e.SourceFragmentation();
   auto sfType = e.SourceFragmentationType();
-  std::int32_t sfCount = 0;
   if (sfState == Codes::OnOffTypes::Off || list.empty()) {
     sfState = Codes::OnOffTypes::Any;
     sfType = Codes::VoltageTypes::Any;
-  } else {
-    sfCount = ValueCount(sfType, list.size());
   }
   auto cvState = e.CompensationVoltage();
   auto cvType = e.CompensationVoltageType();
-  std::int32_t cvCount = 0;
   if (cvState == Codes::OnOffTypes::Off || list.empty()) {
     cvState = Codes::OnOffTypes::Any;
     cvType = Codes::VoltageTypes::Any;
-  } else {
-    cvCount = ValueCount(cvType, list.size());
   }
-  auto valueAt = [&list](std::size_t i) { return i < list.size() ? list[i] : 0.0; };
+  const auto split = Data::Business::VoltageListSplit::Of(sfState, sfType, cvState, cvType, list.size());
+  // Source fragmentation that the list has no room for stays on, without values.
+  if (split.SourceFragmentationDropped) sfType = Codes::VoltageTypes::NoValue;
   sourceCidValues_.clear();
   sourceCidVoltagesValid_.clear();
   compensationVoltages_.clear();
   compensationVoltagesValid_.clear();
-  std::size_t cvFirst = 0;
-  if (list.size() < static_cast<std::size_t>(sfCount) + static_cast<std::size_t>(cvCount)) {
-    // Too few values for both: source fragmentation keeps only its "on" state.
-    if (sfCount > 0) {
-      sfState = Codes::OnOffTypes::On;
-      sfType = Codes::VoltageTypes::NoValue;
-    }
-  } else {
-    for (std::int32_t i = 0; i < sfCount; ++i) {
-      sourceCidValues_.push_back(valueAt(static_cast<std::size_t>(i)));
-      sourceCidVoltagesValid_.push_back(kSourceCidCode);
-    }
-    cvFirst = static_cast<std::size_t>(sfCount);
+  for (std::size_t i = 0; i < split.SourceFragmentation.Count; ++i) {
+    sourceCidValues_.push_back(list[split.IndexOf(split.SourceFragmentation, i)]);
+    sourceCidVoltagesValid_.push_back(kSourceCidCode);
   }
-  for (std::int32_t i = 0; i < cvCount; ++i) {
-    compensationVoltages_.push_back(valueAt(cvFirst + static_cast<std::size_t>(i)));
+  for (std::size_t i = 0; i < split.CompensationVoltage.Count; ++i) {
+    compensationVoltages_.push_back(list[split.IndexOf(split.CompensationVoltage, i)]);
     compensationVoltagesValid_.push_back(kCompensationVoltageCode);
   }
+  std::vector<double> voltages = sourceCidValues_;
+  voltages.insert(voltages.end(), compensationVoltages_.begin(), compensationVoltages_.end());
   ScanEventDecorator::SetSourceFragmentation(sfState);
   ScanEventDecorator::SetSourceFragmentationType(sfType);
   ScanEventDecorator::SetCompensationVoltage(cvState);
@@ -184,7 +161,7 @@ void FilterScanEvent::ScanEventToFilter(const IMirevoScanEvent& e, bool fromScan
   SetScanTypeIndex(e.ScanTypeIndex());
   SetSectorScan(e.SectorScan());
   SetSourceFragmentationMassRanges(e.SourceFragmentationMassRanges());
-  SetSourceFragmentations(list);
+  SetSourceFragmentations(std::move(voltages));
 }
 
 void FilterScanEvent::SetNumMasses(std::int32_t count) {

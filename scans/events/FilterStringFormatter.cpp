@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "container/records/GenericValue.h"
+#include "data/events/VoltageListSplit.h"
 #include "platform/Culture.h"
 #include "scans/events/FilterStringTokens.h"
 #include "scans/events/ScanEventDecorator.h"
@@ -76,28 +77,22 @@ class Writer {
   std::string text_;
 };
 
-// The value at `index`, or the last entry when the index lies at or past the end; none for an
-// empty list.
-const double* VoltageAt(const std::vector<double>& values, std::size_t index) {
-  if (values.empty()) return nullptr;
-  return &values[index < values.size() ? index : values.size() - 1];
-}
+using VoltageSplit = Data::Business::VoltageListSplit;
 
 void WriteVoltage(Writer& w, SFE::OnOffTypes state, SFE::VoltageTypes type, const std::vector<double>& values,
-                  std::size_t start, std::string_view stem) {
+                  const VoltageSplit& split, const VoltageSplit::Part& part, std::string_view stem) {
   if (state == SFE::OnOffTypes::Off) {
     w.Text().push_back('!');
     w.Token(stem);
     return;
   }
   if (state != SFE::OnOffTypes::On) return;
-  // A list too short for the value type writes the bare token rather than reading past it.
-  const double* first = VoltageAt(values, start);
-  if (type == SFE::VoltageTypes::SingleValue && first != nullptr) {
-    w.Token(fmt::format("{}={}", stem, w.Energy(*first)));
-  } else if (type == SFE::VoltageTypes::Ramp && first != nullptr) {
-    const double* second = VoltageAt(values, start + 1);
-    w.Token(fmt::format("{}={}-{}", stem, w.Energy(*first), w.Energy(*second)));
+  // Without values of its own (a list too short for them) the bare token is written.
+  if (type == SFE::VoltageTypes::SingleValue && part.Count > 0) {
+    w.Token(fmt::format("{}={}", stem, w.Energy(values[split.IndexOf(part, 0)])));
+  } else if (type == SFE::VoltageTypes::Ramp && part.Count > 0) {
+    w.Token(fmt::format("{}={}-{}", stem, w.Energy(values[split.IndexOf(part, 0)]),
+                        w.Energy(values[split.IndexOf(part, 1)])));
   } else {
     w.Token(stem);
   }
@@ -155,26 +150,13 @@ std::string FilterStringFormatter::Format(const IMirevoScanEvent& s, std::int32_
   w.OnOff(V(s.Corona()), 0, 1, "corona");
   w.OnOff(V(s.PhotoIonization()), 0, 1, "pi");
 
-  // One list holds both voltages, source fragmentation's first. Per-range (SIM) source
-  // fragmentation owns what the compensation voltage's own values leave: reading the
-  // compensation voltage from the start would write the first range's voltage as its value.
   const auto& voltages = s.SourceFragmentations();
-  const auto ownCount = [](SFE::OnOffTypes state, SFE::VoltageTypes type) -> std::size_t {
-    if (state != SFE::OnOffTypes::On) return 0;
-    if (type == SFE::VoltageTypes::SingleValue) return 1;
-    if (type == SFE::VoltageTypes::Ramp) return 2;
-    return 0;
-  };
-  const bool sidPerRange = s.SourceFragmentation() == SFE::OnOffTypes::On &&
-                           s.SourceFragmentationType() == SFE::VoltageTypes::SIM;
-  const bool cvPerRange = s.CompensationVoltage() == SFE::OnOffTypes::On &&
-                          s.CompensationVoltageType() == SFE::VoltageTypes::SIM;
-  const std::size_t cvOwn = ownCount(s.CompensationVoltage(), s.CompensationVoltageType());
-  const std::size_t sidCount = sidPerRange ? voltages.size() - std::min(voltages.size(), cvOwn)
-                                           : ownCount(s.SourceFragmentation(), s.SourceFragmentationType());
-  WriteVoltage(w, s.SourceFragmentation(), s.SourceFragmentationType(), voltages, 0, "sid");
-  const std::size_t cvStart = sidCount;
-  WriteVoltage(w, s.CompensationVoltage(), s.CompensationVoltageType(), voltages, cvStart, "cv");
+  const auto split = VoltageSplit::Of(s.SourceFragmentation(), s.SourceFragmentationType(), s.CompensationVoltage(),
+                                      s.CompensationVoltageType(), voltages.size());
+  WriteVoltage(w, s.SourceFragmentation(), s.SourceFragmentationType(), voltages, split, split.SourceFragmentation,
+               "sid");
+  WriteVoltage(w, s.CompensationVoltage(), s.CompensationVoltageType(), voltages, split, split.CompensationVoltage,
+               "cv");
 
   if (s.Detector() == SFE::DetectorType::IsValid) w.Token("det=" + w.Energy(s.DetectorValue()));
   if (s.Detector() == SFE::DetectorType::IsInValid) w.Token("!det");
@@ -246,16 +228,16 @@ std::string FilterStringFormatter::Format(const IMirevoScanEvent& s, std::int32_
   if (const auto& ranges = s.MassRanges(); !ranges.empty()) {
     std::string separator = listSeparator.empty() ? std::string(",") : std::string(listSeparator);
     if (separator.back() != ' ') separator.push_back(' ');
-    // The range voltages are source fragmentation's when it is per range, else the compensation
-    // voltage's, which follow source fragmentation's own values.
-    const std::size_t rangeFirst = sidPerRange ? 0 : cvStart;
-    const std::size_t rangeEnd = sidPerRange ? sidCount : voltages.size();
+    const VoltageSplit::Part& rangeVoltages =
+        split.SourceFragmentation.PerRange ? split.SourceFragmentation : split.CompensationVoltage;
     std::string text = "[";
     for (std::size_t i = 0; i < ranges.size(); ++i) {
       if (i > 0) text += separator;
       text += w.Mass(ranges[i].LowMass);
       if (ranges[i].HighMass != ranges[i].LowMass) text += "-" + w.Mass(ranges[i].HighMass);
-      if ((sidPerRange || cvPerRange) && rangeFirst + i < rangeEnd) text += "@" + w.Energy(voltages[rangeFirst + i]);
+      if (rangeVoltages.PerRange && i < rangeVoltages.Count) {
+        text += "@" + w.Energy(voltages[rangeVoltages.Start + i]);
+      }
     }
     text += "]";
     w.Token(text);

@@ -155,7 +155,11 @@ FilterStringParser::ParseState FilterStringParser::Finish(ParseState state) {
     for (std::int32_t i = 0; i < massRangeCount_; ++i) {
       auto& word = simSourceCidValidArray_[static_cast<std::size_t>(i)];
       if (word != 0) continue;
-      if (sf == Codes::OnOffTypes::On) word = 2;
+      // The range voltages belong to the voltage that is given per range; a single value or
+      // ramp beside it keeps its own ("sid=35 cv [300@-40]" is a per-range cv).
+      if (sf == Codes::OnOffTypes::On && sfType == Codes::VoltageTypes::SIM) word = 2;
+      else if (cv == Codes::OnOffTypes::On && cvType == Codes::VoltageTypes::SIM) word = 1;
+      else if (sf == Codes::OnOffTypes::On) word = 2;
       else if (cv == Codes::OnOffTypes::On) word = 1;
       else if (sfType == Codes::VoltageTypes::SIM) word = 2;
       else word = 3;
@@ -848,8 +852,10 @@ std::shared_ptr<FilterScanEvent> FilterStringParser::ToFilterScanEvent(bool from
   for (std::size_t i = 0; i < sfValues.size(); ++i) {
     if (sfValid[i] == 0) filter->SourceCidInfoValue(static_cast<std::int32_t>(i), sfValues[i]);
   }
+  // One entry per compensation voltage, not padded by the source-fragmentation values: the
+  // counts of a filter read from its text are then those of the event the text came from.
   filter->NumCompensationVoltageInfoValues(0);
-  filter->NumCompensationVoltageInfoValues(static_cast<std::int32_t>(sfValues.size() + cvValues.size()));
+  filter->NumCompensationVoltageInfoValues(static_cast<std::int32_t>(cvValues.size()));
   for (std::size_t i = 0; i < cvValues.size(); ++i) {
     if (cvGiven[i] == 0) filter->CompensationVoltageInfoValue(static_cast<std::int32_t>(i), cvValues[i]);
   }

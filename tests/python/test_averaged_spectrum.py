@@ -9,7 +9,7 @@ import tempfile
 import unittest
 
 import native_pexton_py_backend as reader
-from stream_capture import Captured
+from streams import Captured
 
 EXAMPLE_SCANS = 24
 MAX = 100_000
@@ -93,12 +93,12 @@ class AveragedSpectrumTest(unittest.TestCase):
         for bad in ([EXAMPLE_SCANS + 1], [0, 1]):
             with Captured(1) as out, self.assertRaisesRegex(RuntimeError, "get_averaged_spectrum failed"):
                 reader.get_averaged_spectrum(handle, bad, 10)
-            self.assertTrue(out.text.startswith("Error in get_averaged_spectrum: "), out.text)
+            self.assertTrue(out.stdout.startswith("Error in get_averaged_spectrum: "), out.stdout)
         closed = reader.open_raw_file(self.example)
         reader.close_raw_file(closed)
         with Captured(2) as err, self.assertRaisesRegex(RuntimeError, "get_averaged_spectrum failed"):
             reader.get_averaged_spectrum(closed, [1], 10)
-        self.assertEqual(err.text,
+        self.assertEqual(err.stderr,
                          "[native-pexton-py] Error in GetAveragedSpectrum: RawFile handle is invalid or null.\n")
 
 

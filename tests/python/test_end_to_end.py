@@ -13,7 +13,7 @@ import tempfile
 import unittest
 
 import native_pexton_py_backend as reader
-from stream_capture import Captured
+from streams import Stderr
 
 SCANS = 24
 MAX = 100_000
@@ -33,13 +33,6 @@ def read_values(path):
                 "masses": pairs[0::2], "intensities": pairs[1::2],
             })
     return scans
-
-
-class Stderr(Captured):
-    """Standard error at the descriptor, where the C functions write their lines."""
-
-    def __init__(self):
-        super().__init__(2)
 
 
 class EndToEndTest(unittest.TestCase):

@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base/Exceptions.h"
+#include "container/io/MemoryArrayReader.h"
+#include "data/events/ScanEventHelper.h"
+#include "data/events/ScanFilterHelper.h"
 #include "devices/adapters/WrappedScanFilter.h"
+#include "platform/Culture.h"
 #include "scans/events/ScanEvent.h"
+#include "scans/filters/FilterStringParser.h"
+#include "tests/support/StoredScanEventBuilder.h"
 
 namespace VelmorPexton::Testing {
 namespace {
@@ -92,6 +99,176 @@ TEST(WrappedScanFilterTest, VoltagesShareOneListWithCompensationVoltagesLast) {
   EXPECT_EQ(filter.GetSourceFragmentationInfoValid(5), FE::EnergyType::Any);
   EXPECT_THROW(filter.CompensationVoltageValue(2), Corvane::Data::ArgumentOutOfRangeException);
   EXPECT_THROW(filter.SourceFragmentationValue(-1), Corvane::Data::ArgumentOutOfRangeException);
+}
+
+// ---- voltage filters: parsed texts and filters of stored events select the same scans ----
+
+// Offsets of the stored event's voltage states and types.
+enum : std::size_t { kSid = 8, kSidType = 24, kCv = 122, kCvType = 123 };
+constexpr std::uint8_t kOn = 0, kAny = 2, kNoType = 4;
+
+struct VoltageEvent {
+  std::uint8_t sid = kAny, sidType = kNoType, cv = kAny, cvType = kNoType;
+  std::vector<double> voltages;
+  std::vector<std::pair<double, double>> ranges;
+};
+
+std::shared_ptr<ScanEvent> StoredEvent(const VoltageEvent& v) {
+  auto b = StoredScanEventBuilder::AnyStates();
+  b.Byte(kSid, v.sid).Byte(kSidType, v.sidType).Byte(kCv, v.cv).Byte(kCvType, v.cvType);
+  for (const double value : v.voltages) b.SourceFragmentation(value);
+  for (const auto& [low, high] : v.ranges) b.MassRange(low, high);
+  auto event = std::make_shared<ScanEvent>(2, -1);
+  const auto bytes = b.Build();
+  event->Load(Corvane::Mirevo::Readers::MemoryArrayReader(bytes.Data()), 0, 66);
+  return event;
+}
+
+std::string Text(const Corvane::Mirevo::StructWrappers::Scan::IMirevoScanEvent& e) {
+  return e.ToAutoFilterString(e, 2, -1, -1, &Platform::Culture::Invariant(), {});
+}
+
+std::shared_ptr<WrappedScanFilter> Parsed(const std::string& text) {
+  auto parsed = StructWrappers::Scan::FilterStringParser().GetFilterFromString(text);
+  return parsed ? std::make_shared<WrappedScanFilter>(std::move(parsed)) : nullptr;
+}
+
+std::shared_ptr<WrappedScanFilter> FilterOf(const std::shared_ptr<ScanEvent>& event) {
+  return std::make_shared<WrappedScanFilter>(
+      std::make_shared<FilterScanEvent>(ScanEvent::MirevoView(std::shared_ptr<const ScanEvent>(event)), true));
+}
+
+// The filter read from `text` and the filter of `stored`, each checked to write `text` again.
+struct BothFilters {
+  std::shared_ptr<WrappedScanFilter> parsed, ofEvent;
+};
+
+BothFilters FiltersOf(const std::string& text, const std::shared_ptr<ScanEvent>& stored) {
+  EXPECT_EQ(Text(stored->MirevoView()), text);
+  BothFilters f{Parsed(text), FilterOf(stored)};
+  if (f.parsed) {
+    EXPECT_EQ(Text(*f.parsed->Filter()), text);
+  } else {
+    ADD_FAILURE() << "not read back: " << text;
+  }
+  EXPECT_EQ(Text(*f.ofEvent->Filter()), text);
+  return f;
+}
+
+bool Selects(const std::shared_ptr<WrappedScanFilter>& filter, const std::shared_ptr<ScanEvent>& scan) {
+  const Corvane::Data::Business::ScanFilterHelper helper(filter, false, 2);
+  return Corvane::Data::Business::ScanEventHelper(scan, -1).TestScanAgainstFilter(helper);
+}
+
+TEST(WrappedScanFilterTest, VoltageFiltersSelectTheScansWithinTheEnergyTolerance) {
+  const std::vector<std::pair<double, double>> sim{{300, 310}, {400, 410}};
+  struct Case {
+    const char* text;
+    VoltageEvent event;
+    int sourceFragmentationValues, compensationVoltages;
+  } const cases[] = {
+      {"sid=35.00", {kOn, 1, kAny, kNoType, {35}}, 1, 0},
+      {"sid=35.00 cv=-5.00", {kOn, 1, kOn, 1, {35, -5}}, 1, 1},
+      {"sid=10.00-20.00", {kOn, 2, kAny, kNoType, {10, 20}}, 2, 0},
+      {"sid=10.00-20.00 cv=-5.00", {kOn, 2, kOn, 1, {10, 20, -5}}, 2, 1},
+      {"sid [300.00-310.00@-5.00, 400.00-410.00@7.00]", {kOn, 3, kAny, kNoType, {-5, 7}, sim}, 2, 0},
+      {"sid cv=12.00 [300.00-310.00@-5.00, 400.00-410.00@7.00]", {kOn, 3, kOn, 1, {-5, 7, 12}, sim}, 2, 1},
+      {"sid=35.00 cv [300.00-310.00@-40.00, 400.00-410.00@-50.00]", {kOn, 1, kOn, 3, {35, -40, -50}, sim}, 1, 2},
+      {"cv=-5.00", {kAny, kNoType, kOn, 1, {-5}}, 0, 1},
+      {"cv [300.00-310.00@-40.00, 400.00-410.00@-50.00]", {kAny, kNoType, kOn, 3, {-40, -50}, sim}, 0, 2},
+      {"sid cv [300.00-310.00@-5.00, 400.00-410.00@7.00]", {kOn, 3, kOn, 3, {-5, 7}, sim}, 2, 0},
+      {"sid=10.00-20.00 cv [300.00-310.00@-40.00, 400.00-410.00@-50.00]",
+       {kOn, 2, kOn, 3, {10, 20, -40, -50}, sim}, 2, 2},
+      {"sid cv=-3.00-4.00 [300.00-310.00@-5.00, 400.00-410.00@7.00]", {kOn, 3, kOn, 2, {-5, 7, -3, 4}, sim}, 2, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto stored = StoredEvent(c.event);
+    const auto [parsed, ofEvent] = FiltersOf(c.text, stored);
+    ASSERT_NE(parsed, nullptr);
+    for (const auto* filter : {parsed.get(), ofEvent.get()}) {
+      EXPECT_EQ(filter->SourceFragmentationValueCount(), c.sourceFragmentationValues);
+      EXPECT_EQ(filter->CompensationVoltageCount(), c.compensationVoltages);
+      EXPECT_EQ(filter->SourceFragmentationInfoCount(), c.sourceFragmentationValues + c.compensationVoltages);
+      EXPECT_EQ(filter->SourceFragmentationInfoValid(),
+                std::vector<FE::EnergyType>(c.event.voltages.size(), FE::EnergyType::Valid));
+    }
+    for (int i = 0; i < c.sourceFragmentationValues; ++i) {
+      EXPECT_EQ(parsed->SourceFragmentationValue(i), ofEvent->SourceFragmentationValue(i));
+    }
+    for (int i = 0; i < c.compensationVoltages; ++i) {
+      EXPECT_EQ(parsed->CompensationVoltageValue(i), ofEvent->CompensationVoltageValue(i));
+    }
+    // Each voltage of the scan moved on its own: equal and within 0.01 pass, beyond fails.
+    for (std::size_t moved = 0; moved < c.event.voltages.size(); ++moved) {
+      for (const double shift : {0.0, 0.005, -0.009, 0.02, -0.5}) {
+        SCOPED_TRACE(testing::Message() << "voltage " << moved << " moved by " << shift);
+        VoltageEvent scan = c.event;
+        scan.voltages[moved] += shift;
+        const auto event = StoredEvent(scan);
+        const bool expected = std::abs(shift) <= 0.01;
+        EXPECT_EQ(Selects(parsed, event), expected);
+        EXPECT_EQ(Selects(ofEvent, event), expected);
+      }
+    }
+  }
+}
+
+TEST(WrappedScanFilterTest, SourceFragmentationTextsSelectByTheirValues) {
+  struct Case {
+    const char* text;
+    VoltageEvent scan;
+    bool selected;
+  } const cases[] = {
+      {"sid=35", {kOn, 1, kAny, kNoType, {35.02}}, false},
+      {"sid=35", {kOn, 1, kAny, kNoType, {35.004}}, true},
+      {"sid=10-21", {kOn, 2, kAny, kNoType, {10, 20}}, false},
+      {"sid=10-20", {kOn, 2, kAny, kNoType, {10, 20}}, true},
+      {"sid=20 cv=-5", {kOn, 1, kOn, 1, {20, -5}}, true},
+      {"sid=20 cv=-5", {kOn, 1, kOn, 1, {20, -5.5}}, false},
+      {"sid=20 cv=-5", {kOn, 1, kOn, 1, {-5, 20}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto filter = Parsed(c.text);
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(Selects(filter, StoredEvent(c.scan)), c.selected);
+  }
+  // A single value is a source-fragmentation value, not a compensation voltage that accepts any.
+  const auto single = Parsed("sid=35");
+  EXPECT_EQ(single->SourceFragmentationValueCount(), 1);
+  EXPECT_EQ(single->CompensationVoltageCount(), 0);
+  EXPECT_EQ(single->SourceFragmentationInfoValid(), std::vector<FE::EnergyType>{FE::EnergyType::Valid});
+}
+
+TEST(WrappedScanFilterTest, AScanWhoseListCannotHoldItsSourceFragmentationIsSelectedByItsOwnFilter) {
+  // The source fragmentation gives way to the compensation voltage; its filter and its text
+  // still select the scan, and nothing else.
+  constexpr std::uint8_t kOff = 1;
+  struct Case {
+    VoltageEvent event;
+    const char* text;
+    int compensationVoltages;
+    VoltageEvent other;  // a scan neither selects
+  } const cases[] = {
+      {{kOn, 1, kOn, 1, {5}}, "sid cv=5.00", 1, {kOn, 1, kOn, 1, {5.5}}},
+      {{kOn, 2, kOn, 1, {5, 6}}, "sid cv=5.00", 1, {kOn, 2, kOn, 1, {5.02, 6}}},
+      {{kOn, 2, kAny, kNoType, {5}}, "sid", 0, {kOff, 2, kAny, kNoType, {5}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto stored = StoredEvent(c.event);
+    const auto [parsed, ofEvent] = FiltersOf(c.text, stored);
+    ASSERT_NE(parsed, nullptr);
+    for (const auto* filter : {parsed.get(), ofEvent.get()}) {
+      EXPECT_EQ(filter->SourceFragmentationValueCount(), 0);
+      EXPECT_EQ(filter->CompensationVoltageCount(), c.compensationVoltages);
+    }
+    EXPECT_TRUE(Selects(parsed, stored));
+    EXPECT_TRUE(Selects(ofEvent, stored));
+    EXPECT_FALSE(Selects(parsed, StoredEvent(c.other)));
+    EXPECT_FALSE(Selects(ofEvent, StoredEvent(c.other)));
+  }
 }
 
 TEST(WrappedScanFilterTest, ReactionsFlaggedAsFurtherActivations) {

@@ -159,6 +159,47 @@ Corvane::Data::Business::ScanFilterHelper HelperOf(const std::string& text) {
       std::make_shared<DataModel::WrappedScanFilter>(parser.ToFilterScanEvent(true)), false, 2);
 }
 
+TEST(MassSpecDeviceFiltersTest, DistinctVoltageFiltersSelectTheirOwnScans) {
+  // Scans 1 to 4 with source fragmentation per range and one compensation voltage each, the
+  // compensation voltage last in the shared list: 12, 30, 12.004 and 12.5.
+  MsRawFileFixture f = MsRawFileFixture::ThreeScans();
+  f.filterMassPrecision = 2;
+  f.scans.push_back(f.scans.back());
+  f.scans.back().startTime = 0.4;
+  const double voltages[] = {12.0, 30.0, 12.004, 12.5};
+  for (std::size_t i = 0; i < f.scans.size(); ++i) {
+    auto e = StoredScanEventBuilder::AnyStates();
+    e.Byte(8, 0).Byte(24, 3).Byte(122, 0).Byte(123, 1).MassRange(300, 310).MassRange(400, 410);
+    e.SourceFragmentation(-5).SourceFragmentation(7).SourceFragmentation(voltages[i]);
+    f.trailerEvents.push_back(e);
+    f.scans[i].scanTypeIndex = -1;
+    f.scans[i].trailerOffset = static_cast<std::int32_t>(i);
+  }
+  const TempFile file(f.Build());
+  auto reader = RawFileAccess::Create(file.Path());
+  const auto ms = MsOf(reader);
+  ASSERT_TRUE(ms);
+  std::vector<std::string> texts;
+  for (const auto& filter : ms->GetFilters(-1, -1, FilterPrecisionMode::Auto, 2)) texts.push_back(filter->ToString());
+  const auto text = [](const char* cv) {
+    return std::string("sid cv=") + cv + " [300.00-310.00@-5.00, 400.00-410.00@7.00]";
+  };
+  EXPECT_EQ(texts, (std::vector<std::string>{text("12.00"), text("12.50"), text("30.00")}));
+  struct Case {
+    const char* cv;
+    std::vector<std::int32_t> scans;
+  } const cases[] = {{"12.00", {1, 3}}, {"12.50", {4}}, {"30.00", {2}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cv);
+    const auto helper = HelperOf(text(c.cv));
+    std::vector<std::int32_t> passed;
+    for (std::int32_t scan = ms->GetNextScanIndex(0, helper); scan != -1; scan = ms->GetNextScanIndex(scan, helper)) {
+      passed.push_back(scan);
+    }
+    EXPECT_EQ(passed, c.scans);
+  }
+}
+
 TEST(MassSpecDeviceFiltersTest, NextAndPreviousScanPassingAFilter) {
   // Scans 1..5 of precursors 400, 500, 400, 500, 400; the filter passes scans 2 and 4 only.
   const PrecursorDevice d({400.0, 500.0, 400.0, 500.0, 400.0});

@@ -206,10 +206,10 @@ TEST(Filter, EveryTruncationAndHostileCountFailsCleanly) {
   }
 }
 
-TEST(Filter, FormatsWithFourDecimalsWhileItsFilterFormTakesTwo) {
-  // Every state any (as a current record writes it) but an MS2 scan of one precursor.
+// A current record whose every state is any, as a current record writes it.
+ByteBuilder AnyStatesRecord() {
   ByteBuilder b;
-  const std::int32_t codes[] = {2, 2, 2, 2, 2, 5, 0, 2, 10, 2, 1};  // offsets 0 to 40
+  const std::int32_t codes[] = {2, 2, 0, 2, 2, 5, 0, 2, 10, 2, 1};  // offsets 0 to 40
   for (std::int32_t code : codes) b.I32(code);
   b.I32(0).F64(0).I32(4).I32(7).I32(2).I32(4).I32(6);                  // 44 to 75; scan-type index 7
   for (int i = 0; i < 5; ++i) b.I32(2);                                // 76 to 95
@@ -218,6 +218,12 @@ TEST(Filter, FormatsWithFourDecimalsWhileItsFilterFormTakesTwo) {
   b.I32(2).I32(2).I32(2).I32(4);                                       // 176 to 191
   for (int i = 0; i < 7; ++i) b.I32(2);                                // 192 to 219
   b.I32(0);                                                            // meta filters
+  return b;
+}
+
+TEST(Filter, FormatsWithFourDecimalsWhileItsFilterFormTakesTwo) {
+  // An MS2 scan of one precursor.
+  ByteBuilder b = AnyStatesRecord();
   b.PatchI32(8, 2);                                                    // MS order 2
   b.I32(1).F64(445.5).I32(1).F64(110).F64(905.25);
   b.I32(0).I32(0).I32(1).F64(35).I32(1).U32(0).I32(0);
@@ -228,6 +234,23 @@ TEST(Filter, FormatsWithFourDecimalsWhileItsFilterFormTakesTwo) {
   const FilterScanEvent filter(f, false);
   EXPECT_EQ(filter.FilterMassPrecision(), 2);  // precision 6 lies outside 0 to 5
   EXPECT_EQ(filter.ToString(), "ms2 445.50@cid35.00 [110.00-905.25]");
+}
+
+TEST(Filter, PerRangeSourceFragmentationLeavesTheListsLastValueToTheCompensationVoltage) {
+  ByteBuilder b = AnyStatesRecord();
+  b.PatchI32(16, 0).PatchI32(56, 3).PatchI32(184, 0).PatchI32(188, 1);  // sid per range, one cv
+  b.I32(0).I32(2).F64(300).F64(310).F64(400).F64(410);                  // no precursors; two ranges
+  b.I32(3).F64(-5).F64(7).F64(12).I32(0);                               // the voltages; no ranges of theirs
+  b.I32(0).I32(0).I32(3).I32(0).I32(0).I32(2);                          // no energies; the stored codes
+  b.StoredString("").I32(0).I32(0);
+  Filter f;
+  ASSERT_EQ(f.Load(MemoryArrayReader(b.Data()), 0, 66), static_cast<std::int64_t>(b.Size()));
+  EXPECT_EQ(f.SourceFragmentationInfoValid(), (std::vector<std::int32_t>{0, 0, 2}));
+  EXPECT_EQ(f.ToAutoFilterString(f), "sid cv=12.00 [300.0000-310.0000@-5.00, 400.0000-410.0000@7.00]");
+  const FilterScanEvent filter(f, false);
+  EXPECT_EQ(filter.SourceCidValues(), (std::vector<double>{-5, 7}));
+  EXPECT_EQ(filter.CompensationVoltages(), std::vector<double>{12});
+  EXPECT_EQ(filter.ToString(), "sid cv=12.00 [300.00-310.00@-5.00, 400.00-410.00@7.00]");
 }
 
 }  // namespace

@@ -120,6 +120,10 @@ TEST(FilterStringParser, ReadsEachPartOfTheText) {
        "sid cv=2.000000 SIM ms [3.000000-10.000000@-4443.000000, 880.000000, 400050.000000]"},
       {"sid cv=1-3 [5.08, 8@0.5, 30]",
        "sid cv=1.000000-3.000000 [5.080000@0.000000, 8.000000@0.500000, 30.000000]"},
+      // Range voltages belong to the voltage given per range, beside a single value of the other.
+      {"sid=35 cv [300-310@-40, 400-410@-50]",
+       "sid=35.000000 cv [300.000000-310.000000@-40.000000, 400.000000-410.000000@-50.000000]"},
+      {"sid=35 cv=-5 [300@4]", "<bad>"},
       {"det=5.5", "det=5.500000"},
       {"!det", "!det"},
       {"t E a b f r v w u", "t E a b f r v w u"},
