@@ -412,9 +412,7 @@ std::shared_ptr<DB::ScanStatistics> RawFileAccessBase::GetScanStatsForScanNumber
       return stats;
     }
     if (_selectedMassSpec == nullptr) return std::make_shared<DB::ScanStatistics>();
-    const auto index = _selectedMassSpec->GetMsScanIndex(scanNumber);
-    if (!index) return std::make_shared<DB::ScanStatistics>();
-    auto stats = std::make_shared<DataModel::WrappedScanStatistics>(*index);
+    auto stats = std::make_shared<DataModel::WrappedScanStatistics>(_selectedMassSpec->MsScanIndexValue(scanNumber));
     SetLazyScanTypeOf(*stats, scanNumber);
     return stats;
   } catch (const std::exception&) {
@@ -435,12 +433,10 @@ void RawFileAccessBase::CopyScanStatsTo(std::int32_t scanNumber, DB::ScanStatist
   try {
     if (_selectedMassSpec != nullptr && _selectedUv == nullptr) {
       RequireDevice("GetScanStatsForScanNumber");
-      if (const auto index = _selectedMassSpec->GetMsScanIndex(scanNumber)) {
-        DataModel::WrappedScanStatistics fresh(*index);
-        SetLazyScanTypeOf(fresh, scanNumber);
-        fresh.CopyTo(&stats, false);
-        return;
-      }
+      DataModel::WrappedScanStatistics fresh(_selectedMassSpec->MsScanIndexValue(scanNumber));
+      SetLazyScanTypeOf(fresh, scanNumber);
+      fresh.CopyTo(&stats, false);
+      return;
     }
   } catch (const std::exception&) {
   }

@@ -268,6 +268,16 @@ std::shared_ptr<const StructWrappers::Scan::IScanIndex> MassSpecDevice::GetScanI
   return GetMsScanIndex(scanNumber);
 }
 
+MassSpecDevice::ScanIndex MassSpecDevice::MsScanIndexValue(std::int32_t scanNumber) const {
+  const std::int32_t position = GetValidIndexIntoScanIndices(scanNumber);
+  const auto list = massSpecScanList_;
+  if (list && list->IsBuilt() && static_cast<std::size_t>(position) < list->Value().size()) {
+    return list->Value()[static_cast<std::size_t>(position)];
+  }
+  if (!scanIndices_) ThrowScanNumberRangeException();
+  return scanIndices_->ItemValue(position);
+}
+
 double MassSpecDevice::GetRetentionTime(std::int32_t scanNumber) {
   const std::int32_t position = GetValidIndexIntoScanIndices(scanNumber);
   const auto list = massSpecScanList_;
@@ -475,8 +485,8 @@ std::shared_ptr<StructWrappers::Packets::IPacket> MassSpecDevice::GetPacket(std:
                                                                             bool includeReferenceAndExceptionData,
                                                                             std::int32_t /*channelNumber*/,
                                                                             PacketFeatures features) {
-  const auto record = GetMsScanIndex(scanNumber);
-  return GetMsPacket(scanNumber, includeReferenceAndExceptionData, features, *record, nullptr, nullptr, true);
+  const ScanIndex record = MsScanIndexValue(scanNumber);
+  return GetMsPacket(scanNumber, includeReferenceAndExceptionData, features, record, nullptr, nullptr, true);
 }
 
 std::shared_ptr<IMsPacket> MassSpecDevice::GetMsPacket(std::int32_t scanNumber, bool includeReferencePeaks,

@@ -99,6 +99,8 @@ class MassSpecDevice : public DeviceBase, public Facade::Interfaces::IRecordRang
   std::shared_ptr<const StructWrappers::Scan::IScanIndex> GetScanIndex(std::int32_t scanNumber) override;
   std::shared_ptr<const ScanIndex> GetMsScanIndex(std::int32_t scanNumber) const;
   double GetRetentionTime(std::int32_t scanNumber) override;
+  // The record GetMsScanIndex gives, as a value.
+  ScanIndex MsScanIndexValue(std::int32_t scanNumber) const;
   // GetRetentionTime of every scan from the first on, read once on first request: element i
   // is the time of scan FirstSpectrum + i, as far as the times of the scans can be read.
   const std::vector<double>& RetentionTimes();
