@@ -1,12 +1,18 @@
 // Writes an example raw file with the test suite's fixture builders, so that the quick start
 // and the benchmarks have a file to read without any file being committed.
 //
-//     make_example_raw OUTPUT.raw [SCANS [VALUES.txt]]
+//     make_example_raw OUTPUT.raw [SCANS [VALUES.txt [LOGS.txt]]]
 //
 // VALUES.txt receives what was written, one line per mass-spectrometer scan, for checkers
 // that cannot use the builders themselves (the plain C client):
 //     number time centroid order low high tic base-mass base-intensity charge n mass intensity ...
 // (a profile scan lists its non-zero points; charge is that of every centroid).
+// LOGS.txt receives the label/value records, one per line:
+//     status time source-voltage vacuum ion-source ready spray cycle
+//     trailer scan charge injection-time
+//     tune spray-voltage capillary-temperature
+//     trailer-records position   (of the first trailer-extra record: charge int32, time double)
+//     error time message
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,8 +21,8 @@
 #include "tests/support/ExampleRawFile.h"
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 4) {
-    std::fprintf(stderr, "usage: %s OUTPUT.raw [SCANS [VALUES.txt]]\n", argv[0]);
+  if (argc < 2 || argc > 5) {
+    std::fprintf(stderr, "usage: %s OUTPUT.raw [SCANS [VALUES.txt [LOGS.txt]]]\n", argv[0]);
     return 2;
   }
   long scans = 24;
@@ -38,7 +44,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);
       return 1;
     }
-    if (argc == 4) {
+    if (argc >= 4) {
       std::FILE* values = std::fopen(argv[3], "w");
       if (values == nullptr) {
         std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[3]);
@@ -54,6 +60,29 @@ int main(int argc, char** argv) {
         std::fputc('\n', values);
       }
       if (std::fclose(values) != 0) return 1;
+    }
+    if (argc == 5) {
+      using VelmorPexton::Testing::ExampleRawFile;
+      std::FILE* logs = std::fopen(argv[4], "w");
+      if (logs == nullptr) {
+        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[4]);
+        return 1;
+      }
+      for (const auto& r : file.StatusLog()) {
+        std::fprintf(logs, "status %.9g %.17g %.9g %s %d %d %d\n", static_cast<double>(r.time), r.sourceVoltage,
+                     static_cast<double>(r.vacuum), r.ionSource.c_str(), r.ready ? 1 : 0, r.spray ? 1 : 0, r.cycle);
+      }
+      for (const auto& s : file.Scans()) {
+        std::fprintf(logs, "trailer %d %d %.17g\n", s.number, s.trailerCharge, s.injectionTime);
+      }
+      std::fprintf(logs, "tune %.17g %.17g\n", ExampleRawFile::kSprayVoltage, ExampleRawFile::kCapillaryTemperature);
+      // Where the trailer-extra records lie (file position), for hand decoders.
+      std::fprintf(logs, "trailer-records %lld\n",
+                   static_cast<long long>(file.Fixture().devices[0].runHeader.trailerExtraPos));
+      for (const auto& [time, message] : ExampleRawFile::ErrorLog()) {
+        std::fprintf(logs, "error %.9g %s\n", static_cast<double>(time), message.c_str());
+      }
+      if (std::fclose(logs) != 0) return 1;
     }
     std::printf("%s: %ld scans, %zu bytes\n", argv[1], scans, bytes.size());
   } catch (const std::exception& e) {

@@ -236,7 +236,8 @@ void MethodCompoundFiles() {
 }
 
 // Whole files: the example acquisition (linear-trap profile and FT centroid scans), three FT
-// centroid scans and three FT profile scans, with the harness storing the checksum (flag 1);
+// centroid scans, three FT profile scans, three scans with every kind of log record and a
+// master scan with its dependents, with the harness storing the checksum (flag 1);
 // the example also as written (a wrong checksum, which stops at the header).
 void WholeFiles() {
   const ExampleRawFile example(12);
@@ -251,6 +252,12 @@ void WholeFiles() {
   ByteBuilder profiles;
   profiles.U8(1).Bytes(FtProfileRawFile().Build());
   Write("whole_file", "ft-profile-scans", profiles.Take());
+  ByteBuilder logs;
+  logs.U8(1).Bytes(MsRawFileFixture::WithLogs().Build());
+  Write("whole_file", "every-log-kind", logs.Take());
+  ByteBuilder dependents;
+  dependents.U8(1).Bytes(MsRawFileFixture::DataDependentScans({500.5, 600.25}, 700.75).Build());
+  Write("whole_file", "data-dependent-scans", dependents.Take());
 }
 
 void FilterTexts() {

@@ -1,6 +1,7 @@
 // A whole raw file opened as a caller opens it, then read device by device: run header,
-// statistics, spectra, centroid streams, scan events, trailer extra, logs, and for the mass
-// spectrometer an average of its first scans. The first byte of the input says whether the
+// statistics, spectra, centroid streams, scan events, trailer extra, logs, scan dependents,
+// filtered scans and the trailer scan-event tables, and for the mass spectrometer an average of
+// its first scans. The first byte of the input says whether the
 // harness stores a matching checksum before opening, so that damaged files reach the devices
 // instead of stopping at the checksum.
 #include <algorithm>
@@ -57,7 +58,25 @@ void ReadDevice(Data::Interfaces::IRawDataPlus& raw) {
     Guarded([&] { raw.GetCentroidStream(scan, false); });
     Guarded([&] { raw.GetScanEventStringForScanNumber(scan); });
     Guarded([&] { raw.GetTrailerExtraValues(scan, true); });
+    Guarded([&] { raw.GetTrailerExtraValue(scan, 0); });
+    Guarded([&] {
+      if (const auto dependents = raw.GetScanDependents(scan, 2)) {
+        for (const auto& detail : dependents->ScanDependentDetailArray()) detail->FilterString();
+      }
+    });
   }
+  Guarded([&] {
+    // The first scans that pass the first scan's filter, one by one.
+    const auto filter = raw.GetFilterForScanNumber(first);
+    std::int32_t taken = 0;
+    for (const std::int32_t scan : raw.GetFilteredScanEnumeratorOverTime(filter, 0.0, 1e9)) {
+      if (scan < first || ++taken >= 4) break;
+    }
+  });
+  Guarded([&] { raw.GetTrailerScanEventIndicesInfo(); });
+  Guarded([&] { raw.GetStatusLogForRetentionTime(0.5); });
+  Guarded([&] { raw.GetStatusLogAtPosition(0); });
+  Guarded([&] { raw.GetErrorLogItem(0); });
   Guarded([&] { raw.ScanNumberFromRetentionTime(1.0); });
   Guarded([&] {
     const std::int32_t entries = raw.GetStatusLogEntriesCount();

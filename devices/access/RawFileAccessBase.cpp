@@ -36,8 +36,7 @@ using Facade::Constants::VirtualDeviceTypes;
 
 namespace {
 
-// Members whose data come with the mass-spectrometer device's scan, event and record
-// readers, and with the chromatogram and log readers, which this build does not contain yet.
+// Members whose data come with the chromatogram readers, which this build does not contain yet.
 [[noreturn]] void NotYetAvailable(const char* member) {
   throw Data::NotImplementedException(fmt::format("{0} is not yet implemented", member));
 }
@@ -891,73 +890,4 @@ std::shared_ptr<DI::IChromatogramDataPlus> RawFileAccessBase::GetChromatogramDat
     const std::vector<std::shared_ptr<DI::IChromatogramSettingsEx>>&, std::int32_t, std::int32_t) {
   NotYetAvailable("GetChromatogramDataEx");
 }
-std::shared_ptr<DI::ILogEntryAccess> RawFileAccessBase::GetStatusLogForRetentionTime(double) {
-  NotYetAvailable("GetStatusLogForRetentionTime");
-}
-std::int32_t RawFileAccessBase::GetStatusLogEntriesCount() { NotYetAvailable("GetStatusLogEntriesCount"); }
-std::vector<std::shared_ptr<DB::HeaderItem>> RawFileAccessBase::GetStatusLogHeaderInformation() {
-  NotYetAvailable("GetStatusLogHeaderInformation");
-}
-std::shared_ptr<DB::StatusLogValues> RawFileAccessBase::GetStatusLogValues(std::int32_t, bool) {
-  NotYetAvailable("GetStatusLogValues");
-}
-std::shared_ptr<DI::ILogEntryAccess> RawFileAccessBase::GetTuneData(std::int32_t) { NotYetAvailable("GetTuneData"); }
-std::int32_t RawFileAccessBase::GetTuneDataCount() { NotYetAvailable("GetTuneDataCount"); }
-std::vector<std::shared_ptr<DB::HeaderItem>> RawFileAccessBase::GetTuneDataHeaderInformation() {
-  NotYetAvailable("GetTuneDataHeaderInformation");
-}
-std::shared_ptr<DB::TuneDataValues> RawFileAccessBase::GetTuneDataValues(std::int32_t, bool) {
-  NotYetAvailable("GetTuneDataValues");
-}
-std::vector<Data::DynamicValue> RawFileAccessBase::GetTuneDataValues(std::int32_t) {
-  NotYetAvailable("GetTuneDataValues");
-}
-std::vector<std::shared_ptr<DB::HeaderItem>> RawFileAccessBase::GetTrailerExtraHeaderInformation() {
-  NotYetAvailable("GetTrailerExtraHeaderInformation");
-}
-std::vector<std::string> RawFileAccessBase::GetTrailerExtraValues(std::int32_t, bool) {
-  NotYetAvailable("GetTrailerExtraValues");
-}
-std::vector<Data::DynamicValue> RawFileAccessBase::GetTrailerExtraValues(std::int32_t) {
-  NotYetAvailable("GetTrailerExtraValues");
-}
-Data::DynamicValue RawFileAccessBase::GetTrailerExtraValue(std::int32_t, std::int32_t) {
-  NotYetAvailable("GetTrailerExtraValue");
-}
-std::shared_ptr<DI::ILogEntryAccess> RawFileAccessBase::GetTrailerExtraInformation(std::int32_t) {
-  NotYetAvailable("GetTrailerExtraInformation");
-}
-std::shared_ptr<DI::IFilteredScanIterator> RawFileAccessBase::GetFilteredScanIterator(
-    const std::shared_ptr<DI::IScanFilter>&) {
-  NotYetAvailable("GetFilteredScanIterator");
-}
-Data::LazySequence<std::int32_t> RawFileAccessBase::GetFilteredScanEnumerator(const std::shared_ptr<DI::IScanFilter>&) {
-  NotYetAvailable("GetFilteredScanEnumerator");
-}
-Data::LazySequence<std::int32_t> RawFileAccessBase::GetFilteredScanEnumeratorOverTime(
-    const std::shared_ptr<DI::IScanFilter>&, double, double) {
-  NotYetAvailable("GetFilteredScanEnumeratorOverTime");
-}
-std::shared_ptr<DI::IErrorLogEntry> RawFileAccessBase::GetErrorLogItem(std::int32_t) {
-  NotYetAvailable("GetErrorLogItem");
-}
-std::vector<std::pair<std::string, std::int32_t>> RawFileAccessBase::StatusLogPlottableData() {
-  NotYetAvailable("StatusLogPlottableData");
-}
-std::shared_ptr<DI::ISingleValueStatusLog> RawFileAccessBase::GetStatusLogAtPosition(std::int32_t) {
-  NotYetAvailable("GetStatusLogAtPosition");
-}
-std::shared_ptr<DI::IScanDependents> RawFileAccessBase::GetScanDependents(std::int32_t, std::int32_t) {
-  NotYetAvailable("GetScanDependents");
-}
-std::shared_ptr<DI::IStatusLogEntry> RawFileAccessBase::GetStatusLogEntry(std::int32_t) {
-  NotYetAvailable("GetStatusLogEntry");
-}
-std::shared_ptr<DI::IStatusLogEntry> RawFileAccessBase::GetStatusLogEntry(double) {
-  NotYetAvailable("GetStatusLogEntry");
-}
-std::shared_ptr<DI::IStatusLogEntry> RawFileAccessBase::GetSortedStatusLogEntry(std::int32_t) {
-  NotYetAvailable("GetSortedStatusLogEntry");
-}
-
 }  // namespace VelmorPexton::Corvane::Mirevo::Readers

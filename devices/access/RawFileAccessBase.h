@@ -215,6 +215,10 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
   Ptr<Data::Interfaces::IStatusLogEntry> GetStatusLogEntry(std::int32_t index) override;
   Ptr<Data::Interfaces::IStatusLogEntry> GetStatusLogEntry(double retentionTime) override;
   Ptr<Data::Interfaces::IStatusLogEntry> GetSortedStatusLogEntry(std::int32_t index) override;
+  // The trailer scan-event tables of the mass-spectrometer device, in this order: the unique
+  // events' (start, end, scan position) triples, the unique event of every trailer position,
+  // and the (start, end) of every trailer event, both counted from the stream's first event.
+  std::vector<std::any> GetTrailerScanEventIndicesInfo() override;
 
  protected:
   // The owning reader's release: permits disposal of the loader, then gives back the use.

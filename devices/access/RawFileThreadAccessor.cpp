@@ -386,6 +386,9 @@ std::vector<Ptr<DI::IScanFilter>> Accessor::GetAccurateFiltersForScanRange(std::
 Ptr<DI::IIndexAndEvent> Accessor::ReadEventAndIndex(std::int32_t scan) {
   return OnDevice([&] { return _rawFile->ReadEventAndIndex(scan); });
 }
+std::vector<std::any> Accessor::GetTrailerScanEventIndicesInfo() {
+  return OnDevice([&] { return _rawFile->GetTrailerScanEventIndicesInfo(); });
+}
 
 // ---- IRawDataPlus ----
 

@@ -164,6 +164,7 @@ class ThreadSafeRawFileAccess::RawFileThreadAccessor final
       Data::Interfaces::FilterPrecisionMode mode = Data::Interfaces::FilterPrecisionMode::Instrument,
       std::int32_t decimalPlaces = 2) override;
   Ptr<Data::Interfaces::IIndexAndEvent> ReadEventAndIndex(std::int32_t scan) override;
+  std::vector<std::any> GetTrailerScanEventIndicesInfo() override;
 
   // IRawDataPlus
   Ptr<Data::Interfaces::IFileHeader> FileHeader() override;

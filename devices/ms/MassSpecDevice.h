@@ -23,6 +23,7 @@
 #include "data/spectra/ISimpleScanAccess.h"
 #include "devices/model/BuiltOnce.h"
 #include "devices/model/DeviceBase.h"
+#include "devices/ms/ScanDependents.h"
 #include "devices/records/RunHeaderStruct.h"
 #include "scans/events/ScanEvent.h"
 #include "scans/events/TrailerScanEvents.h"
@@ -160,6 +161,26 @@ class MassSpecDevice : public DeviceBase, public Facade::Interfaces::IRecordRang
   std::vector<std::string> GetScanFiltersFromCompoundName(const std::string& compoundName);
   // Per name, in the names' order, the texts GetScanFiltersFromCompoundName gives.
   std::vector<std::vector<std::string>> GetScanFiltersFromCompoundNames(const std::vector<std::string>& compoundNames);
+
+  // ---- Trailer extra, tune data and scan dependents -----------------------------------------
+  // The trailer-extra record of a scan (record k belongs to scan First + k) and whether its
+  // values are read with bounds validation. A scan outside the device fails with the range
+  // text; a scan beyond the records with an argument-out-of-range failure for "scanNumber".
+  std::shared_ptr<const LabelValueBlob> GetValidatedTrailerExtraBlob(std::int32_t scanNumber,
+                                                                     bool& validateReads) const;
+  // The scan's pairs; empty, without a range check, when the device has no records.
+  std::vector<LabelValuePair> GetTrailerExtra(std::int32_t scanNumber) const;
+  // Item `item` of the scan's record, decoding that item alone; an item outside the header is
+  // an argument-out-of-range failure for "item".
+  Data::DynamicValue GetTrailerExtraValue(std::int32_t scanNumber, std::int32_t item) const;
+  std::vector<Data::DynamicValue> GetTrailerExtraValues(std::int32_t scanNumber) const;
+  // Tune-data record `index`; empty outside the records.
+  std::vector<LabelValuePair> GetTuneData(std::int32_t index) const;
+  std::vector<Data::DynamicValue> GetTuneDataValues(std::int32_t index) const;
+  // The data-dependent scans after `masterScan`; none when there are none to look for or the
+  // walk meets damaged data. The precision is not used here (the details format their
+  // filter texts when asked).
+  std::shared_ptr<ScanDependents> GetScanDependents(std::int32_t masterScan, std::int32_t filterPrecision);
 
   // With accurate precursors the resolution of `precision`, else 0.4.
   static void SetPrecursorIonTolerance(StructWrappers::Scan::FilterScanEvent& filter, bool accuratePrecursors,

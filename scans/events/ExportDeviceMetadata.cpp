@@ -1,11 +1,14 @@
 #include "scans/events/ExportDeviceMetadata.h"
 
+#include <any>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 
 #include "base/LittleEndian.h"
+#include "data/reader/IDetectorReaderPlus.h"
+#include "scans/events/TrailerScanEvents.h"
 
 namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Scan {
 
@@ -62,6 +65,20 @@ bool ExportDeviceMetadata::ExportTrailScanEventIndicesInfo(const Facade::Interfa
   const std::string raw = RawFileNameOf(viewer);
   if (raw.empty()) return false;
   return ExportTrailScanEventIndicesInfo(GetTrailScanEventIndicesInfoFileName(raw), entries, indices);
+}
+
+bool ExportDeviceMetadata::ExportTrailScanEventIndicesInfo(Data::Interfaces::IDetectorReaderPlus& reader,
+                                                           const std::string& rawFileName) {
+  const std::vector<std::any> info = reader.GetTrailerScanEventIndicesInfo();
+  if (info.size() < 2) return false;
+  // In memory a unique event is (start, end, scan position); the file keeps the position first.
+  const auto* unique = std::any_cast<std::vector<TrailerScanEvents::UniqueScanEventIndex>>(&info[0]);
+  const auto* indices = std::any_cast<std::vector<std::int32_t>>(&info[1]);
+  if (unique == nullptr || indices == nullptr) return false;
+  std::vector<Entry> entries;
+  entries.reserve(unique->size());
+  for (const auto& [start, end, position] : *unique) entries.emplace_back(position, start, end);
+  return ExportTrailScanEventIndicesInfo(GetTrailScanEventIndicesInfoFileName(rawFileName), entries, *indices);
 }
 
 bool ExportDeviceMetadata::ImportTrailScanEventIndicesInfo(const std::string& sideFileName,

@@ -9,6 +9,10 @@
 
 #include "container/io/IMemoryReader.h"
 
+namespace VelmorPexton::Corvane::Data::Interfaces {
+class IDetectorReaderPlus;
+}
+
 namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Scan {
 
 class ExportDeviceMetadata {
@@ -31,6 +35,12 @@ class ExportDeviceMetadata {
   static bool ExportTrailScanEventIndicesInfo(const Facade::Interfaces::IMemoryReader& viewer,
                                               const std::vector<Entry>& entries,
                                               const std::vector<std::int32_t>& indices);
+  // The tables a mass-spectrometer reader gives (GetTrailerScanEventIndicesInfo: first the
+  // unique events' (start, end, scan position) triples, then the index of every trailer event)
+  // written to the side file of `rawFileName`. False, nothing written, when the reader's
+  // answer does not hold both tables or they are empty; the reader's failures reach the caller.
+  static bool ExportTrailScanEventIndicesInfo(Data::Interfaces::IDetectorReaderPlus& reader,
+                                              const std::string& rawFileName);
   // Appends the entries to `entries` and copies the index block into `indices` (sized by the
   // caller for the scans). False when the file is missing or does not hold a well-formed side
   // file whose index block fills `indices` exactly; then neither output is changed.

@@ -119,6 +119,40 @@ const Row kRows[] = {
     {"get_scan_stats", [](char*, double* d, int*) { return get_scan_stats(H, 1, d); }, -1, "GetScanStats"},
     {"get_scan_stats_scan_type", [](char* b, double*, int*) { return get_scan_stats_scan_type(H, 1, b, 8); }, -1,
      "GetScanStatsScanType"},
+    {"get_status_log_values", [](char* b, double*, int*) { return get_status_log_values(H, 1, b, 8); }, -1,
+     "GetStatusLogValues"},
+    {"get_status_log_values_for_rt", [](char* b, double*, int*) { return get_status_log_values_for_rt(H, 1.0, b, 8); },
+     -1, "GetStatusLogValuesForRt"},
+    {"get_status_log_header", [](char* b, double*, int*) { return get_status_log_header(H, b, 8); }, -1,
+     "GetStatusLogHeader"},
+    {"get_status_log_count", [](char*, double*, int*) { return get_status_log_count(H); }, -1, "GetStatusLogCount"},
+    {"get_trailer_extra_values", [](char* b, double*, int*) { return get_trailer_extra_values(H, 1, b, 8); }, -1,
+     "GetTrailerExtraValues"},
+    {"get_trailer_extra_labels", [](char* b, double*, int*) { return get_trailer_extra_labels(H, 1, b, 8); }, -1,
+     "GetTrailerExtraLabels"},
+    {"get_trailer_extra_header", [](char* b, double*, int*) { return get_trailer_extra_header(H, b, 8); }, -1,
+     "GetTrailerExtraHeader"},
+    {"get_trailer_extra_count", [](char*, double*, int*) { return get_trailer_extra_count(H); }, -1,
+     "GetTrailerExtraCount"},
+    {"get_error_log_items_count", [](char*, double*, int*) { return get_error_log_items_count(H); }, -1,
+     "GetErrorLogItemsCount"},
+    {"get_error_log_item_message", [](char* b, double*, int*) { return get_error_log_item_message(H, 0, b, 8); }, -1,
+     "GetErrorLogItemMessage"},
+    {"get_error_log_item_retention_time", [](char*, double*, int*) { return get_error_log_item_retention_time(H, 0); },
+     -1.0, "GetErrorLogItemRetentionTime"},
+    {"get_scan_dependents_instrument_type",
+     [](char*, double*, int*) { return get_scan_dependents_instrument_type(H, 1, 0); }, -1, nullptr},
+    {"get_scan_dependents_count", [](char*, double*, int*) { return get_scan_dependents_count(H, 1, 0); }, -1, nullptr},
+    {"get_scan_dependent_detail_scan_index",
+     [](char*, double*, int*) { return get_scan_dependent_detail_scan_index(H, 1, 0, 0); }, -1, nullptr},
+    {"get_scan_dependent_detail_filter_string",
+     [](char* b, double*, int*) { return get_scan_dependent_detail_filter_string(H, 1, 0, 0, b, 8); }, -1, nullptr},
+    {"get_scan_dependent_detail_precursor_mass_array",
+     [](char*, double* d, int*) { return get_scan_dependent_detail_precursor_mass_array(H, 1, 0, 0, d, 4); }, -1,
+     nullptr},
+    {"get_scan_dependent_detail_isolation_width_array",
+     [](char*, double* d, int*) { return get_scan_dependent_detail_isolation_width_array(H, 1, 0, 0, d, 4); }, -1,
+     nullptr},
 };
 #undef H
 
@@ -233,6 +267,21 @@ const FailureRow kFailureRows[] = {
     ROW(get_precursor_mass, (h, 1), -1.0, "GetPrecursorMass (fallback -1.0)"),
     ROW(get_scan_filter_string, (h, 1, b, 8), 0, "GetScanFilterString"),
     ROW(get_scan_stats, (h, 1, d), -1, "GetScanStats (fallback -1)"),
+    ROW(get_status_log_values, (h, 1, b, 8), -1, "GetStatusLogValues (fallback -1)"),
+    ROW(get_status_log_values_for_rt, (h, 1.0, b, 8), -1, "GetStatusLogValuesForRt (fallback -1)"),
+    ROW(get_status_log_header, (h, b, 8), -1, "GetStatusLogHeader (fallback -1)"),
+    ROW(get_trailer_extra_header, (h, b, 8), -1, "GetTrailerExtraHeader (fallback -1)"),
+    ROW(get_error_log_items_count, (h), -1, "GetErrorLogItemsCount"),
+    ROW(get_error_log_item_message, (h, 0, b, 8), -1, "GetErrorLogItemMessage"),
+    ROW(get_error_log_item_retention_time, (h, 0), -1.0, "GetErrorLogItemRetentionTime"),
+    ROW(get_scan_dependents_instrument_type, (h, 1, 0), -1, "GetScanDependentsInstrumentType"),
+    ROW(get_scan_dependents_count, (h, 1, 0), -1, "GetScanDependentsCount"),
+    ROW(get_scan_dependent_detail_scan_index, (h, 1, 0, 0), -1, "GetScanDependentDetailScanIndex"),
+    ROW(get_scan_dependent_detail_filter_string, (h, 1, 0, 0, b, 8), -1, "GetScanDependentDetailFilterString"),
+    ROW(get_scan_dependent_detail_precursor_mass_array, (h, 1, 0, 0, d, 4), -1,
+        "GetScanDependentDetailPrecursorMassArray"),
+    ROW(get_scan_dependent_detail_isolation_width_array, (h, 1, 0, 0, d, 4), -1,
+        "GetScanDependentDetailIsolationWidthArray"),
 };
 #undef ROW
 
@@ -283,6 +332,29 @@ TEST_F(FailureTest, TheFunctionsWithOtherLinesOnAFileThatDidNotOpen) {
   EXPECT_EQ(StderrOf([&] { EXPECT_EQ(get_scan_stats_scan_type(h, 1, text, 8), 0); }),
             "[native-pexton-py] Warning in GetScanStatsScanType: System.Exception: No open raw file. "
             "(in get_scan_stats_scan_type)\n");
+  EXPECT_EQ(std::string(text, sizeof text), std::string(8, '#'));
+}
+
+// The functions whose failure line carries the failure's full description.
+TEST_F(FailureTest, FullDescriptionsOfTheLogFunctionsOnAFileThatDidNotOpen) {
+  const int h = open_raw_file(kUnreadablePath);
+  handles_.push_back(h);
+  ASSERT_GT(h, 0);
+  char text[8];
+  std::memset(text, '#', sizeof text);
+  const struct {
+    const char* name;
+    const char* function;
+    std::function<int()> call;
+  } rows[] = {{"GetStatusLogCount", "get_status_log_count", [&] { return get_status_log_count(h); }},
+              {"GetTrailerExtraValues", "get_trailer_extra_values", [&] { return get_trailer_extra_values(h, 1, text, 8); }},
+              {"GetTrailerExtraLabels", "get_trailer_extra_labels", [&] { return get_trailer_extra_labels(h, 1, text, 8); }},
+              {"GetTrailerExtraCount", "get_trailer_extra_count", [&] { return get_trailer_extra_count(h); }}};
+  for (const auto& row : rows) {
+    EXPECT_EQ(StderrOf([&] { EXPECT_EQ(row.call(), -1) << row.function; }),
+              "[native-pexton-py] Exception in " + std::string(row.name) +
+                  " (fallback -1): System.Exception: No open raw file. (in " + row.function + ")\n");
+  }
   EXPECT_EQ(std::string(text, sizeof text), std::string(8, '#'));
 }
 

@@ -51,6 +51,18 @@ GenericHeaderBuilder TuneDataHeader() {
   return h;
 }
 
+GenericHeaderBuilder StatusLogHeader() {
+  const auto& labels = ExampleRawFile::StatusLogLabels();
+  GenericHeaderBuilder h;
+  h.Number(kDouble, labels[0], 2);
+  h.Number(kFloat, labels[1], 3, true);
+  h.Add(kCharString, 8, labels[2]);
+  h.Add(kYesNo, 0, labels[3]);
+  h.Add(kOnOff, 0, labels[4]);
+  h.Add(kLong, 0, labels[5]);
+  return h;
+}
+
 std::vector<std::uint8_t> PacketOf(const ExampleScan& s) {
   AdvancedPacketSpec advanced;
   advanced.Ranges = {{static_cast<float>(s.lowMass), static_cast<float>(s.highMass)}};
@@ -91,6 +103,18 @@ const std::vector<std::string>& ExampleRawFile::TrailerExtraLabels() {
 const std::vector<std::string>& ExampleRawFile::TuneDataLabels() {
   static const std::vector<std::string> labels = {"Spray Voltage (kV):", "Capillary Temp (C):"};
   return labels;
+}
+
+const std::vector<std::string>& ExampleRawFile::StatusLogLabels() {
+  static const std::vector<std::string> labels = {"Source Voltage (kV):", "Vacuum (Torr):", "Ion Source:",
+                                                  "Ready:",               "Spray:",         "Cycle:"};
+  return labels;
+}
+
+const std::vector<std::pair<float, std::string>>& ExampleRawFile::ErrorLog() {
+  static const std::vector<std::pair<float, std::string>> log = {{0.26f, "Spray current unstable"},
+                                                                 {0.31f, "Lock mass not found"}};
+  return log;
 }
 
 double ExampleRawFile::Precursor(std::int32_t event) {
@@ -139,6 +163,17 @@ ExampleRawFile::ExampleRawFile(std::int32_t scanCount) : scanCount_(scanCount) {
     const auto top = std::max_element(s.intensities.begin(), s.intensities.end()) - s.intensities.begin();
     s.basePeakMass = s.masses[static_cast<std::size_t>(top)];
     s.basePeakIntensity = s.intensities[static_cast<std::size_t>(top)];
+    if (s.event == 0) {
+      ExampleStatusRecord r;
+      r.time = static_cast<float>(s.time);
+      r.cycle = s.cycle;
+      r.sourceVoltage = 3.5 + 0.25 * (s.cycle % 3);
+      r.vacuum = 1.25e-5f * static_cast<float>(1 + s.cycle % 2);
+      r.ionSource = s.cycle % 2 == 0 ? "HESI" : "ESI";
+      r.ready = s.cycle % 2 == 1;
+      r.spray = true;
+      statusLog_.push_back(r);
+    }
     scans_.push_back(std::move(s));
   }
 }
@@ -177,7 +212,23 @@ RawFileFixture ExampleRawFile::Fixture(bool validChecksum) const {
   ms.identity.hardwareVersion = "2";
   ms.identity.axisLabelX = "m/z";
   ms.identity.axisLabelY = "Intensity";
+  const GenericHeaderBuilder statusHeader = StatusLogHeader();
+  std::vector<std::pair<float, std::vector<std::uint8_t>>> statusRecords;
+  for (const auto& r : statusLog_) {
+    statusRecords.emplace_back(r.time, GenericRecordBuilder(statusHeader)
+                                           .F64(0, r.sourceVoltage)
+                                           .F32(1, r.vacuum)
+                                           .Ascii(2, r.ionSource)
+                                           .U8(3, r.ready ? 1 : 0)
+                                           .U8(4, r.spray ? 1 : 0)
+                                           .I32(5, r.cycle)
+                                           .Bytes());
+  }
+  ms.statusLog = BuildStatusLog(statusHeader, statusRecords).Take();
+  ms.errorLog = BuildErrorLog(ErrorLog()).Take();
   auto& rh = ms.runHeader;
+  rh.numStatusLog = static_cast<std::int32_t>(statusRecords.size());
+  rh.numErrorLog = static_cast<std::int32_t>(ErrorLog().size());
   rh.revision = 24;
   rh.dataDomain = 1;  // mass spectrometry: advanced packets are as long as the index says
   rh.firstSpectrum = scanCount_ > 0 ? 1 : 0;

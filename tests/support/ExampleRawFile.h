@@ -38,6 +38,17 @@ struct ExampleScan {
   double injectionTime = 0.0;
 };
 
+// One status-log record of the mass spectrometer, written at each survey scan.
+struct ExampleStatusRecord {
+  float time = 0.0f;  // minutes
+  double sourceVoltage = 0.0;  // 2 decimals
+  float vacuum = 0.0f;  // 3 decimals, scientific notation
+  std::string ionSource;  // 8 bytes of text
+  bool ready = false;  // yes/no
+  bool spray = false;  // on/off
+  std::int32_t cycle = 0;
+};
+
 class ExampleRawFile {
  public:
   static constexpr std::int32_t kEventsPerCycle = 4;
@@ -64,6 +75,12 @@ class ExampleRawFile {
   static constexpr double kSprayVoltage = 3.5;
   static constexpr double kCapillaryTemperature = 275.0;
 
+  // The mass spectrometer's status log (labels in stored order; one record per survey scan)
+  // and error log (time in minutes, message).
+  static const std::vector<std::string>& StatusLogLabels();
+  const std::vector<ExampleStatusRecord>& StatusLog() const { return statusLog_; }
+  static const std::vector<std::pair<float, std::string>>& ErrorLog();
+
   // Descriptive values the file carries.
   static constexpr const char* kDescription = "Generated example: tryptic digest, 2 ul injection";
   static constexpr const char* kInstrumentName = "Velmor Hybrid Orbital Trap";
@@ -73,6 +90,7 @@ class ExampleRawFile {
  private:
   std::int32_t scanCount_;
   std::vector<ExampleScan> scans_;
+  std::vector<ExampleStatusRecord> statusLog_;
   std::optional<MethodRecordFixture> method_;
 };
 

@@ -236,8 +236,16 @@ std::vector<std::uint8_t> InstrumentIdFixture::Build(int fileRevision) const {
 std::vector<std::uint8_t> DeviceFixture::Build(int fileRevision) const {
   ByteBuilder b;
   b.Bytes(runHeader.Build(fileRevision)).Bytes(identity.Build(fileRevision));
-  b.I32(0);  // status log: no items
-  b.I32(0);  // error log
+  if (statusLog.empty()) {
+    b.I32(0);  // no items
+  } else {
+    b.Bytes(statusLog);
+  }
+  if (errorLog.empty()) {
+    b.I32(0);  // the leading word only
+  } else {
+    b.Bytes(errorLog);
+  }
   b.Bytes(payload);
   return b.Take();
 }

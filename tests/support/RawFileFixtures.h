@@ -172,13 +172,16 @@ struct InstrumentIdFixture {
   std::vector<std::uint8_t> Build(int fileRevision) const;
 };
 
-// One device's data block: run header, identity, an empty status log (no items), an empty
-// error log, then `payload`.
+// One device's data block: run header, identity, status log, error log, then `payload`.
 struct DeviceFixture {
   std::int32_t type = 0;  // VirtualDeviceTypes
   std::int32_t index = 0;
   RunHeaderFixture runHeader;
   InstrumentIdFixture identity;
+  // The stored status and error logs (BuildStatusLog, BuildErrorLog); empty: a log without
+  // items and one without entries. The run header's counts say how many records are read.
+  std::vector<std::uint8_t> statusLog;
+  std::vector<std::uint8_t> errorLog;
   std::vector<std::uint8_t> payload;
   std::optional<std::int64_t> offset;  // forces the controller-table offset (damage knob)
 
