@@ -222,7 +222,7 @@ TEST_F(ScanFunctionsTest, FilterTextsOfARawFileAreThoseOfEachScansFilter) {
 }
 
 // Threads that share one handle share what its reader keeps (each event's text, the table of
-// scan times, lazy values): reading at once from a fresh handle, every thread sees what one
+// scan times, lazy scan types): reading at once from a fresh handle, every thread sees what one
 // thread sees, and a time lookup over times that fall back still bisects, as it always has.
 TEST_F(ScanFunctionsTest, ThreadsOnOneHandleReadWhatOneThreadReads) {
   Corvane::Mirevo::NativeApi::SetReaderFactory(nullptr);
@@ -244,6 +244,8 @@ TEST_F(ScanFunctionsTest, ThreadsOnOneHandleReadWhatOneThreadReads) {
     std::vector<int> lookedUp;
     std::vector<std::string> texts;
     std::vector<std::vector<double>> spectra;
+    std::vector<std::vector<double>> centroids;
+    std::vector<std::string> scanTypes;
     bool operator==(const Reading&) const = default;
   };
   const auto read = [&](int h) {
@@ -258,6 +260,18 @@ TEST_F(ScanFunctionsTest, ThreadsOnOneHandleReadWhatOneThreadReads) {
       masses.resize(static_cast<std::size_t>(std::max(points, 0)));
       masses.insert(masses.end(), intensities.begin(), intensities.begin() + std::max(points, 0));
       r.spectra.push_back(std::move(masses));
+      std::vector<double> centroids(4 * 64);
+      std::vector<int> charges(64);
+      double noiseRes[2] = {};
+      const int found = get_centroid_stream_full(h, scan, centroids.data(), centroids.data() + 64,
+                                                 centroids.data() + 128, centroids.data() + 192, charges.data(),
+                                                 noiseRes, 64);
+      centroids.push_back(found);
+      centroids.insert(centroids.end(), charges.begin(), charges.end());
+      r.centroids.push_back(std::move(centroids));
+      char type[256] = {};
+      const int typed = get_scan_stats_scan_type(h, scan, type, sizeof type);
+      r.scanTypes.emplace_back(type, static_cast<std::size_t>(std::max(typed, 0)));
     }
     return r;
   };
@@ -274,6 +288,9 @@ TEST_F(ScanFunctionsTest, ThreadsOnOneHandleReadWhatOneThreadReads) {
     EXPECT_EQ(expected.texts[static_cast<std::size_t>(scan - 1)], reader->GetFilterForScanNumber(scan)->ToString())
         << scan;
     EXPECT_FALSE(expected.spectra[static_cast<std::size_t>(scan - 1)].empty()) << scan;
+    EXPECT_EQ(expected.scanTypes[static_cast<std::size_t>(scan - 1)], expected.texts[static_cast<std::size_t>(scan - 1)])
+        << scan;
+    EXPECT_GT(expected.centroids[static_cast<std::size_t>(scan - 1)][4 * 64], 0) << scan;
   }
   reader->Dispose();
 
