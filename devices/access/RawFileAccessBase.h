@@ -13,6 +13,7 @@
 
 #include "container/file/VirtualControllerInfo.h"
 #include "container/io/IViewCollectionManager.h"
+#include "data/chromatograms/ChromatogramSignal.h"
 #include "data/reader/IDetectorReader.h"
 #include "data/reader/IRawDataExtended.h"
 #include "data/records/IConfiguredDetector.h"
@@ -63,8 +64,8 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
   // Selection and detector.
   void SelectInstrument(Device instrumentType, std::int32_t instrumentIndex) override;
   Data::Business::InstrumentSelection SelectedInstrument() override;
-  std::int32_t InstrumentIndex() const override { return _selectedInstrumentIndex; }
-  Device DeviceType() const override { return _selectedInstrumentType; }
+  std::int32_t InstrumentIndex() const override { return CurrentSelection()->Index; }
+  Device DeviceType() const override { return CurrentSelection()->Type; }
   std::shared_ptr<Data::Interfaces::IConfiguredDetector> ConfiguredDetector() override;
   bool UseReferenceAndExceptionData() const override { return _includeReferenceAndExceptionData; }
   bool IncludeReferenceAndExceptionData() override { return _includeReferenceAndExceptionData; }
@@ -188,6 +189,10 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
   Ptr<Data::Interfaces::IChromatogramDataPlus> GetChromatogramDataEx(
       const std::vector<Ptr<Data::Interfaces::IChromatogramSettingsEx>>& settings, std::int32_t startScan,
       std::int32_t endScan) override;
+  Ptr<Data::Interfaces::IChromatogramDataPlus> GetChromatogramDataEx(
+      const std::vector<Ptr<Data::Interfaces::IChromatogramSettingsEx>>& settings, std::int32_t startScan,
+      std::int32_t endScan, const Ptr<Data::Business::MassOptions>& toleranceOptions,
+      bool alwaysUseAccuratePrecursors) override;
   Ptr<Data::Interfaces::ILogEntryAccess> GetStatusLogForRetentionTime(double retentionTime) override;
   std::int32_t GetStatusLogEntriesCount() override;
   std::vector<Ptr<Data::Business::HeaderItem>> GetStatusLogHeaderInformation() override;
@@ -232,9 +237,30 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
   // The same without the open-file check, for the members that have none: only a missing
   // controller table fails.
   const Facade::Interfaces::IRawFileInfo& LoadedFileInfo() const;
-  void RequireDevice(const char* reason) const;
+  // What SelectInstrument chose. It is replaced whole and never changed in place, so that a
+  // call made while another thread selects a device reads one device and its entry throughout.
+  struct Selection {
+    Device Type = Device::Other;
+    std::int32_t Index = -1;
+    std::shared_ptr<DataModel::IDevice> SelectedDevice;
+    std::optional<StructWrappers::VirtualControllerInfo> Entry;
+    // The device as the kinds the scan calls ask for, found once when it is selected (null
+    // when it is not of that kind); SelectedDevice owns it.
+    DataModel::MassSpecDevice* MassSpec = nullptr;
+    DataModel::UvDevice* Uv = nullptr;
+    // A mass spectrometer's run-header views read through to its own record, so one of each
+    // serves every call until the selection changes; none where the header could not be read
+    // at selection, and then each call looks for it.
+    std::shared_ptr<Data::Interfaces::IRunHeaderAccess> RunHeader;
+    std::shared_ptr<Data::Interfaces::IRunHeader> RunHeaderEx;
+  };
+  // The current selection, which must have a device.
+  std::shared_ptr<const Selection> RequireDevice(const char* reason) const;
+  static bool HasDevice(const Selection& selection);
+  std::shared_ptr<const Selection> CurrentSelection() const;
+  void ReplaceSelection(std::shared_ptr<const Selection> selection);
   std::shared_ptr<DataModel::MassSpecDevice> RequireMassSpec(const char* reason) const;
-  void RequireChromatographicDevice(const char* reason) const;
+  static std::shared_ptr<DataModel::MassSpecDevice> MassSpecOf(const Selection& selection, const char* reason);
   bool MethodIsReadable() const;
   // -1 stands for the first or the last scan; false when the limits do not describe scans
   // of the device (a start below the first scan but above 0 passes).
@@ -246,33 +272,37 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
       const StructWrappers::Scan::ScanEvent& event);
   static std::shared_ptr<StructWrappers::Scan::FilterScanEvent> FilterScanEventForScan(
       std::int32_t scanNum, DataModel::MassSpecDevice& massSpecDevice);
+  enum class MsChromatogramPath { Simple, SimpleTolerance, Full };
+  // The common frame of the chromatogram members: device and scan-limit checks, the detector
+  // builder for UV-type devices and the device's jobs for a mass spectrometer.
+  std::shared_ptr<Data::Business::ChromatogramSignal::WrappedChromatogramData> ChromatogramsFor(
+      const char* reason, const std::vector<Ptr<Data::Interfaces::IChromatogramSettings>>& settings,
+      std::int32_t startScan, std::int32_t endScan, const Data::Business::MassOptions* toleranceOptions,
+      MsChromatogramPath path, bool alwaysUseAccuratePrecursors);
   bool ReallyHasInstrumentMethod() const;
   std::shared_ptr<DataModel::RunHeader> DeviceRunHeader(const char* reason) const;
-  // The statistics GetScanStatsForScanNumber gives, written into `stats` as CopyTo would
-  // copy them there.
-  void CopyScanStatsTo(std::int32_t scanNumber, Data::Business::ScanStatistics& stats);
+  std::shared_ptr<DataModel::RunHeader> DeviceRunHeader(const std::shared_ptr<DataModel::IDevice>& device,
+                                                        const char* reason) const;
+  // The statistics of a scan of the selection's device; an empty record when it has none.
+  std::shared_ptr<Data::Business::ScanStatistics> ScanStatsOf(const Selection& selection, std::int32_t scanNumber);
+  // The statistics ScanStatsOf gives (an empty record without a usable device), written into
+  // `stats` as CopyTo would copy them there.
+  void CopyScanStatsTo(const Selection& selection, std::int32_t scanNumber, Data::Business::ScanStatistics& stats);
   // A mass spectrometer's scan type, made when first read.
-  void SetLazyScanTypeOf(Data::Business::ScanStatistics& stats, std::int32_t scanNumber) const;
+  static void SetLazyScanTypeOf(const Selection& selection, Data::Business::ScanStatistics& stats,
+                                std::int32_t scanNumber);
   // Gives back the use without disposing of the loader (unless permitted and last).
   void ReleaseLoader();
 
   std::shared_ptr<Facade::Interfaces::IRawFileLoader> _rawFileLoader;
-  Device _selectedInstrumentType = Device::Other;
-  std::int32_t _selectedInstrumentIndex = -1;
-  std::shared_ptr<DataModel::IDevice> _selectedDevice;
-  // The selected device as the kinds the scan calls ask for, found once when it is selected
-  // (null when it is not of that kind); _selectedDevice owns it.
-  DataModel::MassSpecDevice* _selectedMassSpec = nullptr;
-  DataModel::UvDevice* _selectedUv = nullptr;
-  // A mass spectrometer's run-header views read through to its own record, so one of each
-  // serves every call until the selection changes.
-  std::shared_ptr<Data::Interfaces::IRunHeaderAccess> _selectedRunHeader;
-  std::shared_ptr<Data::Interfaces::IRunHeader> _selectedRunHeaderEx;
+  // The lock is held only to copy or replace the pointer, never during a read of the file.
+  mutable std::mutex _selectionLock;
+  std::shared_ptr<const Selection> _selection = std::make_shared<const Selection>();
   // The device's events are never changed, so a text stays right while its event is held
-  // here. The table is emptied when it grows large (events copied per scan never repeat).
+  // here; a held event is never another device's, so the texts of devices do not mix. The
+  // table is emptied when it grows large (events copied per scan never repeat).
   std::mutex _filterTextsLock;
   std::unordered_map<const void*, std::pair<std::shared_ptr<const void>, std::string>> _filterTexts;
-  std::optional<StructWrappers::VirtualControllerInfo> _selectedVirtualController;
   bool _includeReferenceAndExceptionData = false;
   std::shared_ptr<IViewCollectionManager> Manager;
   bool _disposePermitted = false;
