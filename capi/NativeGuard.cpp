@@ -20,10 +20,13 @@ std::shared_ptr<Data::Interfaces::IScanEvent> ResolveScanEvent(Data::Interfaces:
   return table->GetEvent(static_cast<int>(k / 10000), static_cast<int>(k % 10000));
 }
 
-std::string SafeGetFilterString(const std::shared_ptr<Data::Interfaces::IScanFilter>& filter) {
+std::string SafeGetFilterString(const std::shared_ptr<Data::Interfaces::IScanFilter>& filter, bool* formatted) {
+  if (formatted != nullptr) *formatted = false;
   if (!filter) return std::string();
   try {
-    return filter->ToString();
+    std::string text = filter->ToString();
+    if (formatted != nullptr) *formatted = true;
+    return text;
   } catch (...) {
     NativeLines::Output("Warning: Filter.ToString() failed: " + NativeLines::Message(std::current_exception()));
     return "FILTER_ERROR";

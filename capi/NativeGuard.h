@@ -32,8 +32,10 @@ std::shared_ptr<Data::Interfaces::IScanEvent> ResolveScanEvent(Data::Interfaces:
                                                                std::int32_t scanNumber);
 
 // The filter's text; none gives the empty text, and a filter that cannot format itself is
-// reported on standard output and named "FILTER_ERROR".
-std::string SafeGetFilterString(const std::shared_ptr<Data::Interfaces::IScanFilter>& filter);
+// reported on standard output and named "FILTER_ERROR". `formatted`, when given, says whether
+// the filter gave its text.
+std::string SafeGetFilterString(const std::shared_ptr<Data::Interfaces::IScanFilter>& filter,
+                                bool* formatted = nullptr);
 
 // How a function reports a failure.
 struct ErrorLine {  // "[prefix]Exception in <head>: <message>"

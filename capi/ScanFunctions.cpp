@@ -11,6 +11,7 @@
 #include "capi/NativeGuard.h"
 #include "data/events/IReaction.h"
 #include "data/events/MSOrderType.h"
+#include "devices/access/RawFileAccessBase.h"
 
 using namespace VelmorPexton::Corvane::Mirevo;
 using namespace VelmorPexton::Corvane::Mirevo::NativeGuard;
@@ -31,6 +32,20 @@ T* Writable(T* pointer, const char* name) {
 
 MSOrderType OrderOf(IRawDataPlus& raw, std::int32_t scan) {
   return Require(raw.GetScanEventForScanNumber(scan)).MSOrder();
+}
+
+// The scan's filter text; the library's own reader formats the text of each event once.
+std::string FilterText(IRawDataPlus& raw, std::int32_t scan) {
+  auto* access = dynamic_cast<Readers::RawFileAccessBase*>(&raw);
+  if (access == nullptr) return SafeGetFilterString(raw.GetFilterForScanNumber(scan));
+  std::shared_ptr<IScanFilter> filter;
+  std::shared_ptr<const void> event;
+  if (auto known = access->KnownFilterText(scan, filter, event)) return std::move(*known);
+  bool formatted = false;
+  std::string text = SafeGetFilterString(filter, &formatted);
+  // A text that could not be formatted is not kept: it is reported at every call.
+  if (formatted) access->RememberFilterText(std::move(event), text);
+  return text;
 }
 
 }  // namespace
@@ -67,11 +82,11 @@ VELMOR_C_EXPORT int get_spectrum(int handle, int scan_number, double* masses, do
     if (n == 0) return 0;
     Writable(masses, "masses");
     Writable(intensities, "intensities");
-    for (int i = 0; i < n; ++i) {
-      if (static_cast<std::size_t>(i) >= values->size()) throw IndexOutOfRangeException();
-      masses[i] = (*positions)[static_cast<std::size_t>(i)];
-      intensities[i] = (*values)[static_cast<std::size_t>(i)];
-    }
+    // The points both arrays hold are written; a shorter intensities array fails after them.
+    const std::size_t both = std::min(static_cast<std::size_t>(n), values->size());
+    std::copy_n(positions->data(), both, masses);
+    std::copy_n(values->data(), both, intensities);
+    if (both < static_cast<std::size_t>(n)) throw IndexOutOfRangeException();
     return n;
   });
 }
@@ -189,7 +204,7 @@ VELMOR_C_EXPORT double get_precursor_mass(int handle, int scan_number) {
 
 VELMOR_C_EXPORT int get_scan_filter_string(int handle, int scan_number, char* buffer, int buffer_size) {
   return Call<int>(handle, "GetScanFilterString", 0, 0, ErrorLine{"GetScanFilterString"}, [&](FileState& s) {
-    const std::string text = SafeGetFilterString(Raw(s).GetFilterForScanNumber(scan_number));
+    const std::string text = FilterText(Raw(s), scan_number);
     // No filter or an empty text leaves the buffer as it was.
     if (text.empty()) return 0;
     return TextCopy::CutToFit(text, buffer, buffer_size);

@@ -1,7 +1,8 @@
 // The Python face of VelmorNativeReader: importing the module registers its functions and
 // loads nothing; the reader library is found and loaded by the first call that needs it, and
-// every call looks its C function up by name, so a library that lacks a function still serves
-// all the others.
+// each function is looked up by name until a look-up succeeds (the library is never unloaded,
+// so a found address stays good), so a library that lacks a function still serves all the
+// others.
 //
 // The functions, their C types and their wrapper families come from the one function table;
 // each family below is one template that every function of the family instantiates.
@@ -10,11 +11,15 @@
 
 #include <dlfcn.h>
 #include <pthread.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <initializer_list>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -93,6 +98,142 @@ class ZeroFilled {
   };
   std::size_t size_;
   std::unique_ptr<T, Free> data_;
+};
+
+// The zero-filled result buffers of one call: parts of `count` elements each, in one region.
+// A generous capacity (the million points a caller passes to be sure) is one mapping per
+// thread, kept between calls: the kernel hands its pages out zeroed when a call first writes
+// them, and after each call the module zeroes again what the call may have written. A function
+// of the library writes no element at or past the count it returns, so that is the part
+// zeroed; a failure may have written any, so after one the mapping goes. Only the written
+// pages are ever touched, and no call costs a system call once the mapping exists. A small
+// region, a nested call on the same thread, or one too large to keep takes memory of its own.
+class ZeroedRegion {
+ public:
+  ZeroedRegion(std::size_t count, std::initializer_list<std::size_t> elementSizes) : count_(count) {
+    for (std::size_t size : elementSizes) elementSizes_[parts_++] = size;
+    // Parts start on pages in a mapping, else on the allocator's own alignment.
+    bytes_ = Layout(alignof(std::max_align_t));
+    if (bytes_ >= kMappedFrom) bytes_ = Layout(PageSize());
+    if (bytes_ == 0) return;
+    Slot& slot = ThreadSlot();
+    if (bytes_ >= kMappedFrom && bytes_ <= kKeptUpTo && !slot.busy) {
+      if (slot.size < bytes_) {
+        slot.Release();
+        slot.base = Map(bytes_);
+        slot.size = bytes_;
+      }
+      slot.busy = true;
+      base_ = slot.base;
+      kept_ = true;
+    } else if (bytes_ >= kMappedFrom) {
+      base_ = Map(bytes_);
+    } else {
+      base_ = static_cast<char*>(std::calloc(bytes_, 1));
+      if (base_ == nullptr) throw Fault("cannot allocate the result buffers");
+    }
+  }
+  ZeroedRegion(const ZeroedRegion&) = delete;
+  ZeroedRegion& operator=(const ZeroedRegion&) = delete;
+  ~ZeroedRegion() {
+    if (base_ == nullptr) return;
+    if (kept_) {
+      Slot& slot = ThreadSlot();
+      slot.busy = false;
+      if (written_ < 0) {
+        slot.Release();
+        return;
+      }
+      const std::size_t page = PageSize();
+      for (std::size_t i = 0; i < parts_; ++i) {
+        char* part = base_ + offsets_[i];
+        const std::size_t bytes = std::min(static_cast<std::size_t>(written_), count_) * elementSizes_[i];
+        // Many written pages go back to the kernel, which zeroes them when next written;
+        // a few are cleared in place.
+        if (bytes < kReturnedFrom) {
+          std::memset(part, 0, bytes);
+        } else if (::madvise(part, (bytes + page - 1) / page * page, MADV_DONTNEED) != 0) {
+          slot.Release();
+          return;
+        }
+      }
+    } else if (bytes_ >= kMappedFrom) {
+      ::munmap(base_, bytes_);
+    } else {
+      std::free(base_);
+    }
+  }
+  template <class T>
+  T* Part(std::size_t index) const {
+    return base_ == nullptr ? nullptr : reinterpret_cast<T*>(base_ + offsets_[index]);
+  }
+  // What the call returned: a count of elements written to each part, or a negative failure.
+  void Returned(int result) { written_ = result; }
+
+ private:
+  static constexpr std::size_t kMappedFrom = std::size_t{64} << 10;
+  static constexpr std::size_t kKeptUpTo = std::size_t{1} << 30;
+  static constexpr std::size_t kReturnedFrom = std::size_t{256} << 10;
+  struct Slot {
+    char* base = nullptr;
+    std::size_t size = 0;
+    bool busy = false;
+    void Release() {
+      if (base != nullptr) ::munmap(base, size);
+      base = nullptr;
+      size = 0;
+    }
+    ~Slot() { Release(); }
+  };
+  static Slot& ThreadSlot() {
+    thread_local Slot slot;
+    return slot;
+  }
+  static std::size_t PageSize() {
+    static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    return page;
+  }
+  static char* Map(std::size_t bytes) {
+    void* base = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (base == MAP_FAILED) throw Fault("cannot allocate the result buffers");
+    // A huge page would be zeroed whole on the first write of a few points.
+    ::madvise(base, bytes, MADV_NOHUGEPAGE);
+    return static_cast<char*>(base);
+  }
+  std::size_t Layout(std::size_t alignment) {
+    // A capacity is below 2^31 and an element at most 8 bytes: no sum here overflows.
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < parts_; ++i) {
+      offsets_[i] = total;
+      const std::size_t size = count_ * elementSizes_[i];
+      total += (size + alignment - 1) / alignment * alignment;
+    }
+    return total;
+  }
+  std::size_t count_;
+  std::size_t elementSizes_[8] = {};
+  std::size_t offsets_[8] = {};
+  std::size_t parts_ = 0;
+  char* base_ = nullptr;
+  std::size_t bytes_ = 0;
+  bool kept_ = false;
+  long long written_ = -1;
+};
+
+// The element count of a capacity; a negative one cannot be reserved.
+std::size_t Capacity(int n) {
+  if (n < 0) throw Fault("capacity overflow");
+  return static_cast<std::size_t>(n);
+}
+
+// A counted view of one part of a region, read like a ZeroFilled buffer.
+template <class T>
+struct ZeroedPart {
+  T* pointer;
+  std::size_t count;
+  T* data() const { return pointer; }
+  std::size_t size() const { return count; }
+  T& operator[](std::size_t i) const { return pointer[i]; }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -436,8 +577,8 @@ PyObject* DecodeCounted(const ZeroFilled<char>& buffer, int length) {
   return PyUnicode_DecodeUTF8(buffer.data(), static_cast<Py_ssize_t>(n), "replace");
 }
 
-template <class T>
-PyObject* ListOf(const ZeroFilled<T>& values, int result) {
+template <class Buffer>
+PyObject* ListOf(const Buffer& values, int result) {
   std::size_t n = std::min(static_cast<std::size_t>(std::max(result, 0)), values.size());
   PyObject* list = PyList_New(static_cast<Py_ssize_t>(n));
   if (list == nullptr) return nullptr;
@@ -508,9 +649,15 @@ auto Invoke(Fn fn, const Tuple& values, Extra... extra) {
 // when either step fails.
 template <class Row>
 typename Row::CType LibraryFunction() {
+  // The library stays loaded once it is, so an address found is kept; a failed look-up is
+  // tried again (and reported again) by the next call.
+  static std::atomic<typename Row::CType> found{nullptr};
+  if (auto fn = found.load(std::memory_order_acquire)) return fn;
   void* library = Library();
   if (library == nullptr) return nullptr;
-  return reinterpret_cast<typename Row::CType>(Symbol(library, Row::cname));
+  auto fn = reinterpret_cast<typename Row::CType>(Symbol(library, Row::cname));
+  if (fn != nullptr) found.store(fn, std::memory_order_release);
+  return fn;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -726,11 +873,14 @@ struct FamilySpectrum {
     if (!ToInt(bound[0], p.names[0], handle) || !ToInt(bound[1], p.names[1], scan) ||
         !ToInt(bound[2], p.names[2], maxLength))
       return nullptr;
-    ZeroFilled<double> masses(maxLength);
-    ZeroFilled<double> intensities(maxLength);
+    const std::size_t n = Capacity(maxLength);
+    ZeroedRegion region(n, {sizeof(double), sizeof(double)});
+    const ZeroedPart<double> masses{region.Part<double>(0), n};
+    const ZeroedPart<double> intensities{region.Part<double>(1), n};
     auto fn = LibraryFunction<Row>();
     if (fn == nullptr) return nullptr;
     int result = fn(handle, scan, masses.data(), intensities.data(), maxLength);
+    region.Returned(result);
     if (result < 0) return Failed(Row::cname);
     return Pair(ListOf(masses, result), ListOf(intensities, result));
   }
@@ -743,16 +893,19 @@ struct FamilyCentroid {
     if (!ToInt(bound[0], p.names[0], handle) || !ToInt(bound[1], p.names[1], scan) ||
         !ToInt(bound[2], p.names[2], maxLength))
       return nullptr;
-    ZeroFilled<double> masses(maxLength);
-    ZeroFilled<double> intensities(maxLength);
-    ZeroFilled<double> baselines(maxLength);
-    ZeroFilled<double> noises(maxLength);
-    ZeroFilled<int> charges(maxLength);
+    const std::size_t n = Capacity(maxLength);
+    ZeroedRegion region(n, {sizeof(double), sizeof(double), sizeof(double), sizeof(double), sizeof(int)});
+    const ZeroedPart<double> masses{region.Part<double>(0), n};
+    const ZeroedPart<double> intensities{region.Part<double>(1), n};
+    const ZeroedPart<double> baselines{region.Part<double>(2), n};
+    const ZeroedPart<double> noises{region.Part<double>(3), n};
+    const ZeroedPart<int> charges{region.Part<int>(4), n};
     double noiseRes[2] = {0.0, 0.0};
     auto fn = LibraryFunction<Row>();
     if (fn == nullptr) return nullptr;
     int result = fn(handle, scan, masses.data(), intensities.data(), baselines.data(), noises.data(),
                     charges.data(), noiseRes, maxLength);
+    region.Returned(result);
     if (result < 0) return Failed(Row::cname);
     PyObject* parts[7] = {ListOf(masses, result), ListOf(intensities, result), ListOf(baselines, result),
                           ListOf(noises, result),  ListOf(charges, result),     PyFloat_FromDouble(noiseRes[0]),
@@ -884,9 +1037,16 @@ template <class Row>
 PyObject* Entry(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   const Params& p = g_params[Row::index];
   try {
-    std::vector<PyObject*> bound(p.names.size());
-    if (!Bind(p, args, nargs, kwnames, bound.data())) return nullptr;
-    return Row::Body(bound.data());
+    // Every function takes a few parameters; the arguments are bound on the stack.
+    PyObject* onStack[16];
+    std::vector<PyObject*> onHeap;
+    PyObject** bound = onStack;
+    if (p.names.size() > std::size(onStack)) {
+      onHeap.resize(p.names.size());
+      bound = onHeap.data();
+    }
+    if (!Bind(p, args, nargs, kwnames, bound)) return nullptr;
+    return Row::Body(bound);
   } catch (const std::exception& e) {
     RaiseFault(p.name, e.what());
   } catch (...) {

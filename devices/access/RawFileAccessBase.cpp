@@ -105,9 +105,13 @@ bool RawFileAccessBase::HasDevice(const Selection& selection) {
 }
 
 std::shared_ptr<DataModel::MassSpecDevice> RawFileAccessBase::RequireMassSpec(const char* reason) const {
-  auto device = std::dynamic_pointer_cast<DataModel::MassSpecDevice>(CurrentSelection()->SelectedDevice);
-  if (!device) throw DB::NoSelectedMsDeviceException(reason);
-  return device;
+  return MassSpecOf(*CurrentSelection(), reason);
+}
+
+std::shared_ptr<DataModel::MassSpecDevice> RawFileAccessBase::MassSpecOf(const Selection& selection,
+                                                                         const char* reason) {
+  if (selection.MassSpec == nullptr) throw DB::NoSelectedMsDeviceException(reason);
+  return std::shared_ptr<DataModel::MassSpecDevice>(selection.SelectedDevice, selection.MassSpec);
 }
 
 // ---- selection ----
@@ -128,8 +132,26 @@ void RawFileAccessBase::SelectInstrument(Device instrumentType, std::int32_t ins
   if (!entry || !device) {
     throw Data::ArgumentOutOfRangeException("instrumentIndex", "Instrument index not available for requested device");
   }
-  ReplaceSelection(std::make_shared<const Selection>(Selection{instrumentType, instrumentIndex, std::move(device),
-                                                               std::move(entry)}));
+  // The record is complete before it is published: a call never sees it half made.
+  auto selection = std::make_shared<Selection>();
+  selection->Type = instrumentType;
+  selection->Index = instrumentIndex;
+  selection->SelectedDevice = std::move(device);
+  selection->Entry = std::move(entry);
+  selection->MassSpec = dynamic_cast<DataModel::MassSpecDevice*>(selection->SelectedDevice.get());
+  selection->Uv = dynamic_cast<DataModel::UvDevice*>(selection->SelectedDevice.get());
+  if (selection->MassSpec != nullptr && selection->MassSpec->DeviceType() == VirtualDeviceTypes::MsDevice) {
+    // A header that cannot be read now is looked for at every call, as for any device.
+    try {
+      const auto own = DeviceRunHeader(selection->SelectedDevice, "RunHeader");
+      selection->RunHeader = std::make_shared<DataModel::RunHeaderAccess>(own);
+      selection->RunHeaderEx = std::make_shared<DataModel::WrappedRunHeader>(own);
+    } catch (const std::exception&) {
+      selection->RunHeader.reset();
+      selection->RunHeaderEx.reset();
+    }
+  }
+  ReplaceSelection(std::move(selection));
 }
 
 DB::InstrumentSelection RawFileAccessBase::SelectedInstrument() {
@@ -248,11 +270,17 @@ std::shared_ptr<DataModel::RunHeader> RawFileAccessBase::DeviceRunHeader(
 }
 
 std::shared_ptr<DI::IRunHeaderAccess> RawFileAccessBase::RunHeader() {
-  return std::make_shared<DataModel::RunHeaderAccess>(DeviceRunHeader("RunHeader"));
+  const auto selection = CurrentSelection();
+  if (selection->RunHeader) return selection->RunHeader;
+  if (!HasDevice(*selection)) throw DB::NoSelectedDeviceException("RunHeader");
+  return std::make_shared<DataModel::RunHeaderAccess>(DeviceRunHeader(selection->SelectedDevice, "RunHeader"));
 }
 
 std::shared_ptr<DI::IRunHeader> RawFileAccessBase::RunHeaderEx() {
-  return std::make_shared<DataModel::WrappedRunHeader>(DeviceRunHeader("RunHeaderEx"));
+  const auto selection = CurrentSelection();
+  if (selection->RunHeaderEx) return selection->RunHeaderEx;
+  if (!HasDevice(*selection)) throw DB::NoSelectedDeviceException("RunHeaderEx");
+  return std::make_shared<DataModel::WrappedRunHeader>(DeviceRunHeader(selection->SelectedDevice, "RunHeaderEx"));
 }
 
 std::shared_ptr<DB::InstrumentData> RawFileAccessBase::GetInstrumentData() {
@@ -352,13 +380,25 @@ std::int32_t RawFileAccessBase::ScanNumberFromRetentionTime(double time) {
     std::int32_t first = header->FirstSpectrum();
     std::int32_t last = header->LastSpectrum();
     if (first <= 0 || last < first) return -1;
-    double a = device.GetRetentionTime(first);
+    // A mass spectrometer's times are read once into a table; a scan the table does not hold
+    // is asked of the device, which answers or fails as it always does.
+    auto* const ms = selection->MassSpec;
+    const std::vector<double>* table = ms != nullptr ? &ms->RetentionTimes() : nullptr;
+    const std::int64_t base = ms != nullptr ? ms->FirstScanOfRetentionTimes() : 0;
+    const auto timeOf = [&](std::int32_t scan) {
+      const std::int64_t at = static_cast<std::int64_t>(scan) - base;
+      if (table != nullptr && at >= 0 && at < static_cast<std::int64_t>(table->size())) {
+        return (*table)[static_cast<std::size_t>(at)];
+      }
+      return device.GetRetentionTime(scan);
+    };
+    double a = timeOf(first);
     if (time <= a) return first;
-    double b = device.GetRetentionTime(last);
+    double b = timeOf(last);
     if (time >= b) return last;
     while (last > first + 1) {
       const std::int32_t mid = static_cast<std::int32_t>((static_cast<std::int64_t>(first) + last) / 2);
-      const double t = device.GetRetentionTime(mid);
+      const double t = timeOf(mid);
       if (time >= t) {
         first = mid;
         a = t;
@@ -390,7 +430,7 @@ std::shared_ptr<DB::ScanStatistics> RawFileAccessBase::GetScanStatsForScanNumber
 std::shared_ptr<DB::ScanStatistics> RawFileAccessBase::ScanStatsOf(const Selection& selection,
                                                                    std::int32_t scanNumber) {
   try {
-    if (auto uv = std::dynamic_pointer_cast<DataModel::UvDevice>(selection.SelectedDevice)) {
+    if (auto* const uv = selection.Uv) {
       const auto index = uv->GetUvIndex(scanNumber);
       if (!index) return std::make_shared<DB::ScanStatistics>();
       auto stats = std::make_shared<DataModel::WrappedScanStatistics>(*index);
@@ -402,21 +442,40 @@ std::shared_ptr<DB::ScanStatistics> RawFileAccessBase::ScanStatsOf(const Selecti
       }
       return stats;
     }
-    auto ms = std::dynamic_pointer_cast<DataModel::MassSpecDevice>(selection.SelectedDevice);
-    if (!ms) return std::make_shared<DB::ScanStatistics>();
-    const auto index = ms->GetMsScanIndex(scanNumber);
-    if (!index) return std::make_shared<DB::ScanStatistics>();
-    auto stats = std::make_shared<DataModel::WrappedScanStatistics>(*index);
-    if (ms->DeviceType() == VirtualDeviceTypes::MsDevice) {
-      // The text needs the scan's event and a formatter; most callers never read it. The
-      // producer holds the device, not this reader, so the record may outlive the reader.
-      stats->SetLazyScanType([ms, scanNumber] { return FilterScanEventForScan(scanNumber, *ms)->ToString(); });
-    }
+    if (selection.MassSpec == nullptr) return std::make_shared<DB::ScanStatistics>();
+    auto stats = std::make_shared<DataModel::WrappedScanStatistics>(selection.MassSpec->MsScanIndexValue(scanNumber));
+    SetLazyScanTypeOf(selection, *stats, scanNumber);
     return stats;
   } catch (...) {
     Data::RethrowResourceFailure();
     return std::make_shared<DB::ScanStatistics>();
   }
+}
+
+void RawFileAccessBase::SetLazyScanTypeOf(const Selection& selection, DB::ScanStatistics& stats,
+                                          std::int32_t scanNumber) {
+  if (selection.MassSpec == nullptr || selection.MassSpec->DeviceType() != VirtualDeviceTypes::MsDevice) return;
+  // The text needs the scan's event and a formatter; most callers never read it. The
+  // producer holds the device, not this reader, so the record may outlive the reader.
+  std::shared_ptr<DataModel::MassSpecDevice> ms(selection.SelectedDevice, selection.MassSpec);
+  stats.SetLazyScanType([ms = std::move(ms), scanNumber] { return FilterScanEventForScan(scanNumber, *ms)->ToString(); });
+}
+
+void RawFileAccessBase::CopyScanStatsTo(const Selection& selection, std::int32_t scanNumber,
+                                        DB::ScanStatistics& stats) {
+  const bool usable = HasDevice(selection);
+  // The common case without a record on the heap: a mass spectrometer's scan.
+  try {
+    if (usable && selection.MassSpec != nullptr && selection.Uv == nullptr) {
+      DataModel::WrappedScanStatistics fresh(selection.MassSpec->MsScanIndexValue(scanNumber));
+      SetLazyScanTypeOf(selection, fresh, scanNumber);
+      fresh.CopyTo(&stats, false);
+      return;
+    }
+  } catch (...) {
+    Data::RethrowResourceFailure();
+  }
+  (usable ? ScanStatsOf(selection, scanNumber) : std::make_shared<DB::ScanStatistics>())->CopyTo(&stats, false);
 }
 
 bool RawFileAccessBase::IsCentroidScanFromScanNumber(std::int32_t scanNumber) {
@@ -441,9 +500,7 @@ std::shared_ptr<DB::SegmentedScan> RawFileAccessBase::GetSegmentedScanFromScanNu
   try {
     const auto selection = CurrentSelection();
     const bool usable = HasDevice(*selection);
-    if (stats) {
-      (usable ? ScanStatsOf(*selection, scanNumber) : std::make_shared<DB::ScanStatistics>())->CopyTo(stats.get(), false);
-    }
+    if (stats) CopyScanStatsTo(*selection, scanNumber, *stats);
     if (!usable) throw DB::NoSelectedDeviceException("GetSegmentedScanFromScanNumber");
     const auto type = selection->Entry->VirtualDeviceType();
     auto& device = *selection->SelectedDevice;
@@ -483,29 +540,44 @@ std::shared_ptr<DB::SegmentedScan> RawFileAccessBase::FormatSegmentedScan(
   for (std::size_t k = 0; k < segments; ++k) totalPeaks += segPeaks[k].DataPeaks().size();
   const std::size_t peaks = numAllPeaks > 0 ? std::min<std::size_t>(static_cast<std::size_t>(numAllPeaks), totalPeaks) : 0;
 
-  std::vector<std::int32_t> sizes(segments);
-  std::vector<DB::Range> ranges(segments);
-  std::vector<double> positions(peaks), intensities(peaks);
-  std::vector<Data::PeakOptions> flags(peaks);
-  std::size_t p = 0;
+  // The arrays share one block on the heap (each keeps it alive on its own), so they cost one
+  // allocation and one for each array's elements. The scan stays apart: it holds the block.
+  struct Block {
+    std::vector<std::int32_t> sizes;
+    std::vector<DB::Range> ranges;
+    std::vector<double> positions, intensities;
+    std::vector<Data::PeakOptions> flags;
+  };
+  auto block = std::make_shared<Block>();
+  auto& sizes = block->sizes;
+  auto& ranges = block->ranges;
+  auto& positions = block->positions;
+  auto& intensities = block->intensities;
+  auto& flags = block->flags;
+  sizes.resize(segments);
+  ranges.resize(segments);
+  // Filled in one pass, without zeroing first.
+  positions.reserve(peaks);
+  intensities.reserve(peaks);
+  flags.reserve(peaks);
   for (std::size_t k = 0; k < segments; ++k) {
     const auto& segment = segPeaks[k];
     sizes[k] = static_cast<std::int32_t>(segment.DataPeaks().size());
     ranges[k] = DB::Range(segment.MassRange().LowMass, segment.MassRange().HighMass);
-    for (const auto& peak : segment.DataPeaks()) {
-      if (p >= peaks) break;
-      positions[p] = peak.Position();
-      intensities[p] = peak.Intensity();
-      flags[p] = peak.Options();
-      ++p;
+    const std::size_t take = std::min(segment.DataPeaks().size(), peaks - positions.size());
+    for (std::size_t i = 0; i < take; ++i) {
+      const auto& peak = segment.DataPeaks()[i];
+      positions.push_back(peak.Position());
+      intensities.push_back(peak.Intensity());
+      flags.push_back(peak.Options());
     }
   }
   auto scan = std::make_shared<DB::SegmentedScan>();
-  scan->SetSegmentSizes(Data::MakeSharedArray(std::move(sizes)));
-  scan->SetRanges(Data::MakeSharedArray(std::move(ranges)));
-  scan->SetPositions(Data::MakeSharedArray(std::move(positions)));
-  scan->SetIntensities(Data::MakeSharedArray(std::move(intensities)));
-  scan->SetFlags(Data::MakeSharedArray(std::move(flags)));
+  scan->SetSegmentSizes(Data::SharedArray<std::int32_t>(block, &sizes));
+  scan->SetRanges(Data::SharedArray<DB::Range>(block, &ranges));
+  scan->SetPositions(Data::SharedArray<double>(block, &positions));
+  scan->SetIntensities(Data::SharedArray<double>(block, &intensities));
+  scan->SetFlags(Data::SharedArray<Data::PeakOptions>(block, &flags));
   scan->SetPositionCount(static_cast<std::int32_t>(peaks));
   scan->SetScanNumber(scanNumber);
   return scan;
@@ -639,9 +711,13 @@ std::shared_ptr<DI::IEncodedScan> RawFileAccessBase::ReadEncodedScan(std::int32_
 
 std::shared_ptr<StructWrappers::Scan::FilterScanEvent> RawFileAccessBase::FilterScanEventForScan(
     std::int32_t scanNum, DataModel::MassSpecDevice& massSpecDevice) {
-  const auto event = massSpecDevice.GetScanEvent(scanNum);
-  auto editor = std::make_shared<StructWrappers::Scan::ScanEventEditor>(*event);
-  event->CopyArrays(*editor);
+  return FilterScanEventOf(*massSpecDevice.GetScanEvent(scanNum));
+}
+
+std::shared_ptr<StructWrappers::Scan::FilterScanEvent> RawFileAccessBase::FilterScanEventOf(
+    const StructWrappers::Scan::ScanEvent& event) {
+  auto editor = std::make_shared<StructWrappers::Scan::ScanEventEditor>(event);
+  event.CopyArrays(*editor);
   // The filter keeps its editor alive; the device's event is never touched.
   return std::make_shared<StructWrappers::Scan::FilterScanEvent>(
       StructWrappers::Scan::ScanEvent::MirevoView(std::shared_ptr<const StructWrappers::Scan::ScanEvent>(editor)), true);
@@ -724,6 +800,34 @@ std::shared_ptr<DI::IScanFilter> RawFileAccessBase::GetFilterForScanNumber(std::
     throw Data::ArgumentOutOfRangeException("scan");
   }
   return std::make_shared<DataModel::WrappedScanFilter>(FilterScanEventForScan(scan, *ms));
+}
+
+std::optional<std::string> RawFileAccessBase::KnownFilterText(std::int32_t scan, std::shared_ptr<DI::IScanFilter>& filter,
+                                                              std::shared_ptr<const void>& event) {
+  ValidateOpenFile();
+  // One device for the check, the event and the text.
+  const auto ms = RequireMassSpec("GetFilterForScanNumber");
+  const auto header = DeviceRunHeader(ms, "GetFilterForScanNumber");
+  if (scan < header->FirstSpectrum() || scan > header->LastSpectrum()) {
+    throw Data::ArgumentOutOfRangeException("scan");
+  }
+  const auto source = ms->GetScanEvent(scan);
+  {
+    std::lock_guard lock(_filterTextsLock);
+    const auto known = _filterTexts.find(source.get());
+    if (known != _filterTexts.end()) return known->second.second;
+  }
+  filter = std::make_shared<DataModel::WrappedScanFilter>(FilterScanEventOf(*source));
+  event = source;
+  return std::nullopt;
+}
+
+void RawFileAccessBase::RememberFilterText(std::shared_ptr<const void> event, std::string text) {
+  constexpr std::size_t kMostTexts = 1024;
+  std::lock_guard lock(_filterTextsLock);
+  if (_filterTexts.size() >= kMostTexts) _filterTexts.clear();
+  const void* key = event.get();
+  _filterTexts.try_emplace(key, std::move(event), std::move(text));
 }
 
 std::shared_ptr<DI::IScanFilter> RawFileAccessBase::CreateFilterFromScanEvent(

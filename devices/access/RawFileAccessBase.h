@@ -7,6 +7,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "container/file/VirtualControllerInfo.h"
@@ -21,9 +23,11 @@
 
 namespace VelmorPexton::Corvane::Mirevo::DataModel {
 class MassSpecDevice;
+class UvDevice;
 }
 namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Scan {
 class FilterScanEvent;
+class ScanEvent;
 }
 
 namespace VelmorPexton::Corvane::Mirevo::Readers {
@@ -145,6 +149,13 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
   std::vector<std::vector<std::string>> GetSegmentEventTable() override;
   std::string GetScanType(std::int32_t scanNumber) override;
   Ptr<Data::Interfaces::IScanFilter> GetFilterForScanNumber(std::int32_t scan) override;
+  // Filter texts by the device's event they come from, so that the scans of one event format
+  // their text once. KnownFilterText checks the scan as GetFilterForScanNumber does and gives
+  // the text kept for its event, or none, and then the filter GetFilterForScanNumber gives in
+  // `filter` and the event in `event`; RememberFilterText keeps the text formatted from it.
+  std::optional<std::string> KnownFilterText(std::int32_t scan, Ptr<Data::Interfaces::IScanFilter>& filter,
+                                             std::shared_ptr<const void>& event);
+  void RememberFilterText(std::shared_ptr<const void> event, std::string text);
   Ptr<Data::Interfaces::IScanFilter> CreateFilterFromScanEvent(const Ptr<Data::Interfaces::IScanEvent>& scanEvent) override;
   Ptr<Data::Interfaces::IScanFilter> GetFilterFromString(const std::string& filter) override;
   Ptr<Data::Interfaces::IScanFilter> GetFilterFromString(const std::string& filter, std::int32_t precision) override;
@@ -233,6 +244,15 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
     std::int32_t Index = -1;
     std::shared_ptr<DataModel::IDevice> SelectedDevice;
     std::optional<StructWrappers::VirtualControllerInfo> Entry;
+    // The device as the kinds the scan calls ask for, found once when it is selected (null
+    // when it is not of that kind); SelectedDevice owns it.
+    DataModel::MassSpecDevice* MassSpec = nullptr;
+    DataModel::UvDevice* Uv = nullptr;
+    // A mass spectrometer's run-header views read through to its own record, so one of each
+    // serves every call until the selection changes; none where the header could not be read
+    // at selection, and then each call looks for it.
+    std::shared_ptr<Data::Interfaces::IRunHeaderAccess> RunHeader;
+    std::shared_ptr<Data::Interfaces::IRunHeader> RunHeaderEx;
   };
   // The current selection, which must have a device.
   std::shared_ptr<const Selection> RequireDevice(const char* reason) const;
@@ -240,6 +260,7 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
   std::shared_ptr<const Selection> CurrentSelection() const;
   void ReplaceSelection(std::shared_ptr<const Selection> selection);
   std::shared_ptr<DataModel::MassSpecDevice> RequireMassSpec(const char* reason) const;
+  static std::shared_ptr<DataModel::MassSpecDevice> MassSpecOf(const Selection& selection, const char* reason);
   bool MethodIsReadable() const;
   // -1 stands for the first or the last scan; false when the limits do not describe scans
   // of the device (a start below the first scan but above 0 passes).
@@ -247,6 +268,8 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
                             std::int32_t& endScan);
   // The scan's filter: a filter of an independent copy of its event, masses with the
   // event's header precision.
+  static std::shared_ptr<StructWrappers::Scan::FilterScanEvent> FilterScanEventOf(
+      const StructWrappers::Scan::ScanEvent& event);
   static std::shared_ptr<StructWrappers::Scan::FilterScanEvent> FilterScanEventForScan(
       std::int32_t scanNum, DataModel::MassSpecDevice& massSpecDevice);
   enum class MsChromatogramPath { Simple, SimpleTolerance, Full };
@@ -262,6 +285,12 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
                                                         const char* reason) const;
   // The statistics of a scan of the selection's device; an empty record when it has none.
   std::shared_ptr<Data::Business::ScanStatistics> ScanStatsOf(const Selection& selection, std::int32_t scanNumber);
+  // The statistics ScanStatsOf gives (an empty record without a usable device), written into
+  // `stats` as CopyTo would copy them there.
+  void CopyScanStatsTo(const Selection& selection, std::int32_t scanNumber, Data::Business::ScanStatistics& stats);
+  // A mass spectrometer's scan type, made when first read.
+  static void SetLazyScanTypeOf(const Selection& selection, Data::Business::ScanStatistics& stats,
+                                std::int32_t scanNumber);
   // Gives back the use without disposing of the loader (unless permitted and last).
   void ReleaseLoader();
 
@@ -269,6 +298,11 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
   // The lock is held only to copy or replace the pointer, never during a read of the file.
   mutable std::mutex _selectionLock;
   std::shared_ptr<const Selection> _selection = std::make_shared<const Selection>();
+  // The device's events are never changed, so a text stays right while its event is held
+  // here; a held event is never another device's, so the texts of devices do not mix. The
+  // table is emptied when it grows large (events copied per scan never repeat).
+  std::mutex _filterTextsLock;
+  std::unordered_map<const void*, std::pair<std::shared_ptr<const void>, std::string>> _filterTexts;
   bool _includeReferenceAndExceptionData = false;
   std::shared_ptr<IViewCollectionManager> Manager;
   bool _disposePermitted = false;

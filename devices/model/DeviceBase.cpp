@@ -175,7 +175,9 @@ std::vector<StructWrappers::Packets::SegmentData> DeviceBase::GetSegmentPeaks(st
   const auto packet = GetPacket(scanNumber, includeReferenceAndExceptionData, -1,
                                 StructWrappers::Packets::PacketFeatures::All);
   if (!packet) return {};
-  std::vector<StructWrappers::Packets::SegmentData> segments = packet->SegmentPeaks();
+  // A packet decoded for this call alone gives its points up instead of copying them.
+  std::vector<StructWrappers::Packets::SegmentData> segments =
+      packet.use_count() == 1 ? packet->TakeSegmentPeaks() : packet->SegmentPeaks();
   segmentCount = static_cast<std::int32_t>(segments.size());
   std::int64_t peaks = 0;
   for (const auto& segment : segments) peaks += static_cast<std::int64_t>(segment.DataPeaks().size());

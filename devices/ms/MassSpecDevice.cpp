@@ -268,6 +268,16 @@ std::shared_ptr<const StructWrappers::Scan::IScanIndex> MassSpecDevice::GetScanI
   return GetMsScanIndex(scanNumber);
 }
 
+MassSpecDevice::ScanIndex MassSpecDevice::MsScanIndexValue(std::int32_t scanNumber) const {
+  const std::int32_t position = GetValidIndexIntoScanIndices(scanNumber);
+  const auto list = massSpecScanList_;
+  if (list && list->IsBuilt() && static_cast<std::size_t>(position) < list->Value().size()) {
+    return list->Value()[static_cast<std::size_t>(position)];
+  }
+  if (!scanIndices_) ThrowScanNumberRangeException();
+  return scanIndices_->ItemValue(position);
+}
+
 double MassSpecDevice::GetRetentionTime(std::int32_t scanNumber) {
   const std::int32_t position = GetValidIndexIntoScanIndices(scanNumber);
   const auto list = massSpecScanList_;
@@ -275,6 +285,24 @@ double MassSpecDevice::GetRetentionTime(std::int32_t scanNumber) {
     return list->Value()[static_cast<std::size_t>(position)].StartTime();
   }
   return scanIndices_->GetRetentionTime(position);
+}
+
+const std::vector<double>& MassSpecDevice::RetentionTimes() {
+  return retentionTimes_.Get([this] {
+    std::vector<double> times;
+    const std::int32_t count = scanIndices_ ? scanIndices_->Count() : 0;
+    const std::int64_t span = static_cast<std::int64_t>(runHeaderStruct_.LastSpectrum) - runHeaderStruct_.FirstSpectrum + 1;
+    if (span <= 0) return times;
+    times.reserve(static_cast<std::size_t>(std::min<std::int64_t>(span, count)));
+    // A time that cannot be read ends the table; its lookups go the long way and fail there.
+    try {
+      for (std::int64_t i = 0; i < span && i < count; ++i) {
+        times.push_back(GetRetentionTime(static_cast<std::int32_t>(runHeaderStruct_.FirstSpectrum + i)));
+      }
+    } catch (const std::exception&) {
+    }
+    return times;
+  });
 }
 
 const std::vector<MassSpecDevice::ScanIndex>& MassSpecDevice::MsScanList() const {
@@ -457,8 +485,8 @@ std::shared_ptr<StructWrappers::Packets::IPacket> MassSpecDevice::GetPacket(std:
                                                                             bool includeReferenceAndExceptionData,
                                                                             std::int32_t /*channelNumber*/,
                                                                             PacketFeatures features) {
-  const auto record = GetMsScanIndex(scanNumber);
-  return GetMsPacket(scanNumber, includeReferenceAndExceptionData, features, *record, nullptr, nullptr, true);
+  const ScanIndex record = MsScanIndexValue(scanNumber);
+  return GetMsPacket(scanNumber, includeReferenceAndExceptionData, features, record, nullptr, nullptr, true);
 }
 
 std::shared_ptr<IMsPacket> MassSpecDevice::GetMsPacket(std::int32_t scanNumber, bool includeReferencePeaks,
@@ -510,7 +538,8 @@ std::vector<MassSpecDevice::LabelPeak> MassSpecDevice::GetLabelPeaks(std::int32_
     const auto packet =
         GetMsPacket(scanNumber, includeReferencePeaks, features, *record, std::move(event), std::move(reader), true);
     if (!packet) return {};
-    return packet->LabelPeaks();
+    // A packet decoded for this call alone gives its labels up instead of copying them.
+    return packet.use_count() == 1 ? packet->TakeLabelPeaks() : packet->LabelPeaks();
   });
 }
 

@@ -104,6 +104,12 @@ class MassSpecDevice : public DeviceBase, public Facade::Interfaces::IRecordRang
   std::shared_ptr<const StructWrappers::Scan::IScanIndex> GetScanIndex(std::int32_t scanNumber) override;
   std::shared_ptr<const ScanIndex> GetMsScanIndex(std::int32_t scanNumber) const;
   double GetRetentionTime(std::int32_t scanNumber) override;
+  // The record GetMsScanIndex gives, as a value.
+  ScanIndex MsScanIndexValue(std::int32_t scanNumber) const;
+  // GetRetentionTime of every scan from the first on, read once on first request: element i
+  // is the time of scan FirstSpectrum + i, as far as the times of the scans can be read.
+  const std::vector<double>& RetentionTimes();
+  std::int32_t FirstScanOfRetentionTimes() const noexcept { return runHeaderStruct_.FirstSpectrum; }
   // First <= scan <= Last of the device's own run-header copy.
   bool ScanNumberIsValid(std::int32_t scanNumber) const noexcept;
   // scan - First, or an index-out-of-range failure with the range text.
@@ -308,6 +314,7 @@ class MassSpecDevice : public DeviceBase, public Facade::Interfaces::IRecordRang
   std::shared_ptr<TrailerScanEventTable> externalEvents_;
   bool externalSetScanEvents_ = false;
   std::shared_ptr<ScanList> massSpecScanList_;
+  BuiltOnce<std::vector<double>> retentionTimes_;
   Data::Business::RawDataDomain dataDomain_ = Data::Business::RawDataDomain::Legacy;
   FileIoStructs::RunHeaderStruct runHeaderStruct_;
   std::vector<std::vector<std::shared_ptr<ScanEvent>>> scanEventSegments_;

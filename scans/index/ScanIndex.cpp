@@ -13,6 +13,13 @@ ScanIndex::ScanIndex(const Facade::Interfaces::IMemoryReader& reader, std::int32
 
 void ScanIndex::Load(const Facade::Interfaces::IMemoryReader& reader, std::int32_t recordSize, std::int64_t position,
                      FileIoStructs::ScanIndex::ScanIndexDecoder decoder) {
+  // A record the reader holds in place is decoded there, without a copy.
+  if (recordSize > 0) {
+    if (const std::uint8_t* at = reader.DirectBytes(position, static_cast<std::uint64_t>(recordSize))) {
+      _scanIndexStructInfo = decoder(std::span<const std::uint8_t>(at, static_cast<std::size_t>(recordSize)));
+      return;
+    }
+  }
   const std::vector<std::uint8_t> bytes = reader.ReadLargeData(position, recordSize);
   _scanIndexStructInfo = decoder(bytes);
 }

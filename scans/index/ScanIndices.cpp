@@ -32,6 +32,11 @@ std::shared_ptr<ScanIndex> ScanIndices::Item(std::int32_t index) const {
   return std::make_shared<ScanIndex>(Viewer(), _sizeOfScanIndexStruct, position, _decoder);
 }
 
+ScanIndex ScanIndices::ItemValue(std::int32_t index) const {
+  const std::int64_t position = static_cast<std::int64_t>(index) * _sizeOfScanIndexStruct;
+  return ScanIndex(Viewer(), _sizeOfScanIndexStruct, position, _decoder);
+}
+
 double ScanIndices::GetRetentionTime(std::int32_t index) const {
   return Viewer().ReadDouble(static_cast<std::int64_t>(index) * _sizeOfScanIndexStruct + StartTimeOffset);
 }

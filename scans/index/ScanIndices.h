@@ -33,6 +33,8 @@ class ScanIndices : public Facade::Interfaces::IRawObjectBase,
 
   // Record `index` (0-based); a position outside the table fails with the reader's range error.
   std::shared_ptr<ScanIndex> Item(std::int32_t index) const;
+  // The same record as a value, for a caller that keeps none.
+  ScanIndex ItemValue(std::int32_t index) const;
   std::shared_ptr<ScanIndex> operator[](std::int32_t index) const { return Item(index); }
   double GetRetentionTime(std::int32_t index) const;
 

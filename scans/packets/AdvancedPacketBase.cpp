@@ -30,6 +30,11 @@ constexpr std::array<Data::PeakOptions, 32> MakeOptionsLookup() {
 const std::array<Data::PeakOptions, 32> AdvancedPacketBase::OptionsLookup = MakeOptionsLookup();
 
 PacketHeaderStruct PacketHeaderStruct::Read(const IMemoryReader& viewer, std::int64_t offset) {
+  // A header the reader holds in place is loaded there, without a copy.
+  if (const std::uint8_t* at = viewer.DirectBytes(offset, 32)) {
+    const auto word = [at](int i) { return FileIoStructs::LittleEndian::Load<std::uint32_t>(at + 4 * i); };
+    return {word(0), word(1), word(2), word(3), word(4), word(5), word(6), word(7)};
+  }
   const std::vector<std::uint32_t> w = viewer.ReadUnsignedInts(offset, 8);
   return {w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]};
 }
@@ -57,6 +62,12 @@ AdvancedPacketBase::AdvancedPacketBase(ReaderPtr viewer, std::int64_t dataOffset
 }
 
 PacketBytes AdvancedPacketBase::BlockAt(std::int64_t position, std::int64_t size) const {
+  // A reader that holds the block in one piece (a mapped view, an array) lends it in place.
+  if (size > 0) {
+    if (const std::uint8_t* at = _viewer->DirectBytes(position, static_cast<std::uint64_t>(size))) {
+      return PacketBytes(_viewer, std::span<const std::uint8_t>(at, static_cast<std::size_t>(size)));
+    }
+  }
   if (const auto* memory = dynamic_cast<const Readers::MemoryArrayReader*>(_viewer.get())) {
     const std::span<const std::uint8_t> all = memory->Data();
     const std::int64_t index = position - memory->InitialOffset();
@@ -81,11 +92,18 @@ std::int64_t AdvancedPacketBase::Load(std::int64_t dataOffset) {
   std::int64_t p = dataOffset + PacketHeaderStructSize;
 
   const std::int32_t segments = CheckedCount(_header.NumSegments, "segment count");
-  const std::vector<float> ranges = viewer.ReadFloats(p, CheckedCount(2 * static_cast<std::int64_t>(segments), "segment count"));
+  const std::int32_t rangeValues = CheckedCount(2 * static_cast<std::int64_t>(segments), "segment count");
+  // Ranges the reader holds in place are loaded there; others are read (and checked) as a block.
+  const std::uint8_t* inPlace = rangeValues > 0 ? viewer.DirectBytes(p, 4 * static_cast<std::uint64_t>(rangeValues)) : nullptr;
+  const std::vector<float> ranges = inPlace != nullptr ? std::vector<float>{} : viewer.ReadFloats(p, rangeValues);
+  const auto range = [&](std::int32_t i) {
+    return inPlace != nullptr ? FileIoStructs::LittleEndian::Load<float>(inPlace + 4 * static_cast<std::size_t>(i))
+                              : ranges[static_cast<std::size_t>(i)];
+  };
   SegmentPeakList.clear();
   SegmentPeakList.reserve(static_cast<std::size_t>(segments));
   for (std::int32_t i = 0; i < segments; ++i) {
-    SegmentPeakList.emplace_back(std::vector<DataPeak>{}, MassRangeStruct{ranges[2 * i], ranges[2 * i + 1]});
+    SegmentPeakList.emplace_back(std::vector<DataPeak>{}, MassRangeStruct{range(2 * i), range(2 * i + 1)});
   }
   p += 8 * static_cast<std::int64_t>(segments);
 

@@ -99,10 +99,15 @@ class AdvancedPacketBase : public IMsPacket {
   }
 
   const std::vector<LabelPeak>& LabelPeaks() const override { return _labelStreamData.Peaks(); }
+  std::vector<LabelPeak> TakeLabelPeaks() override { return _labelStreamData.Take(); }
   std::vector<Data::Business::NoiseAndBaseline> NoiseAndBaselines() const override;
   std::vector<std::uint8_t> DebugData() const override;
   std::shared_ptr<Data::Interfaces::IExtendedScanData> ExtendedData() const override;
   const std::vector<SegmentData>& SegmentPeaks() const override { return SegmentPeakList; }
+  std::vector<SegmentData> TakeSegmentPeaks() override {
+    SegmentPeaks();  // a derived packet expands its segments on first request
+    return std::move(SegmentPeakList);
+  }
 
   bool HasExtendedData() const { return _hasExtendedData; }
   const PacketHeaderStruct& Header() const { return _header; }

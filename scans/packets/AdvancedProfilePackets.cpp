@@ -205,6 +205,12 @@ void LinearTrapProfilePacket::ExpandProfileData(bool zeroPadding) {
   for (SegmentData& segmentData : SegmentPeakList) {
     const ProfileSegment seg = ReadSegment(bytes, offset);
     std::vector<DataPeak> points;
+    // A padded grid ends at the segment's expanded size, within what the zero-fill bound has
+    // left for the packet.
+    if (zeroPadding) {
+      points.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(
+          seg.NumExpandedWords, kMaxZeroFilledPoints - std::min(filled, kMaxZeroFilledPoints))));
+    }
     std::uint64_t next = 1;
     for (std::uint32_t sub = 0; sub < seg.NumSubSegments; ++sub) {
       const std::uint64_t k = static_cast<std::uint64_t>(bytes.At<std::uint32_t>(offset, "profile subsegment")) + 1;
@@ -217,8 +223,10 @@ void LinearTrapProfilePacket::ExpandProfileData(bool zeroPadding) {
         points.resize(points.size() - static_cast<std::size_t>(std::min<std::uint64_t>(next - k, points.size())));
       }
       next = k;
+      // The words were checked as one block above.
+      const std::uint8_t* words = bytes.Span().data() + offset;
       for (std::uint32_t j = 0; j < wordCount; ++j, ++next) {
-        const float intensity = bytes.At<float>(offset + 4 * static_cast<std::size_t>(j), "profile intensities");
+        const float intensity = FileIoStructs::LittleEndian::Load<float>(words + 4 * static_cast<std::size_t>(j));
         points.emplace_back(static_cast<double>(next) * seg.AbscissaSpacing + seg.BaseAbscissa,
                             static_cast<double>(intensity));
       }

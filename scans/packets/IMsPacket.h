@@ -14,6 +14,9 @@ namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Packets {
 class IMsPacket : public IPacket {
  public:
   virtual const std::vector<LabelPeak>& LabelPeaks() const = 0;
+  // The labels moved out, for the one holder of a packet that reads them once; a packet that
+  // cannot give them up hands out a copy.
+  virtual std::vector<LabelPeak> TakeLabelPeaks() { return LabelPeaks(); }
   virtual std::vector<Data::Business::NoiseAndBaseline> NoiseAndBaselines() const = 0;
   virtual std::vector<std::uint8_t> DebugData() const = 0;
   virtual std::shared_ptr<Data::Interfaces::IExtendedScanData> ExtendedData() const = 0;

@@ -12,6 +12,9 @@ class IPacket {
  public:
   virtual ~IPacket() = default;
   virtual const std::vector<SegmentData>& SegmentPeaks() const = 0;
+  // The segments moved out, for the one holder of a packet that reads them once; the packet
+  // is left without them. A packet that cannot give them up hands out a copy.
+  virtual std::vector<SegmentData> TakeSegmentPeaks() { return SegmentPeaks(); }
   // The entry the packet was read for; only the detector packets keep it.
   virtual std::shared_ptr<const Scan::IScanIndex> Index() const { return nullptr; }
 };

@@ -20,6 +20,12 @@ const std::vector<LabelPeak>& LabelPeaks::Peaks() {
   return _labelPeaks;
 }
 
+std::vector<LabelPeak> LabelPeaks::Take() {
+  const std::lock_guard guard(_lock);
+  if (!_isNoiseUpdated) UpdateNoise();
+  return std::move(_labelPeaks);
+}
+
 double LabelPeaks::InterpolateValues(double currentValue, double previousValue, double currentMass,
                                      double previousMass, double& slope) {
   slope = (currentValue - previousValue) / (currentMass - previousMass);

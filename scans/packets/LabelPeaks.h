@@ -14,6 +14,8 @@ class LabelPeaks {
   void SetLabelPeaks(std::vector<LabelPeak> peaks);
   void SetNoiseInfoPackets(std::vector<NoiseInfoPacketStruct> noiseInfoPackets);
   const std::vector<LabelPeak>& Peaks();
+  // The peaks as Peaks gives them, moved out; none are left.
+  std::vector<LabelPeak> Take();
   bool IsNoiseUpdated() const { return _isNoiseUpdated; }
 
   // The intercept of the line through (previousMass, previousValue) and (currentMass,

@@ -1,10 +1,17 @@
+#include <algorithm>
 #include <cstring>
+#include <latch>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/Exceptions.h"
 #include "data/events/ScanEventsBuilder.h"
+#include "devices/loading/RawFileAccess.h"
 #include "tests/capi/CapiFixture.h"
+#include "tests/support/ExampleRawFile.h"
+#include "tests/support/MsRawFileFixture.h"
+#include "tests/support/TempFile.h"
 
 namespace VelmorPexton::Testing {
 namespace {
@@ -183,6 +190,123 @@ TEST_F(ScanFunctionsTest, AnEmptyScanTypeWritesOnlyTheNul) {
   char buffer[8] = "#######";
   EXPECT_EQ(get_scan_stats_scan_type(h, 1, buffer, 8), 0);
   EXPECT_EQ(std::string(buffer, 8), std::string("\0######", 8));
+}
+
+// The library's own reader formats the text of each event once and hands it to every scan of
+// that event: each scan still reads its own filter's text, in either order and when read again,
+// and a scan outside the file still fails.
+TEST_F(ScanFunctionsTest, FilterTextsOfARawFileAreThoseOfEachScansFilter) {
+  Corvane::Mirevo::NativeApi::SetReaderFactory(nullptr);
+  const ExampleRawFile example(12);
+  const TempFile file(example.Build());
+  const int h = open_raw_file(file.Path().c_str());
+  handles_.push_back(h);
+  auto reader = Corvane::Mirevo::Readers::RawFileAccess::Create(file.Path());
+  reader->SelectInstrument(Business::Device::MS, 1);
+  std::vector<int> order;
+  for (int scan = 1; scan <= 12; ++scan) order.push_back(scan);
+  for (int scan = 12; scan >= 1; --scan) order.push_back(scan);
+  for (const int scan : order) {
+    char buffer[1024] = {};
+    const int n = get_scan_filter_string(h, scan, buffer, sizeof buffer);
+    ASSERT_GT(n, 0) << scan;
+    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(n)), reader->GetFilterForScanNumber(scan)->ToString())
+        << scan;
+  }
+  char untouched[8] = "keep";
+  EXPECT_EQ(StderrOf([&] { EXPECT_EQ(get_scan_filter_string(h, 13, untouched, 8), 0); }).rfind(
+                "[native-pexton-py] Exception in GetScanFilterString: ", 0),
+            0u);
+  EXPECT_STREQ(untouched, "keep");
+  reader->Dispose();
+}
+
+// Threads that share one handle share what its reader keeps (each event's text, the table of
+// scan times, lazy scan types): reading at once from a fresh handle, every thread sees what one
+// thread sees, and a time lookup over times that fall back still bisects, as it always has.
+TEST_F(ScanFunctionsTest, ThreadsOnOneHandleReadWhatOneThreadReads) {
+  Corvane::Mirevo::NativeApi::SetReaderFactory(nullptr);
+  auto fixture = MsRawFileFixture::DataDependentScans({400.25, 500.5, 600.75, 700.125, 800.5}, 900.25);
+  const std::vector<double> times = {1.0, 2.0, 3.0, 2.5, 5.0, 6.0, 4.5, 8.0};
+  ASSERT_EQ(fixture.scans.size(), times.size());
+  for (std::size_t i = 0; i < times.size(); ++i) fixture.scans[i].startTime = times[i];
+  const TempFile file(fixture.Build());
+  const int scans = static_cast<int>(times.size());
+
+  struct Lookup {
+    double time;
+    int scan;
+  };
+  // Scan 7 (4.5) is nearest to 4.6 and scan 3 (3.0) to 3.0, but the bisection never probes
+  // them; 6.0, scan 6's own time, passes scan 6 and ends between scans 7 and 8.
+  const std::vector<Lookup> lookups = {{0.5, 1}, {9.0, 8}, {3.0, 4}, {4.0, 5}, {4.6, 5}, {5.5, 6}, {6.0, 7}};
+  struct Reading {
+    std::vector<int> lookedUp;
+    std::vector<std::string> texts;
+    std::vector<std::vector<double>> spectra;
+    std::vector<std::vector<double>> centroids;
+    std::vector<std::string> scanTypes;
+    bool operator==(const Reading&) const = default;
+  };
+  const auto read = [&](int h) {
+    Reading r;
+    for (const auto& l : lookups) r.lookedUp.push_back(get_scan_number_from_rt(h, l.time));
+    for (int scan = 1; scan <= scans; ++scan) {
+      char text[256] = {};
+      const int n = get_scan_filter_string(h, scan, text, sizeof text);
+      r.texts.emplace_back(text, static_cast<std::size_t>(std::max(n, 0)));
+      std::vector<double> masses(64), intensities(64);
+      const int points = get_spectrum(h, scan, masses.data(), intensities.data(), 64);
+      masses.resize(static_cast<std::size_t>(std::max(points, 0)));
+      masses.insert(masses.end(), intensities.begin(), intensities.begin() + std::max(points, 0));
+      r.spectra.push_back(std::move(masses));
+      std::vector<double> centroids(4 * 64);
+      std::vector<int> charges(64);
+      double noiseRes[2] = {};
+      const int found = get_centroid_stream_full(h, scan, centroids.data(), centroids.data() + 64,
+                                                 centroids.data() + 128, centroids.data() + 192, charges.data(),
+                                                 noiseRes, 64);
+      centroids.push_back(found);
+      centroids.insert(centroids.end(), charges.begin(), charges.end());
+      r.centroids.push_back(std::move(centroids));
+      char type[256] = {};
+      const int typed = get_scan_stats_scan_type(h, scan, type, sizeof type);
+      r.scanTypes.emplace_back(type, static_cast<std::size_t>(std::max(typed, 0)));
+    }
+    return r;
+  };
+
+  const int single = open_raw_file(file.Path().c_str());
+  handles_.push_back(single);
+  const Reading expected = read(single);
+  std::vector<int> wanted;
+  for (const auto& l : lookups) wanted.push_back(l.scan);
+  EXPECT_EQ(expected.lookedUp, wanted);
+  auto reader = Corvane::Mirevo::Readers::RawFileAccess::Create(file.Path());
+  reader->SelectInstrument(Business::Device::MS, 1);
+  for (int scan = 1; scan <= scans; ++scan) {
+    EXPECT_EQ(expected.texts[static_cast<std::size_t>(scan - 1)], reader->GetFilterForScanNumber(scan)->ToString())
+        << scan;
+    EXPECT_FALSE(expected.spectra[static_cast<std::size_t>(scan - 1)].empty()) << scan;
+    EXPECT_EQ(expected.scanTypes[static_cast<std::size_t>(scan - 1)], expected.texts[static_cast<std::size_t>(scan - 1)])
+        << scan;
+    EXPECT_GT(expected.centroids[static_cast<std::size_t>(scan - 1)][4 * 64], 0) << scan;
+  }
+  reader->Dispose();
+
+  const int shared = open_raw_file(file.Path().c_str());
+  handles_.push_back(shared);
+  std::vector<Reading> seen(8);
+  std::latch start(static_cast<std::ptrdiff_t>(seen.size()));
+  std::vector<std::thread> threads;
+  for (auto& s : seen) {
+    threads.emplace_back([&] {
+      start.arrive_and_wait();
+      s = read(shared);
+    });
+  }
+  for (auto& t : threads) t.join();
+  for (const auto& s : seen) EXPECT_TRUE(s == expected);
 }
 
 }  // namespace

@@ -487,6 +487,31 @@ class ArrayFamiliesTest(unittest.TestCase):
         with self.assertRaisesRegex(RuntimeError, "^get_centroid_stream_full failed$"):
             m.get_centroid_stream(1, 3, 5)
 
+    def test_generous_capacities_read_zero_wherever_a_call_writes_nothing(self):
+        # Buffers this large are kept between calls; what one call wrote must not show where
+        # the next one writes nothing, after a success as after a failure.
+        big = 100_000
+        name = "get_centroid_stream_full"
+        s.reset()
+        for which in (0, 1, 2, 3):
+            s.doubles(name, which, [100.0 + which, 200.0 + which, 300.0 + which])
+        s.ints(name, [1, 2, 3])
+        self.assertEqual(m.get_centroid_stream(1, 3, big)[2], [102.0, 202.0, 302.0])
+        s.reset()
+        s.doubles(name, 0, [7.0, 8.0, 9.0])
+        self.assertEqual(m.get_centroid_stream(1, 3, big),
+                         ([7.0, 8.0, 9.0], [0.0] * 3, [0.0] * 3, [0.0] * 3, [0, 0, 0], 0.0, 0.0))
+        s.reset()
+        s.doubles("get_spectrum", 0, [float(i) for i in range(1, 11)])
+        s.doubles("get_spectrum", 1, [float(-i) for i in range(1, 11)])
+        s.result("get_spectrum", -1)
+        with self.assertRaisesRegex(RuntimeError, "^get_spectrum failed$"):
+            m.get_spectrum(1, 4, big)
+        s.reset()
+        s.result("get_spectrum", 10)  # counts ten points and writes none
+        self.assertEqual(m.get_spectrum(1, 4, big), ([0.0] * 10, [0.0] * 10))
+        s.reset()
+
     def test_chromatogram(self):
         name = "get_chromatogram"
         s.doubles(name, 0, [float(i) for i in range(500)])
