@@ -11,6 +11,7 @@
 #include "capi/NativeLines.h"
 #include "devices/loading/RawFileAccess.h"
 #include "devices/loading/ReaderFactoryFunctions.h"
+#include "legacy/decoding/OldVarqFile.h"
 #include "processing/ProcessingFactoryFunctions.h"
 
 namespace VelmorPexton::Corvane::Mirevo {
@@ -62,6 +63,7 @@ void RegisterFactoriesOnce() {
   std::call_once(once, [] {
     Readers::RegisterReaderFactoryFunctions();
     BackgroundSubtraction::RegisterProcessingFactoryFunctions();
+    DataModel::RegisterLegacyFileDecoder();
   });
 }
 

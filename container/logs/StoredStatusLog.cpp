@@ -37,6 +37,17 @@ StatusLog::StatusLog(std::shared_ptr<const LogCounts> counts) : counts_(std::mov
   if (!counts_) throw Data::ArgumentNullException("runHeader");
 }
 
+void StatusLog::UseHeader(std::shared_ptr<const DataModel::DataDescriptors> header, std::int32_t fileRevision) {
+  if (!header) throw Data::ArgumentNullException("header");
+  dataDescriptors_ = std::move(header);
+  descriptorsLoaded_ = true;
+  fileRevision_ = fileRevision;
+  collection_.Clear();
+  decoder_.reset();
+  collection_.SetDecoder(nullptr);
+  loadedRecords_ = 0;
+}
+
 std::int64_t StatusLog::LoadHeader(const IMemoryReader& reader, std::int64_t offset, std::int32_t fileRevision) {
   auto header = std::make_shared<DataModel::DataDescriptors>();
   const std::int64_t h = header->Load(reader, offset, fileRevision);
