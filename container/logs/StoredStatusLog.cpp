@@ -51,13 +51,7 @@ void StatusLog::UseHeader(std::shared_ptr<const DataModel::DataDescriptors> head
 std::int64_t StatusLog::LoadHeader(const IMemoryReader& reader, std::int64_t offset, std::int32_t fileRevision) {
   auto header = std::make_shared<DataModel::DataDescriptors>();
   const std::int64_t h = header->Load(reader, offset, fileRevision);
-  dataDescriptors_ = std::move(header);
-  descriptorsLoaded_ = true;
-  fileRevision_ = fileRevision;
-  collection_.Clear();
-  decoder_.reset();
-  collection_.SetDecoder(nullptr);
-  loadedRecords_ = 0;
+  UseHeader(std::move(header), fileRevision);
   return h;
 }
 

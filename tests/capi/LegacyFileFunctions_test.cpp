@@ -7,32 +7,16 @@
 
 #include "capi/NativeApi.h"
 #include "capi/NativeApiTable.h"
+#include "tests/capi/CapiFixture.h"
 #include "tests/support/LegacyRawFile.h"
 #include "tests/support/TempFile.h"
 
 namespace VelmorPexton::Testing {
 namespace {
 
-using Corvane::Mirevo::NativeApi;
-
-class LegacyFileFunctionsTest : public ::testing::Test {
+class LegacyFileFunctionsTest : public WrittenFileTest {
  protected:
-  void SetUp() override { previous_ = NativeApi::SetReaderFactory({}); }
-  void TearDown() override {
-    for (int h : handles_) close_raw_file(h);
-    NativeApi::SetReaderFactory(previous_);
-  }
-  int Open(const LegacyRawFileFixture& fixture) {
-    files_.push_back(std::make_unique<TempFile>(fixture.Build()));
-    const int h = open_raw_file(files_.back()->Path().c_str());
-    handles_.push_back(h);
-    EXPECT_GT(h, 0);
-    return h;
-  }
-
-  std::vector<std::unique_ptr<TempFile>> files_;
-  std::vector<int> handles_;
-  NativeApi::ReaderFactory previous_;
+  int Open(const LegacyRawFileFixture& fixture) { return OpenBytes(fixture.Build()); }
 };
 
 std::string Text(int (*call)(int, int, char*, int), int h, int scan) {
