@@ -428,13 +428,13 @@ std::shared_ptr<ScanEvent> VarqConverter::VarqCreateZandScanEvent(const MsScanEv
 }
 
 void VarqConverter::VarqWriteZandScanIndex(Buffer& buffer, const TrailerStruct& t, std::int32_t index,
-                                           bool hasInstrumentFile, std::int64_t offset) {
+                                           bool hasSegmentTable, std::int64_t offset) {
   PackedEncoder o = At(buffer, offset, ScanIndexSize);
   const std::uint8_t flags = t.SpectFlags[0];
   const std::uint32_t packetType = (flags & C::SMTLR) != 0 ? 1u : ((flags & C::SMTHR) != 0 ? 2u : 0u);
   // The segment in the high half and the event in the low half, both counted from 0.
   const std::int32_t scanTypeIndex =
-      hasInstrumentFile ? static_cast<std::int32_t>((static_cast<std::uint32_t>(t.ScanSegment - 1) << 16) |
+      hasSegmentTable ? static_cast<std::int32_t>((static_cast<std::uint32_t>(t.ScanSegment - 1) << 16) |
                                                     (static_cast<std::uint32_t>(t.ScanEvent - 1) & 0xFFFFu))
                         : -1;
   o.Put<std::uint32_t>(0, t.DataPos);

@@ -41,9 +41,11 @@ class VarqConverter {
       std::int32_t filterMassPrecision, const TrailerStruct& t, std::int32_t index);
   static std::shared_ptr<StructWrappers::Scan::ScanEvent> VarqCreateZandScanEvent(const MsScanEvent& m);
 
-  // Each writes one record at `offset` of `buffer`; a record that does not fit fails.
+  // Each writes one record at `offset` of `buffer`; a record that does not fit fails. A scan
+  // names its segment event (segment - 1 in the high half, event - 1 in the low half) only when
+  // the file has a segment table; otherwise its index is -1 and it keeps its own event.
   static void VarqWriteZandScanIndex(Buffer& buffer, const TrailerStruct& t, std::int32_t index,
-                                     bool hasInstrumentFile, std::int64_t offset);
+                                     bool hasSegmentTable, std::int64_t offset);
   static void VarqWriteZandUvScanIndex(Buffer& buffer, const TrailerStruct& t, std::int32_t channelCount,
                                        std::int32_t index, std::int64_t offset);
   static void VarqWriteZandUvChannelData(Buffer& buffer, std::span<const float> inputs, std::uint8_t mask,
