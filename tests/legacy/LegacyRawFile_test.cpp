@@ -78,11 +78,6 @@ TEST_F(LegacyRawFileTest, ScansOfEveryLayoutReadAsWritten) {
   }
 }
 
-}  // namespace
-}  // namespace VelmorPexton::Testing
-
-namespace VelmorPexton::Testing {
-namespace {
 
 TEST_F(LegacyRawFileTest, TrailerTuneAndStatusValuesReadAsWritten) {
   const TempFile file(ExampleLegacyFile(true).Build());
@@ -135,11 +130,6 @@ TEST_F(LegacyRawFileTest, TrailerTuneAndStatusValuesReadAsWritten) {
   }
 }
 
-}  // namespace
-}  // namespace VelmorPexton::Testing
-
-namespace VelmorPexton::Testing {
-namespace {
 
 TEST_F(LegacyRawFileTest, AuditTrailOfTheInstrumentFile) {
   const auto fixture = ExampleLegacyFile(true);
@@ -160,11 +150,6 @@ TEST_F(LegacyRawFileTest, AuditTrailOfTheInstrumentFile) {
   EXPECT_TRUE(Open(bare)->Loader()->AuditTrailInfo()->AuditDataInfo().empty());
 }
 
-}  // namespace
-}  // namespace VelmorPexton::Testing
-
-namespace VelmorPexton::Testing {
-namespace {
 
 std::vector<double> AnalogValues(RawFileAccess& reader, std::int32_t scan) {
   reader.SelectInstrument(Data::Business::Device::MSAnalog, 1);
