@@ -267,6 +267,10 @@ void WholeFiles() {
     legacy.U8(0).Bytes(ExampleLegacyFile(withInstrumentFile).Build());
     Write("whole_file", withInstrumentFile ? "legacy-with-instrument-file" : "legacy-bare", legacy.Take());
   }
+
+  // The C functions take the file alone; the harness always stores the checksum.
+  Write("c_functions", "example", ExampleRawFile(8).Build());
+  Write("c_functions", "ft-profile-scans", FtProfileRawFile().Build());
 }
 
 void FilterTexts() {
