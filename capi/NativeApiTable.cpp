@@ -13,6 +13,7 @@
 #include "devices/access/RawFileAccessBase.h"
 #include "devices/loading/RawFileAccess.h"
 #include "devices/loading/ReaderFactoryFunctions.h"
+#include "legacy/decoding/OldVarqFile.h"
 #include "processing/ProcessingFactoryFunctions.h"
 
 namespace VelmorPexton::Corvane::Mirevo {
@@ -64,6 +65,7 @@ void RegisterFactoriesOnce() {
   std::call_once(once, [] {
     Readers::RegisterReaderFactoryFunctions();
     BackgroundSubtraction::RegisterProcessingFactoryFunctions();
+    DataModel::RegisterLegacyFileDecoder();
   });
 }
 

@@ -11,6 +11,7 @@
 #include "tests/support/FtProfileRawFile.h"
 #include "tests/support/CompoundFileBuilder.h"
 #include "tests/support/GenericRecordBuilder.h"
+#include "tests/support/LegacyRawFile.h"
 #include "tests/support/MsRawFileFixture.h"
 #include "tests/support/PacketBuilder.h"
 #include "tests/support/ProcessingMethodFileBuilder.h"
@@ -286,7 +287,8 @@ void SequenceFiles() {
 
 // Whole files: the example acquisition (linear-trap profile and FT centroid scans), three FT
 // centroid scans, three FT profile scans, three scans with every kind of log record and a
-// master scan with its dependents, with the harness storing the checksum (flag 1);
+// master scan with its dependents, with the harness storing the checksum (flag 1), and two
+// files of the older single-file layout;
 // the example also as written (a wrong checksum, which stops at the header).
 void WholeFiles() {
   const ExampleRawFile example(12);
@@ -307,6 +309,13 @@ void WholeFiles() {
   ByteBuilder dependents;
   dependents.U8(1).Bytes(MsRawFileFixture::DataDependentScans({500.5, 600.25}, 700.75).Build());
   Write("whole_file", "data-dependent-scans", dependents.Take());
+  // Older single-file files (no checksum is verified for them), with and without an instrument
+  // file.
+  for (const bool withInstrumentFile : {true, false}) {
+    ByteBuilder legacy;
+    legacy.U8(0).Bytes(ExampleLegacyFile(withInstrumentFile).Build());
+    Write("whole_file", withInstrumentFile ? "legacy-with-instrument-file" : "legacy-bare", legacy.Take());
+  }
 
   // The C functions take the file alone; the harness always stores the checksum.
   Write("c_functions", "example", ExampleRawFile(8).Build());

@@ -1,4 +1,4 @@
-// A whole raw file opened as a caller opens it, then read device by device: run header,
+// A whole raw file (of either layout) opened as a caller opens it, then read device by device: run header,
 // statistics, spectra, centroid streams, scan events, trailer extra, logs, scan dependents,
 // filtered scans and the trailer scan-event tables, and for the mass spectrometer an average of
 // its first scans. The first byte of the input says whether the
@@ -13,6 +13,7 @@
 #include "data/reader/IRawDataPlus.h"
 #include "devices/loading/RawFileAccess.h"
 #include "fuzz/FuzzSupport.h"
+#include "legacy/decoding/OldVarqFile.h"
 #include "processing/averaging/ScanAveragerPlus.h"
 #include "tests/support/RawFileFixtures.h"
 
@@ -91,6 +92,12 @@ void ReadDevice(Data::Interfaces::IRawDataPlus& raw) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // Files of the older single-file layout go to their converter, as in the library.
+  static const bool registered = [] {
+    Mirevo::DataModel::RegisterLegacyFileDecoder();
+    return true;
+  }();
+  (void)registered;
   VelmorPexton::Fuzzing::InputCursor cursor(data, size);
   const auto flags = cursor.Take<std::uint8_t>();
   std::vector<std::uint8_t> bytes = cursor.Rest();
@@ -98,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const VelmorPexton::Fuzzing::MappedInput file(bytes);
   std::shared_ptr<Mirevo::Readers::RawFileAccess> raw;
   if (!Guarded([&] { raw = Mirevo::Readers::RawFileAccess::Create(file.Path()); }) || raw == nullptr) return 0;
-  for (const auto device : {Data::Business::Device::MS, Data::Business::Device::UV}) {
+  for (const auto device :
+       {Data::Business::Device::MS, Data::Business::Device::UV, Data::Business::Device::MSAnalog}) {
     if (!Guarded([&] { raw->SelectInstrument(device, 1); })) continue;
     ReadDevice(*raw);
     if (device == Data::Business::Device::MS) {

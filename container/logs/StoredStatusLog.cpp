@@ -37,9 +37,8 @@ StatusLog::StatusLog(std::shared_ptr<const LogCounts> counts) : counts_(std::mov
   if (!counts_) throw Data::ArgumentNullException("runHeader");
 }
 
-std::int64_t StatusLog::LoadHeader(const IMemoryReader& reader, std::int64_t offset, std::int32_t fileRevision) {
-  auto header = std::make_shared<DataModel::DataDescriptors>();
-  const std::int64_t h = header->Load(reader, offset, fileRevision);
+void StatusLog::UseHeader(std::shared_ptr<const DataModel::DataDescriptors> header, std::int32_t fileRevision) {
+  if (!header) throw Data::ArgumentNullException("header");
   dataDescriptors_ = std::move(header);
   descriptorsLoaded_ = true;
   fileRevision_ = fileRevision;
@@ -47,6 +46,12 @@ std::int64_t StatusLog::LoadHeader(const IMemoryReader& reader, std::int64_t off
   decoder_.reset();
   collection_.SetDecoder(nullptr);
   loadedRecords_ = 0;
+}
+
+std::int64_t StatusLog::LoadHeader(const IMemoryReader& reader, std::int64_t offset, std::int32_t fileRevision) {
+  auto header = std::make_shared<DataModel::DataDescriptors>();
+  const std::int64_t h = header->Load(reader, offset, fileRevision);
+  UseHeader(std::move(header), fileRevision);
   return h;
 }
 

@@ -43,6 +43,9 @@ class StatusLog : public Facade::Interfaces::IStatusLog, public Facade::Interfac
   // As Load, decoding the records straight from the shared reader.
   std::int64_t Load(std::shared_ptr<const Facade::Interfaces::IMemoryReader> reader, std::int64_t offset,
                     std::int32_t fileRevision);
+  // Takes a header built elsewhere (the older single-file layout); the records then come from
+  // LoadStatusLogEntries.
+  void UseHeader(std::shared_ptr<const DataModel::DataDescriptors> header, std::int32_t fileRevision);
   // Reads the records at `offset`; returns their bytes. They must all lie in the data.
   std::int64_t LoadStatusLogEntries(const Facade::Interfaces::IMemoryReader& reader, std::int64_t offset,
                                     std::int32_t fileRevision);

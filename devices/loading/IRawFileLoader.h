@@ -12,6 +12,7 @@
 #include "container/io/IViewCollectionManager.h"
 #include "data/records/IFileError.h"
 #include "devices/loading/DeviceContainer.h"
+#include "devices/records/AuditTrail.h"
 #include "methods/IMethod.h"
 #include "methods/ISequenceRow.h"
 #include "platform/Guid.h"
@@ -47,6 +48,8 @@ class IRawFileLoader : public virtual Data::Interfaces::IFileError {
   // read of it now meets, because another process cut bytes from it while it was mapped.
   virtual std::string DamageMessage() const = 0;
   virtual void RefreshDevices(std::int32_t count) = 0;
+  // The file's audit trail, read on first request; empty when the file keeps none.
+  virtual std::shared_ptr<const DataModel::AuditTrail> AuditTrailInfo() = 0;
   virtual void Dispose() = 0;
 };
 

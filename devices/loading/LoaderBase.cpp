@@ -120,9 +120,8 @@ void LoaderBase::LoadRawFile(const std::shared_ptr<Facade::Interfaces::IReadWrit
   offset += header_.Load(*reader, 0, 0);
   fileRevision_ = CheckForValidVersion("Raw");
   if (fileRevision_ < 25) {
-    // The older single-file layout needs its own converter, which this reader does not have yet.
-    throw Data::Exception(
-        fmt::format("Raw files of revision {0} use the older single-file layout, which is not read yet.", fileRevision_));
+    DecodeLegacyFile(*reader, offset);
+    return;
   }
   offset = ReadMetaData(*reader, offset);
   if (rawFileInfo_->HasExpMethod()) {
@@ -151,6 +150,7 @@ void LoaderBase::LoadRawFile(const std::shared_ptr<Facade::Interfaces::IReadWrit
       throw Data::Exception(errors_.ErrorMessage());
     }
     InitialDeviceLists();
+    auditSource_ = AuditSource::Devices;
     return;
   }
   if (settings_.refuseAcquisition) {
@@ -212,6 +212,56 @@ void LoaderBase::RefreshDevices(std::int32_t count) {
   for (std::size_t i = start; i < wanted; ++i) devices_[i] = BuildContainer(controllers[i], dataFileMapName_);
 }
 
+void LoaderBase::DecodeLegacyFile(const IMemoryReader& reader, std::int64_t offset) {
+  const LegacyDecoderMaker maker = RegisteredLegacyDecoder();
+  if (!maker) {
+    throw Data::Exception(
+        fmt::format("Raw files of revision {0} use the older single-file layout, which is not read here.", fileRevision_));
+  }
+  try {
+    legacyDecoder_ = maker(*this, reader, offset, fileRevision_);
+  } catch (...) {
+    // A file the converter gave up on keeps no devices: none of them was completely filled.
+    std::vector<std::shared_ptr<DataModel::DeviceContainer>> devices;
+    {
+      std::lock_guard<std::mutex> guard(devicesLock_);
+      devices.swap(devices_);
+    }
+    for (const auto& container : devices) {
+      if (container && container->PartialDevice()) container->PartialDevice()->Dispose();
+    }
+    throw;
+  }
+  auditSource_ = AuditSource::Legacy;
+}
+
+std::shared_ptr<const DataModel::AuditTrail> LoaderBase::AuditTrailInfo() {
+  std::lock_guard<std::mutex> guard(auditLock_);
+  if (!auditTrail_) {
+    if (auditSource_ == AuditSource::Legacy && legacyDecoder_) {
+      auditTrail_ = legacyDecoder_->AuditTrailInfo();
+    } else if (auditSource_ == AuditSource::Devices) {
+      auditTrail_ = GetAuditTrailInfo();
+    }
+    if (!auditTrail_) return std::make_shared<DataModel::AuditTrail>();
+  }
+  return auditTrail_;
+}
+
+std::shared_ptr<const DataModel::AuditTrail> LoaderBase::GetAuditTrailInfo() {
+  auto empty = std::make_shared<DataModel::AuditTrail>();
+  if (!rawFileInfo_ || rawFileInfo_->IsInAcquisition() || fileRevision_ < 66) return empty;
+  const auto devices = Devices();
+  if (devices.empty() || !devices.back()) return empty;
+  const auto device = devices.back()->FullDevice();
+  if (!device || !randViewer_) return empty;
+  const auto type = static_cast<std::int32_t>(device->DeviceType());
+  if (type < 0 || type > 5) return empty;
+  auto trail = std::make_shared<DataModel::AuditTrail>();
+  trail->Load(*randViewer_, device->OffsetOfEndOfDevice(), fileRevision_);
+  return trail;
+}
+
 void LoaderBase::DisposeDevicesAndViews() {
   std::vector<std::shared_ptr<DataModel::DeviceContainer>> devices;
   {
@@ -220,6 +270,10 @@ void LoaderBase::DisposeDevicesAndViews() {
   }
   for (const auto& container : devices) {
     if (container && container->PartialDevice()) container->PartialDevice()->Dispose();
+  }
+  if (legacyDecoder_) {
+    legacyDecoder_->Dispose();
+    legacyDecoder_.reset();
   }
   if (randViewer_) {
     const std::string stream = randViewer_->StreamId();

@@ -14,6 +14,7 @@
 #include "container/io/IReadWriteAccessor.h"
 #include "container/support/DeviceErrors.h"
 #include "devices/loading/IRawFileLoader.h"
+#include "devices/loading/LegacyFileDecoder.h"
 
 namespace VelmorPexton::Corvane::Mirevo::Readers {
 
@@ -61,6 +62,7 @@ class LoaderBase : public Facade::Interfaces::IRawFileLoader {
   void AppendError(const std::exception& failure) override { errors_.AppendError(failure); }
   std::string DamageMessage() const override { return randViewer_ ? randViewer_->DamageMessage() : std::string(); }
   void RefreshDevices(std::int32_t count) override;
+  std::shared_ptr<const DataModel::AuditTrail> AuditTrailInfo() override;
 
  protected:
   struct LoaderSettings {
@@ -91,6 +93,10 @@ class LoaderBase : public Facade::Interfaces::IRawFileLoader {
   void LoadRawFile(const std::shared_ptr<Facade::Interfaces::IReadWriteAccessor>& reader, bool mutexLock);
   std::int64_t ReadMetaData(const Facade::Interfaces::IMemoryReader& reader, std::int64_t offset);
   void InitialDeviceLists();
+  // Hands the older single-file layout to the registered converter.
+  void DecodeLegacyFile(const Facade::Interfaces::IMemoryReader& reader, std::int64_t offset);
+  // The trail after the data of the last device (revision 66 and above).
+  std::shared_ptr<const DataModel::AuditTrail> GetAuditTrailInfo();
   std::shared_ptr<DataModel::DeviceContainer> BuildContainer(const StructWrappers::VirtualControllerInfo& entry,
                                                              const std::string& deviceFileName);
 
@@ -114,6 +120,12 @@ class LoaderBase : public Facade::Interfaces::IRawFileLoader {
   std::shared_ptr<Facade::Interfaces::IRawFileInfo> rawFileInfo_;
   mutable std::mutex devicesLock_;
   std::vector<std::shared_ptr<DataModel::DeviceContainer>> devices_;
+  std::shared_ptr<ILegacyFileDecoder> legacyDecoder_;
+  // Where the audit trail comes from, once loading has gone far enough to say.
+  enum class AuditSource { None, Devices, Legacy };
+  AuditSource auditSource_ = AuditSource::None;
+  std::mutex auditLock_;
+  std::shared_ptr<const DataModel::AuditTrail> auditTrail_;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Readers

@@ -56,6 +56,11 @@ class UvDevice : public DeviceBase {
   // Divisor of photodiode-array intensities for a stored scale (0 or less counts as 1).
   static double PdaScale(Facade::Constants::AbsorbanceUnits unit, double auScale, bool scaleFix);
 
+  // Installed by the conversion of older single-file layouts.
+  void SetUvPacketViewer(std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> value) {
+    uvPacketViewer_ = std::move(value);
+  }
+
   bool HwtPckDadFix() const noexcept { return hwtPckDadFix_; }
   std::int32_t ScanIndexCount() const noexcept { return scanIndices_ ? scanIndices_->Count() : 0; }
 

@@ -54,6 +54,11 @@ class ScanEvent : public Data::Interfaces::IScanEvent, public Data::Interfaces::
   std::vector<std::uint8_t> GetBytesFromScanEventInfo() const;
   void set_DependentDataAsByte(std::uint8_t value) noexcept { info_.DependentData = value; }
   void set_ScanDataTypeAsByte(std::uint8_t value) noexcept { info_.ScanDataType = value; }
+  // The lists of an event converted from another layout; UpdateHashes then makes its hashes
+  // agree with its record and lists.
+  void SetReactions(std::vector<Reaction> value) { reactions_ = std::move(value); }
+  void SetMassRanges(std::vector<MassRangeStruct> value) { massRanges_ = std::move(value); }
+  void UpdateHashes() noexcept { CalculateHash(); }
 
   std::int32_t UniqueScanEventIndex() const noexcept { return uniqueScanEventIndex_; }
   void SetUniqueScanEventIndex(std::int32_t value) noexcept { uniqueScanEventIndex_ = value; }

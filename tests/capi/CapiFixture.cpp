@@ -164,4 +164,17 @@ std::shared_ptr<InMemoryFile> CapiTest::MakeFile() {
   return file;
 }
 
+void WrittenFileTest::TearDown() {
+  for (int h : handles_) close_raw_file(h);
+  Corvane::Mirevo::NativeApi::SetReaderFactory(previous_);
+}
+
+int WrittenFileTest::OpenBytes(const std::vector<std::uint8_t>& bytes) {
+  files_.push_back(std::make_unique<TempFile>(bytes));
+  const int h = open_raw_file(files_.back()->Path().c_str());
+  handles_.push_back(h);
+  EXPECT_GT(h, 0);
+  return h;
+}
+
 }  // namespace VelmorPexton::Testing

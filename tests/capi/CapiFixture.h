@@ -14,6 +14,7 @@
 #include "capi/NativeApiTable.h"
 #include "tests/support/InMemoryRawData.h"
 #include "tests/support/InMemoryScanFilter.h"
+#include "tests/support/TempFile.h"
 
 namespace VelmorPexton::Testing {
 
@@ -72,6 +73,21 @@ class CapiTest : public ::testing::Test {
   static std::shared_ptr<Corvane::Data::Business::ScanEventBuilder> MakeEvent(int order, int analyzer,
                                                                                double precursor);
 
+  std::vector<int> handles_;
+
+ private:
+  Corvane::Mirevo::NativeApi::ReaderFactory previous_;
+};
+
+// Files written to disk by the fixture builders and opened through open_raw_file with the
+// library's own reader; every handle is closed after the test.
+class WrittenFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { previous_ = Corvane::Mirevo::NativeApi::SetReaderFactory({}); }
+  void TearDown() override;
+  int OpenBytes(const std::vector<std::uint8_t>& bytes);
+
+  std::vector<std::unique_ptr<TempFile>> files_;
   std::vector<int> handles_;
 
  private:

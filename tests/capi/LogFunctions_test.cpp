@@ -18,24 +18,9 @@ namespace {
 
 using Corvane::Mirevo::NativeApi;
 
-class WrittenFileTest : public ::testing::Test {
+class MsFileTest : public WrittenFileTest {
  protected:
-  void SetUp() override { previous_ = NativeApi::SetReaderFactory({}); }
-  void TearDown() override {
-    for (int h : handles_) close_raw_file(h);
-    NativeApi::SetReaderFactory(previous_);
-  }
-  int Open(const MsRawFileFixture& fixture) {
-    files_.push_back(std::make_unique<TempFile>(fixture.Build()));
-    const int h = open_raw_file(files_.back()->Path().c_str());
-    handles_.push_back(h);
-    EXPECT_GT(h, 0);
-    return h;
-  }
-
-  std::vector<std::unique_ptr<TempFile>> files_;
-  std::vector<int> handles_;
-  NativeApi::ReaderFactory previous_;
+  int Open(const MsRawFileFixture& fixture) { return OpenBytes(fixture.Build()); }
 };
 
 // The whole text of a full-length function and its result, through a roomy buffer.
@@ -50,7 +35,7 @@ const std::vector<std::string> kStatusTexts = {"|4.50|1.500e-005|Running|Yes|On|
                                                "|4.52|2.000e-005|Running|Yes|On|1201",
                                                "|4.49|1.250e-005|Idle|No|Off|1202"};
 
-using LogFunctionsTest = WrittenFileTest;
+using LogFunctionsTest = MsFileTest;
 
 TEST_F(LogFunctionsTest, StatusLogTextsAtTimesAndScans) {
   const int h = Open(MsRawFileFixture::WithLogs());
@@ -167,7 +152,7 @@ TEST_F(LogFunctionsTest, EmptyLogsGiveEmptyTexts) {
   EXPECT_EQ(line, "");
 }
 
-using DependentFunctionsTest = WrittenFileTest;
+using DependentFunctionsTest = MsFileTest;
 
 TEST_F(DependentFunctionsTest, DetailsOfTheDependentScans) {
   const int h = Open(MsRawFileFixture::DataDependentScans({500.5, 600.25}, 700.75));
