@@ -51,7 +51,11 @@ class IMemMapWriter : public virtual Data::IDisposable {
   virtual std::int64_t WriteShort(std::int64_t offset, std::int16_t value) { return WriteValue(offset, value); }
   virtual std::int64_t WriteInt(std::int64_t offset, std::int32_t value) { return WriteValue(offset, value); }
   // Adds 1 to the int32 at `offset` as one step against other increments; returns the new value.
-  virtual std::int32_t IncrementInt(std::int64_t offset) = 0;
+  std::int32_t IncrementInt(std::int64_t offset) { return AddInt(offset, 1); }
+  // Adds `delta` (wrapping like the stored int32) to the int32 at `offset` as one step against
+  // other changes through AddInt, in this and other processes; returns the new value. A delta of
+  // 0 reads the value whole while others change it.
+  virtual std::int32_t AddInt(std::int64_t offset, std::int32_t delta) = 0;
 
  protected:
   template <FileIoStructs::LittleEndian::Value V>

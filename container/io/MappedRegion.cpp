@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/SharedMemory.h"
+
 namespace VelmorPexton::Corvane::Mirevo::Readers {
 
 MappedRegion::~MappedRegion() {
@@ -50,6 +52,52 @@ std::shared_ptr<MappedRegion> MappedRegion::MapFileReadOnly(const std::string& p
     return nullptr;
   }
   return std::shared_ptr<MappedRegion>(new MappedRegion(static_cast<std::uint8_t*>(data), size, false));
+}
+
+std::shared_ptr<MappedRegion> MappedRegion::MapShared(const std::string& mapName, std::uint64_t size, bool create,
+                                                      bool writable, std::string& error, bool& createdNew) {
+  const int fd = Platform::SharedMemory::Open(mapName, create, writable, createdNew, error);
+  if (fd < 0) {
+    return nullptr;
+  }
+  auto fail = [&](std::string text) -> std::shared_ptr<MappedRegion> {
+    error = std::move(text);
+    ::close(fd);
+    if (createdNew) {
+      Platform::SharedMemory::Unlink(mapName);
+      createdNew = false;
+    }
+    return nullptr;
+  };
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    return fail(std::strerror(errno));
+  }
+  const auto current = static_cast<std::uint64_t>(info.st_size);
+  if (size == 0) {
+    size = current;
+  }
+  if (size == 0) {
+    return fail("Cannot map a zero-length file.");
+  }
+  if (size > static_cast<std::uint64_t>(INT64_MAX)) {
+    return fail("The shared memory size is too large.");
+  }
+  if (current < size) {
+    if (!writable) {
+      return fail("The shared memory holds fewer bytes than the view needs.");
+    }
+    if (::ftruncate(fd, static_cast<off_t>(size)) != 0) {
+      return fail(std::strerror(errno));
+    }
+  }
+  const int protection = writable ? (PROT_READ | PROT_WRITE) : PROT_READ;
+  void* data = ::mmap(nullptr, static_cast<std::size_t>(size), protection, MAP_SHARED, fd, 0);
+  if (data == MAP_FAILED) {
+    return fail(std::strerror(errno));
+  }
+  ::close(fd);
+  return std::shared_ptr<MappedRegion>(new MappedRegion(static_cast<std::uint8_t*>(data), size, writable));
 }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Readers

@@ -19,6 +19,12 @@ class MappedRegion {
   // `error` when the file cannot be opened or mapped; a file that is empty when opened sets
   // `isEmpty` (it cannot be mapped).
   static std::shared_ptr<MappedRegion> MapFileReadOnly(const std::string& path, std::string& error, bool& isEmpty);
+  // Maps `size` bytes (0: its current length) of the named shared memory of `mapName`,
+  // creating the object when `create` and `writable` are set and it is missing; a writable
+  // map grows a shorter object to `size`, a read-only one needs it to hold `size` bytes.
+  // Returns null and sets `error` on failure; `createdNew` tells whether the object was made.
+  static std::shared_ptr<MappedRegion> MapShared(const std::string& mapName, std::uint64_t size, bool create,
+                                                 bool writable, std::string& error, bool& createdNew);
 
   const std::uint8_t* Data() const noexcept { return data_; }
   std::uint8_t* MutableData() const noexcept { return writable_ ? data_ : nullptr; }

@@ -106,12 +106,13 @@ void MemMapAccessor::WriteBlock(std::int64_t position, std::span<const std::uint
   }
 }
 
-std::int32_t MemMapAccessor::IncrementInt(std::int64_t offset) {
+std::int32_t MemMapAccessor::AddInt(std::int64_t offset, std::int32_t delta) {
   RequireWritable();
   // A lock-free 32-bit atomic is address-free, so other processes mapping the same file see
   // the same counter.
   std::atomic_ref<std::int32_t> counter(*Window().IntAt(offset));
-  return counter.fetch_add(1) + 1;
+  const auto step = static_cast<std::uint32_t>(delta);
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(counter.fetch_add(delta)) + step);
 }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Readers

@@ -113,7 +113,7 @@ class MemMapAccessor : public MemMapReader, public Facade::Interfaces::IReadWrit
   void WriteBlock(std::int64_t position, std::span<const std::uint8_t> bytes) override;
   // Atomically adds 1 to the 32-bit integer at `offset`, visibly to every process that maps
   // the same file; returns the new value.
-  std::int32_t IncrementInt(std::int64_t offset) override;
+  std::int32_t AddInt(std::int64_t offset, std::int32_t delta) override;
 
  private:
   void RequireWritable() const;

@@ -26,7 +26,7 @@ class MemoryArrayAccessor : public MemoryArrayReader, public Facade::Interfaces:
 
   void WriteBlock(std::int64_t position, std::span<const std::uint8_t> bytes) override;
   // Under a lock shared by every accessor over the same bytes.
-  std::int32_t IncrementInt(std::int64_t offset) override;
+  std::int32_t AddInt(std::int64_t offset, std::int32_t delta) override;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Readers

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <thread>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -11,18 +12,34 @@
 #include "container/support/Resources.h"
 #include "container/io/StreamHelper.h"
 #include "container/support/Utilities.h"
+#include "platform/SharedMemory.h"
 #include "platform/WhiteSpace.h"
 
 namespace VelmorPexton::Corvane::Mirevo::Readers {
 namespace {
 
 constexpr int kMapAttempts = 6;
+
+// The shared maps of this process: how many mappings hold each, and whether this process
+// opened it as a writer (which makes it the one that removes the name when done).
+struct SharedMapUse {
+  int Count = 0;
+  bool Owned = false;
+};
+std::mutex& SharedMapLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::unordered_map<std::string, SharedMapUse>& SharedMaps() {
+  static std::unordered_map<std::string, SharedMapUse> maps;
+  return maps;
+}
 constexpr auto kRetryDelay = std::chrono::milliseconds(100);
 
 }  // namespace
 
 MemoryMappedRawFile::MemoryMappedRawFile(const Platform::Guid& loaderId, const std::string& fileName,
-                                         DataFileAccessMode accessMode, PersistenceMode type, std::int64_t /*size*/) {
+                                         DataFileAccessMode accessMode, PersistenceMode type, std::int64_t size) {
   if (Platform::IsBlank(fileName)) {
     errors_ = Resources::ErrorEmptyNullFileName();
     return;
@@ -42,8 +59,7 @@ MemoryMappedRawFile::MemoryMappedRawFile(const Platform::Guid& loaderId, const s
       OpenPersisted(fileName, accessMode, localName);
     }
   } else {
-    // Shared backing files of files still in acquisition are not mapped by this build.
-    errors_ = "temp memory mapped physical file does not exist";
+    OpenShared(accessMode, localName, size);
   }
   if (formStreamId) {
     streamId_ = StreamHelper::MappingKey(loaderId, fileName);
@@ -85,6 +101,36 @@ void MemoryMappedRawFile::OpenPersisted(const std::string& fileName, DataFileAcc
   }
   mmfInfo_ = std::make_unique<MappedFileInfo>(MappedFileInfo{memoryMappedFile_->Size()});
   memMappedFileName_ = HasFlag(accessMode, DataFileAccessMode::Global) ? "Global\\" + localName : localName;
+}
+
+void MemoryMappedRawFile::OpenShared(DataFileAccessMode accessMode, const std::string& localName, std::int64_t size) {
+  // A writer (create and write) makes a missing map; anyone else only opens an existing one,
+  // so that a reader never leaves a name behind.
+  const bool writable = HasFlag(accessMode, DataFileAccessMode::Write);
+  const bool create = HasFlag(accessMode, DataFileAccessMode::Create) && writable;
+  if (size < 0) {
+    errors_ = "The shared memory size is negative.";
+    return;
+  }
+  if (!create && !Platform::SharedMemory::Exists(localName)) {
+    errors_ = "temp memory mapped physical file does not exist";
+    return;
+  }
+  memMappedFileName_ = localName;
+  std::string failure;
+  bool createdNew = false;
+  memoryMappedFile_ =
+      MappedRegion::MapShared(localName, static_cast<std::uint64_t>(size), create, writable, failure, createdNew);
+  if (!memoryMappedFile_) {
+    errors_ = failure.empty() ? std::string("temp memory mapped physical file does not exist") : failure;
+    return;
+  }
+  std::lock_guard<std::mutex> guard(SharedMapLock());
+  SharedMapUse& use = SharedMaps()[localName];
+  ++use.Count;
+  // A writer that finds the map of a writer that died takes it over, and removes it in turn.
+  use.Owned = use.Owned || create;
+  countedShared_ = true;
 }
 
 MemoryMappedRawFile::~MemoryMappedRawFile() { Dispose(); }
@@ -134,6 +180,22 @@ void MemoryMappedRawFile::Dispose() {
   isOpenSucceed_ = false;
   errors_ = "Done Disposing of a memory mapped file";
   memoryMappedFile_.reset();
+  if (!countedShared_) {
+    return;
+  }
+  countedShared_ = false;
+  try {
+    std::lock_guard<std::mutex> tableGuard(SharedMapLock());
+    auto found = SharedMaps().find(memMappedFileName_);
+    if (found != SharedMaps().end() && --found->second.Count <= 0) {
+      if (found->second.Owned) {
+        Platform::SharedMemory::Unlink(memMappedFileName_);
+      }
+      SharedMaps().erase(found);
+    }
+  } catch (...) {
+    // Disposal never fails; a name left behind is taken over by the next writer.
+  }
 }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Readers

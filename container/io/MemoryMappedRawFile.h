@@ -49,6 +49,7 @@ class MemoryMappedRawFile : public std::enable_shared_from_this<MemoryMappedRawF
 
  private:
   void OpenPersisted(const std::string& fileName, DataFileAccessMode accessMode, const std::string& localName);
+  void OpenShared(DataFileAccessMode accessMode, const std::string& localName, std::int64_t size);
 
   std::string streamId_;
   std::shared_ptr<MappedRegion> memoryMappedFile_;
@@ -58,6 +59,7 @@ class MemoryMappedRawFile : public std::enable_shared_from_this<MemoryMappedRawF
   bool isOpenSucceed_ = false;
   std::string errors_;
   std::string memMappedFileName_;
+  bool countedShared_ = false;  // counted in the process's table of shared maps
   mutable std::mutex lock_;
 };
 

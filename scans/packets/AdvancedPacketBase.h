@@ -15,6 +15,18 @@
 #include "scans/packets/PacketBytes.h"
 #include "scans/packets/PacketFeatures.h"
 
+namespace VelmorPexton::Corvane::Data::Business {
+class CentroidStream;
+class LabelPeak;
+class Range;
+class SegmentedScan;
+}  // namespace VelmorPexton::Corvane::Data::Business
+namespace VelmorPexton::Corvane::Data::Interfaces {
+class IExtendedScanData;
+class IMsInstrumentData;
+class IScanEvent;
+}  // namespace VelmorPexton::Corvane::Data::Interfaces
+
 namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Packets {
 
 using Facade::Interfaces::IMemoryReader;
@@ -49,6 +61,39 @@ class AdvancedPacketBase : public IMsPacket {
 
   // Reads only the header.
   static std::int64_t Size(const IMemoryReader& viewer, std::int64_t dataOffset, std::int32_t fileRevision);
+  // ---- Encoding ----
+  // The packet of a centroid scan (types 18 and 20): the scan's points by segment as the
+  // centroids, one feature word per label peak of the centroid data.
+  static std::vector<std::uint8_t> CompressCentroids(const Data::Interfaces::IMsInstrumentData& instData);
+  // The label peaks of the centroid data (none when it is missing); `hasWidths` when the first
+  // carries a resolution.
+  static std::vector<Data::Business::LabelPeak> GetLabelPeaks(const Data::Business::CentroidStream* centroidData,
+                                                              bool& hasWidths);
+  // One feature word per label (its index, flags and charge), and its width when `hasWidths`;
+  // true when any label is saturated. Only the first 2^18 labels can be addressed by a word.
+  static bool ExtractLabelsInfo(const std::vector<Data::Business::LabelPeak>& labelPeaks, bool hasWidths,
+                                std::vector<std::uint32_t>& features, std::vector<float>& widths);
+  // How many label peaks fall into each segment by its high end; labels past the last range
+  // count for the last segment.
+  static std::vector<std::int32_t> CalculateLabelsPerSegment(std::int32_t numSegments,
+                                                             const std::vector<Data::Business::LabelPeak>& labelPeaks,
+                                                             const std::vector<Data::Business::Range>& massRanges);
+  // The header's word counts; a count beyond 32 bits is an overflow error.
+  static PacketHeaderStruct CreatePacketHeader(std::int64_t numSegments, std::int64_t numLabelPeaks,
+                                               std::int64_t totalCentroids, std::int64_t numNoisePackets,
+                                               std::int64_t totalProfilePoints, std::int64_t totalSubSegments,
+                                               bool hasWidths, std::uint32_t defaultFeatureWord,
+                                               std::int32_t sizeOfProfileSubSegmentStruct,
+                                               const Data::Interfaces::IExtendedScanData* extensions = nullptr);
+  // A zero-filled packet of the size the header describes.
+  static std::vector<std::uint8_t> CreatePacketBuffer(const PacketHeaderStruct& packetHeaderInfo);
+  // A segmented scan of one empty segment from 0 to 0 whose arrays hold one zero each.
+  static std::shared_ptr<Data::Business::SegmentedScan> CreateAnEmptySegmentedScan();
+  // Calibrators 1, 2, 3 and (when there are more than 4) 4 of the event; unchanged with fewer
+  // than 4 calibrators.
+  static void GetCoeffValues(const Data::Interfaces::IScanEvent* scanEvent, double& coeff0, double& coeff1,
+                             double& coeff2, double& coeff3);
+
   static Data::PeakOptions CreateDefaultFlagSet(std::uint32_t defaultFlags) {
     return OptionsLookup[(defaultFlags >> 19) & 31u];
   }

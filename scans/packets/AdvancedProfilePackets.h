@@ -30,6 +30,12 @@ class FtProfilePacket : public AdvancedPacketBase {
                   bool includeRefPeaks = false, PacketFeatures packetScanDataFeatures = PacketFeatures::All);
   const std::vector<SegmentData>& SegmentPeaks() const override;
 
+  // The packet of an FT profile scan: runs of positive intensity on the scan's frequency grid,
+  // each with the mass offset of its first point, and the label peaks as centroids.
+  static std::vector<std::uint8_t> CompressProfiles(const Data::Interfaces::IMsInstrumentData& instData);
+  // The step by which the expansion lifts a mass that does not rise.
+  static double IncreaseMass(double minMass) { return minMass + 0.00001; }
+
   double CalculateMass(float massOffset, double freq) const;
   double CalculateMassWithoutCoeff3(float massOffset, double freq) const;
 
@@ -52,6 +58,9 @@ class LinearTrapProfilePacket : public AdvancedPacketBase {
                           bool includeRefPeaks = false, PacketFeatures packetScanDataFeatures = PacketFeatures::All,
                           bool zeroPadding = true);
   void ExpandProfileData(bool zeroPadding);
+  // The packet of a linear-trap profile scan: one evenly spaced run per segment, and the label
+  // peaks as centroids.
+  static std::vector<std::uint8_t> CompressProfiles(const Data::Interfaces::IMsInstrumentData& instData);
 };
 
 class SimplifiedLinearTrapProfilePacket : public AdvancedPacketBase, public ISimpleMsPacket {

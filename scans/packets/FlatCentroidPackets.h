@@ -9,12 +9,14 @@
 
 #include "container/io/IMemoryReader.h"
 #include "data/spectra/IMsScanIndexAccess.h"
+#include "data/spectra/ISegmentedScanAccess.h"
 #include "scans/packets/SimplePacketBase.h"
 
 namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Packets {
 
 using Facade::Interfaces::IMemoryReader;
 using Data::Interfaces::IMsScanIndexAccess;
+using Data::Interfaces::ISegmentedScanAccess;
 
 class LowResSpDataPkt : public SimplePacketBase {
  public:
@@ -24,6 +26,8 @@ class LowResSpDataPkt : public SimplePacketBase {
   std::int64_t Load(const IMemoryReader& viewer, std::int64_t dataOffset, std::int32_t fileRevision);
   static std::int64_t Size(const IMsScanIndexAccess& scanIndex);
   std::vector<SegmentData> ExpandProfileBlob(double lowMass, double highMass);
+  // The packet of a scan's points, 8 bytes each; empty for a scan without points.
+  static std::vector<std::uint8_t> Compress(const ISegmentedScanAccess* segmentedScan);
 
  private:
   std::int32_t _numIndexStruct = 0;
@@ -39,6 +43,11 @@ class LowResSpDataPkt2 : public SimplePacketBase {
   std::int64_t Load(const IMemoryReader& viewer, std::int64_t dataOffset, std::int32_t fileRevision);
   static std::int64_t Size(const IMsScanIndexAccess& scanIndex);
   std::vector<SegmentData> ExpandProfileBlob();
+  // The packet of a scan's points, 8 bytes each; empty for a scan without points.
+  static std::vector<std::uint8_t> Compress(const ISegmentedScanAccess* segmentedScan);
+  // The stored flag bits of each PeakOptions & 7.
+  static std::array<std::uint8_t, 8> MakeByteFlagsTable();
+  static const std::array<std::uint8_t, 8>& FlagConvert();
 
  private:
   std::int32_t _numIndexStruct = 0;
@@ -56,6 +65,11 @@ class HrSpDataPkt : public SimplePacketBase {
   std::vector<SegmentData> ExpandProfileBlob(double lowMass, double highMass);
   static std::vector<DataPeak> Convert(std::int32_t numIndexStruct, std::int32_t sizeOfHiResSpTypeStruct,
                                        bool includeRefPeaks, const std::vector<std::uint8_t>& profileBlob);
+  // The packet of a scan's points, 16 bytes each; empty for a scan without points.
+  static std::vector<std::uint8_t> Compress(const ISegmentedScanAccess* segmentedScan);
+  // The stored flag bits of each PeakOptions & 0x3F.
+  static std::array<std::uint8_t, 64> MakeByteFlagsTable();
+  static const std::array<std::uint8_t, 64>& FlagConvert();
 
  private:
   bool _includeRefPeaks = false;

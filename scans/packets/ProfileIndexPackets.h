@@ -8,6 +8,7 @@
 #include "container/io/IMemoryReader.h"
 #include "container/io/PackedRecord.h"
 #include "data/spectra/IMsScanIndexAccess.h"
+#include "data/spectra/ISegmentedScanAccess.h"
 #include "scans/packets/SimplePacketBase.h"
 
 namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Packets {
@@ -140,6 +141,9 @@ class LowResSpDataPkt3 : public PairsPacket {
   LowResSpDataPkt3(const IMemoryReader& viewer, std::int64_t dataOffset, const IMsScanIndexAccess& scanIndex,
                    std::int32_t fileRevision, bool isSingleScan = false)
       : PairsPacket(false, viewer, dataOffset, scanIndex, fileRevision, isSingleScan) {}
+  // The data area of a scan's points, all segments in order: (mass, intensity) float pairs; empty for
+  // a scan without points. The writer adds the index records.
+  static std::vector<std::uint8_t> Compress(const Data::Interfaces::ISegmentedScanAccess* segmentedScan);
   // The data area before the index records and the records themselves; `startAddress`
   // becomes the data start.
   static std::int64_t Size(const IMemoryReader& viewer, std::int64_t dataOffset, const IMsScanIndexAccess& scanIndex,
@@ -151,6 +155,9 @@ class LowResSpDataPkt4 : public PairsPacket {
   LowResSpDataPkt4(const IMemoryReader& viewer, std::int64_t dataOffset, const IMsScanIndexAccess& scanIndex,
                    std::int32_t fileRevision, bool isSingleScan = false)
       : PairsPacket(true, viewer, dataOffset, scanIndex, fileRevision, isSingleScan) {}
+  // The data area of a scan's points, all segments in order: (mass, intensity) float pairs, then one flag byte per point; empty for
+  // a scan without points. The writer adds the index records.
+  static std::vector<std::uint8_t> Compress(const Data::Interfaces::ISegmentedScanAccess* segmentedScan);
   // The data area before the index records and the records themselves; `startAddress`
   // becomes the data start.
   static std::int64_t Size(const IMemoryReader& viewer, std::int64_t dataOffset, const IMsScanIndexAccess& scanIndex,

@@ -369,8 +369,8 @@ TEST(MemoryMappedRawFileTest, ViewersOfFilesInAcquisitionKeepTemporaryFilesPersi
   MemoryMappedFileHelper::ReleaseAndCloseMemoryMappedFile(again, Manager());
   EXPECT_EQ(Manager().GetMapping(StreamHelper::ConstructStreamId(id, stream.Path())), nullptr);
 
-  // Any other name in acquisition is a shared map of the writer, which this build does not
-  // open: no view, and the reason is kept.
+  // Any other name in acquisition is a shared map of the writer; a reader never makes one, so
+  // without a writer there is no view, and the reason is kept.
   TempFile shared(Counting(32), ".raw");
   EXPECT_EQ(MemoryMappedFileHelper::GetMemoryMappedViewer(nullptr, id, shared.Path(), true), nullptr);
   EXPECT_EQ(Manager().GetErrors(StreamHelper::ConstructStreamId(id, shared.Path())),

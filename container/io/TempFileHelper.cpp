@@ -1,0 +1,216 @@
+#include "container/io/TempFileHelper.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <regex>
+#include <shared_mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "base/Exceptions.h"
+#include "container/support/Utilities.h"
+#include "platform/Culture.h"
+#include "platform/WhiteSpace.h"
+
+namespace VelmorPexton::Corvane::Mirevo::Writers {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct FolderRegistry {
+  std::shared_mutex lock;
+  std::unordered_map<std::string, std::string> folders{31};
+};
+
+FolderRegistry& Registry() {
+  static FolderRegistry registry;
+  return registry;
+}
+
+std::string HomeFolder() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    return home;
+  }
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+      found->pw_dir != nullptr) {
+    return found->pw_dir;
+  }
+  throw Data::IOException("The home folder of this user cannot be found.");
+}
+
+std::string RandomName() {
+  static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char bytes[8];
+  std::size_t filled = 0;
+  while (filled < sizeof bytes) {
+    const ssize_t got = getrandom(bytes + filled, sizeof bytes - filled, 0);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw Data::IOException(std::string("No random name: ") + std::strerror(errno));
+    }
+    filled += static_cast<std::size_t>(got);
+  }
+  std::string name;
+  for (const unsigned char b : bytes) name += kAlphabet[b % 36];
+  return name;
+}
+
+bool IsStreamName(std::string_view name) {
+  if (name.empty()) return false;
+  for (const char c : name) {
+    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// The folder a name lies in, resolved, or empty when it cannot be resolved.
+std::string ResolvedFolder(const fs::path& folder) {
+  std::error_code error;
+  const fs::path resolved = fs::weakly_canonical(folder, error);
+  return error ? std::string() : resolved.string();
+}
+
+}  // namespace
+
+void TempFileHelper::SetStreamDataFolder(const std::string& rawFileName, const std::string& folder) {
+  std::unique_lock<std::shared_mutex> guard(Registry().lock);
+  Registry().folders[rawFileName] = folder;
+}
+
+void TempFileHelper::RemoveStreamDataFolder(const std::string& rawFileName) {
+  std::unique_lock<std::shared_mutex> guard(Registry().lock);
+  Registry().folders.erase(rawFileName);
+}
+
+std::optional<std::string> TempFileHelper::StreamDataFolder(const std::string& rawFileName) {
+  std::shared_lock<std::shared_mutex> guard(Registry().lock);
+  auto found = Registry().folders.find(rawFileName);
+  if (found == Registry().folders.end()) return std::nullopt;
+  return found->second;
+}
+
+std::string TempFileHelper::TempFileFolder() {
+  static std::once_flag once;
+  static std::string folder;
+  std::call_once(once, [] {
+    std::string candidate = (fs::path(HomeFolder()) / "Velmor_Scientific" / "Temp").string();
+    ValidatePathLength(candidate);
+    folder = std::move(candidate);
+  });
+  // A writer without a stream folder would otherwise fail on every host that has not made it.
+  std::error_code error;
+  if (!fs::is_directory(folder, error)) {
+    CreateDirectoryIfDoesNotExist(folder);
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
+  }
+  return folder;
+}
+
+void TempFileHelper::ValidatePathLength(std::string_view path) {
+  if (path.size() >= 260) {
+    throw Data::ArgumentOutOfRangeException("path", "Temporary file path length is greater than 260 chars : " +
+                                                        std::string(path));
+  }
+}
+
+void TempFileHelper::CreateDirectoryIfDoesNotExist(const std::string& path) {
+  std::error_code error;
+  if (fs::is_directory(path, error)) return;
+  fs::create_directories(path, error);
+  if (error && !fs::is_directory(path)) {
+    throw Data::IOException("Not able to create directory: " + path + ", error: " + error.message());
+  }
+}
+
+bool TempFileHelper::CreateTempFile(const std::string& rawFileName, std::unique_ptr<std::ofstream>& writer,
+                                    std::string& path, std::string_view streamName, bool writeInitialCount,
+                                    bool resetPosition) {
+  fs::path target;
+  if (const auto folder = StreamDataFolder(rawFileName)) {
+    if (!IsStreamName(streamName)) {
+      throw Data::ArgumentException("A stream name holds letters, digits and \"_\" only: " + std::string(streamName),
+                                    "streamName");
+    }
+    target = fs::path(*folder) / (std::string(streamName) + ".tmp");
+  } else {
+    target = fs::path(TempFileFolder()) / ("VARQ" + RandomName() + ".tmp");
+  }
+  const std::string name = target.string();
+  ValidatePathLength(name);
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR | S_IRGRP);
+  if (fd < 0) {
+    throw Data::IOException("Cannot create the temporary file " + name + ": " + std::strerror(errno));
+  }
+  ::close(fd);
+  auto stream = std::make_unique<std::ofstream>();
+  stream->open(name, std::ios::binary | std::ios::out | std::ios::in);
+  if (!*stream) {
+    throw Data::IOException("Cannot open the temporary file " + name);
+  }
+  if (writeInitialCount) {
+    const char zero[4] = {0, 0, 0, 0};
+    stream->write(zero, 4);
+    stream->flush();
+    if (resetPosition) stream->seekp(0);
+    if (!*stream) throw Data::IOException("Cannot write to the temporary file " + name);
+  }
+  writer = std::move(stream);
+  path = name;
+  return true;
+}
+
+bool TempFileHelper::IsLibraryTempFile(const std::string& fileName) {
+  static const std::regex kStreamFile("(MS|MSA|AD|PDA|UV|OTR|UKW)_-?[0-9]+_[A-Za-z0-9_]+\\.tmp", std::regex::icase);
+  static const std::regex kFallbackFile("VARQ[a-z0-9]{8}\\.tmp", std::regex::icase);
+  const fs::path file(fileName);
+  const std::string name = file.filename().string();
+  const std::string folder = ResolvedFolder(file.parent_path().empty() ? fs::path(".") : file.parent_path());
+  if (folder.empty()) return false;
+  if (std::regex_match(name, kFallbackFile)) {
+    std::string fallback;
+    try {
+      fallback = ResolvedFolder(TempFileFolder());
+    } catch (const Data::Exception&) {
+      return false;
+    }
+    if (folder == fallback) return true;
+  }
+  if (!std::regex_match(name, kStreamFile) && !std::regex_match(name, kFallbackFile)) return false;
+  std::shared_lock<std::shared_mutex> guard(Registry().lock);
+  for (const auto& [raw, registered] : Registry().folders) {
+    if (ResolvedFolder(registered) == folder) return true;
+  }
+  return false;
+}
+
+void TempFileHelper::DeleteTempFile(const std::string& fileName, std::string_view extension) {
+  if (Platform::IsBlank(fileName)) return;
+  const std::string actual = fs::path(fileName).extension().string();
+  if (Platform::Culture::ToLowerInvariant(actual) != Platform::Culture::ToLowerInvariant(extension)) return;
+  std::error_code error;
+  if (!fs::is_regular_file(fs::symlink_status(fileName, error))) return;
+  if (!IsLibraryTempFile(fileName)) return;
+  Utilities::RetryMethod(
+      [&] {
+        std::error_code removeError;
+        fs::remove(fileName, removeError);
+        if (removeError) {
+          throw Data::IOException("Cannot delete the temporary file " + fileName + ": " + removeError.message());
+        }
+      },
+      1, 100);
+}
+
+}  // namespace VelmorPexton::Corvane::Mirevo::Writers

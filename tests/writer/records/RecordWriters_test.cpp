@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/Exceptions.h"
+#include "base/LittleEndian.h"
+#include "container/io/DataFileAccessMode.h"
+#include "container/io/MemoryArrayAccessor.h"
+#include "container/io/MemoryMappedRawFileManager.h"
+#include "platform/Guid.h"
+#include "writer/records/LogItemWriters.h"
+#include "writer/records/ProfileIndexDataPacketsExtension.h"
+#include "writer/records/RawFileInfoExtension.h"
+#include "writer/records/RunHeaderExtension.h"
+
+namespace VelmorPexton::Testing {
+namespace {
+
+using namespace Corvane::Mirevo::Writers;
+using Corvane::Mirevo::DeviceErrors;
+using Corvane::Mirevo::Facade::Constants::VirtualDeviceTypes;
+using Corvane::Mirevo::Readers::DataFileAccessMode;
+using Corvane::Mirevo::Readers::MemoryArrayAccessor;
+using Corvane::Mirevo::Readers::MemoryMappedRawFileManager;
+using Corvane::Mirevo::Readers::PersistenceMode;
+using Platform::Guid;
+
+std::vector<std::uint8_t> Bytes(const std::ostringstream& out) {
+  const std::string s = out.str();
+  return {s.begin(), s.end()};
+}
+
+TEST(RawFileInfoExtension, SlotsAreTakenOnceAndTheTableStaysInside) {
+  const std::string map = "acquiring-" + Guid::NewGuid().ToStringN() + ".rawQRDL_RAWFILEINFO";
+  DeviceErrors missingErrors;
+  EXPECT_EQ(RawFileInfoExtension::GetAvailableControllerIndex(Guid::NewGuid(), map, missingErrors), -1);
+  EXPECT_EQ(missingErrors.ErrorMessage(), "Unable to access the RawFileInfo shared memory object.");
+
+  // The raw-file writer's map of the information block.
+  auto owner = MemoryMappedRawFileManager::Instance()->GetRandomAccessViewer(
+      Guid::NewGuid(), map, 0, 1856, true, DataFileAccessMode::OpenCreateReadWrite, PersistenceMode::NonPersisted);
+  ASSERT_NE(owner, nullptr);
+  for (std::int32_t slot = 0; slot < 64; ++slot) {
+    DeviceErrors errors;
+    ASSERT_EQ(RawFileInfoExtension::GetAvailableControllerIndex(Guid::NewGuid(), map, errors), slot)
+        << errors.ErrorMessage();
+  }
+  DeviceErrors full;
+  EXPECT_EQ(RawFileInfoExtension::GetAvailableControllerIndex(Guid::NewGuid(), map, full), -1);
+  EXPECT_EQ(full.ErrorMessage(), "Exceeded the maximum number of devices (64) which can be used for writing.");
+  EXPECT_EQ(owner->ReadInt(32), 64);
+
+  DeviceErrors errors;
+  ASSERT_TRUE(RawFileInfoExtension::AddControllerInfo(Guid::NewGuid(), VirtualDeviceTypes::UvDevice, 3, map, errors));
+  EXPECT_EQ(owner->ReadInt(28), 1);
+  EXPECT_EQ(owner->ReadInt(864), static_cast<std::int32_t>(VirtualDeviceTypes::UvDevice));
+  EXPECT_EQ(owner->ReadInt(868), 3);
+  EXPECT_EQ(owner->ReadDouble(872), 0.0);
+  for (const std::int32_t outside : {-1, 64, 66}) {
+    DeviceErrors refused;
+    EXPECT_FALSE(RawFileInfoExtension::AddControllerInfo(Guid::NewGuid(), VirtualDeviceTypes::MsDevice, outside, map,
+                                                         refused));
+    EXPECT_TRUE(refused.HasError());
+  }
+  EXPECT_EQ(owner->ReadInt(28), 1);
+  const std::string id = owner->StreamId();
+  owner->Dispose();
+  MemoryMappedRawFileManager::Instance()->Close(id);
+}
+
+TEST(RunHeaderExtension, CountsAndFlagsLandAtTheirOffsets) {
+  MemoryArrayAccessor header(std::vector<std::uint8_t>(7576, 0));
+  DeviceErrors errors;
+  struct Case {
+    bool (*Save)(RunHeaderExtension::Writer&, std::int32_t, DeviceErrors&);
+    std::int64_t Offset;
+  };
+  const Case cases[] = {{RunHeaderExtension::SaveScanNum, 12},          {RunHeaderExtension::SaveNumStatusLog, 16},
+                        {RunHeaderExtension::SaveNumErrorLog, 20},      {RunHeaderExtension::SaveNumTrailerScanEvents, 7376},
+                        {RunHeaderExtension::SaveNumTrailerExtra, 7380}, {RunHeaderExtension::SaveNumTuneData, 7384}};
+  std::int32_t value = 11;
+  for (const Case& c : cases) {
+    ASSERT_TRUE(c.Save(header, value, errors));
+    EXPECT_EQ(header.ReadInt(c.Offset), value);
+    ++value;
+  }
+  ASSERT_TRUE(RunHeaderExtension::SaveIsInAcquisition(header, true, errors));
+  EXPECT_EQ(header.ReadInt(584), 1);
+  MemoryArrayAccessor shortHeader(std::vector<std::uint8_t>(100, 0));
+  EXPECT_FALSE(RunHeaderExtension::SaveNumTuneData(shortHeader, 3, errors));
+  EXPECT_TRUE(errors.HasError());
+}
+
+TEST(RecordWriters, LogItemsAndIndexRecords) {
+  DeviceErrors errors;
+  std::ostringstream log;
+  ASSERT_TRUE(ErrorLogExtension::SaveErrorLogItem(log, 1.5f, "AB", errors));
+  ASSERT_TRUE(ErrorLogExtension::SaveErrorLogItem(log, 2.0f, "  ", errors));
+  const std::vector<std::uint8_t> packed{9, 8};
+  ASSERT_TRUE(ErrorLogExtension::SaveErrorLogItem(log, 1.5f, packed, errors));
+  EXPECT_EQ(Bytes(log), (std::vector<std::uint8_t>{0, 0, 0xC0, 0x3F, 2, 0, 0, 0, 'A', 0, 'B', 0,  //
+                                                   0, 0, 0, 0x40, 0, 0, 0, 0,                        //
+                                                   0, 0, 0xC0, 0x3F, 9, 8}));
+  std::ostringstream items;
+  ASSERT_TRUE(GenericDataItemExtension::SaveGenericDataItem(items, 2.0f, packed, errors));
+  ASSERT_TRUE(GenericDataItemExtension::SaveGenericDataItem(items, packed, errors));
+  EXPECT_EQ(Bytes(items), (std::vector<std::uint8_t>{0, 0, 0, 0x40, 9, 8, 9, 8}));
+  std::ostringstream closed;
+  closed.setstate(std::ios::badbit);
+  EXPECT_FALSE(GenericDataItemExtension::SaveGenericDataItem(closed, packed, errors));
+  EXPECT_TRUE(errors.HasError());
+
+  std::ostringstream audit;
+  EXPECT_TRUE(AuditTrailExtension::Save(audit, errors));
+  EXPECT_EQ(Bytes(audit), (std::vector<std::uint8_t>{0, 0, 0, 0}));
+
+  using Corvane::Mirevo::StructWrappers::Packets::ProfileDataPacket64;
+  const std::vector<ProfileDataPacket64> none;
+  EXPECT_TRUE(ProfileIndexDataPacketsExtension::MassSpecProfileIndexDataPktsToByteArray(&none).empty());
+  EXPECT_THROW(ProfileIndexDataPacketsExtension::MassSpecProfileIndexDataPktsToByteArray(nullptr),
+               Corvane::Data::ArgumentNullException);
+  ProfileDataPacket64 record;
+  record.DataPos = 64;
+  record.LowMass = -1.0f;
+  record.MassTick = 0.5;
+  record.DataPosOffSet = 0x0102030405060708;
+  const std::vector<ProfileDataPacket64> one{record};
+  const auto bytes = ProfileIndexDataPacketsExtension::MassSpecProfileIndexDataPktsToByteArray(&one);
+  ASSERT_EQ(bytes.size(), 28u);
+  EXPECT_EQ(ProfileDataPacket64::Decode(bytes.data()).DataPosOffSet, record.DataPosOffSet);
+  EXPECT_EQ(ProfileDataPacket64::Decode(bytes.data()).LowMass, -1.0f);
+  EXPECT_EQ(ProfileDataPacket64::Decode(bytes.data()).MassTick, 0.5);
+  EXPECT_EQ(ProfileDataPacket64::Decode(bytes.data()).DataPos, 64u);
+}
+
+}  // namespace
+}  // namespace VelmorPexton::Testing
+
+namespace VelmorPexton::Testing {
+namespace {
+
+TEST(RunHeaderExtension, CheckedValuesAndComments) {
+  Corvane::Mirevo::Readers::MemoryArrayAccessor header(std::vector<std::uint8_t>(7576, 0));
+  struct Case {
+    double Value;
+    bool Accepted;
+  };
+  for (const Case c : {Case{0.1, true}, Case{1e20, true}, Case{0.099, false}, Case{std::nan(""), false},
+                       Case{2e20, false}}) {
+    Corvane::Mirevo::DeviceErrors errors;
+    EXPECT_EQ(Corvane::Mirevo::Writers::RunHeaderExtension::SaveExpectedRunime(header, c.Value, errors), c.Accepted)
+        << c.Value;
+    if (c.Accepted) {
+      EXPECT_EQ(header.ReadDouble(3720), c.Value);
+    } else {
+      EXPECT_EQ(errors.ErrorMessage().rfind("Invalid run time value : ", 0), 0u) << errors.ErrorMessage();
+      EXPECT_EQ(errors.ErrorCode(), -1);
+    }
+  }
+  Corvane::Mirevo::DeviceErrors errors;
+  const double before = header.ReadDouble(3720);
+  EXPECT_TRUE(Corvane::Mirevo::Writers::RunHeaderExtension::SaveExpectedRunime(header, -1.0, errors));
+  EXPECT_EQ(header.ReadDouble(3720), before);
+  for (const Case c : {Case{0.01, true}, Case{100, true}, Case{100.5, false}}) {
+    Corvane::Mirevo::DeviceErrors e;
+    EXPECT_EQ(Corvane::Mirevo::Writers::RunHeaderExtension::SaveMassResolution(header, c.Value, e), c.Accepted);
+    if (c.Accepted) {
+      EXPECT_EQ(header.ReadDouble(3712), c.Value);
+    } else {
+      EXPECT_EQ(e.ErrorMessage().rfind("Invalid mass resolution value : ", 0), 0u);
+    }
+  }
+  EXPECT_TRUE(Corvane::Mirevo::Writers::RunHeaderExtension::SaveFilterMassPrecision(header, 4, errors));
+  EXPECT_EQ(header.ReadInt(7404), 4);
+
+  std::string one, two;
+  const std::string forty(40, 'a');
+  // A pair that the cut would split stays out whole.
+  const std::string pairAtTheCut = std::string(62, 'b') + "\xF0\x9F\x98\x80";
+  ASSERT_TRUE(Corvane::Mirevo::Writers::RunHeaderExtension::SaveComment1AndComment2(header, forty, pairAtTheCut, one,
+                                                                                     two, errors));
+  EXPECT_EQ(one, std::string(39, 'a'));
+  EXPECT_EQ(two, std::string(62, 'b'));
+  EXPECT_EQ(header.ReadUnsignedShort(352 + 2 * 38), 'a');
+  EXPECT_EQ(header.ReadUnsignedShort(352 + 2 * 39), 0);
+  EXPECT_EQ(header.ReadUnsignedShort(432), 'b');
+  EXPECT_EQ(header.ReadUnsignedShort(432 + 2 * 62), 0);
+  ASSERT_TRUE(Corvane::Mirevo::Writers::RunHeaderExtension::SaveComment1AndComment2(header, std::string(39, 'c'), "", one,
+                                                                                     two, errors));
+  EXPECT_EQ(one, std::string(39, 'c'));
+  EXPECT_EQ(header.ReadUnsignedShort(432), 0);
+}
+
+}  // namespace
+}  // namespace VelmorPexton::Testing

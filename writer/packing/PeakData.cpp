@@ -1,0 +1,174 @@
+#include "writer/packing/PeakData.h"
+
+#include <limits>
+
+#include "base/Exceptions.h"
+#include "base/LittleEndian.h"
+#include "container/support/Utilities.h"
+#include "data/core/EnumMembers.h"
+#include "data/spectra/ScanStatistics.h"
+#include "data/spectra/SpectrumPacketType.h"
+#include "scans/packets/AdvancedPacketBase.h"
+#include "scans/packets/AdvancedProfilePackets.h"
+#include "scans/packets/FlatCentroidPackets.h"
+#include "scans/packets/ProfileIndexPackets.h"
+
+namespace VelmorPexton::Corvane::Mirevo::Writers {
+
+namespace LE = FileIoStructs::LittleEndian;
+namespace Packets = StructWrappers::Packets;
+
+namespace {
+
+[[noreturn]] void NotSupported(std::int32_t type) {
+  throw Data::NotSupportedException(Data::EnumMemberName(static_cast<Data::SpectrumPacketType>(type)) +
+                                    " is not supported");
+}
+
+bool HasProfileDataPacket64Index(std::int32_t type) {
+  return type == 0 || type == 3 || type == 14 || type == 16 || type == 17 || type == 24;
+}
+bool HasAsrIndex(std::int32_t type) { return type == 10 || type == 11; }
+
+}  // namespace
+
+PeakData::PeakData()
+    : _asrProfileIndexStructSize(Utilities::StructSize(StructType::AsrProfileIndexStructType)),
+      _profileDataPacket64Size(Utilities::StructSize(StructType::ProfileDataPacket64Type)) {}
+
+bool PeakData::IsSupportedPacketTypes(std::int32_t type) {
+  switch (type) {
+    case 0: case 4: case 5: case 6: case 7: case 14: case 16: case 22: case 23:
+      NotSupported(type);
+    default:
+      return true;
+  }
+}
+
+std::vector<std::uint8_t> PeakData::GenerateProfileIndexDataPackets(const Data::Business::SegmentedScan& scan,
+                                                                    std::int32_t bytesPerPoint) {
+  const std::int32_t n = std::max(scan.SegmentCount(), 0);
+  const auto& ranges = scan.Ranges();
+  const auto& sizes = scan.SegmentSizes();
+  if (n > 0 && (!ranges || !sizes || ranges->size() < static_cast<std::size_t>(n) ||
+                sizes->size() < static_cast<std::size_t>(n))) {
+    throw Data::ArgumentException("The scan has fewer ranges or segment sizes than segments.", "scan");
+  }
+  constexpr std::size_t kRecord = Packets::ProfileDataPacket64::kSize;
+  std::vector<std::uint8_t> records(kRecord * (static_cast<std::size_t>(n) + 1), 0);
+  std::int64_t offset = 0;
+  auto put = [&](std::size_t i, std::int32_t dataPos, float low, float high, std::int64_t position) {
+    std::uint8_t* r = records.data() + kRecord * i;
+    LE::Store(r, dataPos);
+    LE::Store(r + 4, low);
+    LE::Store(r + 8, high);
+    LE::Store(r + 12, 0.0);
+    LE::Store(r + 20, position);
+  };
+  for (std::int32_t i = 0; i < n; ++i) {
+    const auto& range = (*ranges)[static_cast<std::size_t>(i)];
+    put(static_cast<std::size_t>(i), 0, static_cast<float>(range.Low()), static_cast<float>(range.High()), offset);
+    const std::int32_t size = (*sizes)[static_cast<std::size_t>(i)];
+    if (size < 0) throw Data::ArgumentOutOfRangeException("SegmentSizes", "A segment size is negative.");
+    offset += static_cast<std::int64_t>(size) * bytesPerPoint;
+  }
+  if (offset > std::numeric_limits<std::int32_t>::max()) {
+    throw Data::OverflowException("The scan's data is larger than a profile index can address.");
+  }
+  put(static_cast<std::size_t>(n), static_cast<std::int32_t>(offset), Packets::PacketConstants::AppCreatedScan, 0.0f,
+      offset);
+  return records;
+}
+
+std::vector<std::uint8_t> PeakData::ConvertRawScanIntoPackets(const Data::Interfaces::IMsInstrumentData& instData,
+                                                              std::optional<std::vector<std::uint8_t>>& profileIndex) {
+  profileIndex.reset();
+  const auto scan = instData.ScanData();
+  if (!scan) throw Data::ArgumentException("Scan data cannot be null.", "instData");
+  const auto statistics = instData.StatisticsData();
+  const std::int32_t type = statistics ? (statistics->PacketType() & 0xFFFF) : 0;
+  switch (type) {
+    case 1: return Packets::LowResSpDataPkt::Compress(scan.get());
+    case 2: return Packets::HrSpDataPkt::Compress(scan.get());
+    case 15: return Packets::LowResSpDataPkt2::Compress(scan.get());
+    case 17:
+      profileIndex = GenerateProfileIndexDataPackets(*scan, DataSizeLowResSpType3);
+      return Packets::LowResSpDataPkt3::Compress(scan.get());
+    case 24:
+      profileIndex = GenerateProfileIndexDataPackets(*scan, DataSizeLowResSpType4);
+      return Packets::LowResSpDataPkt4::Compress(scan.get());
+    case 18:
+    case 20: return Packets::AdvancedPacketBase::CompressCentroids(instData);
+    case 19: return Packets::LinearTrapProfilePacket::CompressProfiles(instData);
+    case 21: return Packets::FtProfilePacket::CompressProfiles(instData);
+    default:
+      IsSupportedPacketTypes(type);
+      return {};
+  }
+}
+
+bool PeakData::WriteInstData(std::ostream& writer, std::span<const std::uint8_t> data, DeviceErrors& errors) {
+  try {
+    writer.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    writer.flush();
+    const std::streamoff position = writer.tellp();
+    if (!writer || position < 0) throw Data::IOException("Cannot write the packet data to the stream.");
+    _endOfPosition = position;
+    _nextStartOfData = position;
+    return true;
+  } catch (const std::exception& error) {
+    errors.UpdateError(error);
+    return false;
+  }
+}
+
+bool PeakData::WriteInstIndex(std::vector<std::uint8_t> index, std::int32_t count) {
+  if (count < 0 || static_cast<std::size_t>(count) > index.size()) {
+    throw Data::ArgumentOutOfRangeException("count", "The index holds fewer bytes than its count.");
+  }
+  index.resize(static_cast<std::size_t>(count));
+  std::int64_t at = 0;
+  std::int64_t position = 0;
+  if (HasProfileDataPacket64Index(_packetType)) {
+    at = _profileDataPacket64DataPositionOffset;
+    position = _currentStartOfData - _dataInitialOffset;
+  } else if (HasAsrIndex(_packetType)) {
+    at = _asrDataPositionOffset;
+    position = _currentStartOfData;
+  } else {
+    NotSupported(_packetType);
+  }
+  if (index.size() < static_cast<std::size_t>(at) + 8) {
+    throw Data::ArgumentException("The index is too short for its first record.", "index");
+  }
+  LE::Store(index.data() + at, position);
+  // Records handed over before the last were written out keep their place ahead of these.
+  _indexBuffer.insert(_indexBuffer.end(), index.begin(), index.end());
+  _currentStartOfData = _nextStartOfData;
+  _currentIndex += count;
+  return true;
+}
+
+std::int32_t PeakData::IndexRecordSize() const {
+  if (HasProfileDataPacket64Index(_packetType)) return _profileDataPacket64Size;
+  if (HasAsrIndex(_packetType)) return _asrProfileIndexStructSize;
+  NotSupported(_packetType);
+}
+
+std::pair<std::int32_t, std::int32_t> PeakData::WriteIndices(std::ostream& writer) {
+  const std::int32_t recordSize = IndexRecordSize();
+  if (!_indexBuffer.empty()) {
+    writer.write(reinterpret_cast<const char*>(_indexBuffer.data()), static_cast<std::streamsize>(_indexBuffer.size()));
+    writer.flush();
+    const std::streamoff position = writer.tellp();
+    if (!writer || position < 0) throw Data::IOException("Cannot write the profile index to the stream.");
+    _endOfPosition = position;
+    _nextStartOfData = position;
+    _indexBuffer.clear();
+  }
+  const std::pair<std::int32_t, std::int32_t> result{_currentIndex / recordSize, _currentIndex % recordSize};
+  _currentIndex = 0;
+  return result;
+}
+
+}  // namespace VelmorPexton::Corvane::Mirevo::Writers

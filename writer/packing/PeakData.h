@@ -1,0 +1,69 @@
+#pragma once
+// Packing one scan's spectrum into the bytes of a stored packet, and the positions of a
+// device's packet stream while it grows: where the current scan's data starts, where the next
+// begins, and the pending profile-index records of a scan whose packet type has them.
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "container/support/DeviceErrors.h"
+#include "data/records/IMsInstrumentData.h"
+#include "data/spectra/SegmentedScan.h"
+
+namespace VelmorPexton::Corvane::Mirevo::Writers {
+
+class PeakData {
+ public:
+  static constexpr std::int32_t DataSizeLowResSpType3 = 8;
+  static constexpr std::int32_t DataSizeLowResSpType4 = 9;
+
+  PeakData();
+
+  // The packet of a scan by the low 16 bits of its packet type, and, for types 17 and 24, its
+  // profile-index records (none otherwise). Types without an encoder are refused; codes with
+  // no packet give an empty array. A record without scan data is an argument error.
+  static std::vector<std::uint8_t> ConvertRawScanIntoPackets(const Data::Interfaces::IMsInstrumentData& instData,
+                                                             std::optional<std::vector<std::uint8_t>>& profileIndex);
+  // True, or a not-supported error for the types no encoder writes.
+  static bool IsSupportedPacketTypes(std::int32_t type);
+  // One record per segment and a closing one: ranges narrowed to float, each segment's byte
+  // offset from the scan's data at `bytesPerPoint` a point, the total in the closing record.
+  static std::vector<std::uint8_t> GenerateProfileIndexDataPackets(const Data::Business::SegmentedScan& scan,
+                                                                  std::int32_t bytesPerPoint);
+
+  // Appends packet bytes and flushes; false with the reason in `errors` on failure.
+  bool WriteInstData(std::ostream& writer, std::span<const std::uint8_t> data, DeviceErrors& errors);
+  // Keeps the first `count` bytes of `index` as pending records, their first record pointing
+  // back at the current scan's data; the index then follows that data.
+  bool WriteInstIndex(std::vector<std::uint8_t> index, std::int32_t count);
+  // Appends the pending records: (number of records, bytes left over).
+  std::pair<std::int32_t, std::int32_t> WriteIndices(std::ostream& writer);
+
+  std::int32_t PacketType() const { return _packetType; }
+  void SetPacketType(std::int32_t value) { _packetType = value; }
+  std::int64_t CurrentStartOfData() const { return _currentStartOfData; }
+  void SetCurrentStartOfData(std::int64_t value) { _currentStartOfData = value; }
+  std::int64_t NextStartOfData() const { return _nextStartOfData; }
+  std::int64_t DataInitialOffset() const { return _dataInitialOffset; }
+  void SetDataInitialOffset(std::int64_t value) { _dataInitialOffset = value; }
+
+ private:
+  std::int32_t IndexRecordSize() const;
+
+  std::int64_t _asrDataPositionOffset = 72;
+  std::int64_t _profileDataPacket64DataPositionOffset = 20;
+  std::int32_t _asrProfileIndexStructSize;
+  std::int32_t _profileDataPacket64Size;
+  std::vector<std::uint8_t> _indexBuffer;
+  std::int64_t _endOfPosition = 0;
+  std::int64_t _currentStartOfData = 0;
+  std::int64_t _nextStartOfData = 0;
+  std::int32_t _currentIndex = 0;
+  std::int32_t _packetType = 0;
+  std::int64_t _dataInitialOffset = 0;
+};
+
+}  // namespace VelmorPexton::Corvane::Mirevo::Writers

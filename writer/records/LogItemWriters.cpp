@@ -1,0 +1,54 @@
+#include "writer/records/LogItemWriters.h"
+
+#include "base/Exceptions.h"
+#include "base/LittleEndian.h"
+#include "container/io/WriterHelper.h"
+#include "writer/records/GuardedWrite.h"
+
+namespace VelmorPexton::Corvane::Mirevo::Writers {
+namespace {
+
+void WriteTime(std::ostream& writer, float retentionTime) {
+  std::uint8_t bytes[4];
+  FileIoStructs::LittleEndian::Store(bytes, retentionTime);
+  WriterHelper::WriteBytes(writer, bytes);
+}
+
+}  // namespace
+
+bool ErrorLogExtension::SaveErrorLogItem(std::ostream& writer, float retentionTime, std::string_view errorLog,
+                                         DeviceErrors& errors) {
+  return GuardedWrite(writer, errors, [&] {
+    WriteTime(writer, retentionTime);
+    WriterHelper::StringWrite(writer, errorLog);
+  });
+}
+
+bool ErrorLogExtension::SaveErrorLogItem(std::ostream& writer, float retentionTime,
+                                         std::span<const std::uint8_t> errorLog, DeviceErrors& errors) {
+  return GuardedWrite(writer, errors, [&] {
+    WriteTime(writer, retentionTime);
+    WriterHelper::WriteBytes(writer, errorLog);
+  });
+}
+
+bool GenericDataItemExtension::SaveGenericDataItem(std::ostream& writer, float retentionTime,
+                                                   std::span<const std::uint8_t> data, DeviceErrors& errors) {
+  return GuardedWrite(writer, errors, [&] {
+    WriteTime(writer, retentionTime);
+    WriterHelper::WriteBytes(writer, data);
+  });
+}
+
+bool GenericDataItemExtension::SaveGenericDataItem(std::ostream& writer, std::span<const std::uint8_t> data,
+                                                   DeviceErrors& errors) {
+  return GuardedWrite(writer, errors, [&] { WriterHelper::WriteBytes(writer, data); });
+}
+
+bool AuditTrailExtension::Save(std::ostream& streamer, DeviceErrors& /*errors*/) {
+  for (int i = 0; i < 4; ++i) streamer.put('\0');
+  streamer.flush();
+  return true;
+}
+
+}  // namespace VelmorPexton::Corvane::Mirevo::Writers
