@@ -5,11 +5,49 @@
 
 #include <fmt/format.h>
 
+#include "base/Exceptions.h"
 #include "base/LittleEndian.h"
+#include "container/io/WriterHelper.h"
+#include "container/support/Utilities.h"
 #include "platform/Culture.h"
 #include "platform/TextEncoding.h"
+#include "writer/records/GuardedWrite.h"
 
 namespace VelmorPexton::Corvane::Mirevo::Writers {
+
+namespace {
+
+void RequireWholeRecord(std::span<const std::uint8_t> runHeader) {
+  const auto size = static_cast<std::size_t>(Utilities::StructSize(StructType::RunHeaderStructType));
+  if (runHeader.size() != size) {
+    throw Data::ArgumentException(fmt::format("A run header is {} bytes long, not {}.", size, runHeader.size()),
+                                  "runHeader");
+  }
+}
+
+}  // namespace
+
+bool RunHeaderExtension::SaveRunHeader(std::span<const std::uint8_t> runHeader, Writer& writer, DeviceErrors& errors) {
+  try {
+    RequireWholeRecord(runHeader);
+    writer.WriteBlock(0, runHeader);
+    return true;
+  } catch (const std::exception& error) {
+    errors.UpdateError(error);
+    return false;
+  }
+}
+
+bool RunHeaderExtension::SaveToRawFile(std::span<const std::uint8_t> runHeader, std::ostream& writer,
+                                       DeviceErrors& errors) {
+  errors.AppendInformataion("Start RunHeader SaveToRawFile");
+  const bool saved = GuardedWrite(writer, errors, [&] {
+    RequireWholeRecord(runHeader);
+    WriterHelper::WriteBytes(writer, runHeader);
+  });
+  if (saved) errors.AppendInformataion("End RunHeader SaveToRawFile");
+  return saved;
+}
 
 bool RunHeaderExtension::TryWriteInt(Writer& writer, std::int64_t offset, std::int32_t value, DeviceErrors& errors) {
   try {

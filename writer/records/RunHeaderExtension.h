@@ -1,7 +1,9 @@
 #pragma once
-// The counts and flags of a device's shared run header of a file in acquisition, each written
-// in place at its offset.
+// A device's run header: the whole packed record to the shared map or the raw file, and its
+// counts, flags and checked values of a file in acquisition, each written in place.
 #include <cstdint>
+#include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,13 @@ struct RunHeaderFieldOffset {
 class RunHeaderExtension {
  public:
   using Writer = Facade::Interfaces::IReadWriteAccessor;
+
+  // The whole run-header record, already packed in its current layout, at offset 0 of the
+  // shared run header; a record of another size is refused (guarded, false).
+  static bool SaveRunHeader(std::span<const std::uint8_t> runHeader, Writer& writer, DeviceErrors& errors);
+  // The same record through a binary writer at its position, between the information lines
+  // "Start RunHeader SaveToRawFile" and "End RunHeader SaveToRawFile"; flushed.
+  static bool SaveToRawFile(std::span<const std::uint8_t> runHeader, std::ostream& writer, DeviceErrors& errors);
 
   // One int32 at `offset`; a failure goes to `errors` and gives false.
   static bool TryWriteInt(Writer& writer, std::int64_t offset, std::int32_t value, DeviceErrors& errors);

@@ -94,6 +94,45 @@ TEST(RunHeaderExtension, CountsAndFlagsLandAtTheirOffsets) {
   EXPECT_TRUE(errors.HasError());
 }
 
+TEST(RunHeaderExtension, WholeRecordsGoToTheMapOrTheFileAndOnlyWhole) {
+  std::vector<std::uint8_t> record(7576);
+  for (std::size_t i = 0; i < record.size(); ++i) record[i] = static_cast<std::uint8_t>(i * 7);
+  MemoryArrayAccessor header(std::vector<std::uint8_t>(7576, 0xEE));
+  DeviceErrors errors;
+  ASSERT_TRUE(RunHeaderExtension::SaveRunHeader(record, header, errors)) << errors.ErrorMessage();
+  EXPECT_EQ(header.ReadBytes(0, 7576), record);
+
+  std::ostringstream file;
+  file << "ahead";
+  ASSERT_TRUE(RunHeaderExtension::SaveToRawFile(record, file, errors));
+  std::vector<std::uint8_t> want = {'a', 'h', 'e', 'a', 'd'};
+  want.insert(want.end(), record.begin(), record.end());
+  EXPECT_EQ(Bytes(file), want);
+  EXPECT_EQ(errors.WarningMessage(),
+            "Information: Start RunHeader SaveToRawFile\nInformation: End RunHeader SaveToRawFile\n");
+  EXPECT_FALSE(errors.HasError());
+
+  // A record cut short, or one too long, writes nothing anywhere.
+  const std::vector<std::uint8_t> cut(record.begin(), record.end() - 1);
+  MemoryArrayAccessor untouched(std::vector<std::uint8_t>(7576, 0xEE));
+  DeviceErrors refused;
+  EXPECT_FALSE(RunHeaderExtension::SaveRunHeader(cut, untouched, refused));
+  EXPECT_TRUE(refused.HasError());
+  EXPECT_EQ(untouched.ReadBytes(0, 7576), std::vector<std::uint8_t>(7576, 0xEE));
+  std::vector<std::uint8_t> longer = record;
+  longer.push_back(0);
+  std::ostringstream none;
+  DeviceErrors refusedToo;
+  EXPECT_FALSE(RunHeaderExtension::SaveToRawFile(longer, none, refusedToo));
+  EXPECT_TRUE(refusedToo.HasError());
+  EXPECT_TRUE(Bytes(none).empty());
+  // A map smaller than the record fails the write, reported like any other.
+  MemoryArrayAccessor small(std::vector<std::uint8_t>(100, 0));
+  DeviceErrors failed;
+  EXPECT_FALSE(RunHeaderExtension::SaveRunHeader(record, small, failed));
+  EXPECT_TRUE(failed.HasError());
+}
+
 TEST(RecordWriters, LogItemsAndIndexRecords) {
   DeviceErrors errors;
   std::ostringstream log;
