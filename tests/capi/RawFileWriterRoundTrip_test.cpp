@@ -28,7 +28,11 @@
 #include "devices/loading/RawFileAccess.h"
 #include "tests/support/CompoundFileBuilder.h"
 #include "tests/support/TempFile.h"
+#include "data/spectra/AnalogScanIndex.h"
+#include "data/spectra/PdaScanIndex.h"
+#include "data/spectra/UvScanIndex.h"
 #include "writer/devices/MassSpecDeviceWriter.h"
+#include "writer/devices/UvDeviceWriter.h"
 #include "writer/file/RawFileWriter.h"
 #include "writer/records/RawFileInfoExtension.h"
 
@@ -47,7 +51,10 @@ using Corvane::Data::Business::ScanEventBuilder;
 using Corvane::Data::Business::ScanStatistics;
 using Corvane::Data::Business::SegmentedScan;
 using Corvane::Mirevo::Readers::RawFileAccess;
+using Corvane::Data::Business::Device;
 using Corvane::Mirevo::Writers::MassSpecDeviceWriter;
+using Corvane::Mirevo::Writers::PdaDeviceWriter;
+using Corvane::Mirevo::Writers::UvDeviceWriter;
 using Corvane::Mirevo::Writers::RawFileInfoExtension;
 using Corvane::Mirevo::Writers::RawFileWriterAdapter;
 using Corvane::Mirevo::Writers::IRawFileWriter;
@@ -420,6 +427,77 @@ TEST(RawFileWriterGuards, FieldUpdatesThatChangeNothing) {
   EXPECT_THROW(RawFileWriterAdapter::GetRawFileWriter(folder.path + "/run.raw", false, true),
                Corvane::Data::IOException);
   EXPECT_TRUE(fs::exists(folder.path + "/run.raw"));
+}
+
+
+TEST(RawFileWriterRoundTrip, DetectorsBesideTheMassSpectrometer) {
+  MsRun run;
+  UvDeviceWriter uv(Device::UV, -1, run.writer->RawFileName(), true, 2, 66);
+  UvDeviceWriter analog(Device::Analog, -1, run.writer->RawFileName(), true, 2, 66);
+  PdaDeviceWriter pda(-1, run.writer->RawFileName(), true, 2, 66);
+  ASSERT_TRUE(run.writer->RefreshViewOfFile()) << run.writer->ErrorMessage();
+  const char* names[] = {"UV detector", "Analog box", "Diode array"};
+  UvDeviceWriter* writers[] = {&uv, &analog, &pda};
+  for (int d = 0; d < 3; ++d) {
+    Corvane::Data::Business::InstrumentData identity;
+    identity.SetName(names[d]);
+    ASSERT_TRUE(writers[d]->PrepareForRun(identity, 5.0, {})) << writers[d]->ErrorMessage();
+  }
+  // Two uniform UV channels, three values per analog scan, a five-point spectrum per PDA scan.
+  for (int k = 0; k < 4; ++k) {
+    const double t = 0.1 * (k + 1);
+    Corvane::Data::Business::UvScanIndex uvIndex;
+    uvIndex.SetNumberOfChannels(2);
+    uvIndex.SetIsUniformTime(true);
+    uvIndex.SetStartTime(t);
+    uvIndex.SetTIC(3 + k);
+    const std::vector<double> uvValues{1.0 + k, 2.0 + k};
+    ASSERT_TRUE(uv.WriteInstData(&uvValues, &uvIndex)) << uv.ErrorMessage();
+    Corvane::Data::Business::AnalogScanIndex analogIndex;
+    analogIndex.SetNumberOfChannels(3);
+    analogIndex.SetStartTime(t);
+    analogIndex.SetTIC(k);
+    const std::vector<double> analogValues{0.5 * k, 1.5, -2.0};
+    ASSERT_TRUE(analog.WriteInstData(&analogValues, &analogIndex)) << analog.ErrorMessage();
+    Corvane::Data::Business::PdaScanIndex pdaIndex;
+    pdaIndex.SetStartTime(t);
+    pdaIndex.SetShortWavelength(200);
+    pdaIndex.SetLongWavelength(208);
+    pdaIndex.SetWavelengthStep(2);
+    pdaIndex.SetAUScale(1);
+    pdaIndex.SetTIC(50);
+    const std::vector<double> spectrum{10, 20, 30.7, 40, 50.0 + k};
+    ASSERT_TRUE(pda.WriteInstData(&spectrum, &pdaIndex)) << pda.ErrorMessage();
+  }
+  EXPECT_EQ(uv.Status(), Corvane::Mirevo::Writers::VirtualDeviceAcquireStatus::DeviceStatusAcquiring);
+  for (auto* w : writers) w->Dispose();
+  const std::string path = run.writer->RawFileName();
+  run.ExpectIntactAfterFullSave();
+
+  auto reader = RawFileAccess::Create(path);
+  ASSERT_FALSE(reader->IsError()) << reader->FileError()->ErrorMessage();
+  EXPECT_EQ(reader->InstrumentCount(), 4);
+  struct Case {
+    Device type;
+    const char* name;
+    std::vector<double> lastValues;
+  } const cases[] = {
+      {Device::UV, "UV detector", {4.0, 5.0}},
+      {Device::Analog, "Analog box", {1.5, 1.5, -2.0}},
+      {Device::Pda, "Diode array", {10, 20, 30, 40, 53}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reader->SelectInstrument(c.type, 1);
+    EXPECT_EQ(reader->GetInstrumentData()->Name(), c.name);
+    EXPECT_EQ(reader->RunHeader()->LastSpectrum(), 4);
+    EXPECT_DOUBLE_EQ(reader->RetentionTimeFromScanNumber(4), 0.4);
+    const auto scan = reader->GetSegmentedScanFromScanNumber(4, nullptr);
+    ASSERT_EQ(scan->PositionCount(), static_cast<std::int32_t>(c.lastValues.size()));
+    for (std::size_t i = 0; i < c.lastValues.size(); ++i) {
+      EXPECT_DOUBLE_EQ((*scan->Intensities())[i], c.lastValues[i]) << i;
+    }
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "data/core/EnumMembers.h"
 #include "data/spectra/ScanStatistics.h"
 #include "data/spectra/SpectrumPacketType.h"
+#include "writer/devices/NanMinMax.h"
 #include "writer/records/LogItemWriters.h"
 #include "writer/records/RunHeaderExtension.h"
 #include "writer/records/ScanEventExtension.h"
@@ -36,10 +37,6 @@ std::string NotSupportedText(std::int32_t type) {
 std::int32_t NextCount(std::int32_t& field) { return std::atomic_ref<std::int32_t>(field).fetch_add(1) + 1; }
 
 }  // namespace
-
-// A NaN on either side gives NaN, which std::min and std::max would drop depending on the order.
-double MinOrNaN(double a, double b) { return std::isnan(a) || std::isnan(b) ? std::nan("") : (b < a ? b : a); }
-double MaxOrNaN(double a, double b) { return std::isnan(a) || std::isnan(b) ? std::nan("") : (b > a ? b : a); }
 
 MassSpecDeviceWriter::MassSpecDeviceWriter(std::int32_t deviceIndex, const std::string& fileName, bool creationFlag,
                                            std::int32_t fileRevision, std::int16_t runHeaderRevision,
