@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Exceptions.h"
+#include "capi/NativeApi.h"
 #include "base/LittleEndian.h"
 #include "container/support/Utilities.h"
 #include "data/core/SharedArray.h"
@@ -277,6 +278,21 @@ TEST(RawFileWriterRoundTrip, MassSpectrometerFileReadsBackWhole) {
   ASSERT_EQ(reader->RunHeaderEx()->ErrorLogCount(), 1);
   EXPECT_EQ(reader->GetErrorLogItem(0)->Message(), "Spray unstable");
   EXPECT_FLOAT_EQ(static_cast<float>(reader->GetErrorLogItem(0)->RetentionTime()), 0.3f);
+  reader.reset();
+
+  // The same values through the C functions.
+  const int h = open_raw_file(path.c_str());
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(get_num_scans(h), 3);
+  for (std::int32_t scan = 1; scan <= 3; ++scan) {
+    const auto& s = kScans[static_cast<std::size_t>(scan - 1)];
+    EXPECT_DOUBLE_EQ(get_scan_rt(h, scan), s.time) << scan;
+  }
+  std::vector<double> masses(16), intensities(16);
+  ASSERT_EQ(get_spectrum(h, 2, masses.data(), intensities.data(), 16), 2);
+  EXPECT_NEAR(masses[1], 250.5, 1e-9);
+  EXPECT_NEAR(intensities[1], 500.0, 1e-3);
+  close_raw_file(h);
   // The writer's temporary streams are gone; the method file it was not asked to delete stays.
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.path + "/run"), fs::directory_iterator()), 1);
   EXPECT_TRUE(fs::exists(methodPath));
