@@ -2,7 +2,15 @@
 // reader: every value that went in comes out.
 #include <zlib.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -34,6 +42,7 @@
 #include "data/spectra/UvScanIndex.h"
 #include "writer/devices/MassSpecDeviceWriter.h"
 #include "writer/devices/UvDeviceWriter.h"
+#include "platform/SharedMemory.h"
 #include "writer/file/RawFileWriter.h"
 #include "writer/records/RawFileInfoExtension.h"
 
@@ -513,6 +522,95 @@ TEST(RawFileWriterRoundTrip, DetectorsBesideTheMassSpectrometer) {
     for (std::size_t i = 0; i < c.lastValues.size(); ++i) {
       EXPECT_DOUBLE_EQ((*scan->Intensities())[i], c.lastValues[i]) << i;
     }
+  }
+}
+
+
+// The whole save of one file, as the process that the kill test stops at random points runs
+// it: records, a device with its scans, the full save.
+void WriteWholeFile(const std::string& path) {
+  auto writer = RawFileWriterAdapter::GetRawFileWriter(path, false, true);
+  writer->SaveRawFile(true);
+  MassSpecDeviceWriter ms(-1, writer->RawFileName(), true, 66, 24, 1);
+  writer->RefreshViewOfFile();
+  PrepareAndWriteScans(ms);
+  for (int i = 0; i < 40; ++i) ms.WriteStatusLog(0.01f * static_cast<float>(i), {Corvane::Data::DynamicValue(1e-5), Corvane::Data::DynamicValue(true)});
+  ms.Dispose();
+  writer->SaveRawFile(false);
+  writer->Dispose();
+}
+
+// Run only as the child of the kill test.
+TEST(RawFileWriterKill, DISABLED_WriteTheFileNamedByTheEnvironment) {
+  const char* path = std::getenv("VELMOR_KILL_TARGET");
+  if (path != nullptr) WriteWholeFile(path);
+}
+
+extern "C" char** environ;
+
+pid_t SpawnWriter(const std::string& path) {
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  std::vector<std::string> args = {self, "--gtest_filter=RawFileWriterKill.DISABLED_WriteTheFileNamedByTheEnvironment",
+                                   "--gtest_also_run_disabled_tests"};
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+  env.push_back("VELMOR_KILL_TARGET=" + path);
+  std::vector<char*> argv, envp;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+// Shared names a killed writer leaves behind: those of the file and of its one device.
+void RemoveSharedNames(const std::string& path) {
+  using Corvane::Mirevo::Utilities;
+  Platform::SharedMemory::Unlink(Utilities::MapName(path, "QRDL_RAWFILEINFO"));
+  const std::string device = Utilities::BuildUniqueVirtualDeviceFileMapName(
+      Corvane::Mirevo::Facade::Constants::VirtualDeviceTypes::MsDevice, 0, Utilities::MapName(path, ""));
+  Platform::SharedMemory::Unlink(device + "QRDL_RUNHEADER");
+  for (const char* stream : {"INSTID", "STATUSLOGHEADER", "STATUS_LOG", "ERROR_LOG", "PEAKDATA", "SCANEVENTS",
+                             "SCANHEADER", "TRAILEREXTRA", "TRAILERHEADER", "TRAILER_EVENTS", "TUNEDATA_FILEMAP",
+                             "TUNEDATAHEADER"}) {
+    Platform::SharedMemory::Unlink(device + stream + "QRDL_READWRITE_INFO");
+  }
+}
+
+TEST(RawFileWriterKill, AKilledSaveLeavesAFileTheReaderRefusesOrReadsWhole) {
+  ScratchFolder folder;
+  // One uninterrupted run tells how long a save takes; the kill points spread over it.
+  const auto started = std::chrono::steady_clock::now();
+  const pid_t whole = SpawnWriter(folder.path + "/whole.raw");
+  ASSERT_GT(whole, 0);
+  int status = 0;
+  waitpid(whole, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const auto span = std::chrono::steady_clock::now() - started;
+  RemoveSharedNames(folder.path + "/whole.raw");
+  constexpr int kPoints = 24;
+  for (int k = 0; k < kPoints; ++k) {
+    const std::string path = folder.path + "/kill" + std::to_string(k) + ".raw";
+    const pid_t pid = SpawnWriter(path);
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(span * (k + 1) / (kPoints + 2));
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    RemoveSharedNames(path);
+    if (!fs::exists(path)) continue;
+    // Whatever was left: the reader refuses it with a reason, says it is still being written,
+    // or reads the finished file whole.
+    auto reader = RawFileAccess::Create(path);
+    if (!reader->IsOpen() || reader->IsError() || reader->InAcquisition()) continue;
+    const auto bytes = ReadAll(path);
+    ASSERT_EQ(LE::Load<std::uint32_t>(bytes.data() + 148), ExpectedChecksum(bytes)) << k;
+    ExpectScans(*reader);
   }
 }
 
