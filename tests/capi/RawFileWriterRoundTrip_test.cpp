@@ -540,9 +540,9 @@ void WriteWholeFile(const std::string& path) {
   writer->Dispose();
 }
 
-// Run only as the child of the kill test.
-TEST(RawFileWriterKill, DISABLED_WriteTheFileNamedByTheEnvironment) {
-  const char* path = std::getenv("VELMOR_KILL_TARGET");
+// Run only as a child: of the kill test, and of the Python test of a written file.
+TEST(RawFileWriterSession, DISABLED_WriteTheFileNamedByTheEnvironment) {
+  const char* path = std::getenv("VELMOR_WRITE_TARGET");
   if (path != nullptr) WriteWholeFile(path);
 }
 
@@ -550,11 +550,11 @@ extern "C" char** environ;
 
 pid_t SpawnWriter(const std::string& path) {
   const std::string self = fs::read_symlink("/proc/self/exe").string();
-  std::vector<std::string> args = {self, "--gtest_filter=RawFileWriterKill.DISABLED_WriteTheFileNamedByTheEnvironment",
+  std::vector<std::string> args = {self, "--gtest_filter=RawFileWriterSession.DISABLED_WriteTheFileNamedByTheEnvironment",
                                    "--gtest_also_run_disabled_tests"};
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
-  env.push_back("VELMOR_KILL_TARGET=" + path);
+  env.push_back("VELMOR_WRITE_TARGET=" + path);
   std::vector<char*> argv, envp;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
