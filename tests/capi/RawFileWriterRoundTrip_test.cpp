@@ -435,6 +435,27 @@ TEST(RawFileWriterGuards, AFailedSaveMovesTheFileAsideWithoutReplacingAnother) {
   }
 }
 
+TEST(RawFileWriterGuards, ADeviceNobodyFollowedKeepsItsStreams) {
+  ScratchFolder folder;
+  auto writer = RawFileWriterAdapter::GetRawFileWriter(folder.path + "/run.raw", false, false);
+  ASSERT_TRUE(writer->SaveRawFile(true)) << writer->ErrorMessage();
+  std::string spectra;
+  {
+    MassSpecDeviceWriter ms(-1, writer->RawFileName(), true, 66, 24, 1);
+    PrepareAndWriteScans(ms);
+    spectra = ms.RunHeaderRecord().SpectrumFile;
+    ms.Dispose();
+  }
+  // The device ended before the raw-file writer ever followed it: its streams stay on disk and
+  // the full save is held instead of finishing a file without them.
+  EXPECT_EQ(fs::file_size(spectra), 3 * 88u);
+  EXPECT_FALSE(writer->SaveRawFile(false));
+  EXPECT_EQ(writer->ErrorCode(), -100);
+  EXPECT_EQ(writer->ErrorMessage(), "Null Device Detected: controller 0 (MsDevice) cannot be read yet.");
+  writer->Dispose();
+  EXPECT_TRUE(fs::exists(spectra));
+}
+
 TEST(RawFileWriterGuards, FieldUpdatesThatChangeNothing) {
   ScratchFolder folder;
   auto writer = RawFileWriterAdapter::GetRawFileWriter(folder.path + "/run.raw", false, true);
