@@ -63,6 +63,12 @@ UvDeviceWriter::UvDeviceWriter(Data::Business::Device deviceType, std::int32_t d
 
 UvDeviceWriter::~UvDeviceWriter() { UvDeviceWriter::Dispose(); }
 
+void UvDeviceWriter::RequireArgument(const void* argument, const char* name) {
+  if (argument) return;
+  DevErrors.UpdateError(fmt::format("Value cannot be null. (Parameter '{0}')", name), -1);
+  throw Data::ArgumentNullException(name);
+}
+
 bool UvDeviceWriter::PrepareForRun(const Data::Interfaces::IInstrumentDataAccess& instrumentId, double expectedRunTime,
                                    const HeaderItems& statusLogHeader) {
   return WriteInstrumentInfo(instrumentId) && WriteInstExpectedRunTime(expectedRunTime) &&
@@ -71,10 +77,7 @@ bool UvDeviceWriter::PrepareForRun(const Data::Interfaces::IInstrumentDataAccess
 
 bool UvDeviceWriter::WriteInstData(const std::vector<double>* instData,
                                    const Data::Interfaces::IAnalogScanIndex* instDataIndex) {
-  if (!instDataIndex) {
-    DevErrors.UpdateError(std::string("Value cannot be null. (Parameter 'instDataIndex')"), -1);
-    throw Data::ArgumentNullException("instDataIndex");
-  }
+  RequireArgument(instDataIndex, "instDataIndex");
   struct Uniform : Data::Interfaces::IUvScanIndex {
     const Data::Interfaces::IAnalogScanIndex& a;
     explicit Uniform(const Data::Interfaces::IAnalogScanIndex& index) : a(index) {}
@@ -89,14 +92,8 @@ bool UvDeviceWriter::WriteInstData(const std::vector<double>* instData,
 
 bool UvDeviceWriter::WriteInstData(const std::vector<double>* instData,
                                    const Data::Interfaces::IUvScanIndex* instDataIndex) {
-  if (!instData) {
-    DevErrors.UpdateError(std::string("Value cannot be null. (Parameter 'instData')"), -1);
-    throw Data::ArgumentNullException("instData");
-  }
-  if (!instDataIndex) {
-    DevErrors.UpdateError(std::string("Value cannot be null. (Parameter 'instDataIndex')"), -1);
-    throw Data::ArgumentNullException("instDataIndex");
-  }
+  RequireArgument(instData, "instData");
+  RequireArgument(instDataIndex, "instDataIndex");
   if (DevErrors.HasError()) return false;
   const std::int32_t channels = instDataIndex->NumberOfChannels();
   const bool uniform = instDataIndex->IsUniformTime();
@@ -193,14 +190,8 @@ bool PdaDeviceWriter::WriteInstData(const std::vector<double>*, const Data::Inte
 
 bool PdaDeviceWriter::WriteInstData(const std::vector<double>* instData,
                                     const Data::Interfaces::IPdaScanIndex* instDataIndex) {
-  if (!instData) {
-    DevErrors.UpdateError(std::string("Value cannot be null. (Parameter 'instData')"), -1);
-    throw Data::ArgumentNullException("instData");
-  }
-  if (!instDataIndex) {
-    DevErrors.UpdateError(std::string("Value cannot be null. (Parameter 'instDataIndex')"), -1);
-    throw Data::ArgumentNullException("instDataIndex");
-  }
+  RequireArgument(instData, "instData");
+  RequireArgument(instDataIndex, "instDataIndex");
   if (DevErrors.HasError()) return false;
   if (!DeviceAcqStatus.CanDeviceAcquireData()) {
     DevErrors.UpdateError(std::string(NotReady), -1);

@@ -37,6 +37,8 @@ class UvDeviceWriter : public BaseDeviceWriter {
   bool WritePacketAndIndex(std::span<const std::uint8_t> bytes, std::int32_t numberPackets,
                            FileIoStructs::ScanIndex::UvScanIndexStruct index, double shortWavelength,
                            double longWavelength, std::optional<std::vector<std::uint8_t>> profileIndex);
+  // A missing argument is recorded and thrown as an argument-null error naming it.
+  void RequireArgument(const void* argument, const char* name);
   PeakData _peakData;
   std::int32_t _specPacketType = 25;
   Utilities::Mutex _noNameDataPktFileMutex;

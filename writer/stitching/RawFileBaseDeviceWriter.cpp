@@ -140,6 +140,17 @@ bool RawFileBaseDeviceWriter::RewriteRunHeader(std::ostream& writer, DeviceError
   return ok;
 }
 
+void RawFileBaseDeviceWriter::ReleaseBlocks(std::span<const std::pair<std::shared_ptr<BufferInfo>*, std::string>> blocks) {
+  for (const auto& [block, file] : blocks) {
+    if (!*block) continue;
+    try {
+      WriterHelper::DeleteTempFileOnlyIfNoReference(*block, file, _saved);
+    } catch (const std::exception&) {
+    }
+    block->reset();
+  }
+}
+
 void RawFileBaseDeviceWriter::Dispose() {
   if (_disposed) return;
   _disposed = true;
@@ -150,14 +161,7 @@ void RawFileBaseDeviceWriter::Dispose() {
       {&_statusLogHeaderBufferInfo, record.StatusLogHeaderFile},
       {&_statusLogBufferInfo, record.StatusLogFile},
       {&_errorLogBufferInfo, record.ErrorLogFile}};
-  for (const auto& [block, file] : base) {
-    if (!*block) continue;
-    try {
-      WriterHelper::DeleteTempFileOnlyIfNoReference(*block, file, _saved);
-    } catch (const std::exception&) {
-    }
-    block->reset();
-  }
+  ReleaseBlocks(base);
 }
 
 // ---- Mass spectrometer -------------------------------------------------------------------------
@@ -226,14 +230,7 @@ void RawFileMsDeviceWriter::Dispose() {
       {&_tuneDataHeaderBufferInfo, record.TuneDataHeaderFile}, {&_tuneDataBufferInfo, record.TuneDataFile},
       {&_scanHeaderBufferInfo, record.SpectrumFile},        {&_trailerScanEventBufferInfo, record.TrailerScanEventsFile},
       {&_trailerExtraBufferInfo, record.TrailerExtraFile}};
-  for (const auto& [block, file] : own) {
-    if (!*block) continue;
-    try {
-      WriterHelper::DeleteTempFileOnlyIfNoReference(*block, file, _saved);
-    } catch (const std::exception&) {
-    }
-    block->reset();
-  }
+  ReleaseBlocks(own);
   if (_peakDataBufferInfo) {
     // The packets are the raw file itself: only the count is dropped.
     WriterHelper::DeleteTempFileOnlyIfNoReference(_peakDataBufferInfo, record.DataPktFile, false);
@@ -287,14 +284,7 @@ void RawFileUvDeviceWriter::Dispose() {
   RawFileBaseDeviceWriter::Dispose();
   const std::pair<std::shared_ptr<BufferInfo>*, std::string> own[] = {
       {&_peakDataBufferInfo, record.DataPktFile}, {&_scanHeaderBufferInfo, record.SpectrumFile}};
-  for (const auto& [block, file] : own) {
-    if (!*block) continue;
-    try {
-      WriterHelper::DeleteTempFileOnlyIfNoReference(*block, file, _saved);
-    } catch (const std::exception&) {
-    }
-    block->reset();
-  }
+  ReleaseBlocks(own);
 }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Writers

@@ -5,6 +5,7 @@
 // temporary streams into the raw file in the stored order.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ class RawFileBaseDeviceWriter : public IRawFileDeviceWriter {
   bool RewriteRunHeader(std::ostream& writer, DeviceErrors& errors);
   static std::int64_t Position(std::ostream& writer);
   std::vector<std::shared_ptr<BufferInfo>*> BaseBlocks();
+  // Each block loses this stitcher's count; its file goes once the raw file holds it.
+  void ReleaseBlocks(std::span<const std::pair<std::shared_ptr<BufferInfo>*, std::string>> blocks);
 
   Platform::Guid _id;
   SharedRunHeader _runHeader;
