@@ -14,6 +14,7 @@
 #include "tests/support/MsRawFileFixture.h"
 #include "tests/support/PacketBuilder.h"
 #include "tests/support/RawFileFixtures.h"
+#include "tests/support/SequenceFileFixture.h"
 
 namespace {
 
@@ -235,6 +236,29 @@ void MethodCompoundFiles() {
         CompoundFileBuilder().Stream("Varq Header", std::vector<std::uint8_t>(1356, 0)).Stream("A/B/C/s", {1}).Build());
 }
 
+// Sequence files of the revisions whose layouts differ, with rows whose texts are all set.
+void SequenceFiles() {
+  for (const int revision : {66, 58, 42, 41, 26, 24}) {
+    SequenceFileFixture f;
+    f.header.fileRev = static_cast<std::uint16_t>(revision);
+    f.userLabels[0] = "Dose";
+    f.trayConfiguration = "96";
+    f.userPrivateLabels[14] = "Last";
+    for (int i = 0; i < 2; ++i) {
+      SequenceRowFixture row;
+      row.rowNumber = i + 1;
+      row.vialName = "A1";
+      row.vial = "1:A," + std::to_string(i);
+      row.sampleName = "S" + std::to_string(i);
+      row.userTexts[2] = "u";
+      row.barcode = "B";
+      row.extraUserColumns[0] = "x";
+      f.rows.push_back(row);
+    }
+    Write("sequence_file", "revision" + std::to_string(revision), f.Build());
+  }
+}
+
 // Whole files: the example acquisition (linear-trap profile and FT centroid scans), three FT
 // centroid scans, three FT profile scans, three scans with every kind of log record and a
 // master scan with its dependents, with the harness storing the checksum (flag 1);
@@ -258,6 +282,10 @@ void WholeFiles() {
   ByteBuilder dependents;
   dependents.U8(1).Bytes(MsRawFileFixture::DataDependentScans({500.5, 600.25}, 700.75).Build());
   Write("whole_file", "data-dependent-scans", dependents.Take());
+
+  // The C functions take the file alone; the harness always stores the checksum.
+  Write("c_functions", "example", ExampleRawFile(8).Build());
+  Write("c_functions", "ft-profile-scans", FtProfileRawFile().Build());
 }
 
 void FilterTexts() {
@@ -290,6 +318,7 @@ int main(int argc, char** argv) {
   root = argv[1];
   Preambles();
   MethodCompoundFiles();
+  SequenceFiles();
   FilterTexts();
   WholeFiles();
   Logs();

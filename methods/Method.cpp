@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -10,6 +10,7 @@
 #include "container/io/ReaderExtensionMethods.h"
 #include "base/Exceptions.h"
 #include "methods/DeviceStorage.h"
+#include "platform/FilePlacement.h"
 
 namespace VelmorPexton::Corvane::Mirevo::StructWrappers {
 namespace {
@@ -20,6 +21,18 @@ std::int64_t Remaining(const Facade::Interfaces::IMemoryReader& viewer, std::int
 }
 
 }  // namespace
+
+Method::Method(const FileHeader& header, std::string methodFileLocation)
+    : methodFileDiskLocation_(std::move(methodFileLocation)), fileHeader_(header) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(methodFileDiskLocation_, error);
+  if (error) return;
+  if (size > static_cast<std::uintmax_t>(std::numeric_limits<std::int32_t>::max())) {
+    throw Data::ArgumentOutOfRangeException("methodFileLocation",
+                                            "The instrument method file is too large to embed.");
+  }
+  methodInformation_.MethodFileSize = static_cast<std::int32_t>(size);
+}
 
 std::int64_t Method::Load(const Facade::Interfaces::IMemoryReader& viewer, std::int64_t dataOffset, int fileRevision) {
   if (viewer.PreferLargeReads()) {
@@ -106,14 +119,10 @@ void Method::BuildDescriptions(BuiltDescriptions& built) const {
   }
 }
 
-void Method::SaveMethodFile(const std::string& methodFilePath, bool forceOverWrite) const {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  if (forceOverWrite && fs::exists(methodFilePath, error)) fs::remove(methodFilePath, error);
-  std::ofstream out(methodFilePath, std::ios::binary | std::ios::trunc);
-  if (out) out.write(reinterpret_cast<const char*>(methodFile_.data()), static_cast<std::streamsize>(methodFile_.size()));
-  if (out) out.flush();
-  if (!out) throw Data::IOException(fmt::format("Cannot write the instrument method to {0}.", methodFilePath));
+void Method::SaveMethodFile(const std::string& methodFilePath, bool /*forceOverWrite*/) const {
+  // The file at that path is replaced whether or not the caller forces it; the bytes take its
+  // place only once written whole, so that a failure keeps the old file.
+  Platform::PlaceFile(methodFilePath, methodFile_, true);
 }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::StructWrappers

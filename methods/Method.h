@@ -26,6 +26,9 @@ class Method : public Facade::Interfaces::IMethod, public Facade::Interfaces::IR
   static constexpr std::int32_t LargeReadBlockSize = 1048576;
 
   Method() = default;
+  // A record for embedding the method file at `methodFileLocation` under `header`: its size
+  // is the file's length (0 when there is none); the bytes are read when the record is saved.
+  Method(const FileHeader& header, std::string methodFileLocation);
 
   std::int32_t MethodSize() const override { return methodInformation_.MethodFileSize; }
   std::int64_t StartingOffset() const override { return startingOffset_; }
@@ -40,8 +43,8 @@ class Method : public Facade::Interfaces::IMethod, public Facade::Interfaces::IR
   void SetStorageDescriptions(std::vector<DataModel::StorageDescription> value);
   // The descriptions as the record stores them, without method texts.
   const std::vector<DataModel::StorageDescription>& StoredDescriptions() const noexcept { return storageDesc_; }
-  // Writes the compound file to `methodFilePath`, created or truncated; with
-  // `forceOverWrite` an existing file there is deleted first. Failures throw Data::IOException.
+  // Writes the compound file to `methodFilePath`, replacing a file there (with or without
+  // `forceOverWrite`). Failures throw Data::IOException and keep the file that was there.
   void SaveMethodFile(const std::string& methodFilePath, bool forceOverWrite) const override;
   const FileHeader& Header() const noexcept { return fileHeader_; }
   // The embedded compound file, byte for byte.

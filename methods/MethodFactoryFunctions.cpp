@@ -8,6 +8,11 @@
 #include "data/files/FactoryNames.h"
 #include "data/reader/ObjectFactory.h"
 #include "methods/InstrumentMethodFileReader.h"
+#include "methods/sequence/SequenceFileAccess.h"
+#include "methods/sequence/SequenceFileWriter.h"
+#include "methods/writing/DeviceMethod.h"
+#include "methods/writing/InstrumentMethodWriter.h"
+#include "methods/writing/RawFileInstrumentMethodAccessor.h"
 
 namespace VelmorPexton::Corvane::Mirevo::StructWrappers {
 
@@ -16,6 +21,32 @@ void RegisterMethodFactoryFunctions() {
   Data::ObjectFactoryRegistry::Register(
       Names::InstrumentMethodReader, Names::InstrumentMethodOpener, [](const std::vector<std::any>& arguments) {
         return std::any(InstrumentMethodFileReader::OpenMethod(std::any_cast<const std::string&>(arguments.at(0))));
+      });
+  Data::ObjectFactoryRegistry::Register(
+      Names::SequenceReader, Names::SequenceOpener, [](const std::vector<std::any>& arguments) {
+        return std::any(SequenceFileReader::OpenSequence(std::any_cast<const std::string&>(arguments.at(0))));
+      });
+  Data::ObjectFactoryRegistry::Register(
+      Names::SequenceFileWriterAdapter, Names::SequenceFileWriterCreator,
+      [](const std::vector<std::any>& arguments) {
+        return std::any(Writers::SequenceFileWriterAdapter::CreateSequenceFileWriter(
+            std::any_cast<const std::string&>(arguments.at(0)), std::any_cast<bool>(arguments.at(1))));
+      },
+      {typeid(std::string), typeid(bool)});
+  Data::ObjectFactoryRegistry::Register(
+      Names::InstrumentMethodWriterAdapter, Names::InstrumentMethodWriterCreator,
+      [](const std::vector<std::any>& arguments) {
+        return std::any(Writers::InstrumentMethodWriterAdapter::CreateInstrumentMethodWriter(
+            std::any_cast<const std::string&>(arguments.at(0))));
+      });
+  Data::ObjectFactoryRegistry::Register(
+      Names::DeviceMethodAdapter, Names::DeviceMethodCreator,
+      [](const std::vector<std::any>&) { return std::any(Writers::DeviceMethodAdapter::CreateDeviceMethod()); }, {});
+  Data::ObjectFactoryRegistry::Register(
+      Names::InstrumentMethodExporterAdapter, Names::InstrumentMethodExporterOpener,
+      [](const std::vector<std::any>& arguments) {
+        return std::any(
+            Writers::InstrumentMethodExporterAdapter::OpenRawFile(std::any_cast<const std::string&>(arguments.at(0))));
       });
 }
 

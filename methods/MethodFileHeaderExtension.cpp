@@ -11,17 +11,6 @@
 namespace VelmorPexton::Corvane::Mirevo::StructWrappers {
 namespace {
 
-std::vector<std::uint8_t> NameBytes(const std::string& name) {
-  const std::u16string units = Platform::Utf8ToUtf16(name);
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(units.size() * 2);
-  for (const char16_t unit : units) {
-    bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
-    bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
-  }
-  return bytes;
-}
-
 // A whole stream, or nothing with the reason in `errorMessage`.
 std::optional<std::vector<std::uint8_t>> ReadStreamData(const CompoundStorage& storage, const std::string& name,
                                                         std::string& errorMessage) {
@@ -49,7 +38,7 @@ bool MethodFileHeaderExtension::CalcChecksum(const CompoundStorage* rootStorage,
   std::uint32_t seed = adler.Checksum();
   for (const auto& entry : rootStorage->Entries()) {
     if (Platform::IsBlank(entry.Name)) continue;
-    seed = Adler32::CalcAdler32(seed, NameBytes(entry.Name));
+    seed = Adler32::CalcAdler32(seed, Platform::Utf8ToUtf16LeBytes(entry.Name));
     if (entry.IsStorage) {
       std::shared_ptr<CompoundStorage> device;
       try {
@@ -62,7 +51,7 @@ bool MethodFileHeaderExtension::CalcChecksum(const CompoundStorage* rootStorage,
       }
       for (const auto& child : device->Entries()) {
         if (child.IsStorage) continue;
-        seed = Adler32::CalcAdler32(seed, NameBytes(child.Name));
+        seed = Adler32::CalcAdler32(seed, Platform::Utf8ToUtf16LeBytes(child.Name));
         if (auto data = ReadStreamData(*device, child.Name, errorMessage)) seed = Adler32::CalcAdler32(seed, *data);
       }
     } else if (entry.Name != FileHeader::FileHeaderStreamName) {

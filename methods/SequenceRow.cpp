@@ -91,4 +91,51 @@ bool SequenceRowExtension::Save(const SequenceRow& sequenceRow, std::ostream& wr
   }
 }
 
+bool SequenceRowExtension::Save(const std::vector<std::shared_ptr<Data::Business::SampleInformation>>& samples,
+                               std::ostream& writer, DeviceErrors& errors) {
+  using Writers::WriterHelper;
+  try {
+    WriterHelper::WriteInt(writer, static_cast<std::int32_t>(samples.size()));
+    for (const auto& sample : samples) {
+      const Data::Business::SampleInformation empty;
+      const Data::Business::SampleInformation& row = sample ? *sample : empty;
+      FileIoStructs::SeqRowInfoStruct fixed;
+      fixed.VialName = row.Vial();
+      fixed.InjectionVolume = row.InjectionVolume();
+      fixed.SampleWeight = row.SampleWeight();
+      fixed.SampleVolume = row.SampleVolume();
+      fixed.ISTDAmount = row.IstdAmount();
+      fixed.DilutionFactor = row.DilutionFactor();
+      fixed.Revision = 0;
+      fixed.RowNumber = row.RowNumber();
+      fixed.SampleType = static_cast<std::int32_t>(row.SampleType());
+      WriterHelper::WriteBytes(writer, FileIoStructs::EncodeRecord(fixed));
+      const std::vector<std::string> userText = row.UserText();
+      const auto text = [&](std::size_t i) { return i < userText.size() ? userText[i] : std::string(); };
+      WriterHelper::StringWrite(writer, row.CalibrationLevel());
+      WriterHelper::StringWrite(writer, row.SampleName());
+      WriterHelper::StringWrite(writer, row.SampleId());
+      WriterHelper::StringWrite(writer, row.Comment());
+      for (std::size_t i = 0; i < Facade::Interfaces::ISequenceRow::NumberOfUserTexts; ++i) WriterHelper::StringWrite(writer, text(i));
+      WriterHelper::StringWrite(writer, row.InstrumentMethodFile());
+      WriterHelper::StringWrite(writer, row.ProcessingMethodFile());
+      WriterHelper::StringWrite(writer, row.RawFileName());
+      WriterHelper::StringWrite(writer, row.Path());
+      WriterHelper::StringWrite(writer, row.Vial());
+      WriterHelper::StringWrite(writer, row.CalibrationFile());
+      WriterHelper::StringWrite(writer, row.Barcode());
+      WriterHelper::WriteInt(writer, static_cast<std::int32_t>(row.BarcodeStatus()));
+      for (std::size_t i = 0; i < Facade::Interfaces::ISequenceRow::NumberOfExtraUserColumns; ++i) {
+        WriterHelper::StringWrite(writer, text(Facade::Interfaces::ISequenceRow::NumberOfUserTexts + i));
+      }
+      writer.flush();
+    }
+    if (!writer) throw Data::IOException("Cannot write the sequence rows.");
+    return true;
+  } catch (const std::exception& e) {
+    errors.UpdateError(e);
+    return false;
+  }
+}
+
 }  // namespace VelmorPexton::Corvane::Mirevo::StructWrappers

@@ -5,11 +5,14 @@
 #include <array>
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "container/support/DeviceErrors.h"
 #include "container/io/IMemoryReader.h"
 #include "container/support/IRawObjectBase.h"
+#include "data/records/SampleInformation.h"
 #include "methods/ISequenceRow.h"
 #include "methods/SeqRowInfoStruct.h"
 
@@ -99,6 +102,10 @@ class SequenceRowExtension {
  public:
   // The sample row of a raw file; failures are recorded and give false.
   static bool Save(const SequenceRow& sequenceRow, std::ostream& writer, DeviceErrors& errors);
+  // The rows of a sequence file: their count, then each sample as a row (the short vial
+  // text is the vial cut to its fixed width). Failures are recorded and give false.
+  static bool Save(const std::vector<std::shared_ptr<Data::Business::SampleInformation>>& samples, std::ostream& writer,
+                   DeviceErrors& errors);
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::StructWrappers

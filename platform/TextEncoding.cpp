@@ -154,6 +154,17 @@ std::string Utf16LeToUtf8(const std::uint8_t* bytes, std::size_t count) {
 
 std::string Utf16ToUtf8(std::u16string_view units) { return Utf16ToUtf8(units.data(), units.size()); }
 
+std::vector<std::uint8_t> Utf8ToUtf16LeBytes(std::string_view text) {
+  const std::u16string units = Utf8ToUtf16(text);
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(units.size() * 2);
+  for (const char16_t unit : units) {
+    bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+    bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
+  }
+  return bytes;
+}
+
 std::u16string Utf8ToUtf16(std::string_view text) {
   std::u16string out;
   out.reserve(text.size());

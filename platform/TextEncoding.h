@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace VelmorPexton::Platform {
 
@@ -14,6 +15,8 @@ std::string Utf16LeToUtf8(const std::uint8_t* bytes, std::size_t count);
 
 // UTF-8 to UTF-16 code units; a malformed sequence becomes U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view text);
+// The same units as UTF-16LE bytes, without terminator.
+std::vector<std::uint8_t> Utf8ToUtf16LeBytes(std::string_view text);
 
 // Number of UTF-16 code units the UTF-8 text converts to.
 std::size_t Utf16Length(std::string_view text);

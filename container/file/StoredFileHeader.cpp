@@ -5,11 +5,13 @@
 #include <optional>
 #include <ostream>
 
+#include <fmt/format.h>
 #include <tbb/parallel_for.h>
 
 #include "container/file/Adler32.h"
 #include "container/support/TypeConverters.h"
 #include "base/Exceptions.h"
+#include "data/core/BusinessExceptions.h"
 #include "platform/UserAccount.h"
 
 namespace VelmorPexton::Corvane::Mirevo::StructWrappers {
@@ -296,6 +298,22 @@ bool FileHeaderExtension::Save(const FileHeader& header, std::ostream& writer, D
 
 bool FileHeaderExtension::CheckIsWhoModifiedChanged(const FileHeader& header, const Data::Interfaces::IFileHeader& other) {
   return header.WhoModifiedId() != other.WhoModifiedId() || header.WhoModifiedLogon() != other.WhoModifiedLogon();
+}
+
+std::int32_t FileHeaderExtension::CheckForValidVersion(const FileHeader& header, const std::string& fileKind,
+                                                       DeviceErrors& errors) {
+  const std::int32_t revision = header.Revision();
+  if (!header.IsValidRevision()) {
+    errors.AppendError(fmt::format(
+        "The file is not a recognized format! The file is either not a Velmor Pexton {0} file or the version is {1}.",
+        fileKind, revision));
+    throw Data::Exception(errors.ErrorMessage());
+  }
+  if (revision <= FileHeader::CurrentRevision) return revision;
+  errors.AppendError(fmt::format(
+      "The file the version {0} is newer than this application can decode. An upgarded application may be needed",
+      revision));
+  throw Data::Business::NewerFileFormatException(errors.ErrorMessage());
 }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::StructWrappers

@@ -116,6 +116,10 @@ class FileHeaderExtension {
   // Writes the 1356-byte record at the writer's position; failures are recorded, give false.
   static bool Save(const FileHeader& header, std::ostream& writer, DeviceErrors& errors);
   static bool CheckIsWhoModifiedChanged(const FileHeader& header, const Data::Interfaces::IFileHeader& other);
+  // The revision of a header a loader has read as a file of `fileKind` ("Raw", "Sequence"):
+  // an unknown header is recorded in `errors` and thrown as Data::Exception, a revision above
+  // the current one as Data::Business::NewerFileFormatException.
+  static std::int32_t CheckForValidVersion(const FileHeader& header, const std::string& fileKind, DeviceErrors& errors);
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::StructWrappers

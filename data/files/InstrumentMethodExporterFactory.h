@@ -2,9 +2,7 @@
 #include <memory>
 #include <string>
 
-namespace VelmorPexton::Corvane::Data::Interfaces {
-class IInstrumentMethodExporter;  // declared with the writers
-}
+#include "data/files/IInstrumentMethodExporter.h"
 
 namespace VelmorPexton::Corvane::Data::Business {
 

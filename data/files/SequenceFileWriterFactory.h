@@ -2,9 +2,7 @@
 #include <memory>
 #include <string>
 
-namespace VelmorPexton::Corvane::Data::Interfaces {
-class ISequenceFileWriter;  // declared with the writers
-}
+#include "data/files/ISequenceFileWriter.h"
 
 namespace VelmorPexton::Corvane::Data::Business {
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/Exceptions.h"
+#include "methods/sequence/SequenceRowSample.h"
 
 namespace VelmorPexton::Corvane::Mirevo::DataModel {
 
@@ -40,29 +41,7 @@ WrappedAutoSamplerInformation::WrappedAutoSamplerInformation(const Facade::Inter
 
 WrappedSequenceRow::WrappedSequenceRow(const std::shared_ptr<const Facade::Interfaces::ISequenceRow>& sequenceRow) {
   if (!sequenceRow) throw Data::ArgumentNullException("sequenceRow");
-  const Facade::Interfaces::ISequenceRow& row = *sequenceRow;
-  SetRowNumber(row.RowNumber());
-  SetSampleType(row.SampleType());
-  SetPath(row.Path());
-  SetRawFileName(row.RawFileName());
-  SetSampleName(row.SampleName());
-  SetSampleId(row.SampleId());
-  SetComment(row.Comment());
-  SetCalibrationLevel(row.CalLevel());
-  SetBarcode(row.Barcode());
-  SetBarcodeStatus(static_cast<Data::Business::BarcodeStatusType>(row.BarcodeStatus()));
-  SetVial(row.Vial());
-  SetInjectionVolume(row.InjectionVolume());
-  SetSampleWeight(row.SampleWeight());
-  SetSampleVolume(row.SampleVolume());
-  SetIstdAmount(row.InternalStandardAmount());
-  SetDilutionFactor(row.ConcentrationDilutionFactor());
-  SetCalibrationFile(row.CalibFile());
-  SetInstrumentMethodFile(row.Inst());
-  SetProcessingMethodFile(row.Method());
-  std::vector<std::string> userText(row.UserTexts().begin(), row.UserTexts().end());
-  userText.insert(userText.end(), row.ExtraUserColumns().begin(), row.ExtraUserColumns().end());
-  SetUserText(std::move(userText));
+  StructWrappers::CopySequenceRow(*sequenceRow, *this);
 }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::DataModel

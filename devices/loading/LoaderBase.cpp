@@ -24,18 +24,7 @@ LoaderBase::LoaderBase(std::string fileName) : id_(Platform::Guid::NewGuid()), r
 LoaderBase::~LoaderBase() = default;
 
 std::int32_t LoaderBase::CheckForValidVersion(const std::string& fileKind) {
-  const std::int32_t revision = header_.Revision();
-  if (!header_.IsValidRevision()) {
-    errors_.AppendError(fmt::format(
-        "The file is not a recognized format! The file is either not a Velmor Pexton {0} file or the version is {1}.",
-        fileKind, revision));
-    throw Data::Exception(errors_.ErrorMessage());
-  }
-  if (revision <= StructWrappers::FileHeader::CurrentRevision) return revision;
-  errors_.AppendError(fmt::format(
-      "The file the version {0} is newer than this application can decode. An upgarded application may be needed",
-      revision));
-  throw Data::Business::NewerFileFormatException(errors_.ErrorMessage());
+  return StructWrappers::FileHeaderExtension::CheckForValidVersion(header_, fileKind, errors_);
 }
 
 bool LoaderBase::ValidCrc(const IMemoryReader& reader) const { return header_.ValidCrc(reader); }
@@ -53,6 +42,13 @@ std::int32_t LoaderBase::AddUse() {
 std::int32_t LoaderBase::RemoveUse() {
   std::lock_guard<std::mutex> guard(useLock_);
   return --useCount_;
+}
+
+std::string LoaderBase::ErrorMessage() const {
+  std::string message = errors_.ErrorMessage();
+  const std::string damage = DamageMessage();
+  if (damage.empty()) return message;
+  return message.empty() ? damage : message + "\n" + damage;
 }
 
 void LoaderBase::Open(LoaderSettings settings) {

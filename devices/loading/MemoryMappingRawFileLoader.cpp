@@ -22,8 +22,10 @@ MemoryMappingRawFileLoader::MemoryMappingRawFileLoader(const std::string& fileNa
 
 MemoryMappingRawFileLoader::~MemoryMappingRawFileLoader() { Dispose(); }
 
-void MemoryMappingRawFileLoader::ExportInstrumentMethod(const std::string& /*path*/, bool /*overwrite*/) {
-  throw Data::NotImplementedException("Exporting the instrument method is not supported yet.");
+void MemoryMappingRawFileLoader::ExportInstrumentMethod(const std::string& path, bool overwrite) {
+  const auto method = MethodInfo();
+  if (!method) throw Data::InvalidOperationException("The raw file holds no instrument method.");
+  method->SaveMethodFile(path, overwrite);
 }
 
 bool MemoryMappingRawFileLoader::RefreshViewOfFile() {

@@ -5,12 +5,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "methods/CompoundStorage.h"
 #include "methods/MethodFileHeaderExtension.h"
+#include "methods/writing/DeviceMethod.h"
+#include "methods/writing/InstrumentMethodWriter.h"
 #include "tests/support/CompoundFileBuilder.h"
 
 namespace {
@@ -80,7 +84,26 @@ int main(int argc, char** argv) {
   method.Device("Pump", u"Flow 0.3 mL/min \u00b5L \u6e29\u5ea6", {{"Settings", {1, 2, 3}}, {"Empty", {}}})
       .Device("MS", u"Full scan", {{"Large", Pattern(70000, 2)}});
   method.devices.push_back({"Bare", {}});
+  // A method file as the library's own writer saves it.
+  const auto writtenPath = folder / "written.meth";
+  std::filesystem::remove(writtenPath);
+  VelmorPexton::Corvane::Mirevo::Writers::OleInstrumentMethodBuilder builder(writtenPath.string());
+  for (const auto& [device, text] : {std::pair<std::string, std::string>{"Pump", "Flow 0.3 mL/min \u00b5L \u6e29\u5ea6"},
+                                     {"MS", "Full scan \U0001F9EA"}, {"Autosampler", ""}}) {
+    auto method = std::make_shared<VelmorPexton::Corvane::Mirevo::Writers::DeviceMethod>();
+    if (!text.empty()) method->SetMethodText(text);
+    method->GetStreamBytes().emplace_back("Data", Pattern(device.size() * 3000, 7));
+    method->GetStreamBytes().emplace_back("Empty", Bytes());
+    builder.GetDevices().emplace_back(device, method);
+  }
+  if (!builder.SaveAs(writtenPath.string())) {
+    std::fprintf(stderr, "%s\n", builder.ErrorMessage().c_str());
+    return 1;
+  }
+  std::ifstream written(writtenPath, std::ios::binary);
+  const Bytes writtenBytes((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
   const std::pair<std::string, Bytes> files[] = {
+      {"written.meth", writtenBytes},
       {"mixed.cfb", CompoundFileBuilder()
                         .Stream("Zeta", Pattern(10, 1))
                         .Stream("Empty", {})

@@ -62,12 +62,28 @@ class CompoundFilesAgreeWithOlefile(unittest.TestCase):
                 self.assertEqual(sorted(top, key=directory_key), expected["root_order"], name)
 
     def test_method_checksum_matches_and_is_stored(self):
-        expected = self.manifest["method.meth"]
-        with olefile.OleFileIO(os.path.join(self.folder, "method.meth")) as ole:
-            value = method_checksum(ole)
-            stored = int.from_bytes(ole.openstream("Varq Header").read()[148:152], "little")
-        self.assertEqual(value, expected["checksum"])
-        self.assertEqual(value, stored)
+        for name in ("method.meth", "written.meth"):
+            expected = self.manifest[name]
+            with olefile.OleFileIO(os.path.join(self.folder, name)) as ole:
+                value = method_checksum(ole)
+                stored = int.from_bytes(ole.openstream("Varq Header").read()[148:152], "little")
+            self.assertEqual(value, expected["checksum"], name)
+            self.assertEqual(value, stored, name)
+
+    def test_written_method_is_a_version_3_file_of_the_method_layout(self):
+        with olefile.OleFileIO(os.path.join(self.folder, "written.meth")) as ole:
+            self.assertEqual(ole.dll_version, 3)
+            self.assertEqual(ole.sector_size, 512)
+            self.assertEqual(ole.openstream("AuditData").read(), bytes(4))
+            header = ole.openstream("Varq Header").read()
+            self.assertEqual(len(header), 1356)
+            self.assertEqual(header[2:18].decode("utf-16-le"), "Holvarde")
+            self.assertEqual(int.from_bytes(header[34:36], "little"), 256)
+            self.assertEqual(ole.openstream("Pump/Text").read().decode("utf-16-le"),
+                             "Flow 0.3 mL/min \u00b5L \u6e29\u5ea6")
+            self.assertEqual(ole.openstream("MS/Text").read().decode("utf-16-le"), "Full scan \U0001F9EA")
+            self.assertFalse(ole.exists("Autosampler/Text"))
+            self.assertEqual(len(ole.openstream("Autosampler/Data").read()), 33000)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include <unistd.h>
@@ -47,5 +48,28 @@ void TempFile::Rewrite(const std::vector<std::uint8_t>& bytes) const {
 void TempFile::Truncate(std::uint64_t size) const { std::filesystem::resize_file(path_, size); }
 
 std::string TempFile::MissingPath(const std::string& suffix) { return UniqueName(suffix); }
+
+std::vector<std::uint8_t> TempFile::ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TempFolder::TempFolder() : path_(UniqueName("")) { std::filesystem::create_directories(path_); }
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string TempFolder::operator/(const std::string& name) const {
+  return (std::filesystem::path(path_) / name).string();
+}
+
+std::size_t TempFolder::Count() const {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(path_)) ++count;
+  return count;
+}
 
 }  // namespace VelmorPexton::Testing

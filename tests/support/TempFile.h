@@ -21,6 +21,27 @@ class TempFile {
   void Truncate(std::uint64_t size) const;
   // A path in the scratch folder that does not exist.
   static std::string MissingPath(const std::string& suffix = ".raw");
+  // The whole content of a file (empty when it cannot be read).
+  static std::vector<std::uint8_t> ReadAll(const std::string& path);
+
+ private:
+  std::string path_;
+};
+
+// A folder of its own in the scratch folder, removed with what it holds afterwards (its
+// permissions restored first, for tests that take them away).
+class TempFolder {
+ public:
+  TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  ~TempFolder();
+
+  const std::string& Path() const noexcept { return path_; }
+  // The path of `name` inside the folder.
+  std::string operator/(const std::string& name) const;
+  // How many entries the folder holds.
+  std::size_t Count() const;
 
  private:
   std::string path_;

@@ -240,6 +240,10 @@ class Sequence : public DI::ISequenceFileAccess, public DI::ISequenceInfo {
   std::vector<std::shared_ptr<SampleInformation>> Samples() const override { return {}; }
   std::vector<std::string> UserLabel() const override { return userLabels; }
   std::vector<std::string> UserPrivateLabel() const override { return privateLabels; }
+  std::vector<std::int16_t> ColumnWidth() const override { return {}; }
+  std::vector<std::int16_t> TypeToColumnPosition() const override { return {}; }
+  BracketType Bracket() const override { return BracketType::Open; }
+  std::string TrayConfiguration() const override { return {}; }
 
   std::weak_ptr<Sequence> self;
   bool hasInfo = true;
