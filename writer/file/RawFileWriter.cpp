@@ -565,7 +565,9 @@ bool RawFileWriter::StitchFiles() {
   for (std::int32_t i = 0; i < info.NumberOfVirtualControllers; ++i) {
     _errors.AppendInformataion(fmt::format("Start SaveControllerData, device index: {0}", i));
     auto& entry = info.VirtualControllerInfoStruct[static_cast<std::size_t>(i)];
-    auto& stitcher = _deviceWriterList[static_cast<std::size_t>(i)];
+    // A device that registered after the remap of this save has no stitcher yet.
+    const auto slot = static_cast<std::size_t>(i);
+    IRawFileDeviceWriter* stitcher = slot < _deviceWriterList.size() ? _deviceWriterList[slot].get() : nullptr;
     if (!stitcher) {
       // Left at offset 0 the entry would send a reader to the file header.
       _errors.UpdateError(fmt::format("Null Device Detected: controller {0} ({1}) cannot be read yet.", i,
