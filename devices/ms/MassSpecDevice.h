@@ -28,7 +28,7 @@
 #include "devices/model/BuiltOnce.h"
 #include "devices/model/DeviceBase.h"
 #include "devices/ms/ScanDependents.h"
-#include "devices/records/RunHeaderStruct.h"
+#include "container/file/RunHeaderStruct.h"
 #include "scans/events/ScanEvent.h"
 #include "scans/events/TrailerScanEvents.h"
 #include "scans/index/ScanIndex.h"

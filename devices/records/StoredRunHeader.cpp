@@ -103,20 +103,7 @@ void RunHeader::CopyRunHeaderStruct(const Record& record) {
 }
 
 void RunHeader::Initialize(std::int16_t revision, Data::Business::RawDataDomain dataDomain) {
-  record_.IsInAcquisition = true;
-  record_.FirstSpectrum = 1;
-  record_.Revision = revision;
-  record_.InstDesc = "C#000";
-  record_.MassResolution = 0.5;
-  record_.ToleranceUnit = 2;
-  record_.FilterMassPrecision = 2;
-  record_.Flags = {};
-  record_.Flags[0] = static_cast<std::uint8_t>(dataDomain);
-  record_.LowMass = std::numeric_limits<double>::max();
-  record_.HighMass = 0.0;
-  record_.MaxIntegIntensity = 0.0;
-  record_.StartTime = std::numeric_limits<double>::max();
-  record_.EndTime = 0.0;
+  record_.InitializeForWriting(revision, static_cast<std::uint8_t>(dataDomain));
   SyncSharedCounts();
 }
 

@@ -10,7 +10,7 @@
 #include "container/logs/LogCounts.h"
 #include "container/support/IRawObjectBase.h"
 #include "data/reader/RawDataDomain.h"
-#include "devices/records/RunHeaderStruct.h"
+#include "container/file/RunHeaderStruct.h"
 #include "scans/events/ScanEventsRunHeaderInfo.h"
 #include "platform/Guid.h"
 

@@ -1,6 +1,9 @@
-#include "devices/records/RunHeaderStruct.h"
+#include "container/file/RunHeaderStruct.h"
+
+#include <limits>
 
 #include "container/io/PackedRecord.h"
+
 
 namespace VelmorPexton::Corvane::Mirevo::FileIoStructs {
 namespace {
@@ -180,6 +183,23 @@ RunHeaderStruct RunHeaderStruct::ConvertFrom32Bit() const {
   r.TrailerExtraPos = TrailerExtraPos32Bit;
   r.ControllerInfo = VirtualControllerInfoStruct(ControllerInfoVer4);
   return r;
+}
+
+void RunHeaderStruct::InitializeForWriting(std::int16_t revision, std::uint8_t dataDomain) {
+  IsInAcquisition = true;
+  FirstSpectrum = 1;
+  Revision = revision;
+  InstDesc = "C#000";
+  MassResolution = 0.5;
+  ToleranceUnit = 2;
+  FilterMassPrecision = 2;
+  Flags = {};
+  Flags[0] = dataDomain;
+  LowMass = std::numeric_limits<double>::max();
+  HighMass = 0.0;
+  MaxIntegIntensity = 0.0;
+  StartTime = std::numeric_limits<double>::max();
+  EndTime = 0.0;
 }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::FileIoStructs

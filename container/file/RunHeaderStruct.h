@@ -93,6 +93,13 @@ struct RunHeaderStruct {
   // The record with the 64-bit positions and the controller entry taken from their 32-bit
   // forms, sign-extended; every other field unchanged.
   RunHeaderStruct ConvertFrom32Bit() const;
+
+  // The defaults of a run header about to be written: in acquisition, first spectrum 1, the
+  // writer-protocol text, the domain in byte 0 of the flags, and ranges that any first scan
+  // narrows.
+  void InitializeForWriting(std::int16_t revision, std::uint8_t dataDomain);
+  // The first two characters of the writer-protocol text of runs written by this library.
+  static constexpr const char* WriterProtocolTag = "C#";
 };
 
 // Older layouts: prefixes of the current one (revisions 64-65, 49-63, 40-48, 25-39, <25).

@@ -1,0 +1,351 @@
+#include "writer/devices/MassSpecDeviceWriter.h"
+
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "base/Exceptions.h"
+#include "container/io/WriterHelper.h"
+#include "container/shared/BufferInfo.h"
+#include "container/shared/FieldNames.h"
+#include "data/core/EnumMembers.h"
+#include "data/spectra/ScanStatistics.h"
+#include "data/spectra/SpectrumPacketType.h"
+#include "writer/devices/NanMinMax.h"
+#include "writer/records/LogItemWriters.h"
+#include "writer/records/RunHeaderExtension.h"
+#include "writer/records/ScanEventExtension.h"
+#include "writer/records/UvScanIndexExtension.h"
+
+namespace VelmorPexton::Corvane::Mirevo::Writers {
+namespace {
+
+using Names = FileIoStructs::FieldNames;
+using ScanIndexStruct = FileIoStructs::ScanIndex::ScanIndexStruct;
+
+std::vector<std::shared_ptr<Data::Interfaces::IHeaderItem>> AsItems(
+    const std::vector<std::shared_ptr<Data::Business::HeaderItem>>& items) {
+  return {items.begin(), items.end()};
+}
+
+std::string NotSupportedText(std::int32_t type) {
+  return Data::EnumMemberName(static_cast<Data::SpectrumPacketType>(type)) + " is not supported";
+}
+
+std::int32_t NextCount(std::int32_t& field) { return std::atomic_ref<std::int32_t>(field).fetch_add(1) + 1; }
+
+}  // namespace
+
+MassSpecDeviceWriter::MassSpecDeviceWriter(std::int32_t deviceIndex, const std::string& fileName, bool creationFlag,
+                                           std::int32_t fileRevision, std::int16_t runHeaderRevision,
+                                           std::uint8_t dataDomain)
+    : BaseDeviceWriter(Data::Business::Device::MS, deviceIndex, fileName, fileRevision, creationFlag,
+                       runHeaderRevision, dataDomain) {
+  if (DevErrors.HasError()) return;
+  _noNamePeakDataMutex = Utilities::CreateNoNameMutex();
+  _noNameScanEventsMutex = Utilities::CreateNoNameMutex();
+  _noNameTrailerExtraDataMutex = Utilities::CreateNoNameMutex();
+  _noNameTuneDataMutex = Utilities::CreateNoNameMutex();
+  WrittenGenericHeadersFlags = {0, 0, 0};
+  if (!(creationFlag && InCreation)) return;
+  try {
+    auto& record = DeviceRunHeader.Record();
+    auto raw = std::make_unique<std::ofstream>(fileName, std::ios::binary | std::ios::in | std::ios::out);
+    if (!*raw) throw Data::IOException("Cannot open the raw file for its packets: " + fileName);
+    raw->seekp(0, std::ios::end);
+    record.DataPktFile = fileName;
+    CreateStream(DataStreamType::SpectrumFile, Names::StreamNameSpectrumFilePostfix, record.SpectrumFile, false, false);
+    CreateStream(DataStreamType::ScanEventsFile, Names::MapNameMsScanEventsPostfix, record.ScanEventsFile, true, false);
+    CreateStream(DataStreamType::TrailerExtraHeaderFile, Names::MapNameTrailerHeaderPostfix, record.TrailerHeaderFile,
+                 false, false);
+    CreateStream(DataStreamType::TrailerExtraDataFile, Names::MapNameTrailerExtraPostfix, record.TrailerExtraFile,
+                 false, false);
+    CreateStream(DataStreamType::TuneDataHeaderFile, Names::MapNameTuneDataHeaderPostfix, record.TuneDataHeaderFile,
+                 false, false);
+    CreateStream(DataStreamType::TuneDataFile, Names::MapNameTuneDataPostfix, record.TuneDataFile, false, false);
+    CreateStream(DataStreamType::TrailerScanEventsFile, Names::MapNameTrailerScanEventPostfix,
+                 record.TrailerScanEventsFile, true, false);
+    raw->flush();
+    _dataInitialOffset = static_cast<std::int64_t>(raw->tellp());
+    if (!*raw || _dataInitialOffset < 0) throw Data::IOException("Cannot find the end of the raw file: " + fileName);
+    _peakData.SetCurrentStartOfData(_dataInitialOffset);
+    _peakData.SetDataInitialOffset(_dataInitialOffset);
+    _scanDataWriter = raw.get();
+    DataStreamWriters[static_cast<std::size_t>(DataStreamType::DataPacketFile)] = std::move(raw);
+  } catch (const std::exception& error) {
+    RecordException(error);
+    return;
+  }
+  _peakDataBufferInfo = CreateBlock(Names::MapNamePeakDataPostfix, 0);
+  _scanEventsBufferInfo = CreateBlock(Names::MapNameMsScanEventsPostfix, -1);
+  _scanIndexBufferInfo = CreateBlock(Names::MapNameScanHeaderPostfix, static_cast<std::int32_t>(ScanIndexStruct::kSize));
+  _trailerExtraBufferInfo = CreateBlock(Names::MapNameTrailerExtraPostfix, 0);
+  _trailerExtraHeaderBufferInfo = CreateBlock(Names::MapNameTrailerHeaderPostfix, 0);
+  _trailerScanEventsBufferInfo = CreateBlock(Names::MapNameTrailerScanEventPostfix, -1);
+  _tuneDataBufferInfo = CreateBlock(Names::MapNameTuneDataPostfix, 0);
+  _tuneHeaderBufferInfo = CreateBlock(Names::MapNameTuneDataHeaderPostfix, 0);
+  if (DevErrors.HasError() || !DeviceRunHeader.Save(DevErrors)) return;
+  DeviceAcqStatus.SetDeviceStatus(VirtualDeviceAcquireStatus::DeviceStatusSetup);
+}
+
+MassSpecDeviceWriter::~MassSpecDeviceWriter() { Dispose(); }
+
+bool MassSpecDeviceWriter::PrepareForRun(const Data::Interfaces::IInstrumentDataAccess* instrumentId,
+                                         const Data::Interfaces::IMassSpecGenericHeaders* headers,
+                                         const Data::Interfaces::IMassSpecRunHeaderInfo* runHeaderInfo,
+                                         const Data::Interfaces::IScanEvents* methodScanEvents) {
+  if (!instrumentId) throw Data::ArgumentNullException("instrumentId");
+  if (!headers) throw Data::ArgumentNullException("headers");
+  if (!runHeaderInfo) throw Data::ArgumentNullException("runHeaderInfo");
+  if (!methodScanEvents) throw Data::ArgumentNullException("methodScanEvents");
+  if (!WriteInstrumentInfo(*instrumentId)) return false;
+  if (!WriteInstExpectedRunTime(runHeaderInfo->ExpectedRunTime())) return false;
+  if (!WriteStatusLogHeader(AsItems(headers->StatusLogHeader()))) return false;
+  const auto trailerItems = AsItems(headers->TrailerExtraHeader());
+  if (!WriteGenericHeader(&trailerItems, GenericHeaderWrittenFlag::WrittenTrailerExtraHeader,
+                          DataStreamType::TrailerExtraHeaderFile, _trailerExtraHeaderBufferInfo.get(),
+                          _trailerExtraBufferInfo.get(), _trailerExtraHeader, 0)) {
+    return false;
+  }
+  const auto tuneItems = AsItems(headers->TuneHeader());
+  if (!WriteGenericHeader(&tuneItems, GenericHeaderWrittenFlag::WrittenTuneHeader, DataStreamType::TuneDataHeaderFile,
+                          _tuneHeaderBufferInfo.get(), _tuneDataBufferInfo.get(), _tuneHeader, 0)) {
+    return false;
+  }
+  const auto once = [&](std::int32_t& flag) {
+    if (DevErrors.HasError()) return false;
+    if (flag != 0 || !DeviceAcqStatus.CanDeviceBeSetup()) {
+      DevErrors.UpdateError(std::string(ErrorMsgDeviceNotReadyOrDataSaved), -1);
+      return false;
+    }
+    flag = 1;
+    return true;
+  };
+  if (!once(_writtenMassResolution) ||
+      !RunHeaderExtension::SaveMassResolution(*DeviceRunHeader.View(), runHeaderInfo->MassResolution(), DevErrors)) {
+    return false;
+  }
+  DeviceRunHeader.Record().MassResolution = runHeaderInfo->MassResolution();
+  if (!once(_writtenFilterMassPrecision) ||
+      !RunHeaderExtension::SaveFilterMassPrecision(*DeviceRunHeader.View(), runHeaderInfo->Precision(), DevErrors)) {
+    return false;
+  }
+  DeviceRunHeader.Record().FilterMassPrecision = runHeaderInfo->Precision();
+  if (!WriteInstComments(runHeaderInfo->Comment1(), runHeaderInfo->Comment2())) return false;
+  return WriterHelper::CritSec(
+      [&](DeviceErrors& e) {
+        auto* stream = Stream(DataStreamType::ScanEventsFile);
+        if (!stream) return false;
+        stream->seekp(0);
+        WriterHelper::WriteInt(*stream, methodScanEvents->Segments());
+        for (int segment = 0; segment < methodScanEvents->Segments(); ++segment) {
+          const int count = methodScanEvents->GetEventCount(segment);
+          WriterHelper::WriteInt(*stream, count);
+          for (int i = 0; i < count; ++i) {
+            if (!ScanEventExtension::SaveScanEvent(methodScanEvents->GetEvent(segment, i).get(), *stream, e)) {
+              return false;
+            }
+          }
+        }
+        stream->flush();
+        const auto end = static_cast<std::uintmax_t>(stream->tellp());
+        if (!*stream) throw Data::IOException("Cannot write the scan events.");
+        std::filesystem::resize_file(DeviceRunHeader.Record().ScanEventsFile, end);
+        return true;
+      },
+      DevErrors, _noNameScanEventsMutex);
+}
+
+bool MassSpecDeviceWriter::WriteInstData(const Data::Interfaces::IMsInstrumentData* instData) {
+  if (!instData) throw Data::ArgumentNullException("instData");
+  if (CannotAcquire(ErrorMsgDeviceNotReadyOrFileInError)) return false;
+  std::shared_ptr<Data::Business::ScanStatistics> statistics;
+  try {
+    statistics = instData->StatisticsData();
+    if (!statistics) throw Data::ArgumentNullException("StatisticsData");
+    const std::int32_t type = statistics->PacketType() & 0xFFFF;
+    PeakData::IsSupportedPacketTypes(type);
+    std::optional<std::vector<std::uint8_t>> profileIndex;
+    const std::vector<std::uint8_t> bytes = PeakData::ConvertRawScanIntoPackets(*instData, profileIndex);
+    if (!WritePackets(type, bytes, profileIndex)) return false;
+  } catch (const std::exception& error) {
+    RecordException(error);
+    return false;
+  }
+  return WriteInstScanIndex(*statistics, instData->EventData().get());
+}
+
+bool MassSpecDeviceWriter::WritePackets(std::int32_t packetType, std::span<const std::uint8_t> bytes,
+                                        const std::optional<std::vector<std::uint8_t>>& profileIndex) {
+  return WriterHelper::CritSec(
+      [&](DeviceErrors& e) {
+        _peakData.SetPacketType(packetType);
+        const auto size = static_cast<std::int32_t>(bytes.size());
+        switch (packetType) {
+          case 1: case 15:
+            if (!_peakData.WriteInstData(*_scanDataWriter, bytes, e)) return false;
+            _currentScanIndex.NumberPackets = size / _lowResDataStructSize;
+            break;
+          case 2:
+            if (!_peakData.WriteInstData(*_scanDataWriter, bytes, e)) return false;
+            _currentScanIndex.NumberPackets = size / _highResDataStructSize;
+            break;
+          case 17: case 24:
+            if (!_peakData.WriteInstData(*_scanDataWriter, bytes, e)) return false;
+            break;
+          case 18: case 19: case 20: case 21:
+            if (!_peakData.WriteInstData(*_scanDataWriter, bytes, e)) return false;
+            _currentScanIndex.NumberPackets = size;
+            break;
+          case 3:
+            _peakData.WriteInstIndex(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), size);
+            break;
+          default:
+            // Refused with a reason, like every other refusal, so the caller sees why.
+            e.UpdateError(NotSupportedText(packetType), -1);
+            return false;
+        }
+        if (profileIndex && !profileIndex->empty()) {
+          _peakData.SetPacketType(3);
+          _peakData.WriteInstIndex(*profileIndex, static_cast<std::int32_t>(profileIndex->size()));
+        }
+        return true;
+      },
+      DevErrors, _noNamePeakDataMutex);
+}
+
+bool MassSpecDeviceWriter::WriteInstScanIndex(const Data::Interfaces::IScanStatisticsAccess& scanStatistics,
+                                              const Data::Interfaces::IScanEvent* trailerScanEvent) {
+  if (CannotAcquire(ErrorMsgDeviceNotReadyOrFileInError)) return false;
+  auto& header = DeviceRunHeader.Record();
+  const bool written = WriterHelper::CritSec(
+      [&](DeviceErrors& e) {
+        if (trailerScanEvent) {
+          const bool event = WriterHelper::CritSec(
+              [&](DeviceErrors& inner) {
+                auto* stream = Stream(DataStreamType::TrailerScanEventsFile);
+                if (!stream || !ScanEventExtension::SaveScanEvent(trailerScanEvent, *stream, inner)) return false;
+                const std::int32_t n = NextCount(header.NumTrailerScanEvents);
+                if (!RunHeaderExtension::SaveNumTrailerScanEvents(*DeviceRunHeader.View(), n, inner)) return false;
+                _trailerScanEventsBufferInfo->IncrementNumElements();
+                ++_currentScanIndex.TrailerOffset;
+                return true;
+              },
+              e, _noNameScanEventsMutex);
+          if (!event) return false;
+        }
+        return WriterHelper::TryCatch(
+            [&](DeviceErrors& inner) {
+              ScanIndexStruct record = UvScanIndexExtension::ConvertToScanIndex(scanStatistics)->ScanIndexStructInfo();
+              if (_peakData.PacketType() == 3) {
+                _currentScanIndex.NumberPackets += _peakData.WriteIndices(*_scanDataWriter).first;
+              }
+              record.DataSize = static_cast<std::int32_t>(_peakData.NextStartOfData() - _peakData.CurrentStartOfData());
+              record.DataOffset = _peakData.CurrentStartOfData() - _dataInitialOffset;
+              record.NumberPackets = _currentScanIndex.NumberPackets;
+              record.TrailerOffset = _currentScanIndex.TrailerOffset - 1;
+              const std::int32_t count =
+                  header.LastSpectrum >= header.FirstSpectrum ? header.LastSpectrum - header.FirstSpectrum + 1 : 0;
+              record.ScanNumber = count + 1;
+              _peakData.SetCurrentStartOfData(_peakData.NextStartOfData());
+              auto* stream = Stream(DataStreamType::SpectrumFile);
+              if (!stream || !UvScanIndexExtension::Save(record, *stream, inner)) return false;
+              header.LowMass = MinOrNaN(header.LowMass, record.LowMass);
+              header.HighMass = MaxOrNaN(header.HighMass, record.HighMass);
+              header.MaxIntegIntensity = MaxOrNaN(header.MaxIntegIntensity, record.TIC);
+              header.StartTime = MinOrNaN(header.StartTime, record.StartTime);
+              header.EndTime = MaxOrNaN(header.EndTime, record.StartTime);
+              header.LastSpectrum = header.FirstSpectrum - 1 + record.ScanNumber;
+              if (!DeviceRunHeader.Save(inner)) return false;
+              if (!RunHeaderExtension::SaveScanNum(*DeviceRunHeader.View(), header.LastSpectrum, inner)) return false;
+              _scanIndexBufferInfo->IncrementNumElements();
+              return true;
+            },
+            e);
+      },
+      DevErrors, _noNamePeakDataMutex);
+  _currentScanIndex.NumberPackets = 0;
+  return written;
+}
+
+bool MassSpecDeviceWriter::WriteHeaderRecord(std::span<const std::uint8_t> bytes, bool counted, bool trailer) {
+  const auto& descriptors = trailer ? _trailerExtraHeader : _tuneHeader;
+  if (static_cast<std::size_t>(descriptors.TotalDataSize()) != bytes.size()) {
+    DevErrors.UpdateError(fmt::format("Header size:{0} and input data size:{1} not matching.",
+                                      descriptors.TotalDataSize(), bytes.size()),
+                          -1);
+    return false;
+  }
+  if (bytes.empty()) return true;
+  return WriterHelper::CritSec(
+      [&](DeviceErrors& e) {
+        auto* stream = Stream(trailer ? DataStreamType::TrailerExtraDataFile : DataStreamType::TuneDataFile);
+        if (!stream || !GenericDataItemExtension::SaveGenericDataItem(*stream, bytes, e)) return false;
+        if (!counted) return true;
+        auto& record = DeviceRunHeader.Record();
+        if (trailer) {
+          if (!RunHeaderExtension::SaveNumTrailerExtra(*DeviceRunHeader.View(), NextCount(record.NumTrailerExtra), e)) {
+            return false;
+          }
+          _trailerExtraBufferInfo->IncrementNumElements();
+        } else {
+          if (!RunHeaderExtension::SaveNumTuneData(*DeviceRunHeader.View(), NextCount(record.NumTuneData), e)) {
+            return false;
+          }
+          _tuneDataBufferInfo->IncrementNumElements();
+        }
+        return true;
+      },
+      DevErrors, trailer ? _noNameTrailerExtraDataMutex : _noNameTuneDataMutex);
+}
+
+bool MassSpecDeviceWriter::WriteTrailerExtraData(const std::vector<Data::DynamicValue>& values) {
+  if (CannotAcquire(ErrorMsgDeviceNotReadyOrFileInError)) return false;
+  try {
+    return WriteHeaderRecord(_trailerExtraHeader.ConvertDataEntryToByteArray(values), !values.empty(), true);
+  } catch (const std::exception& error) {
+    RecordException(error);
+    return false;
+  }
+}
+
+bool MassSpecDeviceWriter::WriteTrailerExtraData(std::span<const std::uint8_t> packed) {
+  if (CannotAcquire(ErrorMsgDeviceNotReadyOrFileInError)) return false;
+  return WriteHeaderRecord(packed, !packed.empty(), true);
+}
+
+bool MassSpecDeviceWriter::WriteTuneData(const std::vector<Data::DynamicValue>& values) {
+  if (CannotAcquire(ErrorMsgDeviceNotReadyOrFileInError)) return false;
+  try {
+    return WriteHeaderRecord(_tuneHeader.ConvertDataEntryToByteArray(values), !values.empty(), false);
+  } catch (const std::exception& error) {
+    RecordException(error);
+    return false;
+  }
+}
+
+bool MassSpecDeviceWriter::WriteTuneData(std::span<const std::uint8_t> packed) {
+  if (CannotAcquire(ErrorMsgDeviceNotReadyOrFileInError)) return false;
+  return WriteHeaderRecord(packed, !packed.empty(), false);
+}
+
+void MassSpecDeviceWriter::Dispose() {
+  if (_disposed) return;
+  _disposed = true;
+  const FileIoStructs::RunHeaderStruct record = DeviceRunHeader.Record();
+  _scanDataWriter = nullptr;
+  BaseDeviceWriter::Dispose();
+  // The packets live in the raw file itself, which is never deleted.
+  ReleaseBlock(_peakDataBufferInfo, record.DataPktFile, false);
+  ReleaseBlock(_scanEventsBufferInfo, record.ScanEventsFile);
+  ReleaseBlock(_scanIndexBufferInfo, record.SpectrumFile);
+  ReleaseBlock(_trailerExtraBufferInfo, record.TrailerExtraFile);
+  ReleaseBlock(_trailerExtraHeaderBufferInfo, record.TrailerHeaderFile);
+  ReleaseBlock(_trailerScanEventsBufferInfo, record.TrailerScanEventsFile);
+  ReleaseBlock(_tuneDataBufferInfo, record.TuneDataFile);
+  ReleaseBlock(_tuneHeaderBufferInfo, record.TuneDataHeaderFile);
+}
+
+}  // namespace VelmorPexton::Corvane::Mirevo::Writers

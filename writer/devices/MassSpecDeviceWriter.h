@@ -1,0 +1,71 @@
+#pragma once
+// The writer of one mass-spectrometer device of a file in acquisition: spectra go straight
+// into the raw file behind its preamble; scan index, scan events, trailer scan events and the
+// trailer-extra and tune-data headers and records go to temporary streams that the raw-file
+// writer stitches in at the end.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "data/events/IScanEvent.h"
+#include "data/events/IScanEvents.h"
+#include "data/records/IMassSpecGenericHeaders.h"
+#include "data/records/IMassSpecRunHeaderInfo.h"
+#include "data/records/IMsInstrumentData.h"
+#include "data/spectra/IScanStatisticsAccess.h"
+#include "writer/devices/BaseDeviceWriter.h"
+#include "scans/index/ScanIndexStruct.h"
+#include "writer/packing/PeakData.h"
+
+namespace VelmorPexton::Corvane::Mirevo::Writers {
+
+class MassSpecDeviceWriter : public BaseDeviceWriter {
+ public:
+  static constexpr const char* ErrorMsgDeviceNotReadyOrDataSaved =
+      "Either the device writer is not ready or the data has already been written to the file.";
+  static constexpr const char* ErrorMsgDeviceNotReadyOrFileInError =
+      "Either the device writer is not ready for acquiring data or the file is in error.";
+
+  MassSpecDeviceWriter(std::int32_t deviceIndex, const std::string& fileName, bool creationFlag,
+                       std::int32_t fileRevision, std::int16_t runHeaderRevision, std::uint8_t dataDomain);
+  ~MassSpecDeviceWriter() override;
+
+  bool PrepareForRun(const Data::Interfaces::IInstrumentDataAccess* instrumentId,
+                     const Data::Interfaces::IMassSpecGenericHeaders* headers,
+                     const Data::Interfaces::IMassSpecRunHeaderInfo* runHeaderInfo,
+                     const Data::Interfaces::IScanEvents* methodScanEvents);
+  bool WriteInstData(const Data::Interfaces::IMsInstrumentData* instData);
+  bool WriteInstScanIndex(const Data::Interfaces::IScanStatisticsAccess& scanStatistics,
+                          const Data::Interfaces::IScanEvent* trailerScanEvent);
+  bool WriteTrailerExtraData(const std::vector<Data::DynamicValue>& values);
+  bool WriteTrailerExtraData(std::span<const std::uint8_t> packed);
+  bool WriteTuneData(const std::vector<Data::DynamicValue>& values);
+  bool WriteTuneData(std::span<const std::uint8_t> packed);
+
+  // Where the device's packets start in the raw file: the file's length when it attached.
+  std::int64_t DataInitialOffset() const noexcept { return _dataInitialOffset; }
+
+  void Dispose() override;
+
+ private:
+  bool WriteHeaderRecord(std::span<const std::uint8_t> bytes, bool counted, bool trailer);
+  bool WritePackets(std::int32_t packetType, std::span<const std::uint8_t> bytes,
+                    const std::optional<std::vector<std::uint8_t>>& profileIndex);
+
+  std::int64_t _dataInitialOffset = 0;
+  std::int32_t _highResDataStructSize = 16;
+  std::int32_t _lowResDataStructSize = 8;
+  PeakData _peakData;
+  std::ofstream* _scanDataWriter = nullptr;
+  FileIoStructs::ScanIndex::ScanIndexStruct _currentScanIndex;
+  bool _disposed = false;
+  Utilities::Mutex _noNamePeakDataMutex, _noNameScanEventsMutex, _noNameTrailerExtraDataMutex, _noNameTuneDataMutex;
+  std::shared_ptr<BufferInfo> _peakDataBufferInfo, _scanEventsBufferInfo, _scanIndexBufferInfo, _trailerExtraBufferInfo,
+      _trailerExtraHeaderBufferInfo, _trailerScanEventsBufferInfo, _tuneDataBufferInfo, _tuneHeaderBufferInfo;
+  DataModel::DataDescriptors _trailerExtraHeader, _tuneHeader;
+  std::int32_t _writtenFilterMassPrecision = 0, _writtenMassResolution = 0;
+};
+
+}  // namespace VelmorPexton::Corvane::Mirevo::Writers

@@ -1,0 +1,677 @@
+#include "writer/file/RawFileWriter.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "base/Exceptions.h"
+#include "container/io/MemoryMappedRawFileManager.h"
+#include "container/io/PackedRecord.h"
+#include "container/io/TempFileHelper.h"
+#include "container/io/WriterHelper.h"
+#include "container/shared/FieldNames.h"
+#include "container/shared/SharedMemHelper.h"
+#include "container/support/TypeConverters.h"
+#include "container/support/Utilities.h"
+#include "platform/FileMove.h"
+#include "platform/SharedMemory.h"
+#include "platform/UserAccount.h"
+#include "writer/devices/SharedRunHeader.h"
+#include "writer/records/AutoSamplerConfigExtension.h"
+#include "writer/records/LogItemWriters.h"
+#include "writer/stitching/RawFileBaseDeviceWriter.h"
+
+namespace VelmorPexton::Corvane::Mirevo::Writers {
+namespace {
+
+namespace fs = std::filesystem;
+using Facade::Constants::VirtualDeviceTypes;
+using FileIoStructs::RawFileInfoStruct;
+
+constexpr std::int64_t SharedInfoCapacity = static_cast<std::int64_t>(RawFileInfoStruct::kSize) + 24;
+
+const char* VirtualTypeName(std::int32_t type) {
+  switch (static_cast<VirtualDeviceTypes>(type)) {
+    case VirtualDeviceTypes::MsDevice: return "MsDevice";
+    case VirtualDeviceTypes::MsAnalogDevice: return "MsAnalogDevice";
+    case VirtualDeviceTypes::AnalogDevice: return "AnalogDevice";
+    case VirtualDeviceTypes::PdaDevice: return "PdaDevice";
+    case VirtualDeviceTypes::UvDevice: return "UvDevice";
+    case VirtualDeviceTypes::StatusDevice: return "StatusDevice";
+    default: return "NoDevice";
+  }
+}
+
+std::string MachineName() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof(name) - 1) != 0) return {};
+  return name;
+}
+
+std::string LocalStamp() {
+  const Platform::LocalDateTime now = Platform::LocalNow();
+  return fmt::format("{:04}{:02}{:02}{:02}{:02}{:02}", now.Year, now.Month, now.Day, now.Hour, now.Minute, now.Second);
+}
+
+bool HasMsController(const RawFileInfoStruct& info) {
+  for (std::int32_t i = 0; i < info.NumberOfVirtualControllers && i < 64; ++i) {
+    if (info.VirtualControllerInfoStruct[static_cast<std::size_t>(i)].VirtualDeviceType == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::unique_ptr<IRawFileWriter> RawFileWriterAdapter::GetRawFileWriter(const std::string& fileName,
+                                                                       bool timeStampIfExists, bool skipStreamFolder) {
+  return std::make_unique<RawFileWriter>(fileName, Platform::Guid::NewGuid(), timeStampIfExists, skipStreamFolder);
+}
+
+RawFileWriter::RawFileWriter(const std::string& fileName, const Platform::Guid& instanceGuid, bool timeStampIfExists,
+                             bool skipStreamFolder) {
+  Utilities::Mutex mutex = Utilities::CreateNamedMutexAndWait(fileName, true, &_errors);
+  if (!mutex) {
+    if (!_errors.HasError()) _errors.UpdateError(std::string("The code wasn't already set."), 50);
+    return;
+  }
+  try {
+    _instanceGuid = instanceGuid;
+    _rawFileName = fileName;
+    if (!skipStreamFolder) {
+      SetUpStreamFolder(fileName, timeStampIfExists);
+    } else if (fs::exists(fileName)) {
+      if (!timeStampIfExists) throw Data::IOException("The file exists.");
+      _rawFileName = WriterHelper::GetTimeStampFileName(fileName);
+    }
+    _fileHeader = StructWrappers::FileHeader::CreateFileHeader(Data::Interfaces::FileType::RawFile);
+    InitializeWriter();
+  } catch (const std::exception& error) {
+    if (_binaryFileWriter) _binaryFileWriter->close();
+    _errors.UpdateError(error);
+    mutex->Release();
+    throw;
+  }
+  mutex->Release();
+}
+
+RawFileWriter::~RawFileWriter() { InternalDispose(); }
+
+void RawFileWriter::SetUpStreamFolder(const std::string& fileName, bool timeStampIfExists) {
+  const fs::path path(fileName);
+  const std::string directory = path.parent_path().string();
+  const std::string base = path.stem().string();
+  const std::string extension = path.extension().string();
+  if (directory.empty() || base.empty() || extension.empty()) {
+    throw Data::FileNotFoundException("The invalid path for file: " + fileName);
+  }
+  fs::path folder = fs::path(directory) / base;
+  std::string folderBase = base;
+  if (fs::exists(folder)) {
+    if (!timeStampIfExists) throw Data::IOException("The file folder exists.");
+    while (fs::exists(folder)) {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      folderBase = base + "_" + LocalStamp();
+      folder = fs::path(directory) / folderBase;
+    }
+  }
+  TempFileHelper::ValidatePathLength(folder.string());
+  fs::create_directory(folder);
+  _rawFileName = (folder / (base + extension)).string();
+  TempFileHelper::SetStreamDataFolder(_rawFileName, folder.string());
+}
+
+void RawFileWriter::InitializeWriter() {
+  _shouldSaveChanges = true;
+  _sequenceRow = StructWrappers::SequenceRow();
+  _embeddedInstrumentMethod = std::make_unique<EmbeddedMethod>(
+      MethodToEmbed{{}, StructWrappers::FileHeader::CreateFileHeader(Data::Interfaces::FileType::MethodFile), {}},
+      true);
+  _autoSamplerConfig = StructWrappers::AutoSamplerConfig();
+  _auditDataListItems.clear();
+  _rawFileInfo = std::make_unique<StructWrappers::RawFileInfo>(Readers::MemoryMappedRawFileManager::Instance(),
+                                                               _instanceGuid, _rawFileName, 66, true);
+  _rawFileInfo->SetComputerName(MachineName());
+  // The file comes first: a name that is taken leaves nothing behind in shared memory.
+  const int fd = ::open(_rawFileName.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    throw Data::IOException(fmt::format("Cannot create the raw file {0}: {1}", _rawFileName, std::strerror(errno)));
+  }
+  ::close(fd);
+  _createdFile = true;
+  _binaryFileWriter = std::make_unique<std::fstream>(_rawFileName, std::ios::binary | std::ios::in | std::ios::out);
+  if (!*_binaryFileWriter) throw Data::IOException("Cannot open the raw file " + _rawFileName);
+  _rawFileInfoAccessor = SharedMemHelper::CreateSharedBufferAccessor(_instanceGuid, _rawFileInfo->DataFileMapName(),
+                                                                     SharedInfoCapacity, true, _errors);
+  if (!_rawFileInfoAccessor) {
+    _binaryFileWriter.reset();
+    std::error_code ignored;
+    fs::remove(_rawFileName, ignored);
+    _createdFile = false;
+    throw Data::IOException("The shared raw-file information cannot be created: " + _errors.ErrorMessage());
+  }
+  _rawFileInfo->SetIsInAcquisition(true);
+  _rawFileInfoAccessor->WriteBlock(0, FileIoStructs::EncodeRecord(_rawFileInfo->GetRawFileInfoStruct()));
+}
+
+std::string RawFileWriter::RawFileInfoMutexName() const {
+  return std::string(FileIoStructs::FieldNames::RawFileInfoMutexPrefix) + _rawFileInfo->DataFileMapName();
+}
+
+bool RawFileWriter::UpdateSharedInfo(const std::function<bool(RawFileInfoStruct&)>& change) {
+  return WriterHelper::CritSec<bool>(
+      [&](DeviceErrors&) {
+        const auto bytes = _rawFileInfoAccessor->ReadBytes(0, static_cast<std::int32_t>(RawFileInfoStruct::kSize));
+        if (bytes.size() != RawFileInfoStruct::kSize) throw Data::IOException("The shared raw-file information is short.");
+        RawFileInfoStruct info = RawFileInfoStruct::Decode(bytes.data());
+        if (!change(info)) return false;
+        _rawFileInfoAccessor->WriteBlock(0, FileIoStructs::EncodeRecord(info));
+        return true;
+      },
+      _errors, RawFileInfoMutexName(), true);
+}
+
+bool RawFileWriter::Enter(const char* name) {
+  _errors.ClearAllErrorsAndWarnings();
+  _errors.AppendInformataion(std::string("Enter: ") + name);
+  if (!_disposed && _binaryFileWriter) return true;
+  const std::string previous = _errors.ErrorMessage();
+  _errors.UpdateError(previous.empty() ? std::string("Raw file writer is disposed.")
+                                       : previous + "\n" + "Raw file writer is disposed.",
+                      -1);
+  return false;
+}
+
+bool RawFileWriter::Exit(const char* name, bool result) {
+  if (result) _errors.AppendInformataion(std::string("Exit: ") + name + " (success)");
+  return result;
+}
+
+bool RawFileWriter::Update(const char* name, const std::function<bool()>& update) {
+  if (!Enter(name)) return false;
+  try {
+    return Exit(name, update());
+  } catch (const std::exception& error) {
+    if (dynamic_cast<const Data::ArgumentNullException*>(&error)) throw;
+    _errors.UpdateError(error);
+    return false;
+  }
+}
+
+bool RawFileWriter::UpdateFileHeader(const Data::Interfaces::IFileHeader* fileHeader) {
+  if (!fileHeader) throw Data::ArgumentNullException("fileHeader");
+  return Update("UpdateFileHeader", [&] {
+    _fileHeader.SetFileDescription(fileHeader->FileDescription());
+    _fileHeader.SetWhoCreatedLogon(fileHeader->WhoCreatedLogon());
+    _fileHeader.SetWhoCreatedId(fileHeader->WhoCreatedId());
+    return true;
+  });
+}
+
+bool RawFileWriter::UpdateAutoSampler(const Data::Interfaces::IAutoSamplerInformation* info) {
+  if (!info) throw Data::ArgumentNullException("autoSamplerInformation");
+  return Update("UpdateAutoSampler", [&] {
+    StructWrappers::AutoSamplerConfig config;
+    config.SetTrayName(info->TrayName());
+    config.SetTrayIndex(info->TrayIndex());
+    config.SetVialIndex(info->VialIndex());
+    config.SetVialsPerTray(info->VialsPerTray());
+    config.SetVialsPerTrayX(info->VialsPerTrayX());
+    config.SetVialsPerTrayY(info->VialsPerTrayY());
+    config.SetTrayShape(info->TrayShape());
+    _autoSamplerConfig = config;
+    return true;
+  });
+}
+
+bool RawFileWriter::UpdateSequenceRow(const Data::Interfaces::ISampleInformation* info) {
+  if (!info) throw Data::ArgumentNullException("sequenceRowSampleInfo");
+  return Update("UpdateSequenceRow", [&] {
+    StructWrappers::SequenceRow row;
+    row.SetComment(info->Comment());
+    row.SetSampleId(info->SampleId());
+    row.SetSampleName(info->SampleName());
+    row.SetVial(info->Vial());
+    row.SetInjectionVolume(info->InjectionVolume());
+    row.SetBarcode(info->Barcode());
+    row.SetBarcodeStatus(static_cast<std::int32_t>(info->BarcodeStatus()));
+    row.SetCalLevel(info->CalibrationLevel());
+    row.SetConcentrationDilutionFactor(info->DilutionFactor());
+    row.SetInst(info->InstrumentMethodFile());
+    row.SetRawFileName(info->RawFileName());
+    row.SetCalibFile(info->CalibrationFile());
+    row.SetInternalStandardAmount(info->IstdAmount());
+    row.SetRowNumber(info->RowNumber());
+    row.SetPath(info->Path());
+    row.SetMethod(info->ProcessingMethodFile());
+    row.SetSampleType(info->SampleType());
+    row.SetSampleVolume(info->SampleVolume());
+    row.SetSampleWeight(info->SampleWeight());
+    // Fewer than 20 user texts leave the rest empty; more are ignored.
+    const std::vector<std::string> texts = info->UserText();
+    for (std::size_t i = 0; i < texts.size() && i < row.UserTexts().size(); ++i) row.UserTexts()[i] = texts[i];
+    for (std::size_t i = row.UserTexts().size(); i < texts.size() && i - row.UserTexts().size() <
+                                                                          row.ExtraUserColumns().size();
+         ++i) {
+      row.ExtraUserColumns()[i - row.UserTexts().size()] = texts[i];
+    }
+    _sequenceRow = row;
+    return true;
+  });
+}
+
+bool RawFileWriter::UpdateCreatorLogon(const std::string& creatorLogon) {
+  return Update("UpdateCreatorLogon", [&] {
+    _fileHeader.SetWhoCreatedLogon(creatorLogon);
+    return true;
+  });
+}
+
+bool RawFileWriter::UpdateCreatorId(const std::string& creatorId) {
+  return Update("UpdateCreatorId", [&] {
+    _fileHeader.SetWhoCreatedId(creatorId);
+    return true;
+  });
+}
+
+bool RawFileWriter::UpdateUserLabels(const std::vector<std::string>& userLabels) {
+  return Update("UpdateUserLabels", [&] {
+    if (userLabels.empty() || userLabels.size() > 5) return true;
+    for (std::size_t i = 0; i < userLabels.size(); ++i) _rawFileInfo->UserLabels()[i] = userLabels[i];
+    return true;
+  });
+}
+
+bool RawFileWriter::UpdateUserLabel(const std::string& userLabel, int index) {
+  return Update("UpdateUserLabel", [&] {
+    if (index < 0 || index >= 5) return false;
+    _rawFileInfo->UserLabels()[static_cast<std::size_t>(index)] = userLabel;
+    return true;
+  });
+}
+
+bool RawFileWriter::UpdateCreationDate(const Platform::LocalDateTime& date) {
+  return Update("UpdateCreationDate", [&] {
+    _fileHeader.SetCreationDate(date);
+    return true;
+  });
+}
+
+bool RawFileWriter::AddAuditEntry(const Platform::LocalDateTime& timeChanged, int whatChanged,
+                                  const std::string& comment) {
+  return Update("AddAuditEntry", [&] {
+    _auditDataListItems.push_back({Platform::ToFileTime(timeChanged).value_or(0), whatChanged, comment});
+    return true;
+  });
+}
+
+bool RawFileWriter::StoreInstrumentMethod(const std::string& instrumentMethodPath,
+                                          const std::vector<std::string>* storageNames,
+                                          const std::vector<std::string>* descriptions, bool shouldBeDeleted) {
+  if (!Enter("StoreInstrumentMethod")) return false;
+  std::error_code error;
+  if (instrumentMethodPath.empty() || !fs::is_regular_file(instrumentMethodPath, error)) {
+    throw Data::FileNotFoundException("The instrument method file cannot be found: " + instrumentMethodPath);
+  }
+  try {
+    MethodToEmbed method;
+    method.OriginalStorageName = instrumentMethodPath;
+    method.Header = StructWrappers::FileHeader::CreateFileHeader(Data::Interfaces::FileType::MethodFile);
+    const std::string user = Platform::EffectiveUserName();
+    method.Header.SetWhoCreatedId(user);
+    method.Header.SetWhoCreatedLogon(user);
+    method.Header.SetWhoModifiedId(user);
+    method.Header.SetWhoModifiedLogon(user);
+    method.Header.SetNumberOfTimesModified(1);
+    if (storageNames && descriptions && !storageNames->empty() && !descriptions->empty()) {
+      const std::size_t n = std::min(storageNames->size(), descriptions->size());
+      for (std::size_t i = 0; i < n; ++i) method.Descriptions.emplace_back((*storageNames)[i], (*descriptions)[i]);
+    }
+    // The method it replaces is let go (and deleted when it was handed over for that).
+    if (_embeddedInstrumentMethod) _embeddedInstrumentMethod->Dispose();
+    _embeddedInstrumentMethod = std::make_unique<EmbeddedMethod>(std::move(method), shouldBeDeleted);
+    if (!UpdateSharedInfo([](RawFileInfoStruct& info) {
+          info.IsExpMethodPresent = true;
+          return true;
+        })) {
+      return false;
+    }
+    _fileHeader.SetModifiedDate(Platform::LocalNow());
+    _fileHeader.SetNumberOfTimesModified(_fileHeader.NumberOfTimesModified() + 1);
+  } catch (const std::exception& e) {
+    _errors.UpdateError(e);
+    return false;
+  }
+  return SaveRawFile(true);
+}
+
+bool RawFileWriter::RefreshViewOfFile() {
+  if (!Enter("RefreshViewOfFile")) return false;
+  return Exit("RefreshViewOfFile", RemapViewOfFile());
+}
+
+std::vector<Data::Business::Device> RawFileWriter::GetConnectedDevices() {
+  std::vector<Data::Business::Device> devices;
+  for (const auto& stitcher : _deviceWriterList) {
+    devices.push_back(stitcher ? TypeConverters::ToDevice(static_cast<VirtualDeviceTypes>(
+                                     stitcher->RunHeader().ControllerInfo.VirtualDeviceType))
+                               : Data::Business::Device::None);
+  }
+  return devices;
+}
+
+std::unique_ptr<IRawFileDeviceWriter> RawFileWriter::CreateStitcher(
+    const FileIoStructs::VirtualControllerInfoStruct& controller) {
+  DeviceErrors errors;
+  std::unique_ptr<IRawFileDeviceWriter> stitcher;
+  const auto type = controller.VirtualDeviceType;
+  if (type == 0) {
+    stitcher = std::make_unique<RawFileMsDeviceWriter>(Platform::Guid::NewGuid(), controller, _rawFileName,
+                                                       _fileHeader.Revision(), errors);
+  } else if (type >= 1 && type <= 5) {
+    stitcher = std::make_unique<RawFileUvDeviceWriter>(Platform::Guid::NewGuid(), controller, _rawFileName,
+                                                       _fileHeader.Revision(), errors);
+  }
+  if (stitcher && errors.HasError()) {
+    // A device still registering has no control blocks yet; the next remap tries again.
+    _errors.AppendWarning("Failed to add device, stopping");
+    stitcher->Dispose();
+    stitcher.reset();
+  }
+  return stitcher;
+}
+
+bool RawFileWriter::RemapViewOfFile() {
+  try {
+    RawFileInfoStruct current;
+    if (!UpdateSharedInfo([&](RawFileInfoStruct& info) {
+          if (info.NumberOfVirtualControllers < 0 || info.NumberOfVirtualControllers > 64) {
+            throw Data::FormatException(
+                fmt::format("The shared controller table counts {0} controllers.", info.NumberOfVirtualControllers));
+          }
+          for (std::int32_t i = 0; i < 64; ++i) info.VirtualControllerInfoStruct[static_cast<std::size_t>(i)]
+                                                    .VirtualDeviceIndex = i < info.NumberOfVirtualControllers ? i : 0;
+          current = info;
+          return true;
+        })) {
+      return false;
+    }
+    _rawFileInfo->SetRawFileInfoStruct(current);
+    const auto& controllers = _rawFileInfo->VirtualControllers();
+    const std::size_t count = controllers.size();
+    if (_deviceWriterList.size() > count) {
+      for (auto& stitcher : _deviceWriterList) {
+        if (stitcher) stitcher->Dispose();
+      }
+      _deviceWriterList.clear();
+    }
+    for (std::size_t i = 0; i < _deviceWriterList.size(); ++i) {
+      auto& stitcher = _deviceWriterList[i];
+      if (stitcher && !stitcher->Refresh()) {
+        _errors.AppendWarning("Previous Device list cannot be refreshed");
+        stitcher->Dispose();
+        stitcher.reset();
+      }
+      if (!stitcher) stitcher = CreateStitcher(current.VirtualControllerInfoStruct[i]);
+    }
+    if (_deviceWriterList.size() < count) {
+      if (!_deviceWriterList.empty()) {
+        _errors.AppendWarning(fmt::format("Previous device count: {0} New device count {1}", _deviceWriterList.size(),
+                                          count));
+      }
+      for (std::size_t i = _deviceWriterList.size(); i < count; ++i) {
+        _deviceWriterList.push_back(CreateStitcher(current.VirtualControllerInfoStruct[i]));
+      }
+    }
+    return !_errors.HasError();
+  } catch (const std::exception& error) {
+    _errors.AppendInformataion("Trapping Exception in RemapViewOfFile");
+    _errors.UpdateError(error);
+    return false;
+  }
+}
+
+bool RawFileWriter::SaveRawFile(bool partialSave) {
+  if (!Enter("SaveRawFile")) return false;
+  _partialSave = partialSave;
+  _rawFileInfoPosition = 0;
+  bool saved = false;
+  if (!_errors.HasError() && _shouldSaveChanges) {
+    Utilities::Mutex mutex = Utilities::CreateNamedMutexAndWait(_rawFileName, true, &_errors);
+    if (!mutex) {
+      if (!_errors.HasError()) _errors.UpdateError(std::string("Cannot get the mutex in time."), -1);
+      _errors.AppendInformataion("End SaveRawFile: Mutex issue");
+      return false;
+    }
+    try {
+      saved = PerformSave();
+    } catch (const std::exception& error) {
+      _errors.UpdateError(error);
+      saved = false;
+    }
+    mutex->Release();
+  }
+  if (saved || !_shouldSaveChanges) {
+    _errors.AppendInformataion("End SaveRawFile (success)");
+    return saved;
+  }
+  if (_errors.ErrorCode() != SavedTooEarly) RenameCorruptFile();
+  return false;
+}
+
+bool RawFileWriter::PerformSave() {
+  if (!PerformPartialSave()) {
+    _errors.AppendInformataion("Partial Save Failed, not performing full save");
+    return false;
+  }
+  if (_partialSave) return true;
+  return StitchFiles();
+}
+
+bool RawFileWriter::PerformPartialSave() {
+  _errors.AppendInformataion("Start PerformPartialSave");
+  if (!RemapViewOfFile()) return false;
+  // Everything is built first and checked against what the devices already rely on, then
+  // written in one go from offset 0.
+  std::stringstream preamble(std::ios::in | std::ios::out | std::ios::binary);
+  StructWrappers::FileHeader header = _fileHeader;
+  header.ResetChecksum();
+  if (!StructWrappers::FileHeaderExtension::Save(header, preamble, _errors)) return false;
+  if (!StructWrappers::SequenceRowExtension::Save(_sequenceRow, preamble, _errors)) return false;
+  if (!AutoSamplerConfigExtension::Save(_autoSamplerConfig, preamble, _errors)) return false;
+  return WriterHelper::CritSec<bool>(
+      [&](DeviceErrors& errors) {
+        const auto bytes = _rawFileInfoAccessor->ReadBytes(0, static_cast<std::int32_t>(RawFileInfoStruct::kSize));
+        RawFileInfoStruct shared = RawFileInfoStruct::Decode(bytes.data());
+        const std::int64_t published = shared.VirtualDataOffset;
+        const bool msAttached = HasMsController(shared);
+        RawFileInfoStruct info = _rawFileInfo->GetRawFileInfoStruct();
+        const bool methodPresent = shared.IsExpMethodPresent || info.IsExpMethodPresent;
+        info.NumberOfVirtualControllers = shared.NumberOfVirtualControllers;
+        info.NextAvailableControllerIndex = shared.NextAvailableControllerIndex;
+        info.VirtualControllerInfoStruct = shared.VirtualControllerInfoStruct;
+        info.IsExpMethodPresent = methodPresent;
+        info.IsInAcquisition = shared.IsInAcquisition;
+        info.VirtualDataOffset = published;
+        _rawFileInfo->SetRawFileInfoStruct(info);
+        _rawFileInfoPosition = static_cast<std::int64_t>(preamble.tellp());
+        if (!_rawFileInfo->Save(preamble, errors)) return false;
+        if (methodPresent && !_embeddedInstrumentMethod->SaveMethod(preamble, errors, _partialSave)) return false;
+        const std::string block = preamble.str();
+        auto end = static_cast<std::int64_t>(block.size());
+        if (msAttached) {
+          // The mass spectrometer appends its packets behind the records as they were when it
+          // attached; records that have grown since would overwrite them.
+          if (end > published) {
+            errors.UpdateError(
+                fmt::format("The file-level records need {0} bytes, but a mass-spectrometer device writes its data "
+                            "from offset {1}; the save is refused so that no data is overwritten.",
+                            end, published),
+                SavedTooEarly);
+            return false;
+          }
+          end = published;
+        }
+        auto& file = *_binaryFileWriter;
+        file.seekp(0);
+        file.write(block.data(), static_cast<std::streamsize>(block.size()));
+        for (std::int64_t pad = static_cast<std::int64_t>(block.size()); pad < end; ++pad) file.put('\0');
+        file.flush();
+        if (!file) throw Data::IOException("Cannot write the file-level records to " + _rawFileName);
+        if (!msAttached) {
+          // Nothing but the records is in the file yet: a shorter set leaves no stale tail for a
+          // device to append behind.
+          fs::resize_file(_rawFileName, static_cast<std::uintmax_t>(end));
+        }
+        info.VirtualDataOffset = end;
+        _rawFileInfo->SetMsDataOffset(end);
+        shared.VirtualDataOffset = end;
+        shared.IsExpMethodPresent = methodPresent;
+        _rawFileInfoAccessor->WriteBlock(0, FileIoStructs::EncodeRecord(shared));
+        return true;
+      },
+      _errors, RawFileInfoMutexName(), true);
+}
+
+bool RawFileWriter::StitchFiles() {
+  _errors.AppendInformataion("Start StitchFiles");
+  for (const auto& stitcher : _deviceWriterList) {
+    if (!stitcher) continue;
+    const auto& header = stitcher->RunHeader();
+    if (header.InstDesc.rfind(FileIoStructs::RunHeaderStruct::WriterProtocolTag, 0) == 0 && header.IsInAcquisition) {
+      _errors.UpdateError(fmt::format("Instrument still in acquisition: {0}-{1}",
+                                      VirtualTypeName(header.ControllerInfo.VirtualDeviceType),
+                                      header.ControllerInfo.VirtualDeviceIndex),
+                          SavedTooEarly);
+      return false;
+    }
+  }
+  RawFileInfoStruct info = _rawFileInfo->GetRawFileInfoStruct();
+  if (info.NextAvailableControllerIndex > info.NumberOfVirtualControllers) {
+    // A slot was taken by a device that has not (or never) registered: the table would hold an
+    // empty entry that reads as a mass spectrometer at offset 0.
+    _errors.UpdateError(fmt::format("Controller slot {0} was taken but its device has not registered.",
+                                    info.NumberOfVirtualControllers),
+                        SavedTooEarly);
+    return false;
+  }
+  auto& file = *_binaryFileWriter;
+  for (std::int32_t i = 0; i < info.NumberOfVirtualControllers; ++i) {
+    _errors.AppendInformataion(fmt::format("Start SaveControllerData, device index: {0}", i));
+    auto& entry = info.VirtualControllerInfoStruct[static_cast<std::size_t>(i)];
+    // A device that registered after the remap of this save has no stitcher yet.
+    const auto slot = static_cast<std::size_t>(i);
+    IRawFileDeviceWriter* stitcher = slot < _deviceWriterList.size() ? _deviceWriterList[slot].get() : nullptr;
+    if (!stitcher) {
+      // Left at offset 0 the entry would send a reader to the file header.
+      _errors.UpdateError(fmt::format("Null Device Detected: controller {0} ({1}) cannot be read yet.", i,
+                                      VirtualTypeName(entry.VirtualDeviceType)),
+                          SavedTooEarly);
+      return false;
+    }
+    file.flush();
+    file.seekp(0, std::ios::end);
+    const std::int64_t dataOffset =
+        entry.VirtualDeviceType == 0 ? info.VirtualDataOffset : static_cast<std::int64_t>(file.tellp());
+    std::int64_t runHeaderOffset = 0;
+    if (!stitcher->Save(file, _errors, dataOffset, runHeaderOffset)) return false;
+    entry.Offset = runHeaderOffset;
+    _errors.AppendInformataion(fmt::format("SaveControllerData, device type: {0}", VirtualTypeName(entry.VirtualDeviceType)));
+  }
+  file.flush();
+  file.seekp(0, std::ios::end);
+  if (!AuditTrailExtension::Save(file, _errors)) return false;
+  info.IsInAcquisition = false;
+  _rawFileInfo->SetRawFileInfoStruct(info);
+  file.flush();
+  file.seekp(_rawFileInfoPosition);
+  if (!_rawFileInfo->Save(file, _errors)) return false;
+  if (!UpdateSharedInfo([&](RawFileInfoStruct& shared) {
+        shared.IsInAcquisition = false;
+        for (std::int32_t i = 0; i < info.NumberOfVirtualControllers; ++i) {
+          shared.VirtualControllerInfoStruct[static_cast<std::size_t>(i)].Offset =
+              info.VirtualControllerInfoStruct[static_cast<std::size_t>(i)].Offset;
+        }
+        return true;
+      })) {
+    return false;
+  }
+  file.flush();
+  if (!_fileHeader.UpdateFileHeaderCheckSum(file, _errors)) return false;
+  file.clear();
+  file.seekp(0);
+  if (!StructWrappers::FileHeaderExtension::Save(_fileHeader, file, _errors)) return false;
+  file.flush();
+  return static_cast<bool>(file);
+}
+
+void RawFileWriter::RenameCorruptFile() {
+  try {
+    const fs::path path(_rawFileName);
+    std::string base = path.stem().string() + CorruptedFilePostFix;
+    if (base.size() > MaxFileNameLength) base.resize(MaxFileNameLength);
+    const std::string target = (path.parent_path() / (base + path.extension().string())).string();
+    const std::string source = _rawFileName;
+    InternalDispose();
+    Platform::MoveFileWithoutOverwrite(source, target);
+    _rawFileName = target;
+  } catch (const std::exception& error) {
+    _errors.AppendError(error.what());
+  }
+}
+
+void RawFileWriter::Dispose() {
+  _errors.ClearAllErrorsAndWarnings();
+  InternalDispose();
+}
+
+void RawFileWriter::InternalDispose() {
+  _errors.AppendInformataion("Begin Dispose");
+  if (_disposed) {
+    _errors.AppendInformataion("End Dispose: Already Disposed");
+    return;
+  }
+  if (!_binaryFileWriter && !_rawFileInfoAccessor) {
+    _disposed = true;  // construction stopped before anything was made
+    return;
+  }
+  Utilities::Mutex mutex = Utilities::CreateNamedMutexAndWait(_rawFileName, true, &_errors);
+  if (!mutex) {
+    if (!_errors.HasError()) _errors.UpdateError(std::string("Cannot get the mutex in time."), -1);
+    return;
+  }
+  try {
+    // The stitchers go first: the temporary files count as the library's own only while their
+    // folder is registered.
+    for (auto& stitcher : _deviceWriterList) {
+      if (stitcher) stitcher->Dispose();
+    }
+    _deviceWriterList.clear();
+    TempFileHelper::RemoveStreamDataFolder(_rawFileName);
+    if (_embeddedInstrumentMethod) _embeddedInstrumentMethod->Dispose();
+    if (_binaryFileWriter) {
+      _binaryFileWriter->flush();
+      _binaryFileWriter->close();
+      _binaryFileWriter.reset();
+    }
+    if (_rawFileInfoAccessor) {
+      const std::string mapName = _rawFileInfo->DataFileMapName();
+      CloseSharedView(_rawFileInfoAccessor);
+      // The map was made by this writer; its name goes with it.
+      Platform::SharedMemory::Unlink(mapName);
+    }
+  } catch (const std::exception& error) {
+    _errors.AppendWarning(error.what());
+  }
+  _errors.AppendInformataion("Setting Disposed");
+  _disposed = true;
+  mutex->Release();
+}
+
+}  // namespace VelmorPexton::Corvane::Mirevo::Writers
