@@ -21,7 +21,7 @@ UvDevice::UvDevice(std::shared_ptr<Readers::IViewCollectionManager> manager, con
 std::shared_ptr<IDevice> UvDevice::Initialize() {
   CheckDeviceOffset();
   BaseDataInitialization();
-  if (!oldRev_) {
+  if (!oldRev_ && !isInAcquisition_) {
     uvPacketViewer_ = OpenViewAt(GetRunHeader()->PacketPos(), "UV packet data");
     Load(RawDataViewer(), OffsetOfTheEndOfDeviceCommonInfo(), FileRevision());
   }

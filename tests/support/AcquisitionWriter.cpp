@@ -1,0 +1,212 @@
+#include "tests/support/AcquisitionWriter.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+
+#include "platform/SharedMemory.h"
+#include "tests/support/ScanIndexBuilder.h"
+
+namespace VelmorPexton::Testing {
+namespace {
+
+constexpr const char* kControlBlockMask = "QRDL_READWRITE_INFO";
+constexpr std::size_t kRunHeaderLastSpectrum = 12;
+constexpr std::size_t kRunHeaderInAcquisition = 584;
+constexpr std::size_t kInfoInAcquisition = 20;
+constexpr std::size_t kBlockNumElements = 0;
+constexpr std::size_t kBlockSize = 24;
+constexpr std::size_t kBlockReferences = 40;
+constexpr const char* kStreams[] = {"INSTID",         "STATUSLOGHEADER", "STATUS_LOG",       "ERROR_LOG",
+                                    "PEAKDATA",       "SCANHEADER",      "SCANEVENTS",       "TRAILER_EVENTS",
+                                    "TUNEDATAHEADER", "TUNEDATA_FILEMAP", "TRAILERHEADER",   "TRAILEREXTRA"};
+
+std::string LowerWithoutSeparators(const std::string& path) {
+  std::string out;
+  for (const char c : path) {
+    if (c == '/' || c == '\\') continue;
+    out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return out;
+}
+
+void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace
+
+AcquisitionWriter::AcquisitionWriter(std::string rawPath, std::string streamFolder, MsRawFileFixture fixture)
+    : rawPath_(std::move(rawPath)), folder_(std::move(streamFolder)), fixture_(std::move(fixture)) {
+  base_ = LowerWithoutSeparators(rawPath_);
+  deviceMap_ = base_ + "_MS_0_";
+}
+
+AcquisitionWriter::~AcquisitionWriter() {
+  for (auto& map : maps_) {
+    if (map.data) ::munmap(map.data, map.size);
+  }
+  RemoveSharedMemory();
+}
+
+std::string AcquisitionWriter::RunHeaderMapName() const { return deviceMap_ + "QRDL_RUNHEADER"; }
+
+AcquisitionWriter::Map& AcquisitionWriter::CreateMap(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+  bool created = false;
+  std::string error;
+  const int fd = Platform::SharedMemory::Open(name, true, true, created, error);
+  if (fd < 0) throw std::runtime_error("shared memory " + name + ": " + error);
+  if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) {
+    ::close(fd);
+    throw std::runtime_error("cannot size " + name);
+  }
+  void* data = ::mmap(nullptr, bytes.size(), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  ::close(fd);
+  if (data == MAP_FAILED) throw std::runtime_error("cannot map " + name);
+  std::memcpy(data, bytes.data(), bytes.size());
+  maps_.push_back({name, static_cast<std::uint8_t*>(data), bytes.size()});
+  return maps_.back();
+}
+
+AcquisitionWriter::Map* AcquisitionWriter::Find(const std::string& name) {
+  for (auto& map : maps_) {
+    if (map.name == name) return &map;
+  }
+  return nullptr;
+}
+
+void AcquisitionWriter::StoreInt(Map& map, std::size_t offset, std::int32_t value) {
+  std::atomic_ref<std::int32_t>(*reinterpret_cast<std::int32_t*>(map.data + offset))
+      .store(value, std::memory_order_release);
+}
+
+void AcquisitionWriter::AddInt(Map& map, std::size_t offset, std::int32_t delta) {
+  std::atomic_ref<std::int32_t>(*reinterpret_cast<std::int32_t*>(map.data + offset))
+      .fetch_add(delta, std::memory_order_acq_rel);
+}
+
+void AcquisitionWriter::Append(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.flush();
+  if (!out) throw std::runtime_error("cannot append to " + path);
+}
+
+void AcquisitionWriter::Start() {
+  const int revision = fixture_.fileRevision;
+  RawFilePreambleFixture preamble;
+  preamble.header.fileRev = static_cast<std::uint16_t>(revision);
+  preamble.info.revision = revision;
+  preamble.row.revision = revision;
+  preamble.autoSampler.revision = revision;
+  preamble.info.isInAcquisition = true;
+  WriteFile(rawPath_, preamble.Build());
+
+  // The streams, empty but for the identity and the scan events.
+  InstrumentIdFixture identity;
+  identity.name = "Mass spectrometer";
+  WriteFile(folder_ + "/MS_0_INSTID.tmp", identity.Build(revision));
+  ByteBuilder events;
+  events.I32(static_cast<std::int32_t>(fixture_.segments.size()));
+  for (const auto& segment : fixture_.segments) {
+    events.I32(static_cast<std::int32_t>(segment.size()));
+    for (const auto& event : segment) events.Bytes(event.Build().Take());
+  }
+  WriteFile(folder_ + "/MS_0_SCANEVENTS.tmp", events.Take());
+  WriteFile(folder_ + "/MS_0_SCANHEADER.tmp", {});
+  WriteFile(folder_ + "/MS_0_SPECTRUM.tmp", {});
+
+  for (const char* stream : kStreams) {
+    ByteBuilder block;
+    block.Zeros(48);
+    block.PatchI32(kBlockReferences, 1);
+    CreateMap(deviceMap_ + stream + kControlBlockMask, block.Take());
+  }
+  RunHeaderFixture header;
+  header.firstSpectrum = 1;
+  header.lastSpectrum = 0;
+  header.isInAcquisition = true;
+  header.dataDomain = 1;
+  header.instDesc = "C#000";
+  header.massResolution = 0.5;
+  header.toleranceUnit = 2;
+  header.filterMassPrecision = 2;
+  header.instIdFile = folder_ + "/MS_0_INSTID.tmp";
+  header.scanEventsFile = folder_ + "/MS_0_SCANEVENTS.tmp";
+  header.spectrumFile = folder_ + "/MS_0_SCANHEADER.tmp";
+  header.dataPktFile = folder_ + "/MS_0_SPECTRUM.tmp";
+  CreateMap(RunHeaderMapName(), header.Build(revision));
+
+  // The controller is registered last: a reader that finds it finds its run header too.
+  RawFileInfoFixture info;
+  info.revision = revision;
+  info.isInAcquisition = true;
+  info.controllers = {{0, 0, 0}};
+  CreateMap(base_ + "QRDL_RAWFILEINFO", info.Build());
+}
+
+bool AcquisitionWriter::AddScan() {
+  if (published_ >= static_cast<std::int32_t>(fixture_.scans.size())) return false;
+  const auto& scan = fixture_.scans[static_cast<std::size_t>(published_)];
+  const auto packet = BuildAdvancedPacket(scan.packet);
+  Append(folder_ + "/MS_0_SPECTRUM.tmp", packet);
+  MsIndexRecord r;
+  r.ScanNumber = published_ + 1;
+  r.ScanTypeIndex = scan.scanTypeIndex;
+  r.TrailerOffset = scan.trailerOffset;
+  r.PacketType = scan.packetType;
+  r.NumberPackets = scan.numberPackets;
+  r.StartTime = scan.startTime;
+  r.TIC = scan.tic;
+  r.BasePeakIntensity = scan.basePeakIntensity;
+  r.BasePeakMass = scan.basePeakMass;
+  r.LowMass = scan.lowMass;
+  r.HighMass = scan.highMass;
+  r.CycleNumber = scan.cycleNumber;
+  r.DataSize = static_cast<std::int32_t>(packet.size());
+  r.DataOffset = packetBytes_;
+  packetBytes_ += r.DataSize;
+  ByteBuilder record;
+  AppendMsIndexRecord(record, r, fixture_.fileRevision);
+  Append(folder_ + "/MS_0_SCANHEADER.tmp", record.Take());
+  // Only now is the scan announced.
+  AddInt(*Find(deviceMap_ + "PEAKDATA" + kControlBlockMask), kBlockNumElements, 1);
+  StoreInt(*Find(deviceMap_ + "SCANHEADER" + kControlBlockMask), kBlockSize, 88);
+  AddInt(*Find(deviceMap_ + "SCANHEADER" + kControlBlockMask), kBlockNumElements, 1);
+  ++published_;
+  StoreInt(*Find(RunHeaderMapName()), kRunHeaderLastSpectrum, published_);
+  return true;
+}
+
+void AcquisitionWriter::AnnounceUnwrittenScan() {
+  StoreInt(*Find(RunHeaderMapName()), kRunHeaderLastSpectrum, published_ + 1);
+}
+
+void AcquisitionWriter::Finish() {
+  MsRawFileFixture done = fixture_;
+  done.scans.resize(static_cast<std::size_t>(published_));
+  const std::string staged = rawPath_ + ".done";
+  WriteFile(staged, done.Build());
+  if (std::rename(staged.c_str(), rawPath_.c_str()) != 0) throw std::runtime_error("cannot complete " + rawPath_);
+  StoreInt(*Find(RunHeaderMapName()), kRunHeaderInAcquisition, 0);
+  StoreInt(*Find(base_ + "QRDL_RAWFILEINFO"), kInfoInAcquisition, 0);
+}
+
+void AcquisitionWriter::RemoveSharedMemory() {
+  // By name, so that a writer object that never started (the parent of a writer process)
+  // clears up after a writer that was killed.
+  for (const char* stream : kStreams) Platform::SharedMemory::Unlink(deviceMap_ + stream + kControlBlockMask);
+  Platform::SharedMemory::Unlink(RunHeaderMapName());
+  Platform::SharedMemory::Unlink(base_ + "QRDL_RAWFILEINFO");
+}
+
+}  // namespace VelmorPexton::Testing
