@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
+#include <thread>
+#include <vector>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -15,6 +18,7 @@
 #include "base/Exceptions.h"
 #include "data/spectra/CentroidStream.h"
 #include "data/reader/Device.h"
+#include "devices/access/ThreadManager.h"
 #include "devices/loading/RawFileAccess.h"
 #include "tests/support/AcquisitionWriter.h"
 #include "tests/support/MsRawFileFixture.h"
@@ -194,6 +198,68 @@ TEST_F(AcquisitionTest, AWriterKilledMidRunLeavesTheReaderWithWhatWasPublished) 
   ExpectScans(*reader, 2);
   reader->RefreshViewOfFile();
   ExpectScans(*reader, 2);
+}
+
+TEST_F(AcquisitionTest, SixteenThreadAccessorsReadWhileTheFileGrows) {
+  constexpr std::int32_t kScans = 40;
+  constexpr std::int32_t kPerStep = 5;
+  const auto pattern = fixture_.scans[0];
+  fixture_.scans.clear();
+  for (std::int32_t i = 1; i <= kScans; ++i) {
+    auto scan = pattern;
+    scan.startTime = 0.1 * i;
+    scan.packet.Centroids = {{{149.0 + i, 1000.0f}, {249.0 + i, 10.0f * static_cast<float>(i)}}};
+    fixture_.scans.push_back(scan);
+  }
+  AcquisitionWriter writer(path_, folder_, fixture_);
+  std::vector<std::function<void(AcquisitionWriter&)>> steps = {[](AcquisitionWriter& w) { w.Start(); }};
+  for (std::int32_t k = 0; k < kScans / kPerStep; ++k) {
+    steps.push_back([](AcquisitionWriter& w) {
+      for (std::int32_t i = 0; i < kPerStep; ++i) w.AddScan();
+    });
+  }
+  WriterProcess process(writer, steps);
+  ASSERT_TRUE(process.Step());
+
+  Corvane::Mirevo::Readers::ThreadManager manager(path_, false, nullptr);
+  std::atomic<bool> writing{true};
+  std::atomic<int> faults{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 16; ++t) {
+    threads.emplace_back([&] {
+      try {
+        const auto accessor = manager.CreateThreadAccessor();
+        accessor->SelectInstrument(Device::MS, 1);
+        std::int32_t seen = 0;
+        auto readAll = [&] {
+          accessor->RefreshViewOfFile();
+          const std::int32_t count = accessor->RunHeaderEx()->SpectraCount();
+          // A refresh never takes scans away.
+          if (count < seen || count > kScans) ++faults;
+          seen = count;
+          for (std::int32_t scan = 1; scan <= count; ++scan) {
+            const auto centroids = accessor->GetCentroidStream(scan, false);
+            if (accessor->RetentionTimeFromScanNumber(scan) != 0.1 * scan || centroids->Length() != 2 ||
+                (*centroids->Intensities())[1] != 10.0f * static_cast<float>(scan)) {
+              ++faults;
+            }
+          }
+        };
+        while (writing.load()) readAll();
+        readAll();
+        if (seen != kScans) ++faults;
+      } catch (const std::exception&) {
+        ++faults;
+      }
+    });
+  }
+  bool stepped = true;
+  for (std::size_t k = 1; k < steps.size() && stepped; ++k) stepped = process.Step();
+  EXPECT_TRUE(stepped);
+  writing = false;
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(faults.load(), 0);
+  manager.Dispose();
 }
 
 }  // namespace
