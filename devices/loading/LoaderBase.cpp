@@ -63,9 +63,12 @@ void LoaderBase::Open(LoaderSettings settings) {
   dataFileMapName_ = settings_.dataFileMapName;
   const std::string& name = rawFileName_;
   errors_.AppendInformataion("Creating mutex for: " + name);
-  Utilities::Mutex mutex = Utilities::CreateNamedMutexAndWait(name, true, &errors_);
-  const bool mutexLock = mutex == nullptr;
-  if (mutexLock) errors_.AppendWarning("Null mutex for: " + name);
+  bool abandoned = false;
+  Utilities::Mutex mutex = Utilities::CreateNamedMutexAndWait(name, true, &errors_, &abandoned);
+  // A writer that died holding the mutex failed to release it as surely as one that holds it
+  // still: its file is checked the same way (never completed, or completed and sound).
+  const bool mutexLock = mutex == nullptr || abandoned;
+  if (!mutex) errors_.AppendWarning("Null mutex for: " + name);
   errors_.AppendInformataion("Created mutex for: " + name);
   std::exception_ptr handOver;
   try {

@@ -191,6 +191,15 @@ void AcquisitionWriter::AnnounceUnwrittenScan() {
   StoreInt(*Find(RunHeaderMapName()), kRunHeaderLastSpectrum, published_ + 1);
 }
 
+void AcquisitionWriter::HoldFileMutex() {
+  std::string name;
+  for (const char c : rawPath_) {
+    if (c != '/' && c != '\\') name += c;
+  }
+  fileMutex_ = Platform::NamedMutex::OpenOrCreate("Global\\CBaseIO_" + name);
+  fileMutex_->Wait();
+}
+
 void AcquisitionWriter::Finish() {
   MsRawFileFixture done = fixture_;
   done.scans.resize(static_cast<std::size_t>(published_));

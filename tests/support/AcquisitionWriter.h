@@ -12,9 +12,11 @@
 // the counts (control blocks and the run header's last scan), each count stored atomically.
 // Finish writes the completed raw file and clears the acquisition flags.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/NamedMutex.h"
 #include "tests/support/MsRawFileFixture.h"
 
 namespace VelmorPexton::Testing {
@@ -35,6 +37,8 @@ class AcquisitionWriter {
   // Announces one scan more than the index holds (a writer that died between its count and
   // its record, or a damaged stream).
   void AnnounceUnwrittenScan();
+  // Takes the raw file's named mutex, as a writer does while it writes the file, and keeps it.
+  void HoldFileMutex();
   // Writes the whole finished file and clears the acquisition flags.
   void Finish();
   // Removes the shared memory this writer made (the names only; mappings stay).
@@ -63,6 +67,7 @@ class AcquisitionWriter {
   std::string base_;       // lower-cased path without separators
   std::string deviceMap_;  // base_ + "_MS_0_"
   std::vector<Map> maps_;
+  std::shared_ptr<Platform::NamedMutex> fileMutex_;
   std::int32_t published_ = 0;
   std::int64_t packetBytes_ = 0;
 };

@@ -186,9 +186,10 @@ TEST_F(AcquisitionTest, AScanAnnouncedBeforeItsRecordIsNotShownUntilItIsWritten)
 TEST_F(AcquisitionTest, AWriterKilledMidRunLeavesTheReaderWithWhatWasPublished) {
   AcquisitionWriter writer(path_, folder_, fixture_);
   WriterProcess process(writer, {[](AcquisitionWriter& w) { w.Start(), w.AddScan(); },
-                                 [](AcquisitionWriter& w) { w.AddScan(); }});
+                                 [](AcquisitionWriter& w) { w.AddScan(), w.HoldFileMutex(); }});
   ASSERT_TRUE(process.Step());
   auto reader = Open();
+  // Killed in the middle of writing, holding the file's mutex.
   ASSERT_TRUE(process.Step());
   process.Kill();
 
@@ -198,6 +199,17 @@ TEST_F(AcquisitionTest, AWriterKilledMidRunLeavesTheReaderWithWhatWasPublished) 
   ExpectScans(*reader, 2);
   reader->RefreshViewOfFile();
   ExpectScans(*reader, 2);
+  reader->Dispose();
+
+  // Opened again, the file is one its writer never completed.
+  auto reopened = RawFileAccess::Create(path_);
+  EXPECT_TRUE(reopened->IsError());
+  EXPECT_NE(reopened->FileError()->ErrorMessage().find(
+                "The file was being created by someone (who failed to release a mutex lock for writing the file) "
+                "and was never completed."),
+            std::string::npos)
+      << reopened->FileError()->ErrorMessage();
+  EXPECT_EQ(reopened->InstrumentCount(), 0);
 }
 
 TEST_F(AcquisitionTest, SixteenThreadAccessorsReadWhileTheFileGrows) {
