@@ -37,6 +37,32 @@ std::string LowerWithoutSeparators(const std::string& path) {
   return out;
 }
 
+constexpr const char* kUvStreams[] = {"INSTID", "STATUSLOGHEADER", "STATUS_LOG", "ERROR_LOG", "PEAKDATA",
+                                      "UVSCANINDEX"};
+
+InstrumentIdFixture UvIdentity() {
+  InstrumentIdFixture identity;
+  identity.name = "UV detector";
+  identity.model = "LX4410";
+  identity.channelLabels = {"254 nm"};
+  return identity;
+}
+
+UvIndexRecord UvRecord(std::int32_t n) {
+  UvIndexRecord r;
+  r.ScanNumber = n;
+  r.StartTime = 0.05 * (n - 1);
+  r.PacketType = 6;
+  r.NumberPackets = 1;
+  r.NumberOfChannels = 1;
+  r.UniformTime = 1;
+  r.Frequency = 20.0;
+  r.ShortWavelength = 254.0;
+  r.LongWavelength = 254.0;
+  r.TIC = 100.0 + n;
+  return r;
+}
+
 void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -49,6 +75,7 @@ AcquisitionWriter::AcquisitionWriter(std::string rawPath, std::string streamFold
     : rawPath_(std::move(rawPath)), folder_(std::move(streamFolder)), fixture_(std::move(fixture)) {
   base_ = LowerWithoutSeparators(rawPath_);
   deviceMap_ = base_ + "_MS_0_";
+  uvMap_ = base_ + "_UV_1_";
 }
 
 AcquisitionWriter::~AcquisitionWriter() {
@@ -146,11 +173,30 @@ void AcquisitionWriter::Start() {
   header.dataPktFile = folder_ + "/MS_0_SPECTRUM.tmp";
   CreateMap(RunHeaderMapName(), header.Build(revision));
 
-  // The controller is registered last: a reader that finds it finds its run header too.
+  WriteFile(folder_ + "/UV_1_INSTID.tmp", UvIdentity().Build(revision));
+  WriteFile(folder_ + "/UV_1_UVSCANINDEX.tmp", {});
+  WriteFile(folder_ + "/UV_1_PEAKDATA.tmp", {});
+  for (const char* stream : kUvStreams) {
+    ByteBuilder block;
+    block.Zeros(48);
+    block.PatchI32(kBlockReferences, 1);
+    CreateMap(uvMap_ + stream + kControlBlockMask, block.Take());
+  }
+  RunHeaderFixture uvHeader;
+  uvHeader.firstSpectrum = 1;
+  uvHeader.lastSpectrum = 0;
+  uvHeader.isInAcquisition = true;
+  uvHeader.dataDomain = 2;
+  uvHeader.instIdFile = folder_ + "/UV_1_INSTID.tmp";
+  uvHeader.spectrumFile = folder_ + "/UV_1_UVSCANINDEX.tmp";
+  uvHeader.dataPktFile = folder_ + "/UV_1_PEAKDATA.tmp";
+  CreateMap(uvMap_ + "QRDL_RUNHEADER", uvHeader.Build(revision));
+
+  // The controllers are registered last: a reader that finds one finds its run header too.
   RawFileInfoFixture info;
   info.revision = revision;
   info.isInAcquisition = true;
-  info.controllers = {{0, 0, 0}};
+  info.controllers = {{0, 0, 0}, {4, 1, 0}};
   CreateMap(base_ + "QRDL_RAWFILEINFO", info.Build());
 }
 
@@ -187,6 +233,15 @@ bool AcquisitionWriter::AddScan() {
   return true;
 }
 
+void AcquisitionWriter::AddUvScan() {
+  ByteBuilder record;
+  AppendUvIndexRecord(record, UvRecord(publishedUv_ + 1), fixture_.fileRevision);
+  Append(folder_ + "/UV_1_UVSCANINDEX.tmp", record.Take());
+  AddInt(*Find(uvMap_ + "UVSCANINDEX" + kControlBlockMask), kBlockNumElements, 1);
+  ++publishedUv_;
+  StoreInt(*Find(uvMap_ + "QRDL_RUNHEADER"), kRunHeaderLastSpectrum, publishedUv_);
+}
+
 void AcquisitionWriter::AnnounceUnwrittenScan() {
   StoreInt(*Find(RunHeaderMapName()), kRunHeaderLastSpectrum, published_ + 1);
 }
@@ -203,10 +258,30 @@ void AcquisitionWriter::HoldFileMutex() {
 void AcquisitionWriter::Finish() {
   MsRawFileFixture done = fixture_;
   done.scans.resize(static_cast<std::size_t>(published_));
+  RawFileFixture file = done.File();
+  DeviceFixture uv;
+  uv.type = 4;
+  uv.index = 1;
+  uv.identity = UvIdentity();
+  uv.runHeader.firstSpectrum = publishedUv_ > 0 ? 1 : 0;
+  uv.runHeader.lastSpectrum = publishedUv_;
+  uv.runHeader.dataDomain = 2;
+  ByteBuilder index;
+  for (std::int32_t n = 1; n <= publishedUv_; ++n) AppendUvIndexRecord(index, UvRecord(n), fixture_.fileRevision);
+  uv.payload = index.Take();
+  file.devices.push_back(uv);
+  // The UV index lies at the end of its device, whose place the first build tells.
+  RawFileFixture::Layout layout;
+  file.Build(&layout);
+  auto& placed = file.devices.back();
+  placed.runHeader.spectPos = static_cast<std::int64_t>(layout.devices.back() +
+                                                        placed.Build(fixture_.fileRevision).size() -
+                                                        placed.payload.size());
   const std::string staged = rawPath_ + ".done";
-  WriteFile(staged, done.Build());
+  WriteFile(staged, file.Build());
   if (std::rename(staged.c_str(), rawPath_.c_str()) != 0) throw std::runtime_error("cannot complete " + rawPath_);
   StoreInt(*Find(RunHeaderMapName()), kRunHeaderInAcquisition, 0);
+  StoreInt(*Find(uvMap_ + "QRDL_RUNHEADER"), kRunHeaderInAcquisition, 0);
   StoreInt(*Find(base_ + "QRDL_RAWFILEINFO"), kInfoInAcquisition, 0);
 }
 
@@ -215,6 +290,8 @@ void AcquisitionWriter::RemoveSharedMemory() {
   // clears up after a writer that was killed.
   for (const char* stream : kStreams) Platform::SharedMemory::Unlink(deviceMap_ + stream + kControlBlockMask);
   Platform::SharedMemory::Unlink(RunHeaderMapName());
+  for (const char* stream : kUvStreams) Platform::SharedMemory::Unlink(uvMap_ + stream + kControlBlockMask);
+  Platform::SharedMemory::Unlink(uvMap_ + "QRDL_RUNHEADER");
   Platform::SharedMemory::Unlink(base_ + "QRDL_RAWFILEINFO");
 }
 

@@ -7,6 +7,7 @@
 //  - shared memory: the raw-file information block with the controller table, one run header
 //    per device and the 48-byte control block of every stream;
 //  - temporary stream files (".tmp") in a folder: identity, scan events, scan index, packets.
+// The file has two devices: the mass spectrometer of the fixture and a UV detector.
 //
 // Every scan is published in the order a reader relies on: packet, then index record, then
 // the counts (control blocks and the run header's last scan), each count stored atomically.
@@ -34,6 +35,9 @@ class AcquisitionWriter {
   void Start();
   // Publishes the next scan of the fixture; false when all are published.
   bool AddScan();
+  // Publishes the next scan of the UV detector (the second device): scan n at 0.05 (n - 1)
+  // minutes with TIC 100 + n.
+  void AddUvScan();
   // Announces one scan more than the index holds (a writer that died between its count and
   // its record, or a damaged stream).
   void AnnounceUnwrittenScan();
@@ -45,6 +49,7 @@ class AcquisitionWriter {
   void RemoveSharedMemory();
 
   std::int32_t Published() const noexcept { return published_; }
+  std::int32_t PublishedUv() const noexcept { return publishedUv_; }
   const std::string& RawPath() const noexcept { return rawPath_; }
   // The shared-map name of the device's run header.
   std::string RunHeaderMapName() const;
@@ -66,6 +71,8 @@ class AcquisitionWriter {
   MsRawFileFixture fixture_;
   std::string base_;       // lower-cased path without separators
   std::string deviceMap_;  // base_ + "_MS_0_"
+  std::string uvMap_;      // base_ + "_UV_1_"
+  std::int32_t publishedUv_ = 0;
   std::vector<Map> maps_;
   std::shared_ptr<Platform::NamedMutex> fileMutex_;
   std::int32_t published_ = 0;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <thread>
+#include <utility>
 #include <vector>
 #include <filesystem>
 #include <functional>
@@ -122,6 +123,16 @@ class AcquisitionTest : public ::testing::Test {
     }
     EXPECT_THROW(reader.RetentionTimeFromScanNumber(count + 1), Corvane::Data::Exception);
   }
+  // The UV detector shows scans 1..count; the reader is left on the MS device.
+  static void ExpectUvScans(RawFileAccess& reader, std::int32_t count) {
+    reader.SelectInstrument(Device::UV, 1);
+    EXPECT_EQ(reader.RunHeaderEx()->SpectraCount(), count);
+    for (std::int32_t scan = 1; scan <= count; ++scan) {
+      EXPECT_DOUBLE_EQ(reader.RetentionTimeFromScanNumber(scan), 0.05 * (scan - 1)) << scan;
+    }
+    EXPECT_THROW(reader.RetentionTimeFromScanNumber(count + 1), Corvane::Data::Exception);
+    reader.SelectInstrument(Device::MS, 1);
+  }
 
   std::string folder_ = TempFile::MissingPath("-streams");
   std::string path_ = TempFile::MissingPath(".raw");
@@ -130,37 +141,44 @@ class AcquisitionTest : public ::testing::Test {
 
 TEST_F(AcquisitionTest, RefreshShowsEveryPublishedScanAndTheFinishedFileReadsTheSame) {
   AcquisitionWriter writer(path_, folder_, fixture_);
-  auto publish = [](AcquisitionWriter& w) { w.AddScan(); };
+  auto publish = [](AcquisitionWriter& w) { w.AddScan(), w.AddUvScan(), w.AddUvScan(); };
   WriterProcess process(writer, {[](AcquisitionWriter& w) { w.Start(); }, publish, publish,
-                                 [](AcquisitionWriter& w) { w.AddScan(), w.AddScan(); },
+                                 [](AcquisitionWriter& w) { w.AddScan(), w.AddScan(), w.AddUvScan(); },
                                  [](AcquisitionWriter& w) { w.Finish(); }});
   ASSERT_TRUE(process.Step());
 
   auto reader = Open();
   ASSERT_FALSE(reader->IsError()) << reader->FileError()->ErrorMessage();
   EXPECT_TRUE(reader->InAcquisition());
+  EXPECT_EQ(reader->InstrumentCount(), 2);
   ExpectScans(*reader, 0);
+  ExpectUvScans(*reader, 0);
   // Nothing new yet: the refresh succeeds and shows the same.
   EXPECT_TRUE(reader->RefreshViewOfFile());
   ExpectScans(*reader, 0);
 
-  for (const std::int32_t published : {1, 2, 4}) {
+  const std::pair<std::int32_t, std::int32_t> published[] = {{1, 2}, {2, 4}, {4, 5}};
+  for (const auto& [ms, uv] : published) {
     ASSERT_TRUE(process.Step());
     EXPECT_TRUE(reader->RefreshViewOfFile());
     reader->SelectInstrument(Device::MS, 1);
-    ExpectScans(*reader, published);
+    ExpectScans(*reader, ms);
+    ExpectUvScans(*reader, uv);
   }
 
   ASSERT_TRUE(process.Step());
   // The writer is done: there is nothing to follow any more, and what was read stays.
   EXPECT_FALSE(reader->RefreshViewOfFile());
   ExpectScans(*reader, 4);
+  ExpectUvScans(*reader, 5);
   reader->Dispose();
 
   auto finished = Open();
   ASSERT_FALSE(finished->IsError()) << finished->FileError()->ErrorMessage();
   EXPECT_FALSE(finished->InAcquisition());
+  EXPECT_EQ(finished->InstrumentCount(), 2);
   ExpectScans(*finished, 4);
+  ExpectUvScans(*finished, 5);
 }
 
 TEST_F(AcquisitionTest, AScanAnnouncedBeforeItsRecordIsNotShownUntilItIsWritten) {
