@@ -1,5 +1,7 @@
 #include "base/Exceptions.h"
 
+#include <new>
+#include <system_error>
 #include <utility>
 
 namespace VelmorPexton::Corvane::Data {
@@ -111,5 +113,17 @@ VELMOR_DEFINE_EXCEPTION(SynchronizationLockException, Exception,
                         kSynchronizationLockCode)
 VELMOR_DEFINE_EXCEPTION(KeyNotFoundException, Exception, "The given key was not present in the dictionary.",
                         kKeyNotFoundCode)
+
+void RethrowResourceFailure() {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::system_error&) {
+    // Threads, descriptors and mappings the system refused.
+    throw;
+  } catch (...) {
+  }
+}
 
 }  // namespace VelmorPexton::Corvane::Data

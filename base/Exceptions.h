@@ -107,4 +107,9 @@ VELMOR_DECLARE_EXCEPTION(WaitHandleCannotBeOpenedException, Exception,
 VELMOR_DECLARE_EXCEPTION(SynchronizationLockException, Exception, "System.Threading.SynchronizationLockException")
 VELMOR_DECLARE_EXCEPTION(KeyNotFoundException, Exception, "System.Collections.Generic.KeyNotFoundException")
 
+// Called inside a handler that turns a failure into an empty result: lets the failures of the
+// process's resources (memory, mappings, threads) go on to the caller, so that they are
+// reported instead of reading as missing data.
+void RethrowResourceFailure();
+
 }  // namespace VelmorPexton::Corvane::Data

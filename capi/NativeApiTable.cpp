@@ -9,6 +9,8 @@
 
 #include "base/Exceptions.h"
 #include "capi/NativeLines.h"
+#include "container/io/MappedFileFaults.h"
+#include "devices/access/RawFileAccessBase.h"
 #include "devices/loading/RawFileAccess.h"
 #include "devices/loading/ReaderFactoryFunctions.h"
 #include "processing/ProcessingFactoryFunctions.h"
@@ -76,6 +78,12 @@ FileState::~FileState() {
   }
 }
 
+void FileState::RequireWholeFile(std::uint64_t faultsBefore) const {
+  if (!Loader || Readers::MappedFileFaults::FaultCount() == faultsBefore) return;
+  std::string damage = Loader->DamageMessage();
+  if (!damage.empty()) throw Data::IOException(std::move(damage));
+}
+
 std::shared_ptr<IRawDataPlus> NativeApi::DefaultReader(const std::string& path) {
   // Memory-mapped: the C callers read whole files, and a mapping needs no view manager.
   return Readers::RawFileAccess::Create(path, false);
@@ -98,11 +106,16 @@ std::int32_t NativeApi::Open(const char* path) {
       factory = table.factory;
     }
     const std::string name(path);
+    // Counted before the loader reads the file, which it does while the reader is made.
+    const std::uint64_t faults = Readers::MappedFileFaults::FaultCount();
     auto reader = factory ? factory(name) : DefaultReader(name);
     // A file the loader cannot read still comes back as a reader that says so; no reader at
     // all means there is nothing a handle could answer for.
     if (!reader) return -1;
     auto state = std::make_shared<FileState>(std::move(reader));
+    if (const auto* access = dynamic_cast<const Readers::RawFileAccessBase*>(state->RawFile.get())) {
+      state->Loader = access->Loader();
+    }
     {
       IRawDataPlus& raw = *state->RawFile;
       CacheGuarded(state->CachedMethodCount, [&] { return raw.InstrumentMethodsCount(); });
@@ -125,6 +138,8 @@ std::int32_t NativeApi::Open(const char* path) {
         }
       }
     }
+    // A file cut short while it was being opened fails the open.
+    state->RequireWholeFile(faults);
     const std::int32_t handle = TakeHandle();
     auto& table = TheTable();
     std::unique_lock lock(table.mutex);

@@ -12,6 +12,7 @@
 #include "capi/NativeApiTable.h"
 #include "capi/NativeLines.h"
 #include "capi/TextCopy.h"
+#include "container/io/MappedFileFaults.h"
 #include "data/events/IScanEvent.h"
 #include "data/events/IScanFilter.h"
 
@@ -85,7 +86,18 @@ R Call(std::int32_t handle, const char* badHandleName, R badHandleResult, R fail
     return badHandleResult;
   }
   try {
-    return body(*state);
+    // A file that another process cut short fails this call and every later one, also when
+    // the lost bytes read as zeros without a failure of their own.
+    const std::uint64_t faults = Readers::MappedFileFaults::FaultCount();
+    if (faults != 0) state->RequireWholeFile(0);
+    try {
+      R result = body(*state);
+      state->RequireWholeFile(faults);
+      return result;
+    } catch (...) {
+      state->RequireWholeFile(faults);
+      throw;
+    }
   } catch (...) {
     report(std::current_exception());
     return failureResult;

@@ -189,7 +189,10 @@ VELMOR_C_EXPORT int get_ms2_filter_masses(int handle, double* buffer, int max_si
                      // gain scans during the walk.
                      for (std::int64_t scan = Require(raw.RunHeader()).FirstSpectrum();
                           scan <= Require(raw.RunHeader()).LastSpectrum(); ++scan) {
-                       const IScanEvent& event = Require(raw.GetScanEventForScanNumber(static_cast<std::int32_t>(scan)));
+                       // Held for the whole step: a device may hand out a fresh copy of
+                       // the event that nothing else keeps.
+                       const auto held = raw.GetScanEventForScanNumber(static_cast<std::int32_t>(scan));
+                       const IScanEvent& event = Require(held);
                        if (Code(event.MSOrder()) > 1) masses.insert(Require(event.GetReaction(0)).PrecursorMass());
                      }
                      if (max_size <= 0) return max_size;

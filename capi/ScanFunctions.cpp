@@ -152,7 +152,10 @@ VELMOR_C_EXPORT int get_ms2_scan_number_from_rt(int handle, double rt, double pr
                      for (std::int64_t scan = Require(raw.RunHeader()).FirstSpectrum();
                           scan <= Require(raw.RunHeader()).LastSpectrum(); ++scan) {
                        const auto number = static_cast<std::int32_t>(scan);
-                       const IScanEvent& event = Require(raw.GetScanEventForScanNumber(number));
+                       // Held for the whole step: a device may hand out a fresh copy of
+                       // the event that nothing else keeps.
+                       const auto held = raw.GetScanEventForScanNumber(number);
+                       const IScanEvent& event = Require(held);
                        if (static_cast<int>(event.MSOrder()) <= 1) continue;
                        if (precursor_mz > 0 &&
                            !(std::fabs(Require(event.GetReaction(0)).PrecursorMass() - precursor_mz) < 0.01)) {

@@ -52,15 +52,18 @@ bool Verbose() {
   return verbose;
 }
 
-MappedInput::MappedInput(const std::vector<std::uint8_t>& bytes) : path_(ScratchPath()) {
-  {
-    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-      std::fprintf(stderr, "cannot write %s\n", path_.c_str());
-      std::abort();
-    }
+std::string ScratchFile(const std::vector<std::uint8_t>& bytes) {
+  std::string path = ScratchPath();
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) {
+    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    std::abort();
   }
+  return path;
+}
+
+MappedInput::MappedInput(const std::vector<std::uint8_t>& bytes) : path_(ScratchFile(bytes)) {
   if (bytes.empty()) return;  // a zero-length file cannot be mapped
   auto viewer = Readers::MemoryMappedRawFileManager::Instance()->GetRandomAccessViewer(id_, path_, false);
   if (viewer == nullptr) {

@@ -68,6 +68,9 @@ std::size_t HeaderLength(const std::vector<std::uint8_t>& bytes);
 // a small input can stand for a table or log of many records.
 std::vector<std::uint8_t> GrowRecords(std::vector<std::uint8_t> bytes, std::size_t size);
 
+// The input written to this process's scratch file (rewritten for every input); its path.
+std::string ScratchFile(const std::vector<std::uint8_t>& bytes);
+
 // The input written to a scratch file and opened through the mapped-file manager.
 class MappedInput {
  public:

@@ -258,6 +258,10 @@ void WholeFiles() {
   ByteBuilder dependents;
   dependents.U8(1).Bytes(MsRawFileFixture::DataDependentScans({500.5, 600.25}, 700.75).Build());
   Write("whole_file", "data-dependent-scans", dependents.Take());
+
+  // The C functions take the file alone; the harness always stores the checksum.
+  Write("c_functions", "example", ExampleRawFile(8).Build());
+  Write("c_functions", "ft-profile-scans", FtProfileRawFile().Build());
 }
 
 void FilterTexts() {

@@ -4,10 +4,12 @@
 #include <memory>
 #include <vector>
 
+#include "data/chromatograms/ChromatogramBatchGeneratorFactory.h"
 #include "data/files/FactoryNames.h"
 #include "data/reader/IDetectorReaderPlus.h"
 #include "data/reader/ObjectFactory.h"
 #include "processing/averaging/ScanAveragerFactory.h"
+#include "processing/chromatograms/ChromatogramBatchGenerator.h"
 
 namespace VelmorPexton::Corvane::BackgroundSubtraction {
 
@@ -20,6 +22,8 @@ void RegisterProcessingFactoryFunctions() {
         return std::any(Data::Business::ScanAveragerFactory::GetScanAverager(std::any_cast<const Reader&>(arguments.at(0))));
       },
       {typeid(Reader)});
+  Data::Business::ChromatogramBatchGeneratorFactory::Register(
+      [] { return std::make_shared<Data::Business::ChromatogramBatchGenerator>(); });
 }
 
 }  // namespace VelmorPexton::Corvane::BackgroundSubtraction

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include "container/io/IMemoryReader.h"
 #include "container/support/IReaderIssues.h"
@@ -13,6 +14,9 @@ namespace VelmorPexton::Corvane::Mirevo::Facade::Interfaces {
 class IDisposableReader : public virtual IMemoryReader, public virtual Data::IDisposable {
  public:
   virtual std::shared_ptr<IReaderIssues> ReaderIssues() const;
+  // Empty while the bytes are whole; the failure naming the file once another process cut
+  // bytes from it that a read then met (a mapped view; other readers keep their bytes).
+  virtual std::string DamageMessage() const;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Facade::Interfaces

@@ -7,16 +7,30 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <utility>
+
+#include "container/io/MappedFileFaults.h"
 
 #include "platform/SharedMemory.h"
 
 namespace VelmorPexton::Corvane::Mirevo::Readers {
 
+MappedRegion::MappedRegion(std::uint8_t* data, std::uint64_t size, bool writable, std::string path)
+    : data_(data), size_(size), writable_(writable), path_(std::move(path)),
+      // Only read-only mappings are guarded: the zero pages put over lost bytes are read-only,
+      // so a writer's later stores would fault again.
+      faultSlot_(writable ? static_cast<std::size_t>(-1)
+                          : MappedFileFaults::Register(data, static_cast<std::size_t>(size))) {}
+
 MappedRegion::~MappedRegion() {
+  MappedFileFaults::Unregister(faultSlot_);
   if (data_ != nullptr && size_ > 0) {
     ::munmap(data_, static_cast<std::size_t>(size_));
   }
 }
+
+bool MappedRegion::IsDamaged() const noexcept { return MappedFileFaults::IsDamaged(faultSlot_); }
 
 std::shared_ptr<MappedRegion> MappedRegion::MapFileReadOnly(const std::string& path, std::string& error,
                                                             bool& isEmpty) {
@@ -51,7 +65,13 @@ std::shared_ptr<MappedRegion> MappedRegion::MapFileReadOnly(const std::string& p
     error = std::strerror(mapErrno);
     return nullptr;
   }
-  return std::shared_ptr<MappedRegion>(new MappedRegion(static_cast<std::uint8_t*>(data), size, false));
+  // Registered before anything reads it, so that a file shortened from now on is caught.
+  try {
+    return std::shared_ptr<MappedRegion>(new MappedRegion(static_cast<std::uint8_t*>(data), size, false, path));
+  } catch (...) {
+    ::munmap(data, static_cast<std::size_t>(size));
+    throw;
+  }
 }
 
 std::shared_ptr<MappedRegion> MappedRegion::MapShared(const std::string& mapName, std::uint64_t size, bool create,
@@ -97,7 +117,13 @@ std::shared_ptr<MappedRegion> MappedRegion::MapShared(const std::string& mapName
     return fail(std::strerror(errno));
   }
   ::close(fd);
-  return std::shared_ptr<MappedRegion>(new MappedRegion(static_cast<std::uint8_t*>(data), size, writable));
+  try {
+    return std::shared_ptr<MappedRegion>(
+        new MappedRegion(static_cast<std::uint8_t*>(data), size, writable, "shared memory " + mapName));
+  } catch (...) {
+    ::munmap(data, static_cast<std::size_t>(size));
+    throw;
+  }
 }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Readers

@@ -27,16 +27,22 @@ class MappedRegion {
                                                  bool writable, std::string& error, bool& createdNew);
 
   const std::uint8_t* Data() const noexcept { return data_; }
+  const std::string& Path() const noexcept { return path_; }
+  // Whether a read met pages that another process cut from the file after it was mapped;
+  // they now read as zeros (MappedFileFaults).
+  bool IsDamaged() const noexcept;
   std::uint8_t* MutableData() const noexcept { return writable_ ? data_ : nullptr; }
   std::uint64_t Size() const noexcept { return size_; }
   bool IsWritable() const noexcept { return writable_; }
 
  private:
-  MappedRegion(std::uint8_t* data, std::uint64_t size, bool writable) : data_(data), size_(size), writable_(writable) {}
+  MappedRegion(std::uint8_t* data, std::uint64_t size, bool writable, std::string path);
 
   std::uint8_t* data_;
   std::uint64_t size_;
   bool writable_;
+  std::string path_;
+  std::size_t faultSlot_;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Readers

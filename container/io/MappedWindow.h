@@ -21,6 +21,8 @@ class MappedWindow {
   void Release() noexcept { region_.reset(); }
   std::int64_t Size() const noexcept { return size_; }
   bool IsWritable() const noexcept { return region_ && region_->IsWritable(); }
+  // The mapping the window reads; null once released.
+  const MappedRegion* Region() const noexcept { return region_.get(); }
 
   // The `width` bytes at `position` in place, or null when they do not all lie inside an open
   // window.

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "base/LittleEndian.h"
+#include "container/io/MappedFileFaults.h"
 #include "container/io/MemoryMappedRawFile.h"
 #include "base/Exceptions.h"
 
@@ -18,6 +19,11 @@ MemMapReader::MemMapReader(std::shared_ptr<MemoryMappedRawFile> mapping, std::st
       streamId_(std::move(streamId)) {}
 
 MemMapReader::~MemMapReader() { MemMapReader::Dispose(); }
+
+std::string MemMapReader::DamageMessage() const {
+  const MappedRegion* region = window_.Region();
+  return region != nullptr && region->IsDamaged() ? MappedFileFaults::DamagedMessage(region->Path()) : std::string();
+}
 
 void MemMapReader::Dispose() {
   if (disposed_) {

@@ -71,6 +71,7 @@ class MemMapReader : public virtual Facade::Interfaces::IDisposableReader {
                                                                         std::int64_t blobSize) const override;
 
   void Dispose() override;
+  std::string DamageMessage() const override;
 
  protected:
   MappedWindow& Window() { return window_; }

@@ -73,7 +73,14 @@ void ChromatogramTraceSettings::SetMassRange(std::int32_t index, const Interface
 }
 
 std::shared_ptr<ChromatogramTraceSettings> ChromatogramTraceSettings::Clone() const {
-  return std::make_shared<ChromatogramTraceSettings>(*this);
+  // The windows and the time range are mutable: a clone that shared them would change when its
+  // source is edited, so it gets windows of its own. The provider is shared.
+  auto clone = std::make_shared<ChromatogramTraceSettings>(*this);
+  for (auto& range : clone->massRanges_) {
+    if (range) range = std::make_shared<Range>(*range);
+  }
+  if (rtRange_) clone->rtRange_ = std::make_shared<Range>(*rtRange_);
+  return clone;
 }
 
 bool ChromatogramTraceSettings::PerformEquals(const ICorvaneDataObject* other, bool deep) const {

@@ -17,8 +17,8 @@ namespace VelmorPexton::Corvane::Data::Business {
 
 // The request for one chromatogram trace. A new request is a TIC trace over every scan.
 //
-// The mass windows are held as shared Range objects: copies made by Clone get their own list
-// but share the windows, while the copying constructors make new windows.
+// The mass windows are held as shared Range objects; copies (Clone and the copying
+// constructors) make windows of their own.
 class ChromatogramTraceSettings : public CorvaneDataObject,
                                   public virtual Interfaces::IChromatogramSettingsEx,
                                   public virtual Interfaces::IChromatogramSettings,
@@ -68,8 +68,7 @@ class ChromatogramTraceSettings : public CorvaneDataObject,
   // null `range` inside them is an argument error.
   void SetMassRange(std::int32_t index, const Interfaces::IRangeAccess* range);
 
-  // Its own list of windows (sharing the windows) and of compound names; the provider and the
-  // time range are shared.
+  // Its own windows, time range and compound names; the provider is shared.
   std::shared_ptr<ChromatogramTraceSettings> Clone() const;
 
  protected:

@@ -9,6 +9,10 @@ ScanAndIndex::ScanAndIndex(const SimpleScanWithHeader& scan, std::int32_t scanIn
   if (const auto& part = scan.Scan()) {
     scanEvent_ = part->ScanEvent();
     data_ = part->Data();
+    if (data_) {
+      masses_ = data_->Masses();
+      intensities_ = data_->Intensities();
+    }
     if (scanEvent_) event_ = scanEvent_->ScanEvent();
   }
 }

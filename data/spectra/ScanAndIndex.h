@@ -25,6 +25,10 @@ class ScanAndIndex : public Interfaces::ISimpleScanWithHeader {
   const std::shared_ptr<ScanEventHelper>& ScanEvent() const { return scanEvent_; }
   std::shared_ptr<Interfaces::ISimpleScanAccess> Data() const override { return data_; }
   std::shared_ptr<Interfaces::IScanEvent> Event() const override { return event_; }
+  // The data's arrays as read at construction (null without data), for the many values taken
+  // from one scan without going back through the interfaces.
+  const SharedArray<double>& CachedMasses() const { return masses_; }
+  const SharedArray<double>& CachedIntensities() const { return intensities_; }
 
  private:
   std::shared_ptr<Interfaces::ISimpleScanHeader> header_;
@@ -32,6 +36,8 @@ class ScanAndIndex : public Interfaces::ISimpleScanWithHeader {
   std::shared_ptr<ScanEventHelper> scanEvent_;
   std::shared_ptr<Interfaces::ISimpleScanAccess> data_;
   std::shared_ptr<Interfaces::IScanEvent> event_;
+  SharedArray<double> masses_;
+  SharedArray<double> intensities_;
 };
 
 }  // namespace VelmorPexton::Corvane::Data::Business

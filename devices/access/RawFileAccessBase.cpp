@@ -9,10 +9,12 @@
 
 #include "base/Exceptions.h"
 #include "container/support/TypeConverters.h"
+#include "data/chromatograms/ChromatogramTraceSettings.h"
 #include "data/core/BusinessExceptions.h"
 #include "data/events/ScanEventHelper.h"
 #include "data/events/ScanFilterHelper.h"
 #include "data/spectra/SimpleScan.h"
+#include "devices/access/SimpleDetectorChromatogramBuilder.h"
 #include "devices/adapters/CentroidStreamFactory.h"
 #include "devices/adapters/InstrumentDataConverter.h"
 #include "devices/adapters/WrappedScanEvents.h"
@@ -35,11 +37,6 @@ namespace DB = Data::Business;
 using Facade::Constants::VirtualDeviceTypes;
 
 namespace {
-
-// Members whose data come with the chromatogram readers, which this build does not contain yet.
-[[noreturn]] void NotYetAvailable(const char* member) {
-  throw Data::NotImplementedException(fmt::format("{0} is not yet implemented", member));
-}
 
 using StructWrappers::Packets::PacketFeatures;
 
@@ -85,23 +82,32 @@ const Facade::Interfaces::IRawFileInfo& RawFileAccessBase::LoadedFileInfo() cons
   return *info;
 }
 
-void RawFileAccessBase::RequireDevice(const char* reason) const {
-  if (!_selectedDevice || !_selectedVirtualController ||
-      _selectedVirtualController->VirtualDeviceType() == VirtualDeviceTypes::NoDevice) {
-    throw DB::NoSelectedDeviceException(reason);
-  }
+std::shared_ptr<const RawFileAccessBase::Selection> RawFileAccessBase::RequireDevice(const char* reason) const {
+  auto selection = CurrentSelection();
+  if (!HasDevice(*selection)) throw DB::NoSelectedDeviceException(reason);
+  return selection;
+}
+
+std::shared_ptr<const RawFileAccessBase::Selection> RawFileAccessBase::CurrentSelection() const {
+  std::lock_guard<std::mutex> lock(_selectionLock);
+  return _selection;
+}
+
+void RawFileAccessBase::ReplaceSelection(std::shared_ptr<const Selection> selection) {
+  // The old selection is let go outside the lock: it may hold the last use of a device.
+  std::lock_guard<std::mutex> lock(_selectionLock);
+  _selection.swap(selection);
+}
+
+bool RawFileAccessBase::HasDevice(const Selection& selection) {
+  return selection.SelectedDevice && selection.Entry &&
+         selection.Entry->VirtualDeviceType() != VirtualDeviceTypes::NoDevice;
 }
 
 std::shared_ptr<DataModel::MassSpecDevice> RawFileAccessBase::RequireMassSpec(const char* reason) const {
-  auto device = std::dynamic_pointer_cast<DataModel::MassSpecDevice>(_selectedDevice);
+  auto device = std::dynamic_pointer_cast<DataModel::MassSpecDevice>(CurrentSelection()->SelectedDevice);
   if (!device) throw DB::NoSelectedMsDeviceException(reason);
   return device;
-}
-
-void RawFileAccessBase::RequireChromatographicDevice(const char* reason) const {
-  if (!_selectedDevice || _selectedInstrumentType == Device::None || _selectedInstrumentType == Device::Other) {
-    throw DB::RequiresChromatographicDeviceException(reason);
-  }
 }
 
 // ---- selection ----
@@ -110,7 +116,8 @@ void RawFileAccessBase::SelectInstrument(Device instrumentType, std::int32_t ins
   if (instrumentIndex <= 0) {
     throw Data::ArgumentOutOfRangeException("instrumentIndex", "Instrument index must be >= 1");
   }
-  if (instrumentIndex == _selectedInstrumentIndex && instrumentType == _selectedInstrumentType) return;
+  const auto current = CurrentSelection();
+  if (instrumentIndex == current->Index && instrumentType == current->Type) return;
   // A loader that never read its controller table has no devices to select: an explicit
   // failure instead of a read through a missing table.
   const auto& info = LoadedFileInfo();
@@ -121,16 +128,15 @@ void RawFileAccessBase::SelectInstrument(Device instrumentType, std::int32_t ins
   if (!entry || !device) {
     throw Data::ArgumentOutOfRangeException("instrumentIndex", "Instrument index not available for requested device");
   }
-  _selectedInstrumentIndex = instrumentIndex;
-  _selectedInstrumentType = instrumentType;
-  _selectedVirtualController = std::move(entry);
-  _selectedDevice = std::move(device);
+  ReplaceSelection(std::make_shared<const Selection>(Selection{instrumentType, instrumentIndex, std::move(device),
+                                                               std::move(entry)}));
 }
 
 DB::InstrumentSelection RawFileAccessBase::SelectedInstrument() {
   ValidateOpenFile();
-  if (!_selectedDevice) return DB::InstrumentSelection(-1, Device::None);
-  return DB::InstrumentSelection(_selectedInstrumentIndex, _selectedInstrumentType);
+  const auto selection = CurrentSelection();
+  if (!selection->SelectedDevice) return DB::InstrumentSelection(-1, Device::None);
+  return DB::InstrumentSelection(selection->Index, selection->Type);
 }
 
 std::shared_ptr<DI::IConfiguredDetector> RawFileAccessBase::ConfiguredDetector() {
@@ -230,9 +236,13 @@ Data::Business::Device RawFileAccessBase::GetInstrumentType(std::int32_t index) 
 bool RawFileAccessBase::HasMsData() { return GetInstrumentCountOfType(Device::MS) != 0; }
 
 std::shared_ptr<DataModel::RunHeader> RawFileAccessBase::DeviceRunHeader(const char* reason) const {
-  RequireDevice(reason);
+  return DeviceRunHeader(RequireDevice(reason)->SelectedDevice, reason);
+}
+
+std::shared_ptr<DataModel::RunHeader> RawFileAccessBase::DeviceRunHeader(
+    const std::shared_ptr<DataModel::IDevice>& device, const char* reason) const {
   const auto header = RawFileLoaderHelper::GetDeviceRunHeader(
-      Manager, _rawFileLoader ? _rawFileLoader->Id() : Platform::Guid(), _selectedDevice);
+      Manager, _rawFileLoader ? _rawFileLoader->Id() : Platform::Guid(), device);
   if (!header) throw DB::NoSelectedDeviceException(reason);
   return header;
 }
@@ -246,8 +256,7 @@ std::shared_ptr<DI::IRunHeader> RawFileAccessBase::RunHeaderEx() {
 }
 
 std::shared_ptr<DB::InstrumentData> RawFileAccessBase::GetInstrumentData() {
-  RequireDevice("GetInstrumentData");
-  const auto identity = _selectedDevice->GetInstrumentId();
+  const auto identity = RequireDevice("GetInstrumentData")->SelectedDevice->GetInstrumentId();
   if (!identity) throw DB::NoSelectedDeviceException("GetInstrumentData");
   return DataModel::InstrumentDataConverter::CopyFrom(*identity);
 }
@@ -275,7 +284,8 @@ std::string RawFileAccessBase::GetInstrumentMethod(std::int32_t index) {
   ValidateOpenFile();
   if (index < 0) throw Data::ArgumentOutOfRangeException("index");
   if (!MethodIsReadable()) return std::string();
-  const auto& descriptions = _rawFileLoader->MethodInfo()->StorageDescriptions();
+  const auto method = _rawFileLoader->MethodInfo();
+  const auto& descriptions = method->StorageDescriptions();
   if (static_cast<std::size_t>(index) >= descriptions.size()) return std::string();
   return descriptions[static_cast<std::size_t>(index)].MethodText();
 }
@@ -284,7 +294,8 @@ std::vector<std::string> RawFileAccessBase::GetAllInstrumentNamesFromInstrumentM
   ValidateOpenFile();
   std::vector<std::string> names;
   if (!MethodIsReadable()) return names;
-  for (const auto& d : _rawFileLoader->MethodInfo()->StorageDescriptions()) names.push_back(d.StorageName());
+  const auto method = _rawFileLoader->MethodInfo();
+  for (const auto& d : method->StorageDescriptions()) names.push_back(d.StorageName());
   return names;
 }
 
@@ -292,7 +303,8 @@ std::vector<std::string> RawFileAccessBase::GetAllInstrumentFriendlyNamesFromIns
   ValidateOpenFile();
   std::vector<std::string> names;
   if (!MethodIsReadable()) return names;
-  for (const auto& d : _rawFileLoader->MethodInfo()->StorageDescriptions()) names.push_back(d.Description());
+  const auto method = _rawFileLoader->MethodInfo();
+  for (const auto& d : method->StorageDescriptions()) names.push_back(d.Description());
   return names;
 }
 
@@ -316,7 +328,7 @@ void RawFileAccessBase::ReleaseLoader() {
   // reader of the same loader still holds.
   auto loader = std::move(_rawFileLoader);
   _rawFileLoader.reset();
-  _selectedDevice.reset();
+  ReplaceSelection(std::make_shared<const Selection>());
   if (!loader) return;
   if (loader->RemoveUse() < 1 && _disposePermitted) loader->Dispose();
 }
@@ -334,17 +346,19 @@ std::int32_t RawFileAccessBase::ScanNumberFromRetentionTime(double time) {
   try {
     // No scan is nearest to a time that is not a number.
     if (std::isnan(time)) return -1;
-    const auto header = RunHeader();
+    const auto selection = RequireDevice("RunHeader");
+    auto& device = *selection->SelectedDevice;
+    const auto header = DeviceRunHeader(selection->SelectedDevice, "RunHeader");
     std::int32_t first = header->FirstSpectrum();
     std::int32_t last = header->LastSpectrum();
     if (first <= 0 || last < first) return -1;
-    double a = _selectedDevice->GetRetentionTime(first);
+    double a = device.GetRetentionTime(first);
     if (time <= a) return first;
-    double b = _selectedDevice->GetRetentionTime(last);
+    double b = device.GetRetentionTime(last);
     if (time >= b) return last;
     while (last > first + 1) {
       const std::int32_t mid = static_cast<std::int32_t>((static_cast<std::int64_t>(first) + last) / 2);
-      const double t = _selectedDevice->GetRetentionTime(mid);
+      const double t = device.GetRetentionTime(mid);
       if (time >= t) {
         first = mid;
         a = t;
@@ -354,20 +368,29 @@ std::int32_t RawFileAccessBase::ScanNumberFromRetentionTime(double time) {
       }
     }
     return std::fabs(time - b) > std::fabs(time - a) ? first : last;
-  } catch (const std::exception&) {
+  } catch (...) {
+    Data::RethrowResourceFailure();
     return -1;
   }
 }
 
 double RawFileAccessBase::RetentionTimeFromScanNumber(std::int32_t scanNumber) {
-  RequireDevice("RetentionTimeFromScanNumber");
-  return _selectedDevice->GetRetentionTime(scanNumber);
+  return RequireDevice("RetentionTimeFromScanNumber")->SelectedDevice->GetRetentionTime(scanNumber);
 }
 
 std::shared_ptr<DB::ScanStatistics> RawFileAccessBase::GetScanStatsForScanNumber(std::int32_t scanNumber) {
   try {
-    RequireDevice("GetScanStatsForScanNumber");
-    if (auto uv = std::dynamic_pointer_cast<DataModel::UvDevice>(_selectedDevice)) {
+    return ScanStatsOf(*RequireDevice("GetScanStatsForScanNumber"), scanNumber);
+  } catch (...) {
+    Data::RethrowResourceFailure();
+    return std::make_shared<DB::ScanStatistics>();
+  }
+}
+
+std::shared_ptr<DB::ScanStatistics> RawFileAccessBase::ScanStatsOf(const Selection& selection,
+                                                                   std::int32_t scanNumber) {
+  try {
+    if (auto uv = std::dynamic_pointer_cast<DataModel::UvDevice>(selection.SelectedDevice)) {
       const auto index = uv->GetUvIndex(scanNumber);
       if (!index) return std::make_shared<DB::ScanStatistics>();
       auto stats = std::make_shared<DataModel::WrappedScanStatistics>(*index);
@@ -379,7 +402,7 @@ std::shared_ptr<DB::ScanStatistics> RawFileAccessBase::GetScanStatsForScanNumber
       }
       return stats;
     }
-    auto ms = std::dynamic_pointer_cast<DataModel::MassSpecDevice>(_selectedDevice);
+    auto ms = std::dynamic_pointer_cast<DataModel::MassSpecDevice>(selection.SelectedDevice);
     if (!ms) return std::make_shared<DB::ScanStatistics>();
     const auto index = ms->GetMsScanIndex(scanNumber);
     if (!index) return std::make_shared<DB::ScanStatistics>();
@@ -390,33 +413,40 @@ std::shared_ptr<DB::ScanStatistics> RawFileAccessBase::GetScanStatsForScanNumber
       stats->SetLazyScanType([ms, scanNumber] { return FilterScanEventForScan(scanNumber, *ms)->ToString(); });
     }
     return stats;
-  } catch (const std::exception&) {
+  } catch (...) {
+    Data::RethrowResourceFailure();
     return std::make_shared<DB::ScanStatistics>();
   }
 }
 
 bool RawFileAccessBase::IsCentroidScanFromScanNumber(std::int32_t scanNumber) {
-  RequireDevice("IsCentroidScanFromScanNumber");
-  return GetScanStatsForScanNumber(scanNumber)->IsCentroidScan();
+  return ScanStatsOf(*RequireDevice("IsCentroidScanFromScanNumber"), scanNumber)->IsCentroidScan();
 }
 
 std::shared_ptr<DI::IMsScanIndexAccess> RawFileAccessBase::GetMsScanIndex(std::int32_t scan) {
+  const auto selection = CurrentSelection();
   try {
-    const auto ms = RequireMassSpec("GetMsScanIndexForScan");
-    if (ms->DeviceType() == VirtualDeviceTypes::MsDevice) {
+    const auto ms = std::dynamic_pointer_cast<DataModel::MassSpecDevice>(selection->SelectedDevice);
+    if (ms && ms->DeviceType() == VirtualDeviceTypes::MsDevice) {
       if (const auto index = ms->GetMsScanIndex(scan)) return std::make_shared<DataModel::MassSpecDevice::ScanIndex>(*index);
     }
-  } catch (const std::exception&) {
+  } catch (...) {
+    Data::RethrowResourceFailure();
   }
-  return GetScanStatsForScanNumber(scan);
+  return HasDevice(*selection) ? ScanStatsOf(*selection, scan) : std::make_shared<DB::ScanStatistics>();
 }
 
 std::shared_ptr<DB::SegmentedScan> RawFileAccessBase::GetSegmentedScanFromScanNumber(
     std::int32_t scanNumber, const std::shared_ptr<DB::ScanStatistics>& stats) {
   try {
-    if (stats) GetScanStatsForScanNumber(scanNumber)->CopyTo(stats.get(), false);
-    RequireDevice("GetSegmentedScanFromScanNumber");
-    const auto type = _selectedVirtualController->VirtualDeviceType();
+    const auto selection = CurrentSelection();
+    const bool usable = HasDevice(*selection);
+    if (stats) {
+      (usable ? ScanStatsOf(*selection, scanNumber) : std::make_shared<DB::ScanStatistics>())->CopyTo(stats.get(), false);
+    }
+    if (!usable) throw DB::NoSelectedDeviceException("GetSegmentedScanFromScanNumber");
+    const auto type = selection->Entry->VirtualDeviceType();
+    auto& device = *selection->SelectedDevice;
     if (static_cast<std::int32_t>(type) > static_cast<std::int32_t>(VirtualDeviceTypes::UvDevice)) {
       throw Data::ArgumentException("settings are not valid for selected instrument");
     }
@@ -425,8 +455,7 @@ std::shared_ptr<DB::SegmentedScan> RawFileAccessBase::GetSegmentedScanFromScanNu
     std::vector<StructWrappers::Packets::SegmentData> segments;
     if (type == VirtualDeviceTypes::PdaDevice && stats) {
       // The photodiode-array steps come with the packet, so it is decoded here once.
-      const auto packet = _selectedDevice->GetPacket(scanNumber, _includeReferenceAndExceptionData, -1,
-                                                     PacketFeatures::All);
+      const auto packet = device.GetPacket(scanNumber, _includeReferenceAndExceptionData, -1, PacketFeatures::All);
       if (packet) {
         segments = packet->SegmentPeaks();
         numSegments = static_cast<std::int32_t>(segments.size());
@@ -436,11 +465,11 @@ std::shared_ptr<DB::SegmentedScan> RawFileAccessBase::GetSegmentedScanFromScanNu
       }
       SetPdaSteps(*stats, packet.get());
     } else {
-      segments = _selectedDevice->GetSegmentPeaks(scanNumber, _includeReferenceAndExceptionData, numSegments,
-                                                  numAllPeaks);
+      segments = device.GetSegmentPeaks(scanNumber, _includeReferenceAndExceptionData, numSegments, numAllPeaks);
     }
     return FormatSegmentedScan(scanNumber, numSegments, numAllPeaks, segments);
-  } catch (const std::exception&) {
+  } catch (...) {
+    Data::RethrowResourceFailure();
     return std::make_shared<DB::SegmentedScan>();
   }
 }
@@ -553,17 +582,23 @@ Data::SharedArray<std::uint8_t> RawFileAccessBase::ReadScanBinaryData(std::int32
   return Data::MakeSharedArray(RequireMassSpec("ReadScanBinaryData")->GetBinaryScanData(scan));
 }
 
-std::shared_ptr<DI::IIndexAndEvent> RawFileAccessBase::ReadEventAndIndex(std::int32_t scan) {
-  const auto ms = RequireMassSpec("GetMsScanIndexForScan");
-  const auto record = std::dynamic_pointer_cast<const DataModel::MassSpecDevice::ScanIndex>(ms->GetScanIndex(scan));
+namespace {
+
+// The index record and event of a scan of one device; none for a scan without an MS index.
+std::shared_ptr<DI::IIndexAndEvent> EventAndIndexOf(DataModel::MassSpecDevice& ms, std::int32_t scan) {
+  const auto record = std::dynamic_pointer_cast<const DataModel::MassSpecDevice::ScanIndex>(ms.GetScanIndex(scan));
   if (!record) return nullptr;
   auto result = std::make_shared<DI::IDetectorReaderPlus::IndexAndEvent>();
   result->SetScanIndex(std::make_shared<DataModel::MassSpecDevice::ScanIndex>(*record));
-  result->SetScanEvent(ms->GetScanEventWithValidScanNumber(*record));
+  result->SetScanEvent(ms.GetScanEventWithValidScanNumber(*record));
   return result;
 }
 
-namespace {
+// The event of a scan of one device; an empty event where it has none.
+std::shared_ptr<DI::IScanEvent> ScanEventOf(DataModel::MassSpecDevice& ms, std::int32_t scan) {
+  if (auto event = ms.GetScanEvent(scan)) return event;
+  return std::make_shared<StructWrappers::Scan::ScanEvent>();
+}
 
 class EncodedScan : public DI::IEncodedScan {
  public:
@@ -582,14 +617,21 @@ class EncodedScan : public DI::IEncodedScan {
 
 }  // namespace
 
+std::shared_ptr<DI::IIndexAndEvent> RawFileAccessBase::ReadEventAndIndex(std::int32_t scan) {
+  return EventAndIndexOf(*RequireMassSpec("GetMsScanIndexForScan"), scan);
+}
+
 std::shared_ptr<DI::IEncodedScan> RawFileAccessBase::ReadEncodedScan(std::int32_t scan) {
-  const auto indexAndEvent = ReadEventAndIndex(scan);
+  // One device throughout, also while another thread selects another.
+  const auto ms = RequireMassSpec("GetMsScanIndexForScan");
+  const auto indexAndEvent = EventAndIndexOf(*ms, scan);
   if (!indexAndEvent || !indexAndEvent->ScanEvent()) {
     throw Data::InvalidOperationException(fmt::format("Scan {0} has no encoded form.", scan));
   }
   const auto* event = dynamic_cast<const StructWrappers::Scan::ScanEvent*>(indexAndEvent->ScanEvent().get());
   std::vector<double> calibrators = event ? event->MassCalibrators() : std::vector<double>{};
-  return std::make_shared<EncodedScan>(ReadScanBinaryData(scan), Data::MakeSharedArray(std::move(calibrators)),
+  return std::make_shared<EncodedScan>(Data::MakeSharedArray(ms->GetBinaryScanData(scan)),
+                                       Data::MakeSharedArray(std::move(calibrators)),
                                        indexAndEvent->ScanIndex());
 }
 
@@ -606,14 +648,11 @@ std::shared_ptr<StructWrappers::Scan::FilterScanEvent> RawFileAccessBase::Filter
 }
 
 std::shared_ptr<DI::IScanEvent> RawFileAccessBase::GetScanEventForScanNumber(std::int32_t scan) {
-  const auto ms = RequireMassSpec("GetScanEventForScanNumber");
-  if (auto event = ms->GetScanEvent(scan)) return event;
-  return std::make_shared<StructWrappers::Scan::ScanEvent>();
+  return ScanEventOf(*RequireMassSpec("GetScanEventForScanNumber"), scan);
 }
 
 std::string RawFileAccessBase::GetScanEventStringForScanNumber(std::int32_t scan) {
-  RequireMassSpec("GetScanEventForScanNumber");
-  return GetScanEventForScanNumber(scan)->ToString();
+  return ScanEventOf(*RequireMassSpec("GetScanEventForScanNumber"), scan)->ToString();
 }
 
 std::vector<std::shared_ptr<DI::IScanEvent>> RawFileAccessBase::GetScanEvents(std::int32_t first, std::int32_t last) {
@@ -634,7 +673,7 @@ std::vector<std::shared_ptr<DI::IScanEvent>> RawFileAccessBase::GetScanEvents(st
   // Each task fills its own slots; the first failure reaches the caller when all have ended.
   tbb::parallel_for(tbb::blocked_range<std::int64_t>(0, count), [&](const tbb::blocked_range<std::int64_t>& r) {
     for (std::int64_t i = r.begin(); i != r.end(); ++i) {
-      result[static_cast<std::size_t>(i)] = GetScanEventForScanNumber(static_cast<std::int32_t>(first + i));
+      result[static_cast<std::size_t>(i)] = ScanEventOf(*ms, static_cast<std::int32_t>(first + i));
     }
   });
   return result;
@@ -680,7 +719,7 @@ std::string RawFileAccessBase::GetScanType(std::int32_t scanNumber) {
 std::shared_ptr<DI::IScanFilter> RawFileAccessBase::GetFilterForScanNumber(std::int32_t scan) {
   ValidateOpenFile();
   const auto ms = RequireMassSpec("GetFilterForScanNumber");
-  const auto header = DeviceRunHeader("GetFilterForScanNumber");
+  const auto header = DeviceRunHeader(ms, "GetFilterForScanNumber");
   if (scan < header->FirstSpectrum() || scan > header->LastSpectrum()) {
     throw Data::ArgumentOutOfRangeException("scan");
   }
@@ -693,7 +732,7 @@ std::shared_ptr<DI::IScanFilter> RawFileAccessBase::CreateFilterFromScanEvent(
   if (!scanEvent) throw Data::ArgumentNullException("scanEvent");
   const std::shared_ptr<const StructWrappers::Scan::ScanEvent> event = StructWrappers::Scan::ScanEvent::FromEvent(*scanEvent);
   auto filter = std::make_shared<StructWrappers::Scan::FilterScanEvent>(StructWrappers::Scan::ScanEvent::MirevoView(event), true);
-  filter->SetFilterMassPrecision(DeviceRunHeader("FilterFromScanEvent")->FilterMassPrecision());
+  filter->SetFilterMassPrecision(DeviceRunHeader(ms, "FilterFromScanEvent")->FilterMassPrecision());
   return std::make_shared<DataModel::WrappedScanFilter>(std::move(filter));
 }
 
@@ -750,9 +789,9 @@ bool RawFileAccessBase::TestScan(std::int32_t scan, const std::string& filter) {
   if (!filterFields) return false;
   const auto identity = ms->GetInstrumentId();
   const bool accuratePrecursors = identity && identity->IsZqtSorvelFile();
-  const std::int32_t precision = RunHeaderEx()->FilterMassPrecision();
+  const std::int32_t precision = DeviceRunHeader(ms, "RunHeaderEx")->FilterMassPrecision();
   const DB::ScanFilterHelper filterHelper(filterFields, accuratePrecursors, precision);
-  return DB::ScanEventHelper(GetScanEventForScanNumber(scan), -1).TestScanAgainstFilter(filterHelper);
+  return DB::ScanEventHelper(ScanEventOf(*ms, scan), -1).TestScanAgainstFilter(filterHelper);
 }
 std::vector<std::string> RawFileAccessBase::GetCompoundNames() {
   const auto names = RequireMassSpec("GetCompoundNames")->GetCompoundNames();
@@ -779,22 +818,108 @@ std::vector<std::vector<std::string>> RawFileAccessBase::GetScanFiltersFromCompo
 
 // ---- chromatograms, logs, trailer, tune data, dependents, iteration ----
 
+namespace {
+
+std::vector<std::shared_ptr<DI::IChromatogramSettings>> AsSettings(
+    const std::vector<std::shared_ptr<DI::IChromatogramSettingsEx>>& settings) {
+  return {settings.begin(), settings.end()};
+}
+
+void RequireEvery(const std::vector<std::shared_ptr<DI::IChromatogramSettings>>& settings) {
+  for (const auto& s : settings) {
+    if (!s) throw Data::ArgumentNullException("settings");
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<DB::ChromatogramSignal::WrappedChromatogramData> RawFileAccessBase::ChromatogramsFor(
+    const char* reason, const std::vector<std::shared_ptr<DI::IChromatogramSettings>>& settings, std::int32_t startScan,
+    std::int32_t endScan, const DB::MassOptions* toleranceOptions, MsChromatogramPath path,
+    bool alwaysUseAccuratePrecursors) {
+  // One selection for the whole call, whatever another thread selects meanwhile.
+  const auto selection = CurrentSelection();
+  if (!selection->SelectedDevice || selection->Type == Device::None || selection->Type == Device::Other) {
+    throw DB::RequiresChromatographicDeviceException(reason);
+  }
+  const auto info = RawFileLoaderHelper::GetDeviceRunHeader(Manager, _rawFileLoader ? _rawFileLoader->Id() : Platform::Guid(),
+                                                            selection->SelectedDevice);
+  if (!info) throw DB::RequiresChromatographicDeviceException(reason);
+  if (info->LastSpectrum() <= 0) {
+    return std::make_shared<DB::ChromatogramSignal::WrappedChromatogramData>(
+        std::vector<std::shared_ptr<DB::ChromatogramSignal>>{});
+  }
+  if (!FixScanLimits(info->FirstSpectrum(), info->LastSpectrum(), startScan, endScan)) {
+    throw Data::ArgumentOutOfRangeException("startScan", "Scan limits (startScan and endScan) out of range");
+  }
+  const Device type = selection->Type;
+  if (type != Device::MS) {
+    if (type == Device::MSAnalog || type == Device::Analog || type == Device::UV || type == Device::Pda) {
+      return SimpleDetectorChromatogramBuilder(selection->SelectedDevice).CreateChromatograms(settings, startScan, endScan);
+    }
+    return nullptr;
+  }
+  const char* member = path == MsChromatogramPath::Simple            ? "CreateSimpleMsChromatograms"
+                       : path == MsChromatogramPath::SimpleTolerance ? "CreateSimpleMsChromatogramsWithTolerance"
+                                                                     : "CreateMsChromatograms";
+  const auto device = std::dynamic_pointer_cast<DataModel::MassSpecDevice>(selection->SelectedDevice);
+  if (!device) throw DB::NoSelectedMsDeviceException(member);
+  // A start below the first scan passes the limits; its time is the first scan's.
+  const DB::Range timeRange(device->GetRetentionTime(std::max(startScan, info->FirstSpectrum())),
+                            device->GetRetentionTime(endScan));
+  std::vector<std::shared_ptr<DB::ChromatogramSignal>> signals;
+  if (path == MsChromatogramPath::Simple) {
+    signals = device->CreateChromatograms(settings, timeRange, _includeReferenceAndExceptionData);
+  } else if (path == MsChromatogramPath::SimpleTolerance) {
+    signals = device->CreateChromatograms(settings, timeRange, toleranceOptions, _includeReferenceAndExceptionData,
+                                          alwaysUseAccuratePrecursors);
+  } else {
+    std::vector<std::shared_ptr<DI::IChromatogramSettingsEx>> handed;
+    for (const auto& s : settings) {
+      auto ex = std::dynamic_pointer_cast<DI::IChromatogramSettingsEx>(s);
+      handed.push_back(ex ? ex : DB::ChromatogramTraceSettings::FromChromatogramSettings(s.get()));
+    }
+    signals = device->CreateChromatograms(handed, timeRange, toleranceOptions, true, _includeReferenceAndExceptionData,
+                                          alwaysUseAccuratePrecursors);
+  }
+  // Delays are applied to the finished signals, one per setting.
+  for (std::size_t i = 0; i < settings.size() && i < signals.size(); ++i) {
+    const double delay = settings[i]->DelayInMin();
+    if (std::abs(delay) > 1e-10) signals[i]->Delay(delay);
+  }
+  return std::make_shared<DB::ChromatogramSignal::WrappedChromatogramData>(signals);
+}
+
 std::shared_ptr<DI::IChromatogramData> RawFileAccessBase::GetChromatogramData(
-    const std::vector<std::shared_ptr<DI::IChromatogramSettings>>&, std::int32_t, std::int32_t) {
-  NotYetAvailable("GetChromatogramData");
+    const std::vector<std::shared_ptr<DI::IChromatogramSettings>>& settings, std::int32_t startScan,
+    std::int32_t endScan) {
+  return ChromatogramsFor("GetChromatogramData", settings, startScan, endScan, nullptr, MsChromatogramPath::Simple,
+                          false);
 }
 std::shared_ptr<DI::IChromatogramData> RawFileAccessBase::GetChromatogramData(
-    const std::vector<std::shared_ptr<DI::IChromatogramSettings>>&, std::int32_t, std::int32_t,
-    const std::shared_ptr<DB::MassOptions>&) {
-  NotYetAvailable("GetChromatogramData");
+    const std::vector<std::shared_ptr<DI::IChromatogramSettings>>& settings, std::int32_t startScan,
+    std::int32_t endScan, const std::shared_ptr<DB::MassOptions>& toleranceOptions) {
+  RequireEvery(settings);
+  return ChromatogramsFor("GetChromatogramData", settings, startScan, endScan, toleranceOptions.get(),
+                          MsChromatogramPath::SimpleTolerance, false);
 }
 std::shared_ptr<DI::IChromatogramDataPlus> RawFileAccessBase::GetChromatogramDataEx(
-    const std::vector<std::shared_ptr<DI::IChromatogramSettingsEx>>&, std::int32_t, std::int32_t,
-    const std::shared_ptr<DB::MassOptions>&) {
-  NotYetAvailable("GetChromatogramDataEx");
+    const std::vector<std::shared_ptr<DI::IChromatogramSettingsEx>>& settings, std::int32_t startScan,
+    std::int32_t endScan, const std::shared_ptr<DB::MassOptions>& toleranceOptions) {
+  return GetChromatogramDataEx(settings, startScan, endScan, toleranceOptions, false);
 }
 std::shared_ptr<DI::IChromatogramDataPlus> RawFileAccessBase::GetChromatogramDataEx(
-    const std::vector<std::shared_ptr<DI::IChromatogramSettingsEx>>&, std::int32_t, std::int32_t) {
-  NotYetAvailable("GetChromatogramDataEx");
+    const std::vector<std::shared_ptr<DI::IChromatogramSettingsEx>>& settings, std::int32_t startScan,
+    std::int32_t endScan, const std::shared_ptr<DB::MassOptions>& toleranceOptions, bool alwaysUseAccuratePrecursors) {
+  const auto plain = AsSettings(settings);
+  RequireEvery(plain);
+  return ChromatogramsFor("GetChromatogramDataEx", plain, startScan, endScan, toleranceOptions.get(),
+                          MsChromatogramPath::Full, alwaysUseAccuratePrecursors);
+}
+std::shared_ptr<DI::IChromatogramDataPlus> RawFileAccessBase::GetChromatogramDataEx(
+    const std::vector<std::shared_ptr<DI::IChromatogramSettingsEx>>& settings, std::int32_t startScan,
+    std::int32_t endScan) {
+  return GetChromatogramDataEx(settings, startScan, endScan,
+                               std::make_shared<DB::MassOptions>(0.0, Data::ToleranceUnits::amu, 1));
 }
 }  // namespace VelmorPexton::Corvane::Mirevo::Readers

@@ -4,12 +4,14 @@
 // per-thread and per-device readers are further instances over the same loader.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "container/file/VirtualControllerInfo.h"
 #include "container/io/IViewCollectionManager.h"
+#include "data/chromatograms/ChromatogramSignal.h"
 #include "data/reader/IDetectorReader.h"
 #include "data/reader/IRawDataExtended.h"
 #include "data/records/IConfiguredDetector.h"
@@ -58,8 +60,8 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
   // Selection and detector.
   void SelectInstrument(Device instrumentType, std::int32_t instrumentIndex) override;
   Data::Business::InstrumentSelection SelectedInstrument() override;
-  std::int32_t InstrumentIndex() const override { return _selectedInstrumentIndex; }
-  Device DeviceType() const override { return _selectedInstrumentType; }
+  std::int32_t InstrumentIndex() const override { return CurrentSelection()->Index; }
+  Device DeviceType() const override { return CurrentSelection()->Type; }
   std::shared_ptr<Data::Interfaces::IConfiguredDetector> ConfiguredDetector() override;
   bool UseReferenceAndExceptionData() const override { return _includeReferenceAndExceptionData; }
   bool IncludeReferenceAndExceptionData() override { return _includeReferenceAndExceptionData; }
@@ -176,6 +178,10 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
   Ptr<Data::Interfaces::IChromatogramDataPlus> GetChromatogramDataEx(
       const std::vector<Ptr<Data::Interfaces::IChromatogramSettingsEx>>& settings, std::int32_t startScan,
       std::int32_t endScan) override;
+  Ptr<Data::Interfaces::IChromatogramDataPlus> GetChromatogramDataEx(
+      const std::vector<Ptr<Data::Interfaces::IChromatogramSettingsEx>>& settings, std::int32_t startScan,
+      std::int32_t endScan, const Ptr<Data::Business::MassOptions>& toleranceOptions,
+      bool alwaysUseAccuratePrecursors) override;
   Ptr<Data::Interfaces::ILogEntryAccess> GetStatusLogForRetentionTime(double retentionTime) override;
   std::int32_t GetStatusLogEntriesCount() override;
   std::vector<Ptr<Data::Business::HeaderItem>> GetStatusLogHeaderInformation() override;
@@ -220,9 +226,20 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
   // The same without the open-file check, for the members that have none: only a missing
   // controller table fails.
   const Facade::Interfaces::IRawFileInfo& LoadedFileInfo() const;
-  void RequireDevice(const char* reason) const;
+  // What SelectInstrument chose. It is replaced whole and never changed in place, so that a
+  // call made while another thread selects a device reads one device and its entry throughout.
+  struct Selection {
+    Device Type = Device::Other;
+    std::int32_t Index = -1;
+    std::shared_ptr<DataModel::IDevice> SelectedDevice;
+    std::optional<StructWrappers::VirtualControllerInfo> Entry;
+  };
+  // The current selection, which must have a device.
+  std::shared_ptr<const Selection> RequireDevice(const char* reason) const;
+  static bool HasDevice(const Selection& selection);
+  std::shared_ptr<const Selection> CurrentSelection() const;
+  void ReplaceSelection(std::shared_ptr<const Selection> selection);
   std::shared_ptr<DataModel::MassSpecDevice> RequireMassSpec(const char* reason) const;
-  void RequireChromatographicDevice(const char* reason) const;
   bool MethodIsReadable() const;
   // -1 stands for the first or the last scan; false when the limits do not describe scans
   // of the device (a start below the first scan but above 0 passes).
@@ -232,16 +249,26 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
   // event's header precision.
   static std::shared_ptr<StructWrappers::Scan::FilterScanEvent> FilterScanEventForScan(
       std::int32_t scanNum, DataModel::MassSpecDevice& massSpecDevice);
+  enum class MsChromatogramPath { Simple, SimpleTolerance, Full };
+  // The common frame of the chromatogram members: device and scan-limit checks, the detector
+  // builder for UV-type devices and the device's jobs for a mass spectrometer.
+  std::shared_ptr<Data::Business::ChromatogramSignal::WrappedChromatogramData> ChromatogramsFor(
+      const char* reason, const std::vector<Ptr<Data::Interfaces::IChromatogramSettings>>& settings,
+      std::int32_t startScan, std::int32_t endScan, const Data::Business::MassOptions* toleranceOptions,
+      MsChromatogramPath path, bool alwaysUseAccuratePrecursors);
   bool ReallyHasInstrumentMethod() const;
   std::shared_ptr<DataModel::RunHeader> DeviceRunHeader(const char* reason) const;
+  std::shared_ptr<DataModel::RunHeader> DeviceRunHeader(const std::shared_ptr<DataModel::IDevice>& device,
+                                                        const char* reason) const;
+  // The statistics of a scan of the selection's device; an empty record when it has none.
+  std::shared_ptr<Data::Business::ScanStatistics> ScanStatsOf(const Selection& selection, std::int32_t scanNumber);
   // Gives back the use without disposing of the loader (unless permitted and last).
   void ReleaseLoader();
 
   std::shared_ptr<Facade::Interfaces::IRawFileLoader> _rawFileLoader;
-  Device _selectedInstrumentType = Device::Other;
-  std::int32_t _selectedInstrumentIndex = -1;
-  std::shared_ptr<DataModel::IDevice> _selectedDevice;
-  std::optional<StructWrappers::VirtualControllerInfo> _selectedVirtualController;
+  // The lock is held only to copy or replace the pointer, never during a read of the file.
+  mutable std::mutex _selectionLock;
+  std::shared_ptr<const Selection> _selection = std::make_shared<const Selection>();
   bool _includeReferenceAndExceptionData = false;
   std::shared_ptr<IViewCollectionManager> Manager;
   bool _disposePermitted = false;

@@ -62,28 +62,28 @@ std::shared_ptr<DI::ILogEntryAccess> EntryOf(std::vector<LabelValuePair> pairs) 
 // ---- status log ----
 
 std::int32_t RawFileAccessBase::GetStatusLogEntriesCount() {
-  RequireDevice("GetStatusLogEntriesCount");
-  const auto log = _selectedDevice->StatusLogEntries();
+  const auto selection = RequireDevice("GetStatusLogEntriesCount");
+  const auto log = selection->SelectedDevice->StatusLogEntries();
   return log ? log->Count() : 0;
 }
 
 std::shared_ptr<DI::ILogEntryAccess> RawFileAccessBase::GetStatusLogForRetentionTime(double retentionTime) {
-  RequireDevice("GetStatusLogForRetentionTime");
+  const auto selection = RequireDevice("GetStatusLogForRetentionTime");
   return std::make_shared<DataModel::WrappedLogEntry>(std::make_shared<const DataModel::StatusLogEntry>(
-      LogOf(_selectedDevice->StatusLogEntries()).GetItem(retentionTime)));
+      LogOf(selection->SelectedDevice->StatusLogEntries()).GetItem(retentionTime)));
 }
 
 std::vector<std::shared_ptr<DB::HeaderItem>> RawFileAccessBase::GetStatusLogHeaderInformation() {
-  RequireDevice("GetStatusLogHeaderInformation");
-  const StatusLog& log = LogOf(_selectedDevice->StatusLogEntries());
+  const auto selection = RequireDevice("GetStatusLogHeaderInformation");
+  const StatusLog& log = LogOf(selection->SelectedDevice->StatusLogEntries());
   if (CheckEmptyStatusLog(log)) return {};
   return HeaderItemsOf(log.DataDescriptors());
 }
 
 std::shared_ptr<DB::StatusLogValues> RawFileAccessBase::GetStatusLogValues(std::int32_t statusLogIndex,
                                                                           bool ifFormatted) {
-  RequireDevice("GetStatusLogValues");
-  const auto record = LogOf(_selectedDevice->StatusLogEntries()).GetStatusRecordByIndex(statusLogIndex);
+  const auto selection = RequireDevice("GetStatusLogValues");
+  const auto record = LogOf(selection->SelectedDevice->StatusLogEntries()).GetStatusRecordByIndex(statusLogIndex);
   auto values = std::make_shared<DB::StatusLogValues>();
   values->SetRetentionTime(record.RetentionTime);
   values->SetValues(TextsOf(record.ValuePairs, ifFormatted));
@@ -91,42 +91,42 @@ std::shared_ptr<DB::StatusLogValues> RawFileAccessBase::GetStatusLogValues(std::
 }
 
 std::vector<std::pair<std::string, std::int32_t>> RawFileAccessBase::StatusLogPlottableData() {
-  RequireDevice("StatusLogPlottableData");
-  const StatusLog& log = LogOf(_selectedDevice->StatusLogEntries());
+  const auto selection = RequireDevice("StatusLogPlottableData");
+  const StatusLog& log = LogOf(selection->SelectedDevice->StatusLogEntries());
   if (CheckEmptyStatusLog(log)) return {};
   return log.StatusLogPlottableData();
 }
 
 std::shared_ptr<DI::ISingleValueStatusLog> RawFileAccessBase::GetStatusLogAtPosition(std::int32_t position) {
-  RequireDevice("GetStatusLogAtPosition");
+  const auto selection = RequireDevice("GetStatusLogAtPosition");
   auto values = std::make_shared<DataModel::WrappedSingleValueStatusLog>();
-  values->CopyFrom(LogOf(_selectedDevice->StatusLogEntries()).GetItemValues(position));
+  values->CopyFrom(LogOf(selection->SelectedDevice->StatusLogEntries()).GetItemValues(position));
   return values;
 }
 
 std::shared_ptr<DI::IStatusLogEntry> RawFileAccessBase::GetStatusLogEntry(std::int32_t index) {
-  RequireDevice("GetStatusLogEntry");
-  return LogOf(_selectedDevice->StatusLogEntries()).GetStatusLogEntryByIndex(index);
+  const auto selection = RequireDevice("GetStatusLogEntry");
+  return LogOf(selection->SelectedDevice->StatusLogEntries()).GetStatusLogEntryByIndex(index);
 }
 
 std::shared_ptr<DI::IStatusLogEntry> RawFileAccessBase::GetSortedStatusLogEntry(std::int32_t index) {
-  RequireDevice("GetStatusLogEntry");
-  return LogOf(_selectedDevice->StatusLogEntries()).GetSortedStatusLogEntryByIndex(index);
+  const auto selection = RequireDevice("GetStatusLogEntry");
+  return LogOf(selection->SelectedDevice->StatusLogEntries()).GetSortedStatusLogEntryByIndex(index);
 }
 
 std::shared_ptr<DI::IStatusLogEntry> RawFileAccessBase::GetStatusLogEntry(double retentionTime) {
-  RequireDevice("GetStatusLogEntry");
-  return LogOf(_selectedDevice->StatusLogEntries()).GetStatusLogEntryByRetentionTime(retentionTime);
+  const auto selection = RequireDevice("GetStatusLogEntry");
+  return LogOf(selection->SelectedDevice->StatusLogEntries()).GetStatusLogEntryByRetentionTime(retentionTime);
 }
 
 // ---- error log ----
 
 std::shared_ptr<DI::IErrorLogEntry> RawFileAccessBase::GetErrorLogItem(std::int32_t index) {
-  RequireDevice("GetErrorLogItem");
+  const auto selection = RequireDevice("GetErrorLogItem");
   // A negative index is a caller's mistake whatever the log holds; an index past the last
   // entry reads as an empty entry.
   if (index < 0) throw Data::ArgumentOutOfRangeException("index", "Index was out of range. Must be non-negative.");
-  const auto entries = _selectedDevice->ErrorLogEntries();
+  const auto entries = selection->SelectedDevice->ErrorLogEntries();
   if (entries && entries->Count() > 0 && index < entries->Count()) {
     return std::make_shared<DataModel::WrappedErrorLogEntry>(&entries->GetItem(index));
   }

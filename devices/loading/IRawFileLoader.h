@@ -43,6 +43,9 @@ class IRawFileLoader : public virtual Data::Interfaces::IFileError {
   virtual std::int32_t RemoveUse() = 0;
   virtual bool RefreshViewOfFile() = 0;
   virtual void AppendError(const std::exception& failure) = 0;
+  // Empty while the file's bytes are whole; otherwise the failure naming the file that every
+  // read of it now meets, because another process cut bytes from it while it was mapped.
+  virtual std::string DamageMessage() const = 0;
   virtual void RefreshDevices(std::int32_t count) = 0;
   virtual void Dispose() = 0;
 };

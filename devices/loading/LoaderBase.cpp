@@ -57,6 +57,13 @@ std::int32_t LoaderBase::RemoveUse() {
   return --useCount_;
 }
 
+std::string LoaderBase::ErrorMessage() const {
+  std::string message = errors_.ErrorMessage();
+  const std::string damage = DamageMessage();
+  if (damage.empty()) return message;
+  return message.empty() ? damage : message + "\n" + damage;
+}
+
 void LoaderBase::Open(LoaderSettings settings) {
   settings_ = std::move(settings);
   manager_ = settings_.manager;

@@ -23,11 +23,12 @@ class LoaderBase : public Facade::Interfaces::IRawFileLoader {
 
   ~LoaderBase() override;
 
-  // The error record is the loader's file error.
-  bool HasError() const override { return errors_.HasError(); }
+  // The error record is the loader's file error; a file that another process shortened while
+  // it was mapped is in error from then on.
+  bool HasError() const override { return errors_.HasError() || !DamageMessage().empty(); }
   bool HasWarning() const override { return errors_.HasWarning(); }
   std::int32_t ErrorCode() const override { return errors_.ErrorCode(); }
-  std::string ErrorMessage() const override { return errors_.ErrorMessage(); }
+  std::string ErrorMessage() const override;
   std::string WarningMessage() const override { return errors_.WarningMessage(); }
   DeviceErrors& Errors() noexcept { return errors_; }
 
@@ -58,6 +59,7 @@ class LoaderBase : public Facade::Interfaces::IRawFileLoader {
   std::int32_t AddUse() override;
   std::int32_t RemoveUse() override;
   void AppendError(const std::exception& failure) override { errors_.AppendError(failure); }
+  std::string DamageMessage() const override { return randViewer_ ? randViewer_->DamageMessage() : std::string(); }
   void RefreshDevices(std::int32_t count) override;
 
  protected:

@@ -16,11 +16,15 @@
 #include "container/records/GenericDataCollection.h"
 #include "container/records/IRecordRangeProvider.h"
 #include "container/records/RecordBufferManager.h"
+#include "data/chromatograms/ChromatogramSignal.h"
+#include "data/chromatograms/IChromatogramSettingsEx.h"
 #include "data/events/FilterPrecisionMode.h"
 #include "data/reader/RawDataDomain.h"
 #include "data/spectra/IAdvancedPacketData.h"
 #include "data/spectra/IExtendedScanData.h"
 #include "data/spectra/ISimpleScanAccess.h"
+#include "data/spectra/MassOptions.h"
+#include "data/spectra/Range.h"
 #include "devices/model/BuiltOnce.h"
 #include "devices/model/DeviceBase.h"
 #include "devices/ms/ScanDependents.h"
@@ -109,6 +113,36 @@ class MassSpecDevice : public DeviceBase, public Facade::Interfaces::IRecordRang
   bool IsScanListBuilt() const noexcept { return massSpecScanList_ && massSpecScanList_->IsBuilt(); }
   // Packets lie between PacketPos and StatusLogPos; 0 when that cannot be computed.
   std::int64_t CalculatePacketLength() const noexcept;
+  // Scans per chromatogram batch suited to a packet stream of that length; 0 keeps the
+  // generator's own batch size, which is what every stream gets today.
+  static std::int32_t FindChunkLength(std::int64_t packetLength) noexcept;
+
+  // ---- Chromatograms -----------------------------------------------------------------------
+  // The scan list as chromatogram scan headers; the headers share the device's built list.
+  std::shared_ptr<const std::vector<std::shared_ptr<Data::Interfaces::ISimpleScanHeader>>> ChromatogramScanList();
+  // One signal per setting, in order, from one pass over the scans (timeRange in minutes).
+  // With `addBasePeak` each signal without a base-peak request of its own gets the
+  // instrument's base-peak mass of each scan. A setting whose filter cannot be parsed fails
+  // the whole call with its text; a failure of the generation passes out.
+  std::vector<std::shared_ptr<Data::Business::ChromatogramSignal>> CreateChromatograms(
+      const std::vector<std::shared_ptr<Data::Interfaces::IChromatogramSettingsEx>>& settings,
+      const Data::Business::Range& timeRange, const Data::Business::MassOptions* tolerance, bool addBasePeak,
+      bool includeReferenceData, bool accuratePrecursors);
+  // The same over plain settings, without base-peak masses.
+  std::vector<std::shared_ptr<Data::Business::ChromatogramSignal>> CreateChromatograms(
+      const std::vector<std::shared_ptr<Data::Interfaces::IChromatogramSettings>>& settings,
+      const Data::Business::Range& timeRange, const Data::Business::MassOptions* tolerance,
+      bool includeReferenceData, bool accuratePrecursors);
+  std::vector<std::shared_ptr<Data::Business::ChromatogramSignal>> CreateChromatograms(
+      const std::vector<std::shared_ptr<Data::Interfaces::IChromatogramSettings>>& settings,
+      const Data::Business::Range& timeRange, bool includeReferenceData);
+  // The extended form of each setting (the settings themselves when they already are).
+  static std::vector<std::shared_ptr<Data::Interfaces::IChromatogramSettingsEx>> ExtendChromatogramSettings(
+      const std::vector<std::shared_ptr<Data::Interfaces::IChromatogramSettings>>& settings);
+  // Base-peak masses of `signal` from the consecutive scans of `basePeaks`; points outside
+  // them get 0. Nothing changes when the base-peak scans are not consecutive.
+  static void AddBasePeakMasses(Data::Business::ChromatogramSignal& signal,
+                                const Data::Business::ChromatogramSignal& basePeaks);
 
   // ---- Scan events (what packet reading needs of them) -------------------------------------
   // The segment's events; a segment outside the table fails.

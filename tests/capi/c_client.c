@@ -81,7 +81,8 @@ static void check_unreadable(void) {
   CHECK(open_raw_file(NULL) == -1);
   CHECK(open_raw_file("") == -1);
   handle = open_raw_file("/nonexistent/velmor/missing");
-  CHECK(handle > 0);
+  /* The first handle of a process is 1. */
+  CHECK(handle == 1);
   CHECK(is_open(handle) == 0);
   CHECK(is_error(handle) == 1);
   CHECK(get_num_scans(handle) == -1);

@@ -52,6 +52,7 @@ class EndToEndTest(unittest.TestCase):
         cls.lib.get_centroid_stream_full.argtypes = [i, i, d, d, d, d, ctypes.POINTER(ctypes.c_int), d, i]
         cls.lib.get_scan_stats.argtypes = [i, i, d]
         cls.lib.get_scan_filter_string.argtypes = [i, i, ctypes.c_char_p, i]
+        cls.lib.get_chromatogram.argtypes = [i, i, ctypes.c_char_p, d, d, i, i, i, d, d, i]
         cls.lib.close_raw_file.argtypes = [i]
         cls.lib.close_raw_file.restype = None
 
@@ -87,6 +88,25 @@ class EndToEndTest(unittest.TestCase):
         self.assertFalse(reader.is_open(handle))
         with Stderr():
             self.assertEqual(self.lib.get_num_scans(handle), -1)
+
+    def test_a_file_shortened_while_open_raises_instead_of_ending_the_process(self):
+        path = os.path.join(self.dir, "shortened.raw")
+        shutil.copyfile(self.path, path)
+        handle = reader.open_raw_file(path)
+        self.addCleanup(reader.close_raw_file, handle)
+        last = self.scans[-1]["number"]
+        self.assertEqual(len(reader.get_spectrum(handle, last, MAX)[0]), len(self.scans[-1]["masses"]))
+        # Another process cuts the file to its first page while this one has it mapped.
+        subprocess.run(["truncate", "-s", "4096", path], check=True)
+        with Stderr() as err:
+            with self.assertRaisesRegex(RuntimeError, "get_spectrum failed"):
+                reader.get_spectrum(handle, last, MAX)
+            # Every later call on the handle reports the damaged file.
+            with self.assertRaisesRegex(RuntimeError, "get_spectrum failed"):
+                reader.get_spectrum(handle, 1, MAX)
+        self.assertIn(f"[native-pexton-py] Exception in GetSpectrum: The file '{path}' was shortened by another "
+                      "process while it was open; the data past its new end are lost.\n", err.text)
+        self.assertTrue(reader.is_error(handle))
 
     def test_spectra_equal_what_was_written_and_the_c_function(self):
         for s in self.scans:
@@ -136,6 +156,35 @@ class EndToEndTest(unittest.TestCase):
             self.assertEqual(list(arrays[2][:n]), baselines)
             self.assertEqual(list(arrays[3][:n]), noises)
             self.assertEqual(list(cc[:n]), list(charges))
+
+    def test_chromatograms_equal_sums_over_what_was_written_and_the_c_function(self):
+        def in_range(s, low, high):
+            return sum(v for m, v in zip(s["masses"], s["intensities"]) if low <= m <= high)
+
+        cases = [
+            ("TIC", 1, [], [], lambda s: s["tic"]),
+            ("base peak", 2, [], [], lambda s: s["base_intensity"]),
+            ("two mass ranges", 0, [400.0, 150.0], [700.0, 300.0],
+             lambda s: in_range(s, 400.0, 700.0) + in_range(s, 150.0, 300.0)),
+        ]
+        for name, trace, starts, ends, want in cases:
+            with self.subTest(name):
+                times, values = reader.get_chromatogram(self.handle, trace, "", starts, ends, -1, -1, 1000)
+                self.assertEqual(len(times), SCANS)
+                for s, t, v in zip(self.scans, times, values):
+                    self.assertAlmostEqual(t, s["time"], places=12)
+                    self.assertAlmostEqual(v, want(s), delta=1e-6 * max(1.0, want(s)))
+                lo, hi = (ctypes.c_double * 2)(*starts), (ctypes.c_double * 2)(*ends)
+                ct, cv = (ctypes.c_double * 1000)(), (ctypes.c_double * 1000)()
+                n = self.lib.get_chromatogram(self.handle, trace, b"", lo, hi, len(starts), -1, -1, ct, cv, 1000)
+                self.assertEqual(n, SCANS)
+                self.assertEqual(list(ct[:n]), times)
+                self.assertEqual(list(cv[:n]), values)
+        times, values = reader.get_chromatogram(self.handle, 1, "", [], [], 1, SCANS, 10)
+        self.assertEqual(len(times), 10)
+        self.assertEqual(len(values), 10)
+        with self.assertRaisesRegex(RuntimeError, "get_chromatogram failed"):
+            reader.get_chromatogram(self.handle, 1, "", [], [], 0, 5, 10)
 
     def test_scan_statistics_equal_the_index_and_the_c_function(self):
         for s in self.scans:

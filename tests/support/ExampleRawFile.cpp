@@ -266,7 +266,10 @@ RawFileFixture ExampleRawFile::Fixture(bool validChecksum) const {
   // An acquisition records each scan's event as run in the trailer as well, and the device
   // takes a data-dependent scan's event from there; here it is the event as planned.
   std::vector<StoredScanEventBuilder> trailerEvents;
-  for (const auto& s : scans_) trailerEvents.push_back(planned[static_cast<std::size_t>(s.event)]);
+  for (const auto& s : scans_) {
+    trailerEvents.push_back(planned[static_cast<std::size_t>(s.event)]);
+    if (!trailerMarksDependent_) trailerEvents.back().Byte(kDependent, 0);
+  }
 
   const GenericHeaderBuilder trailerHeader = TrailerExtraHeader();
   const GenericHeaderBuilder tuneHeader = TuneDataHeader();

@@ -64,6 +64,9 @@ class ExampleRawFile {
 
   // An instrument method to embed behind the raw-file information (none by default).
   void SetInstrumentMethod(MethodRecordFixture method) { method_ = std::move(method); }
+  // Whether the trailer's copies of the data-dependent events keep the data-dependent mark
+  // (they do by default); an instrument may record them without it.
+  void SetTrailerMarksDependentScans(bool marked) { trailerMarksDependent_ = marked; }
 
   // The whole file; `validChecksum` false stores a checksum that does not match.
   RawFileFixture Fixture(bool validChecksum = true) const;
@@ -92,6 +95,7 @@ class ExampleRawFile {
   std::vector<ExampleScan> scans_;
   std::vector<ExampleStatusRecord> statusLog_;
   std::optional<MethodRecordFixture> method_;
+  bool trailerMarksDependent_ = true;
 };
 
 }  // namespace VelmorPexton::Testing

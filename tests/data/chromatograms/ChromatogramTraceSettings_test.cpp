@@ -148,13 +148,25 @@ TEST(ChromatogramTraceSettingsTest, MassRangeRequestCopiesItsWindows) {
   EXPECT_THROW(ChromatogramTraceSettings("ms", {nullptr}), ArgumentNullException);
 }
 
-TEST(ChromatogramTraceSettingsTest, CloneHasItsOwnListsButSharesWindowsProviderAndTimeRange) {
+TEST(ChromatogramTraceSettingsTest, CloneHasItsOwnListsWindowsAndTimeRangeButSharesTheProvider) {
   auto source = FilledSettings();
   auto clone = source->Clone();
-  EXPECT_TRUE(clone->Equals(source.get()));
-  EXPECT_EQ(clone->GetMassRange(0), source->GetMassRange(0));
+  ASSERT_EQ(clone->MassRangeCount(), 2);
+  ExpectRange(clone->GetMassRange(0), 100.0, 200.0);
+  ExpectRange(clone->GetMassRange(1), 300.0, 310.0);
+  ExpectRange(clone->RtRange(), 1.0, 2.0);
+  EXPECT_EQ(clone->Filter(), source->Filter());
+  EXPECT_EQ(clone->CompoundNames(), source->CompoundNames());
+  EXPECT_NE(clone->GetMassRange(0), source->GetMassRange(0));
   EXPECT_EQ(clone->CustomValueProvider(), source->CustomValueProvider());
-  EXPECT_EQ(clone->RtRange(), source->RtRange());
+  ASSERT_NE(clone->RtRange(), nullptr);
+  EXPECT_NE(clone->RtRange(), source->RtRange());
+  const double low = source->GetMassRange(0)->Low();
+  const double rtLow = source->RtRange()->Low();
+  std::dynamic_pointer_cast<Range>(source->GetMassRange(0))->SetLow(low - 1.0);
+  std::dynamic_pointer_cast<Range>(source->RtRange())->SetLow(rtLow - 1.0);
+  EXPECT_EQ(clone->GetMassRange(0)->Low(), low);
+  EXPECT_EQ(clone->RtRange()->Low(), rtLow);
 
   clone->SetMassRangeCount(1);
   clone->SetCompoundNames({"other"});

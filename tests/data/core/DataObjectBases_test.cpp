@@ -6,7 +6,10 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -329,6 +332,34 @@ TEST(RequiresTest, NotNullAndNotNullOrEmpty) {
       EXPECT_STREQ(e.what(), "Argument cannot be empty.");
       EXPECT_EQ(e.ParamName(), "items");
     }
+  }
+}
+
+// The guards that turn a damaged file into an empty result keep only the file's failures: a
+// refused allocation, thread or mapping goes on to the caller.
+TEST(ResourceFailureTest, GoesOnWhileTheFilesFailuresStop) {
+  struct Case {
+    const char* what;
+    std::exception_ptr failure;
+    bool goesOn;
+  } const cases[] = {
+      {"a refused allocation", std::make_exception_ptr(std::bad_alloc()), true},
+      {"a refused thread or mapping", std::make_exception_ptr(std::system_error(std::make_error_code(std::errc::not_enough_memory))), true},
+      {"a file's failure", std::make_exception_ptr(FormatException("bad record")), false},
+      {"a standard failure", std::make_exception_ptr(std::out_of_range("index")), false},
+  };
+  for (const Case& c : cases) {
+    bool wentOn = false;
+    try {
+      try {
+        std::rethrow_exception(c.failure);
+      } catch (...) {
+        RethrowResourceFailure();
+      }
+    } catch (...) {
+      wentOn = std::current_exception() != nullptr;
+    }
+    EXPECT_EQ(wentOn, c.goesOn) << c.what;
   }
 }
 

@@ -1,0 +1,80 @@
+#pragma once
+// The bounded first-in first-out hand-over between the producer and the consumers of a
+// chromatogram generation. Neither side can wait forever on it: every wait ends when the
+// queue is cancelled (a failure on either side), and a take ends once adding is complete and
+// the queue is empty.
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+namespace VelmorPexton::Corvane::Data::Business {
+
+template <class T>
+class WorkQueue {
+ public:
+  explicit WorkQueue(std::size_t capacity) : capacity_(capacity == 0 ? 1 : capacity) {}
+
+  // Adds when there is room within `wait`; false when full or cancelled.
+  bool TryAdd(T& item, std::chrono::milliseconds wait) {
+    std::unique_lock lock(mutex_);
+    notFull_.wait_for(lock, wait, [&] { return cancelled_ || items_.size() < capacity_; });
+    if (cancelled_ || items_.size() >= capacity_) return false;
+    items_.push_back(std::move(item));
+    notEmpty_.notify_one();
+    return true;
+  }
+  // Takes the oldest list, waiting at most `wait` for one.
+  std::optional<T> TryTake(std::chrono::milliseconds wait = std::chrono::milliseconds(0)) {
+    std::unique_lock lock(mutex_);
+    notEmpty_.wait_for(lock, wait, [&] { return cancelled_ || completed_ || !items_.empty(); });
+    if (cancelled_ || items_.empty()) return std::nullopt;
+    std::optional<T> item(std::move(items_.front()));
+    items_.pop_front();
+    notFull_.notify_one();
+    return item;
+  }
+  void CompleteAdding() {
+    std::lock_guard lock(mutex_);
+    completed_ = true;
+    notEmpty_.notify_all();
+  }
+  // Ends every wait; nothing more is handed out.
+  void Cancel() {
+    std::lock_guard lock(mutex_);
+    cancelled_ = true;
+    items_.clear();
+    notEmpty_.notify_all();
+    notFull_.notify_all();
+  }
+  bool IsCancelled() const {
+    std::lock_guard lock(mutex_);
+    return cancelled_;
+  }
+  // Complete for adding and empty, or cancelled.
+  bool IsCompleted() const {
+    std::lock_guard lock(mutex_);
+    return cancelled_ || (completed_ && items_.empty());
+  }
+  bool IsAddingCompleted() const {
+    std::lock_guard lock(mutex_);
+    return completed_;
+  }
+  std::size_t Count() const {
+    std::lock_guard lock(mutex_);
+    return items_.size();
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable notEmpty_, notFull_;
+  std::deque<T> items_;
+  std::size_t capacity_;
+  bool completed_ = false;
+  bool cancelled_ = false;
+};
+
+}  // namespace VelmorPexton::Corvane::Data::Business

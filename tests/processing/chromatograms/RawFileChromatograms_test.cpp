@@ -1,0 +1,266 @@
+// Chromatograms of generated raw files through the reader, against sums taken directly over
+// what the builder wrote.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <tbb/task_arena.h>
+
+#include "base/Exceptions.h"
+#include "data/chromatograms/ChromatogramSignal.h"
+#include "data/chromatograms/ChromatogramTraceSettings.h"
+#include "data/chromatograms/IChromatogramDataPlus.h"
+#include "data/core/BusinessExceptions.h"
+#include "data/spectra/MassOptions.h"
+#include "data/spectra/Range.h"
+#include "data/reader/Analytics.h"
+#include "devices/loading/RawFileAccess.h"
+#include "processing/ProcessingFactoryFunctions.h"
+#include "tests/devices/MsDeviceHelpers.h"
+#include "tests/support/ExampleRawFile.h"
+#include "tests/support/TempFile.h"
+
+namespace VelmorPexton::Testing {
+namespace {
+
+namespace DB = Corvane::Data::Business;
+namespace DI = Corvane::Data::Interfaces;
+using DB::TraceType;
+
+struct Trace {
+  std::vector<double> times, intensities, basePeaks;
+  std::vector<std::int32_t> scans;
+};
+
+template <class T>
+std::vector<T> Values(const Corvane::Data::SharedArray<T>& a) {
+  return a ? *a : std::vector<T>{};
+}
+
+std::shared_ptr<DB::ChromatogramTraceSettings> Settings(TraceType type, const std::string& filter,
+                                                        const std::vector<std::pair<double, double>>& ranges = {}) {
+  auto s = std::make_shared<DB::ChromatogramTraceSettings>(type);
+  s->SetFilter(filter);
+  s->SetMassRangeCount(static_cast<std::int32_t>(ranges.size()));
+  for (std::size_t i = 0; i < ranges.size(); ++i) {
+    const DB::Range r(ranges[i].first, ranges[i].second);
+    s->SetMassRange(static_cast<std::int32_t>(i), &r);
+  }
+  return s;
+}
+
+std::vector<Trace> Traces(const DI::IChromatogramData& data) {
+  std::vector<Trace> traces(static_cast<std::size_t>(data.Length()));
+  const auto t = data.PositionsArray();
+  const auto v = data.IntensitiesArray();
+  const auto s = data.ScanNumbersArray();
+  const auto* plus = dynamic_cast<const DI::IChromatogramBasePeaks*>(&data);
+  const auto b = plus ? plus->BasePeakArray() : std::vector<Corvane::Data::SharedArray<double>>{};
+  for (std::size_t i = 0; i < traces.size(); ++i) {
+    traces[i].times = Values(t.at(i));
+    traces[i].intensities = Values(v.at(i));
+    traces[i].scans = Values(s.at(i));
+    if (i < b.size()) traces[i].basePeaks = Values(b[i]);
+  }
+  return traces;
+}
+
+// The builder's own value of a scan for a trace: the index values, or sums and maxima over the
+// peaks it wrote, both range ends inclusive.
+using Oracle = double (*)(const ExampleScan&);
+
+double Sum(const ExampleScan& s, double low, double high) {
+  double sum = 0;
+  for (std::size_t i = 0; i < s.masses.size(); ++i) {
+    if (s.masses[i] >= low && s.masses[i] <= high) sum += s.intensities[i];
+  }
+  return sum;
+}
+double Largest(const ExampleScan& s, double low, double high) {
+  double best = 0;
+  for (std::size_t i = 0; i < s.masses.size(); ++i) {
+    if (s.masses[i] >= low && s.masses[i] <= high) best = std::max(best, s.intensities[i]);
+  }
+  return best;
+}
+
+class RawFileChromatogramsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { Corvane::BackgroundSubtraction::RegisterProcessingFactoryFunctions(); }
+  const ExampleRawFile example{48};
+  const TempFile file{example.Build()};
+};
+
+TEST_F(RawFileChromatogramsTest, MsTracesEqualTheBuildersValuesOverEveryScan) {
+  struct Case {
+    const char* name;
+    std::shared_ptr<DB::ChromatogramTraceSettings> settings;
+    std::function<double(const ExampleScan&)> want;
+    std::shared_ptr<DB::MassOptions> tolerance = nullptr;  // given: the form that takes one
+  };
+  const double lo = 400.0, hi = 700.0;
+  const std::vector<Case> cases = {
+      {"TIC from the index", Settings(TraceType::TIC, ""), [](const ExampleScan& s) { return s.tic; }},
+      {"base peak from the index", Settings(TraceType::BasePeak, ""),
+       [](const ExampleScan& s) { return s.basePeakIntensity; }},
+      {"mass range without ranges sums every peak", Settings(TraceType::MassRange, ""),
+       [](const ExampleScan& s) { return Sum(s, -1e300, 1e300); }},
+      {"two mass ranges add up", Settings(TraceType::MassRange, "", {{lo, hi}, {150.0, 300.0}}),
+       [&](const ExampleScan& s) { return Sum(s, lo, hi) + Sum(s, 150.0, 300.0); }},
+      {"base peak over a range", Settings(TraceType::BasePeak, "", {{lo, hi}}),
+       [&](const ExampleScan& s) { return Largest(s, lo, hi); }},
+      {"a single mass widened by the tolerance", Settings(TraceType::MassRange, "", {{550.0, 0.0}}),
+       [&](const ExampleScan& s) { return Sum(s, lo, hi); },
+       std::make_shared<DB::MassOptions>(150.0, Corvane::Data::ToleranceUnits::amu, 2)},
+  };
+  auto reader = OpenMs(file);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto data = c.tolerance ? reader->GetChromatogramData({c.settings}, -1, -1, c.tolerance)
+                                  : reader->GetChromatogramData({c.settings}, -1, -1);
+    ASSERT_NE(data, nullptr);
+    const auto traces = Traces(*data);
+    ASSERT_EQ(traces.size(), 1u);
+    const auto& t = traces[0];
+    ASSERT_EQ(t.scans.size(), example.Scans().size());
+    double whole = 0;
+    for (std::size_t i = 0; i < t.scans.size(); ++i) {
+      const auto& s = example.Scans()[i];
+      EXPECT_EQ(t.scans[i], s.number);
+      EXPECT_DOUBLE_EQ(t.times[i], s.time);
+      EXPECT_NEAR(t.intensities[i], c.want(s), 1e-6 * std::max(1.0, c.want(s))) << "scan " << s.number;
+      whole += c.want(s);
+    }
+    EXPECT_GT(whole, 0.0);  // the case reaches peaks at all
+  }
+}
+
+TEST_F(RawFileChromatogramsTest, AFilterSelectsItsScansAndTheScanRangeBoundsTheTrace) {
+  auto reader = OpenMs(file);
+  const auto& scans = example.Scans();
+  const auto ms2 = std::find_if(scans.begin(), scans.end(), [](const ExampleScan& s) { return s.order == 2; });
+  ASSERT_NE(ms2, scans.end());
+  const std::string filter = reader->GetFilterForScanNumber(ms2->number)->ToString();
+  const auto data = reader->GetChromatogramData({Settings(TraceType::TIC, filter)}, 3, 40);
+  const auto t = Traces(*data).at(0);
+  std::vector<std::int32_t> want;
+  for (const auto& s : scans) {
+    if (s.number >= 3 && s.number <= 40 && s.event == ms2->event) want.push_back(s.number);
+  }
+  EXPECT_EQ(t.scans, want);
+
+  EXPECT_THROW(reader->GetChromatogramData({Settings(TraceType::TIC, "not a filter ((")}, -1, -1),
+               DB::InvalidFilterFormatException);
+  struct Limits {
+    std::int32_t start, end;
+  };
+  for (const Limits bad : {Limits{0, 5}, Limits{5, 4}, Limits{1, 49}, Limits{49, -1}}) {
+    EXPECT_THROW(reader->GetChromatogramData({Settings(TraceType::TIC, "")}, bad.start, bad.end),
+                 Corvane::Data::ArgumentOutOfRangeException)
+        << bad.start << "-" << bad.end;
+  }
+  const auto head = Traces(*reader->GetChromatogramData({Settings(TraceType::TIC, "")}, -1, 5)).at(0);
+  EXPECT_EQ(head.scans, (std::vector<std::int32_t>{1, 2, 3, 4, 5}));
+}
+
+TEST_F(RawFileChromatogramsTest, ManyTracesInOneCallAreTheSameWhateverTheThreadCount) {
+  auto reader = OpenMs(file);
+  std::vector<std::shared_ptr<DI::IChromatogramSettingsEx>> settings{Settings(TraceType::TIC, "")};
+  for (int i = 0; i < 30; ++i) settings.push_back(Settings(TraceType::MassRange, "", {{150.0 + 25 * i, 190.0 + 25 * i}}));
+  const auto options = std::make_shared<DB::MassOptions>(0.5, Corvane::Data::ToleranceUnits::amu, 2);
+  std::vector<std::vector<Trace>> runs;
+  const int all = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
+  for (const int threads : {1, 2, all}) {
+    tbb::task_arena arena(threads);
+    arena.execute([&] { runs.push_back(Traces(*reader->GetChromatogramDataEx(settings, -1, -1, options))); });
+  }
+  for (std::size_t r = 1; r < runs.size(); ++r) {
+    ASSERT_EQ(runs[r].size(), runs[0].size());
+    for (std::size_t i = 0; i < runs[0].size(); ++i) {
+      EXPECT_EQ(runs[r][i].times, runs[0][i].times);
+      EXPECT_EQ(runs[r][i].intensities, runs[0][i].intensities);
+      EXPECT_EQ(runs[r][i].scans, runs[0][i].scans);
+      EXPECT_EQ(runs[r][i].basePeaks, runs[0][i].basePeaks);
+    }
+  }
+  // The extended form adds the instrument's base-peak mass to the TIC, and the mass of the
+  // range's largest peak to a mass-range trace.
+  const auto& tic = runs[0][0];
+  ASSERT_EQ(tic.basePeaks.size(), example.Scans().size());
+  for (std::size_t i = 0; i < tic.basePeaks.size(); ++i) EXPECT_EQ(tic.basePeaks[i], example.Scans()[i].basePeakMass);
+}
+
+TEST_F(RawFileChromatogramsTest, UvTracesEqualTheIndexTheBuilderWrote) {
+  auto reader = Corvane::Mirevo::Readers::RawFileAccess::Create(file.Path());
+  reader->SelectInstrument(DB::Device::UV, 1);
+  auto total = Settings(TraceType::TotalAbsorbance, "");
+  auto shifted = Settings(TraceType::TIC, "");
+  shifted->SetDelayInMin(0.5);
+  const auto traces = Traces(*reader->GetChromatogramData({total, shifted}, -1, -1));
+  ASSERT_EQ(traces.size(), 2u);
+  for (std::size_t k = 0; k < 2; ++k) {
+    ASSERT_EQ(traces[k].scans.size(), static_cast<std::size_t>(ExampleRawFile::kUvScans));
+    for (std::int32_t n = 1; n <= ExampleRawFile::kUvScans; ++n) {
+      const auto i = static_cast<std::size_t>(n - 1);
+      EXPECT_EQ(traces[k].scans[i], n);
+      EXPECT_DOUBLE_EQ(traces[k].intensities[i], 100.0 + n);
+      EXPECT_DOUBLE_EQ(traces[k].times[i], 0.05 * (n - 1) + (k == 1 ? 0.5 : 0.0));
+    }
+  }
+  EXPECT_THROW(reader->GetChromatogramData({total}, 0, 3), Corvane::Data::ArgumentOutOfRangeException);
+}
+
+TEST(MsChromatogramJobsTest, BasePeakMassesComeFromConsecutiveBasePeakScansOnly) {
+  using Corvane::Data::MakeSharedArray;
+  const auto basePeaks = [](std::vector<std::int32_t> scans) {
+    return DB::ChromatogramSignal(MakeSharedArray<double>({1, 2, 3}), MakeSharedArray<double>({50, 60, 70}),
+                                  MakeSharedArray(std::move(scans)));
+  };
+  DB::ChromatogramSignal signal(MakeSharedArray<double>({1, 2, 3}), MakeSharedArray<double>({9, 9, 9}),
+                                MakeSharedArray<std::int32_t>({4, 6, 7}));
+  Corvane::Mirevo::DataModel::MassSpecDevice::AddBasePeakMasses(signal, basePeaks({5, 7, 8}));
+  EXPECT_EQ(signal.SignalBasePeakMasses(), nullptr);  // not consecutive: nothing changes
+  Corvane::Mirevo::DataModel::MassSpecDevice::AddBasePeakMasses(signal, basePeaks({5, 6, 7}));
+  EXPECT_EQ(Values(signal.SignalBasePeakMasses()), (std::vector<double>{0, 60, 70}));  // scan 4 lies outside
+}
+
+TEST_F(RawFileChromatogramsTest, ExtendedTracesCarryTheMassOfEachScansLargestPeak) {
+  auto reader = OpenMs(file);
+  EXPECT_EQ(reader->GetChromatogramDataEx({}, -1, -1)->Length(), 0);
+  const auto options = std::make_shared<DB::MassOptions>(0.5, Corvane::Data::ToleranceUnits::amu, 2);
+  const auto traces = Traces(*reader->GetChromatogramDataEx({Settings(TraceType::MassRange, "", {{400.0, 700.0}})},
+                                                            -1, -1, options));
+  const auto& t = traces.at(0);
+  ASSERT_EQ(t.basePeaks.size(), example.Scans().size());
+  for (std::size_t i = 0; i < t.basePeaks.size(); ++i) {
+    const auto& s = example.Scans()[i];
+    double mass = 0, best = 0;
+    for (std::size_t k = 0; k < s.masses.size(); ++k) {
+      if (s.masses[k] >= 400.0 && s.masses[k] <= 700.0 && s.intensities[k] > best) {
+        best = s.intensities[k];
+        mass = s.masses[k];
+      }
+    }
+    EXPECT_NEAR(t.basePeaks[i], mass, 1e-6 * std::max(1.0, mass)) << "scan " << s.number;
+  }
+}
+
+TEST_F(RawFileChromatogramsTest, ScanTimeAnalyticsRunOnTheFile) {
+  DB::Analytics analytics(OpenMs(file));
+  const auto pairs = analytics.FilteredScanTimes();
+  ASSERT_EQ(pairs.size(), example.Scans().size());
+  const auto deltas = analytics.DeltaTimes();
+  ASSERT_EQ(deltas.size(), example.Scans().size() - 1);
+  for (std::size_t i = 0; i < deltas.size(); ++i) {
+    EXPECT_EQ(pairs[i].first, example.Scans()[i].number);
+    EXPECT_DOUBLE_EQ(deltas[i], example.Scans()[i + 1].time - example.Scans()[i].time);
+  }
+}
+
+}  // namespace
+}  // namespace VelmorPexton::Testing
