@@ -247,12 +247,19 @@ std::shared_ptr<DataModel::RunHeader> RawFileAccessBase::DeviceRunHeader(
   return header;
 }
 
+std::shared_ptr<DataModel::RunHeader> RawFileAccessBase::PublishedRunHeader(const char* reason) const {
+  auto header = DeviceRunHeader(reason);
+  if (!header->IsInAcquisition()) return header;
+  return std::make_shared<DataModel::RunHeader>(Manager, _rawFileLoader ? _rawFileLoader->Id() : Platform::Guid(),
+                                                *header);
+}
+
 std::shared_ptr<DI::IRunHeaderAccess> RawFileAccessBase::RunHeader() {
-  return std::make_shared<DataModel::RunHeaderAccess>(DeviceRunHeader("RunHeader"));
+  return std::make_shared<DataModel::RunHeaderAccess>(PublishedRunHeader("RunHeader"));
 }
 
 std::shared_ptr<DI::IRunHeader> RawFileAccessBase::RunHeaderEx() {
-  return std::make_shared<DataModel::WrappedRunHeader>(DeviceRunHeader("RunHeaderEx"));
+  return std::make_shared<DataModel::WrappedRunHeader>(PublishedRunHeader("RunHeaderEx"));
 }
 
 std::shared_ptr<DB::InstrumentData> RawFileAccessBase::GetInstrumentData() {

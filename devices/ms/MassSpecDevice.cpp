@@ -186,8 +186,7 @@ bool MassSpecDevice::RefreshViewOfFile() {
     }
     const auto info = RawFileInformation();
     const std::int64_t dataOffset = info ? info->MsDataOffset() : 0;
-    // The packet view is replaced only by a larger one: readers of a shorter stream keep what
-    // they had.
+    // A fresh packet view replaces the old one; packets read before keep their own memory.
     std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> noOld;
     auto packets = UpdateMappedFile(flag, header->DataPktFilename(), noOld, dataOffset);
     if (packets) {

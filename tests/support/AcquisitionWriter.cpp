@@ -152,17 +152,25 @@ void AcquisitionWriter::Start() {
   WriteFile(folder_ + "/MS_0_SCANHEADER.tmp", {});
   WriteFile(folder_ + "/MS_0_SPECTRUM.tmp", {});
 
-  for (const char* stream : kStreams) {
-    ByteBuilder block;
-    block.Zeros(48);
-    block.PatchI32(kBlockReferences, 1);
-    CreateMap(deviceMap_ + stream + kControlBlockMask, block.Take());
-  }
-  RunHeaderFixture header;
-  header.firstSpectrum = 1;
-  header.lastSpectrum = 0;
-  header.isInAcquisition = true;
-  header.dataDomain = 1;
+  // Each stream's control block counts the writer in; a run header announces no scans yet.
+  auto blocks = [this](const std::string& deviceMap, const auto& streams) {
+    for (const char* stream : streams) {
+      ByteBuilder block;
+      block.Zeros(48);
+      block.PatchI32(kBlockReferences, 1);
+      CreateMap(deviceMap + stream + kControlBlockMask, block.Take());
+    }
+  };
+  auto acquiring = [](std::uint8_t dataDomain) {
+    RunHeaderFixture header;
+    header.firstSpectrum = 1;
+    header.lastSpectrum = 0;
+    header.isInAcquisition = true;
+    header.dataDomain = dataDomain;
+    return header;
+  };
+  blocks(deviceMap_, kStreams);
+  RunHeaderFixture header = acquiring(1);
   header.instDesc = "C#000";
   header.massResolution = 0.5;
   header.toleranceUnit = 2;
@@ -176,17 +184,8 @@ void AcquisitionWriter::Start() {
   WriteFile(folder_ + "/UV_1_INSTID.tmp", UvIdentity().Build(revision));
   WriteFile(folder_ + "/UV_1_UVSCANINDEX.tmp", {});
   WriteFile(folder_ + "/UV_1_PEAKDATA.tmp", {});
-  for (const char* stream : kUvStreams) {
-    ByteBuilder block;
-    block.Zeros(48);
-    block.PatchI32(kBlockReferences, 1);
-    CreateMap(uvMap_ + stream + kControlBlockMask, block.Take());
-  }
-  RunHeaderFixture uvHeader;
-  uvHeader.firstSpectrum = 1;
-  uvHeader.lastSpectrum = 0;
-  uvHeader.isInAcquisition = true;
-  uvHeader.dataDomain = 2;
+  blocks(uvMap_, kUvStreams);
+  RunHeaderFixture uvHeader = acquiring(2);
   uvHeader.instIdFile = folder_ + "/UV_1_INSTID.tmp";
   uvHeader.spectrumFile = folder_ + "/UV_1_UVSCANINDEX.tmp";
   uvHeader.dataPktFile = folder_ + "/UV_1_PEAKDATA.tmp";
@@ -205,22 +204,9 @@ bool AcquisitionWriter::AddScan() {
   const auto& scan = fixture_.scans[static_cast<std::size_t>(published_)];
   const auto packet = BuildAdvancedPacket(scan.packet);
   Append(folder_ + "/MS_0_SPECTRUM.tmp", packet);
-  MsIndexRecord r;
-  r.ScanNumber = published_ + 1;
-  r.ScanTypeIndex = scan.scanTypeIndex;
-  r.TrailerOffset = scan.trailerOffset;
-  r.PacketType = scan.packetType;
-  r.NumberPackets = scan.numberPackets;
-  r.StartTime = scan.startTime;
-  r.TIC = scan.tic;
-  r.BasePeakIntensity = scan.basePeakIntensity;
-  r.BasePeakMass = scan.basePeakMass;
-  r.LowMass = scan.lowMass;
-  r.HighMass = scan.highMass;
-  r.CycleNumber = scan.cycleNumber;
-  r.DataSize = static_cast<std::int32_t>(packet.size());
-  r.DataOffset = packetBytes_;
-  packetBytes_ += r.DataSize;
+  const auto size = static_cast<std::int32_t>(packet.size());
+  const MsIndexRecord r = scan.IndexRecord(published_ + 1, packetBytes_, size);
+  packetBytes_ += size;
   ByteBuilder record;
   AppendMsIndexRecord(record, r, fixture_.fileRevision);
   Append(folder_ + "/MS_0_SCANHEADER.tmp", record.Take());
