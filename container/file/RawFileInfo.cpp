@@ -1,11 +1,15 @@
 #include "container/file/RawFileInfo.h"
 
 #include <algorithm>
+#include <chrono>
 #include <ostream>
+#include <thread>
 
 #include <fmt/format.h>
 
+#include "container/io/MemoryMappedFileHelper.h"
 #include "container/io/ReaderExtensionMethods.h"
+#include "container/io/StreamHelper.h"
 #include "container/support/StructureConversion.h"
 #include "container/support/Utilities.h"
 #include "container/io/WriterHelper.h"
@@ -25,15 +29,91 @@ RawFileInfo::RawFileInfo(std::shared_ptr<Readers::IViewCollectionManager> manage
 }
 
 RawFileInfo::RawFileInfo(std::shared_ptr<Readers::IViewCollectionManager> manager, const Platform::Guid& loaderId,
-                         const std::string& fileName, int fileRevision, bool /*inAcquisition*/)
+                         const std::string& fileName, int fileRevision, bool inAcquisition)
     : RawFileInfo(std::move(manager), loaderId) {
   fileRevision_ = fileRevision;
   dataFileMapName_ = Utilities::MapName(fileName, MapNameSuffix);
+  if (inAcquisition) RefreshViewOfFile();
 }
 
 RawFileInfo::~RawFileInfo() { Dispose(); }
 
-void RawFileInfo::Dispose() { disposed_ = true; }
+void RawFileInfo::Dispose() {
+  if (disposed_) return;
+  disposed_ = true;
+  if (!acqDataViewer_) return;
+  try {
+    const std::string streamId = acqDataViewer_->StreamId();
+    acqDataViewer_->Dispose();
+    acqDataViewer_.reset();
+    if (manager_) manager_->Close(streamId, false);
+  } catch (...) {
+    // Disposal never fails.
+  }
+}
+
+bool RawFileInfo::TryReload(bool throwError) {
+  if (!acqDataViewer_) return false;
+  Load(*acqDataViewer_, 0, fileRevision_);
+  if (ValidateVirtualControllerData()) return true;
+  if (throwError) {
+    throw Data::ArgumentOutOfRangeException("Invalid virtual controllers (ex. VirtualDeviceIndex out of range)");
+  }
+  return false;
+}
+
+bool RawFileInfo::RefreshViewOfFile() {
+  if (disposed_) return false;
+  // What a reload that fails half-way would otherwise leave behind.
+  const RawFileInfoStruct info = info_;
+  const auto labels = userLabels_;
+  const std::string computer = computerName_;
+  const auto timeStamp = timeStamp_;
+  const auto controllers = virtualControllers_;
+  auto restore = [&] {
+    info_ = info;
+    userLabels_ = labels;
+    computerName_ = computer;
+    timeStamp_ = timeStamp;
+    virtualControllers_ = controllers;
+  };
+  try {
+    if (TryReload(false)) return true;
+  } catch (const std::exception&) {
+    // Opened again below.
+  }
+  restore();
+  const std::string streamId = Readers::StreamHelper::MappingKey(loaderId_, dataFileMapName_);
+  std::string message;
+  bool succeeded = false;
+  try {
+    for (int attempt = 0;; ++attempt) {
+      try {
+        acqDataViewer_ = Readers::MemoryMappedFileHelper::GetMemoryMappedViewer(
+            acqDataViewer_, loaderId_, dataFileMapName_, true, Readers::DataFileAccessMode::OpenRead,
+            Readers::PersistenceMode::NonPersisted);
+        if (acqDataViewer_) {
+          succeeded = TryReload(true);
+        } else {
+          succeeded = Readers::MemoryMappedFileHelper::IsFailedToMapAZeroLengthFile(streamId, message);
+        }
+        break;
+      } catch (const std::exception&) {
+        restore();
+        if (attempt >= 5) throw;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    }
+  } catch (const std::exception& failure) {
+    restore();
+    errors_.UpdateError(failure);
+    return false;
+  }
+  if (succeeded) return true;
+  restore();
+  errors_.UpdateError(message, -1);
+  return false;
+}
 
 void RawFileInfo::SetRawFileInfoStruct(const RawFileInfoStruct& value) {
   info_ = value;

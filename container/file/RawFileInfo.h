@@ -10,6 +10,7 @@
 
 #include "container/support/DeviceErrors.h"
 #include "container/io/IMemoryReader.h"
+#include "container/io/IReadWriteAccessor.h"
 #include "container/support/IRawObjectBase.h"
 #include "container/file/IRawFileInfo.h"
 #include "container/io/IViewCollectionManager.h"
@@ -58,6 +59,12 @@ class RawFileInfo : public Facade::Interfaces::IRawFileInfo, public Facade::Inte
 
   void Dispose();
 
+  // Re-reads the block from the writer's shared map of a file in acquisition (opened on first
+  // use, and again while it cannot be read, a few times 100 ms apart). True when it was read,
+  // or when the map exists but is still empty. A block that cannot be read is recorded in the
+  // errors and the previous values stay, so that devices already found are kept.
+  bool RefreshViewOfFile();
+
   // Reads the block at `dataOffset` for the file revision; returns the bytes consumed.
   std::int64_t Load(const Facade::Interfaces::IMemoryReader& viewer, std::int64_t dataOffset,
                     std::int32_t fileRevision) override;
@@ -72,6 +79,7 @@ class RawFileInfo : public Facade::Interfaces::IRawFileInfo, public Facade::Inte
   bool Save(std::ostream& writer, DeviceErrors& errors) const;
 
  private:
+  bool TryReload(bool throwError);
   void PopulateVirtualControllerData();
   bool ValidateVirtualControllerData() const;
 
@@ -87,6 +95,7 @@ class RawFileInfo : public Facade::Interfaces::IRawFileInfo, public Facade::Inte
   std::shared_ptr<Readers::IViewCollectionManager> manager_;
   std::array<std::string, 5> userLabels_;
   std::vector<VirtualControllerInfo> virtualControllers_;
+  std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> acqDataViewer_;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::StructWrappers

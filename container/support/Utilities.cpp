@@ -159,9 +159,10 @@ std::string Utilities::CorrectNameForEnvironment(std::string_view name, bool ign
 Utilities::Mutex Utilities::CreateNoNameMutex() { return NamedMutex::CreateUnnamed(); }
 
 Utilities::Mutex Utilities::CreateNamedMutexAndWait(std::string_view fileName, bool useGlobalNamespace,
-                                                    DeviceErrors* errors) {
+                                                    DeviceErrors* errors, bool* abandoned) {
   Mutex mutex;
   bool held = false;
+  if (abandoned != nullptr) *abandoned = false;
   try {
     Information(errors, "Start CreateNamedMutexAndWait");
     std::string mutexName = RemoveSlashes(CorrectNameForEnvironment(fileName));
@@ -172,10 +173,11 @@ Utilities::Mutex Utilities::CreateNamedMutexAndWait(std::string_view fileName, b
       const MutexWaitResult result = mutex->Wait();
       held = result != MutexWaitResult::TimedOut;
       if (result == MutexWaitResult::Abandoned) {
-        // The previous holder died while holding it. The mutex is ours now, and the file is
-        // fine to use, so this is noted rather than recorded as an error of the file.
-        const Data::AbandonedMutexException abandoned;
-        Warning(errors, "CreateNamedMutexAndWait: it's okay to accept it, " + abandoned.Message());
+        if (abandoned != nullptr) *abandoned = true;
+        // The previous holder died while holding it. The mutex is ours now; the caller decides
+        // what that says of the file, so this is noted rather than recorded as an error.
+        const Data::AbandonedMutexException abandonedMutex;
+        Warning(errors, "CreateNamedMutexAndWait: it's okay to accept it, " + abandonedMutex.Message());
       } else if (!held && errors != nullptr && !errors->HasError()) {
         errors->UpdateError("CreateNamedMutexAndWait: Not able to obtain the mutex.", -1);
       }

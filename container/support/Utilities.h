@@ -64,8 +64,9 @@ class Utilities {
   // The raw file's named mutex, held by the calling thread, or none; never throws: the
   // reason for none and the progress lines go to `errors` when one is given. The wait has
   // no time limit.
+  // `abandoned`, when given, tells whether the previous holder died holding the mutex.
   static Mutex CreateNamedMutexAndWait(std::string_view fileName, bool useGlobalNamespace = true,
-                                       DeviceErrors* errors = nullptr);
+                                       DeviceErrors* errors = nullptr, bool* abandoned = nullptr);
   // Opens the mutex again, up to 26 times `pause` apart, after access to it was denied.
   static Mutex RetryOpenMutex(std::string_view mutexName, bool& granted, DeviceErrors* errors,
                               std::chrono::milliseconds pause = std::chrono::milliseconds(200));

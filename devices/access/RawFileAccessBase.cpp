@@ -143,9 +143,12 @@ void RawFileAccessBase::SelectInstrument(Device instrumentType, std::int32_t ins
   if (selection->MassSpec != nullptr && selection->MassSpec->DeviceType() == VirtualDeviceTypes::MsDevice) {
     // A header that cannot be read now is looked for at every call, as for any device.
     try {
+      // A header still being written is handed out as a copy at each call instead.
       const auto own = DeviceRunHeader(selection->SelectedDevice, "RunHeader");
-      selection->RunHeader = std::make_shared<DataModel::RunHeaderAccess>(own);
-      selection->RunHeaderEx = std::make_shared<DataModel::WrappedRunHeader>(own);
+      if (!own->IsInAcquisition()) {
+        selection->RunHeader = std::make_shared<DataModel::RunHeaderAccess>(own);
+        selection->RunHeaderEx = std::make_shared<DataModel::WrappedRunHeader>(own);
+      }
     } catch (const std::exception&) {
       selection->RunHeader.reset();
       selection->RunHeaderEx.reset();
@@ -269,18 +272,25 @@ std::shared_ptr<DataModel::RunHeader> RawFileAccessBase::DeviceRunHeader(
   return header;
 }
 
+std::shared_ptr<DataModel::RunHeader> RawFileAccessBase::PublishedRunHeader(const Selection& selection,
+                                                                          const char* reason) const {
+  if (!HasDevice(selection)) throw DB::NoSelectedDeviceException(reason);
+  auto header = DeviceRunHeader(selection.SelectedDevice, reason);
+  if (!header->IsInAcquisition()) return header;
+  return std::make_shared<DataModel::RunHeader>(Manager, _rawFileLoader ? _rawFileLoader->Id() : Platform::Guid(),
+                                                *header);
+}
+
 std::shared_ptr<DI::IRunHeaderAccess> RawFileAccessBase::RunHeader() {
   const auto selection = CurrentSelection();
   if (selection->RunHeader) return selection->RunHeader;
-  if (!HasDevice(*selection)) throw DB::NoSelectedDeviceException("RunHeader");
-  return std::make_shared<DataModel::RunHeaderAccess>(DeviceRunHeader(selection->SelectedDevice, "RunHeader"));
+  return std::make_shared<DataModel::RunHeaderAccess>(PublishedRunHeader(*selection, "RunHeader"));
 }
 
 std::shared_ptr<DI::IRunHeader> RawFileAccessBase::RunHeaderEx() {
   const auto selection = CurrentSelection();
   if (selection->RunHeaderEx) return selection->RunHeaderEx;
-  if (!HasDevice(*selection)) throw DB::NoSelectedDeviceException("RunHeaderEx");
-  return std::make_shared<DataModel::WrappedRunHeader>(DeviceRunHeader(selection->SelectedDevice, "RunHeaderEx"));
+  return std::make_shared<DataModel::WrappedRunHeader>(PublishedRunHeader(*selection, "RunHeaderEx"));
 }
 
 std::shared_ptr<DB::InstrumentData> RawFileAccessBase::GetInstrumentData() {

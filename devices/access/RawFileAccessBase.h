@@ -280,6 +280,9 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
       std::int32_t startScan, std::int32_t endScan, const Data::Business::MassOptions* toleranceOptions,
       MsChromatogramPath path, bool alwaysUseAccuratePrecursors);
   bool ReallyHasInstrumentMethod() const;
+  // The device's run header to hand out: of a file in acquisition, a copy as it stands now,
+  // since a refresh rewrites the device's own while callers read theirs.
+  std::shared_ptr<DataModel::RunHeader> PublishedRunHeader(const Selection& selection, const char* reason) const;
   std::shared_ptr<DataModel::RunHeader> DeviceRunHeader(const char* reason) const;
   std::shared_ptr<DataModel::RunHeader> DeviceRunHeader(const std::shared_ptr<DataModel::IDevice>& device,
                                                         const char* reason) const;

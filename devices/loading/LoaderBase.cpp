@@ -1,6 +1,8 @@
 #include "devices/loading/LoaderBase.h"
 
 #include <fmt/format.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
 
 #include "base/Exceptions.h"
 #include "container/file/AutoSamplerConfig.h"
@@ -57,9 +59,12 @@ void LoaderBase::Open(LoaderSettings settings) {
   dataFileMapName_ = settings_.dataFileMapName;
   const std::string& name = rawFileName_;
   errors_.AppendInformataion("Creating mutex for: " + name);
-  Utilities::Mutex mutex = Utilities::CreateNamedMutexAndWait(name, true, &errors_);
-  const bool mutexLock = mutex == nullptr;
-  if (mutexLock) errors_.AppendWarning("Null mutex for: " + name);
+  bool abandoned = false;
+  Utilities::Mutex mutex = Utilities::CreateNamedMutexAndWait(name, true, &errors_, &abandoned);
+  // A writer that died holding the mutex failed to release it as surely as one that holds it
+  // still: its file is checked the same way (never completed, or completed and sound).
+  const bool mutexLock = mutex == nullptr || abandoned;
+  if (!mutex) errors_.AppendWarning("Null mutex for: " + name);
   errors_.AppendInformataion("Created mutex for: " + name);
   std::exception_ptr handOver;
   try {
@@ -157,8 +162,46 @@ void LoaderBase::LoadRawFile(const std::shared_ptr<Facade::Interfaces::IReadWrit
     DisposeDevicesAndViews();
     throw Data::NotSupportedException("The random-access loader does not read a raw file in acquisition.");
   }
-  // Following a file in acquisition through the writer's shared memory comes later.
-  throw Data::Exception("The raw file is still being acquired; files in acquisition are not read yet.");
+  RefreshAcquisition();
+}
+
+bool LoaderBase::RefreshAcquisition() noexcept {
+  try {
+    auto info = std::dynamic_pointer_cast<StructWrappers::RawFileInfo>(rawFileInfo_);
+    if (!info || !info->IsInAcquisition()) return false;
+    if (!info->RefreshViewOfFile() || !info->IsInAcquisition()) return false;
+    std::int32_t failures = 0;
+    const std::int32_t count = CreateInAcquisitionDeviceList(failures);
+    return count > 0 && failures == 0;
+  } catch (...) {
+    return false;
+  }
+}
+
+std::int32_t LoaderBase::CreateInAcquisitionDeviceList(std::int32_t& failures) {
+  failures = 0;
+  const auto count = static_cast<std::int32_t>(rawFileInfo_->VirtualControllers().size());
+  if (count == 0) {
+    std::lock_guard<std::mutex> guard(devicesLock_);
+    devices_.clear();
+    return 0;
+  }
+  RefreshDevices(count);
+  const auto devices = Devices();
+  std::vector<char> refreshed(devices.size(), 0);
+  // Each iteration touches only its own container and result.
+  tbb::this_task_arena::isolate([&] {
+    tbb::parallel_for(std::size_t{0}, devices.size(), [&](std::size_t i) {
+      try {
+        const auto device = devices[i] ? devices[i]->FullDevice() : nullptr;
+        refreshed[i] = device && device->RefreshViewOfFile() ? 1 : 0;
+      } catch (...) {
+        refreshed[i] = 0;
+      }
+    });
+  });
+  for (const char done : refreshed) failures += done ? 0 : 1;
+  return count;
 }
 
 std::int64_t LoaderBase::ReadMetaData(const IMemoryReader& reader, std::int64_t offset) {

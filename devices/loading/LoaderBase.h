@@ -86,6 +86,13 @@ class LoaderBase : public Facade::Interfaces::IRawFileLoader {
   // refusal of a file in acquisition when the settings say so).
   void Open(LoaderSettings settings);
   void DisposeDevicesAndViews();
+  // Follows a file in acquisition: re-reads the shared raw-file information and grows and
+  // refreshes the device list. True when the file is still acquired, has a device and every
+  // device was refreshed; a failure keeps the devices that were there.
+  bool RefreshAcquisition() noexcept;
+  // Builds the containers of new controller entries and refreshes every device (initialising
+  // the new ones), in parallel; returns the number of entries and counts those not refreshed.
+  std::int32_t CreateInAcquisitionDeviceList(std::int32_t& failures);
 
   const std::shared_ptr<Facade::Interfaces::IReadWriteAccessor>& RandViewer() const noexcept { return randViewer_; }
 

@@ -29,14 +29,25 @@ void MemoryMappingRawFileLoader::ExportInstrumentMethod(const std::string& path,
 }
 
 bool MemoryMappingRawFileLoader::RefreshViewOfFile() {
-  const auto info = RawFileInformation();
-  return info && info->IsInAcquisition() && false;
+  if (disposed_) return false;
+  return RefreshAcquisition();
 }
 
 void MemoryMappingRawFileLoader::Dispose() {
   if (disposed_) return;
+  auto info = std::dynamic_pointer_cast<StructWrappers::RawFileInfo>(RawFileInformation());
+  // Devices of a file no longer acquired may give their temporary streams back.
+  bool inAcquisition = false;
+  try {
+    inAcquisition = info && info->IsInAcquisition() && (!info->RefreshViewOfFile() || info->IsInAcquisition());
+  } catch (...) {
+    inAcquisition = true;
+  }
   disposed_ = true;
-  if (auto info = std::dynamic_pointer_cast<StructWrappers::RawFileInfo>(RawFileInformation())) info->Dispose();
+  if (info) info->Dispose();
+  for (const auto& container : Devices()) {
+    if (container && container->PartialDevice()) container->PartialDevice()->SetInAcquisition(inAcquisition);
+  }
   DisposeDevicesAndViews();
 }
 

@@ -8,6 +8,8 @@
 #include "base/Exceptions.h"
 #include "container/io/ReaderExtensionMethods.h"
 #include "container/io/StreamHelper.h"
+#include "container/io/WriterHelper.h"
+#include "container/shared/FieldNames.h"
 #include "container/support/Utilities.h"
 
 namespace VelmorPexton::Corvane::Mirevo::DataModel {
@@ -82,8 +84,8 @@ void DeviceBase::CheckDeviceOffset() {
 
 void DeviceBase::BaseDataInitialization() {
   if (isInAcquisition_) {
-    // The shared maps of a file being acquired are not followed yet.
-    throw Data::NotSupportedException("Reading a raw file that is still being acquired is not supported.");
+    InAcquisitionInitializer();
+    return;
   }
   if (oldRev_) {
     // Filled later by the conversion of the older layout; nothing of the file is read here.
@@ -99,6 +101,37 @@ void DeviceBase::BaseDataInitialization() {
     // A finished file whose writer never cleared the flag.
     runHeader_->SetIsInAcquisition(false);
   }
+}
+
+void DeviceBase::InAcquisitionInitializer() {
+  using FileIoStructs::FieldNames;
+  inAcquisition_ = true;
+  rawFileInformation_ =
+      std::make_shared<StructWrappers::RawFileInfo>(manager_, loaderId_, rawFileName_, fileRevision_, true);
+  runHeader_ = std::make_shared<RunHeader>(manager_, loaderId_, dataFileMapName_, fileRevision_);
+  instrumentId_ = std::make_shared<InstrumentId>(manager_, loaderId_, runHeader_->InstIdFilename(), fileRevision_);
+  statusLog_ = std::make_shared<StatusLog>(runHeader_);
+  errorLog_ = std::make_shared<ErrorLog>(runHeader_);
+  instrumentIdBufferInfo_ = OpenBufferInfo(FieldNames::MapNameInsrumentIdPostfix);
+  statusLogHeaderBufferInfo_ = OpenBufferInfo(FieldNames::MapNameStatusLogHeaderPostfix);
+  statusLogBufferInfo_ = OpenBufferInfo(FieldNames::MapNameStatusLogEntryPostfix);
+  errorLogBufferInfo_ = OpenBufferInfo(FieldNames::MapNameErrorLogEntryPostfix);
+}
+
+std::shared_ptr<Writers::BufferInfo> DeviceBase::OpenBufferInfo(std::string_view streamName) {
+  auto block = std::make_shared<Writers::BufferInfo>(loaderId_, dataFileMapName_, std::string(streamName), false, 0);
+  return Writers::WriterHelper::UpdateErrors(block, devErrors_);
+}
+
+void DeviceBase::ReleaseBufferInfo(std::shared_ptr<Writers::BufferInfo>& block, const std::string& tempFileName) {
+  if (!block) return;
+  try {
+    Writers::WriterHelper::DeleteTempFileOnlyIfNoReference(block, tempFileName, !inAcquisition_);
+    block->Dispose();
+  } catch (...) {
+    // Releasing never fails the disposal.
+  }
+  block.reset();
 }
 
 std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> DeviceBase::OpenViewAt(std::int64_t position,
@@ -201,9 +234,16 @@ void DeviceBase::Dispose() {
   if (instrumentId_) instrumentId_->Dispose();
   if (statusLog_) statusLog_->Dispose();
   if (errorLog_) errorLog_->Dispose();
-  // A finished file opens no shared control blocks, so no stream file is ever released or
-  // deleted here: the names in the run header are the file's content, not ours to remove.
-  if (runHeader_) runHeader_->Dispose();
+  if (runHeader_) {
+    runHeader_->Dispose();
+    // Only a file in acquisition opens control blocks; a finished file's names are its
+    // content, never removed here.
+    ReleaseBufferInfo(instrumentIdBufferInfo_, runHeader_->InstIdFilename());
+    ReleaseBufferInfo(statusLogHeaderBufferInfo_, runHeader_->StatusLogHeaderFilename());
+    ReleaseBufferInfo(statusLogBufferInfo_, runHeader_->StatusLogFilename());
+    ReleaseBufferInfo(errorLogBufferInfo_, runHeader_->ErrorLogFilename());
+  }
+  if (rawFileInformation_) rawFileInformation_->Dispose();
 }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::DataModel

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "base/Exceptions.h"
+#include "container/file/RawFileInfo.h"
 #include "container/file/VirtualControllerInfo.h"
+#include "container/shared/BufferInfo.h"
 #include "container/io/IReadWriteAccessor.h"
 #include "container/io/IViewCollectionManager.h"
 #include "container/support/DeviceErrors.h"
@@ -43,8 +45,9 @@ class DeviceBase : public IDevice, public std::enable_shared_from_this<DeviceBas
   // returns the bytes consumed.
   std::int64_t Load(const std::shared_ptr<const Facade::Interfaces::IMemoryReader>& reader, std::int64_t offset,
                     std::int32_t fileRevision);
-  // A finished file has nothing to refresh.
-  bool RefreshViewOfFile();
+  // The run header, identity and logs of a file in acquisition; a finished file has nothing
+  // to refresh.
+  bool RefreshViewOfFile() override;
 
   const StructWrappers::VirtualControllerInfo& DeviceInfo() const noexcept { return deviceInfo_; }
   // The name a controller type is reported by ("MsDevice", "UvDevice", ...).
@@ -87,6 +90,13 @@ class DeviceBase : public IDevice, public std::enable_shared_from_this<DeviceBas
   bool OldRev() const noexcept { return oldRev_; }
   DeviceErrors& MutableDevErrors() noexcept { return devErrors_; }
   bool Disposed() const noexcept { return disposed_; }
+  const std::shared_ptr<StructWrappers::RawFileInfo>& RawFileInformation() const noexcept { return rawFileInformation_; }
+  // Opens (as a reader) the control block of one of the device's streams; its error, when it
+  // has one, becomes a line of the device's errors.
+  std::shared_ptr<Writers::BufferInfo> OpenBufferInfo(std::string_view streamName);
+  // Drops this reader's count of a block and, once nobody counts any more and the file is no
+  // longer acquired, removes the stream's temporary file; then closes the block.
+  void ReleaseBufferInfo(std::shared_ptr<Writers::BufferInfo>& block, const std::string& tempFileName);
 
  private:
   std::shared_ptr<Readers::IViewCollectionManager> manager_;
@@ -108,6 +118,11 @@ class DeviceBase : public IDevice, public std::enable_shared_from_this<DeviceBas
   std::string rawFileName_;
   std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> rawDataViewer_;
   std::int64_t offsetOfTheEndOfDeviceCommonInfo_ = 0;
+  std::shared_ptr<StructWrappers::RawFileInfo> rawFileInformation_;
+  std::shared_ptr<Writers::BufferInfo> instrumentIdBufferInfo_, statusLogHeaderBufferInfo_, statusLogBufferInfo_,
+      errorLogBufferInfo_;
+
+  void InAcquisitionInitializer();
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::DataModel

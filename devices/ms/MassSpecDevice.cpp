@@ -12,7 +12,11 @@
 #include "base/Exceptions.h"
 #include "container/io/MemoryArrayReader.h"
 #include "container/io/ReaderExtensionMethods.h"
+#include "container/io/MemoryMappedFileHelper.h"
+#include "container/io/MemoryMappedRawFileManager.h"
 #include "container/io/StreamHelper.h"
+#include "container/shared/FieldNames.h"
+#include "platform/WhiteSpace.h"
 #include "container/support/TypeConverters.h"
 #include "data/core/BusinessExceptions.h"
 #include "data/core/EnumFormat.h"
@@ -96,7 +100,9 @@ MassSpecDevice::MassSpecDevice(std::shared_ptr<Readers::IViewCollectionManager> 
 std::shared_ptr<IDevice> MassSpecDevice::Initialize() {
   if (deferredFailure_) std::rethrow_exception(deferredFailure_);
   massSpecScanList_ = std::make_shared<ScanList>();
-  if (!oldRev_) {
+  if (inAcquisition_) {
+    InAcquisitionInitializer();
+  } else if (!oldRev_) {
     NonAcquisitionInitializer();
     bufferManager_ = std::make_unique<RecordBufferManager>(packetViewer_, CalculatePacketLength(),
                                                            runHeaderStruct_.FirstSpectrum,
@@ -121,6 +127,101 @@ void MassSpecDevice::NonAcquisitionInitializer() {
   ownPacketView_ = view;
   packetViewer_ = std::move(view);
   Load(RawDataViewer(), OffsetOfTheEndOfDeviceCommonInfo(), FileRevision());
+}
+
+void MassSpecDevice::InAcquisitionInitializer() {
+  using FileIoStructs::FieldNames;
+  // The scan events and the scan index are first read by the refresh.
+  bool empty = true;
+  const auto info = RawFileInformation();
+  const std::int64_t dataOffset = info ? info->MsDataOffset() : 0;
+  ownPacketView_ = UpdateMappedFile(empty, GetRunHeader()->DataPktFilename(), ownPacketView_, dataOffset);
+  packetViewer_ = ownPacketView_;
+  trailerEventBufferInfo_ = OpenBufferInfo(FieldNames::MapNameTrailerScanEventPostfix);
+  trailerHeaderBufferInfo_ = OpenBufferInfo(FieldNames::MapNameTrailerHeaderPostfix);
+  trailerExtraBufferInfo_ = OpenBufferInfo(FieldNames::MapNameTrailerExtraPostfix);
+  tuneHeaderBufferInfo_ = OpenBufferInfo(FieldNames::MapNameTuneDataHeaderPostfix);
+  tuneDataBufferInfo_ = OpenBufferInfo(FieldNames::MapNameTuneDataPostfix);
+  scanHeaderBufferInfo_ = OpenBufferInfo(FieldNames::MapNameScanHeaderPostfix);
+  scanEventsBufferInfo_ = OpenBufferInfo(FieldNames::MapNameMsScanEventsPostfix);
+  peakDataBufferInfo_ = OpenBufferInfo(FieldNames::MapNamePeakDataPostfix);
+}
+
+std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> MassSpecDevice::UpdateMappedFile(
+    bool& flag, const std::string& mapName, std::shared_ptr<Facade::Interfaces::IReadWriteAccessor>& oldReader,
+    std::int64_t offset) {
+  if (oldReader) {
+    oldReader->Dispose();
+    oldReader.reset();
+  }
+  if (Platform::IsBlank(mapName) || offset < 0) {
+    flag = false;
+    return nullptr;
+  }
+  auto reader = Readers::MemoryMappedRawFileManager::Instance()->GetRandomAccessViewer(
+      LoaderId(), mapName, offset, 0, true, Readers::DataFileAccessMode::OpenCreateReadLoaderId,
+      Readers::PersistenceMode::Persisted);
+  if (reader) return reader;
+  // An earlier failure of the same refresh is not forgotten by a stream that is only empty.
+  flag = flag && Readers::MemoryMappedFileHelper::IsFailedToMapAZeroLengthFile(
+                     Readers::StreamHelper::ConstructStreamId(LoaderId(), mapName));
+  return nullptr;
+}
+
+bool MassSpecDevice::RefreshViewOfFile() {
+  const auto header = GetRunHeader();
+  if (!header || !header->IsInAcquisition() || disposed_) return false;
+  bool flag = true;
+  // The state a failed refresh goes back to: the scans known before.
+  const FileIoStructs::RunHeaderStruct previous = header->RunHeaderStruct();
+  const std::int32_t previousCount = header->NumSpectra();
+  try {
+    flag = DeviceBase::RefreshViewOfFile() && flag;
+    // Everything below is read after the counts just read, so it covers at least them.
+    const FileIoStructs::RunHeaderStruct current = header->RunHeaderStruct();
+    auto events = UpdateMappedFile(flag, header->ScanEventsFilename(), acqScanEventViewer_, 0);
+    if (events) {
+      acqScanEventViewer_ = events;
+      ReadSegments(*events, 0, FileRevision());
+    }
+    const auto info = RawFileInformation();
+    const std::int64_t dataOffset = info ? info->MsDataOffset() : 0;
+    // A fresh packet view replaces the old one; packets read before keep their own memory.
+    std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> noOld;
+    auto packets = UpdateMappedFile(flag, header->DataPktFilename(), noOld, dataOffset);
+    if (packets) {
+      if (Manager()) CloseView(ownPacketView_, *Manager());
+      ownPacketView_ = packets;
+      packetViewer_ = packets;
+    }
+    std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> oldIndex = acqScanIndexViewer_;
+    acqScanIndexViewer_.reset();
+    std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> noOldIndex;
+    auto index = UpdateMappedFile(flag, header->SpectFilename(), noOldIndex, 0);
+    if (index) {
+      // Refused (and the previous table kept) when the stream holds fewer records than the
+      // count announced.
+      ReadScanIndices(*index, 0, FileRevision());
+      if (oldIndex) oldIndex->Dispose();
+      acqScanIndexViewer_ = index;
+    } else {
+      acqScanIndexViewer_ = oldIndex;
+      if (header->NumSpectra() > 0) flag = false;
+    }
+    if (flag) runHeaderStruct_ = current;
+  } catch (const std::exception&) {
+    flag = false;
+  }
+  if (!flag) {
+    // Nothing new is shown: the header goes back to the scans that were read.
+    header->CopyRunHeaderStruct(previous);
+    if (header->IsInAcquisition()) header->SetNumSpectra(previousCount);
+    runHeaderStruct_ = header->RunHeaderStruct();
+  }
+  const auto list = massSpecScanList_;
+  if (list && list->IsBuilt()) previousMsScanList_ = list->Value();
+  massSpecScanList_ = std::make_shared<ScanList>();
+  return flag;
 }
 
 void MassSpecDevice::Load(const std::shared_ptr<const IMemoryReader>& reader, std::int64_t startOffset,
@@ -319,12 +420,16 @@ std::vector<MassSpecDevice::ScanIndex> MassSpecDevice::GenerateMsScanList() cons
   const std::int64_t span = static_cast<std::int64_t>(last) - first + 1;
   const auto count = static_cast<std::size_t>(std::min<std::int64_t>(span, scanIndices_->Count()));
   std::vector<ScanIndex> list(count);
+  // The scans of the previous list are taken as they are; only newer ones are read.
+  const std::size_t reused = std::min(previousMsScanList_.size(), count);
+  std::copy(previousMsScanList_.begin(), previousMsScanList_.begin() + static_cast<std::ptrdiff_t>(reused),
+            list.begin());
   const std::size_t chunk = static_cast<std::size_t>(std::max(10, last / 50));
   // Isolated, so that a worker waiting here never picks up an outer task that asks for this
   // same list.
   tbb::this_task_arena::isolate([&] {
     tbb::parallel_for(
-        tbb::blocked_range<std::size_t>(0, count, chunk),
+        tbb::blocked_range<std::size_t>(reused, count, reused > 0 ? 1 : chunk),
         [&](const tbb::blocked_range<std::size_t>& range) {
           for (std::size_t i = range.begin(); i != range.end(); ++i) {
             const auto scan = static_cast<std::int32_t>(first + static_cast<std::int64_t>(i));
@@ -777,9 +882,23 @@ void MassSpecDevice::Dispose() {
   if (trailerExtras_) trailerExtras_->Dispose();
   if (tuneData_) tuneData_->Dispose();
   packetViewer_.reset();
-  if (Manager()) CloseView(ownPacketView_, *Manager());
+  if (Manager()) {
+    CloseView(ownPacketView_, *Manager());
+    CloseView(acqScanEventViewer_, *Manager());
+    CloseView(acqScanIndexViewer_, *Manager());
+  }
   bufferManager_.reset();
+  const auto header = GetRunHeader();
   DeviceBase::Dispose();
+  if (!header) return;
+  ReleaseBufferInfo(trailerEventBufferInfo_, header->TrailerScanEventsFilename());
+  ReleaseBufferInfo(trailerHeaderBufferInfo_, header->TrailerHeaderFilename());
+  ReleaseBufferInfo(trailerExtraBufferInfo_, header->TrailerExtraFilename());
+  ReleaseBufferInfo(tuneHeaderBufferInfo_, header->TuneDataHeaderFilename());
+  ReleaseBufferInfo(tuneDataBufferInfo_, header->TuneDataFilename());
+  ReleaseBufferInfo(scanHeaderBufferInfo_, header->SpectFilename());
+  ReleaseBufferInfo(scanEventsBufferInfo_, header->ScanEventsFilename());
+  ReleaseBufferInfo(peakDataBufferInfo_, header->DataPktFilename());
 }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::DataModel

@@ -297,12 +297,23 @@ class MassSpecDevice : public DeviceBase, public Facade::Interfaces::IRecordRang
   const std::shared_ptr<StructWrappers::Scan::ScanIndices>& ScanIndexTable() const noexcept { return scanIndices_; }
   const RecordBufferManager* BufferManager() const noexcept { return bufferManager_.get(); }
 
+  // Re-reads the run header, scan events, packets and scan index of a file in acquisition.
+  // Values the writer publishes are read only after the count that covers them, so a record
+  // half written is never seen; a stream that is missing or shorter than its count keeps the
+  // device as it was (no new scans) and answers false.
+  bool RefreshViewOfFile() override;
   void Dispose() override;
 
  private:
   using ScanList = BuiltOnce<std::vector<ScanIndex>>;
 
   void NonAcquisitionInitializer();
+  void InAcquisitionInitializer();
+  // A fresh view of the temporary stream `mapName` from `offset`; none when it cannot be
+  // mapped, and then `flag` says whether that is only because it is still empty.
+  std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> UpdateMappedFile(
+      bool& flag, const std::string& mapName, std::shared_ptr<Facade::Interfaces::IReadWriteAccessor>& oldReader,
+      std::int64_t offset);
   std::vector<ScanIndex> GenerateMsScanList() const;
   [[noreturn]] void ThrowScanNumberRangeException() const;
   std::function<std::vector<double>()> CalibratorsOf(std::int32_t scanNumber, std::shared_ptr<const ScanEvent> event);
@@ -333,6 +344,13 @@ class MassSpecDevice : public DeviceBase, public Facade::Interfaces::IRecordRang
   std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> ownPacketView_;
   // An entry pointing outside the file fails this device when it is first used.
   std::exception_ptr deferredFailure_;
+  // A file in acquisition: the views of its scan-event and scan-index streams, the scan list
+  // of the previous refresh (reused by the next build) and the streams' control blocks.
+  std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> acqScanEventViewer_;
+  std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> acqScanIndexViewer_;
+  std::vector<ScanIndex> previousMsScanList_;
+  std::shared_ptr<Writers::BufferInfo> trailerEventBufferInfo_, trailerHeaderBufferInfo_, trailerExtraBufferInfo_,
+      tuneHeaderBufferInfo_, tuneDataBufferInfo_, scanHeaderBufferInfo_, scanEventsBufferInfo_, peakDataBufferInfo_;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::DataModel

@@ -1,5 +1,7 @@
 #include "devices/records/InstrumentId.h"
 
+#include "container/io/MemoryMappedFileHelper.h"
+
 #include "container/io/ReaderExtensionMethods.h"
 
 namespace VelmorPexton::Corvane::Mirevo::DataModel {
@@ -12,6 +14,37 @@ InstrumentId::InstrumentId(std::shared_ptr<Readers::IViewCollectionManager> mana
     : InstrumentId(std::move(manager), loaderId) {
   fileRevision_ = fileRevision;
   dataFileMapName_ = std::move(dataFileMapName);
+}
+
+bool InstrumentId::RefreshViewOfFile() noexcept {
+  if (loaded_ && IsValid()) return true;
+  if (dataFileMapName_.empty() || disposed_) return false;
+  try {
+    acqDataViewer_ = Readers::MemoryMappedFileHelper::GetMemoryMappedViewer(
+        acqDataViewer_, loaderId_, dataFileMapName_, true, Readers::DataFileAccessMode::OpenCreateReadLoaderId);
+    if (!acqDataViewer_) return false;
+    Load(*acqDataViewer_, 0, fileRevision_);
+    return true;
+  } catch (const std::exception& failure) {
+    try {
+      errors_.UpdateError(failure);
+    } catch (...) {
+    }
+    return false;
+  }
+}
+
+void InstrumentId::Dispose() noexcept {
+  if (disposed_) return;
+  disposed_ = true;
+  if (!acqDataViewer_) return;
+  try {
+    const std::string streamId = acqDataViewer_->StreamId();
+    acqDataViewer_->Dispose();
+    acqDataViewer_.reset();
+    if (manager_) manager_->Close(streamId, false);
+  } catch (...) {
+  }
 }
 
 std::int64_t InstrumentId::Load(const Facade::Interfaces::IMemoryReader& reader, std::int64_t offset,

@@ -9,6 +9,7 @@
 
 #include "container/file/AbsorbanceUnits.h"
 #include "container/io/IMemoryReader.h"
+#include "container/io/IReadWriteAccessor.h"
 #include "container/io/IViewCollectionManager.h"
 #include "container/support/DeviceErrors.h"
 #include "container/support/IRawObjectBase.h"
@@ -61,10 +62,11 @@ class InstrumentId : public Facade::Interfaces::IRawObjectBase {
   std::string ErrorMessage() const { return errors_.ErrorMessage(); }
   bool HasError() const { return errors_.HasError(); }
 
-  // True at once for an identity already read valid; a finished file holds no shared view to
-  // read from, so any other identity answers false.
-  bool RefreshViewOfFile() const noexcept { return loaded_ && IsValid(); }
-  void Dispose() noexcept { disposed_ = true; }
+  // True at once for an identity already read valid; otherwise reads it from the shared
+  // stream of a file in acquisition (none for a finished file: false). Never throws: a
+  // failure becomes a line of the record's errors.
+  bool RefreshViewOfFile() noexcept;
+  void Dispose() noexcept;
 
  private:
   DeviceErrors errors_;
@@ -78,6 +80,7 @@ class InstrumentId : public Facade::Interfaces::IRawObjectBase {
   std::int32_t fileRevision_ = 0;
   std::string headerFileMapName_;
   std::string dataFileMapName_;
+  std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> acqDataViewer_;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::DataModel

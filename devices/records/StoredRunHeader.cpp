@@ -3,6 +3,7 @@
 #include <atomic>
 #include <limits>
 
+#include "container/io/MemoryMappedFileHelper.h"
 #include "container/io/ReaderExtensionMethods.h"
 
 namespace VelmorPexton::Corvane::Mirevo::DataModel {
@@ -18,6 +19,48 @@ RunHeader::RunHeader(std::shared_ptr<Readers::IViewCollectionManager> manager, c
                      const RunHeader& other)
     : RunHeader(std::move(manager), loaderId) {
   Copy(other);
+}
+
+RunHeader::RunHeader(std::shared_ptr<Readers::IViewCollectionManager> manager, const Platform::Guid& loaderId,
+                     const std::string& deviceMapName, std::int32_t fileRevision, bool deferRefresh)
+    : RunHeader(std::move(manager), loaderId) {
+  fileRevision_ = fileRevision;
+  dataFileMapName_ = deviceMapName + MapNameSuffix;
+  if (!deferRefresh) RefreshViewOfFile();
+}
+
+bool RunHeader::Refresh() {
+  if (!acqHeaderViewer_) return false;
+  try {
+    Load(*acqHeaderViewer_, 0, fileRevision_);
+    return true;
+  } catch (const std::exception&) {
+    // A map shorter than the record: the previous values stay.
+    return false;
+  }
+}
+
+bool RunHeader::RefreshViewOfFile() {
+  if (Refresh()) return true;
+  if (dataFileMapName_.empty() || disposed_) return false;
+  try {
+    acqHeaderViewer_ = Readers::MemoryMappedFileHelper::GetMemoryMappedViewer(
+        acqHeaderViewer_, loaderId_, dataFileMapName_, true, Readers::DataFileAccessMode::OpenRead);
+  } catch (const std::exception&) {
+    acqHeaderViewer_.reset();
+  }
+  return Refresh();
+}
+
+void RunHeader::Dispose() {
+  if (disposed_) return;
+  disposed_ = true;
+  if (acqHeaderViewer_) {
+    const std::string streamId = acqHeaderViewer_->StreamId();
+    acqHeaderViewer_->Dispose();
+    acqHeaderViewer_.reset();
+    if (manager_) manager_->Close(streamId, false);
+  }
 }
 
 std::int64_t RunHeader::Load(const Facade::Interfaces::IMemoryReader& reader, std::int64_t offset,

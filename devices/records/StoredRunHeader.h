@@ -6,6 +6,7 @@
 #include <string>
 
 #include "container/io/IMemoryReader.h"
+#include "container/io/IReadWriteAccessor.h"
 #include "container/io/IViewCollectionManager.h"
 #include "container/logs/LogCounts.h"
 #include "container/support/IRawObjectBase.h"
@@ -25,6 +26,10 @@ class RunHeader : public LogCounts,
   RunHeader(std::shared_ptr<Readers::IViewCollectionManager> manager, const Platform::Guid& loaderId);
   RunHeader(std::shared_ptr<Readers::IViewCollectionManager> manager, const Platform::Guid& loaderId,
             const RunHeader& other);
+  // The run header of a device of a file in acquisition, read from the writer's shared map
+  // `deviceMapName` + MapNameSuffix (at once unless `deferRefresh`).
+  RunHeader(std::shared_ptr<Readers::IViewCollectionManager> manager, const Platform::Guid& loaderId,
+            const std::string& deviceMapName, std::int32_t fileRevision, bool deferRefresh = false);
 
   // Reads the layout the file revision selects at `offset`; returns the bytes consumed.
   std::int64_t Load(const Facade::Interfaces::IMemoryReader& reader, std::int64_t offset,
@@ -35,10 +40,12 @@ class RunHeader : public LogCounts,
   // A run header about to be written.
   void Initialize(std::int16_t revision, Data::Business::RawDataDomain dataDomain);
 
-  // The shared view of a file in acquisition; none is held for a finished file.
-  bool Refresh() { return false; }
-  bool RefreshViewOfFile() { return Refresh(); }
-  void Dispose() { disposed_ = true; }
+  // Re-reads the record from the shared view of a file in acquisition; false without one (a
+  // finished file holds none). A record that cannot be read keeps the previous values.
+  bool Refresh();
+  // Refresh, opening the shared map first when no view is held yet.
+  bool RefreshViewOfFile();
+  void Dispose();
 
   // ---- Values --------------------------------------------------------------------------
   const FileIoStructs::RunHeaderStruct& RunHeaderStruct() const noexcept { return record_; }
@@ -153,6 +160,7 @@ class RunHeader : public LogCounts,
   std::int32_t fileRevision_ = 0;
   std::string headerFileMapName_;
   std::string dataFileMapName_;
+  std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> acqHeaderViewer_;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::DataModel

@@ -3,6 +3,10 @@
 #include <fmt/format.h>
 
 #include "base/Exceptions.h"
+#include "container/io/MemoryMappedFileHelper.h"
+#include "container/io/MemoryMappedRawFileManager.h"
+#include "container/io/StreamHelper.h"
+#include "container/shared/FieldNames.h"
 #include "scans/packets/DetectorPackets.h"
 
 namespace VelmorPexton::Corvane::Mirevo::DataModel {
@@ -21,7 +25,11 @@ UvDevice::UvDevice(std::shared_ptr<Readers::IViewCollectionManager> manager, con
 std::shared_ptr<IDevice> UvDevice::Initialize() {
   CheckDeviceOffset();
   BaseDataInitialization();
-  if (!oldRev_) {
+  if (isInAcquisition_) {
+    // The scan index is first read by the refresh.
+    peakDataBufferInfo_ = OpenBufferInfo(FileIoStructs::FieldNames::MapNamePeakDataPostfix);
+    scanIndexBufferInfo_ = OpenBufferInfo(FileIoStructs::FieldNames::MapNameUvScanIndexPostfix);
+  } else if (!oldRev_) {
     uvPacketViewer_ = OpenViewAt(GetRunHeader()->PacketPos(), "UV packet data");
     Load(RawDataViewer(), OffsetOfTheEndOfDeviceCommonInfo(), FileRevision());
   }
@@ -236,12 +244,64 @@ void UvDevice::FixUpAbsorbanceUnit() {
                                                   identity->SoftwareVersion(), header->Revision(), hwtPckDadFix_));
 }
 
+bool UvDevice::RefreshViewOfFile() {
+  const auto header = GetRunHeader();
+  if (!header || !header->IsInAcquisition() || disposed_) return false;
+  const FileIoStructs::RunHeaderStruct previous = header->RunHeaderStruct();
+  const std::int32_t previousCount = header->NumSpectra();
+  bool refreshed = false;
+  try {
+    if (DeviceBase::RefreshViewOfFile()) {
+      const auto manager = Readers::MemoryMappedRawFileManager::Instance();
+      auto emptyStream = [&](const std::string& name) {
+        return Readers::MemoryMappedFileHelper::IsFailedToMapAZeroLengthFile(
+            Readers::StreamHelper::ConstructStreamId(LoaderId(), name));
+      };
+      // Read after the counts just read, so that they cover at least those scans.
+      auto packets = manager->GetRandomAccessViewer(LoaderId(), header->DataPktFilename(), 0, 0, true,
+                                                    Readers::DataFileAccessMode::OpenCreateReadLoaderId,
+                                                    Readers::PersistenceMode::Persisted);
+      if (packets || emptyStream(header->DataPktFilename())) {
+        if (packets) {
+          if (Manager()) CloseView(uvPacketViewer_, *Manager());
+          uvPacketViewer_ = packets;
+        }
+        auto index = Readers::MemoryMappedFileHelper::GetMemoryMappedViewer(
+            nullptr, LoaderId(), header->SpectFilename(), true, Readers::DataFileAccessMode::OpenCreateReadLoaderId);
+        if (index) {
+          Load(index, 0, FileRevision());
+          if (acqDataViewer_) acqDataViewer_->Dispose();
+          acqDataViewer_ = index;
+          refreshed = true;
+        } else {
+          refreshed = emptyStream(header->SpectFilename()) && header->NumSpectra() == 0;
+        }
+      }
+    }
+  } catch (const std::exception&) {
+    refreshed = false;
+  }
+  if (!refreshed) {
+    // Nothing new is shown: the header goes back to the scans that were read.
+    header->CopyRunHeaderStruct(previous);
+    if (header->IsInAcquisition()) header->SetNumSpectra(previousCount);
+  }
+  return refreshed;
+}
+
 void UvDevice::Dispose() {
   if (disposed_) return;
   disposed_ = true;
   if (scanIndices_) scanIndices_->Dispose();
-  if (Manager()) CloseView(uvPacketViewer_, *Manager());
+  if (Manager()) {
+    CloseView(uvPacketViewer_, *Manager());
+    CloseView(acqDataViewer_, *Manager());
+  }
+  const auto header = GetRunHeader();
   DeviceBase::Dispose();
+  if (!header) return;
+  ReleaseBufferInfo(peakDataBufferInfo_, header->DataPktFilename());
+  ReleaseBufferInfo(scanIndexBufferInfo_, header->SpectFilename());
 }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::DataModel

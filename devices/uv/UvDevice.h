@@ -37,6 +37,9 @@ class UvDevice : public DeviceBase {
   // MilliAu detectors; a channel beyond the scan's channels gives an empty packet.
   std::shared_ptr<StructWrappers::Packets::IPacket> GetChannelPacket(
       const std::shared_ptr<StructWrappers::Scan::UvScanIndex>& index, std::int32_t channelNumber) const;
+  // Re-reads the run header, the peak data and the UV scan index of a file in acquisition; a
+  // stream shorter than its count keeps the scans the device had (false).
+  bool RefreshViewOfFile() override;
   void Dispose() override;
 
   // The position of a scan in the scan index; fails with the range text outside the run
@@ -82,6 +85,8 @@ class UvDevice : public DeviceBase {
   bool hwtPckDadFix_ = false;
   std::shared_ptr<StructWrappers::Scan::UvScanIndices> scanIndices_;
   std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> uvPacketViewer_;
+  std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> acqDataViewer_;
+  std::shared_ptr<Writers::BufferInfo> peakDataBufferInfo_, scanIndexBufferInfo_;
 };
 
 // The device of a status controller entry: a UV-type device with nothing of its own.

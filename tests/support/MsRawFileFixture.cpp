@@ -46,24 +46,10 @@ std::vector<std::uint8_t> Payload(const MsRawFileFixture& f, std::int64_t start,
   for (const auto& scan : f.scans) packets.push_back(BuildAdvancedPacket(scan.packet));
   std::int64_t packetOffset = 0;
   for (std::size_t i = 0; i < f.scans.size(); ++i) {
-    const auto& scan = f.scans[i];
-    MsIndexRecord r;
-    r.ScanNumber = static_cast<std::int32_t>(i + 1);
-    r.ScanTypeIndex = scan.scanTypeIndex;
-    r.TrailerOffset = scan.trailerOffset;
-    r.PacketType = scan.packetType;
-    r.NumberPackets = scan.numberPackets;
-    r.StartTime = scan.startTime;
-    r.TIC = scan.tic;
-    r.BasePeakIntensity = scan.basePeakIntensity;
-    r.BasePeakMass = scan.basePeakMass;
-    r.LowMass = scan.lowMass;
-    r.HighMass = scan.highMass;
-    r.CycleNumber = scan.cycleNumber;
-    r.DataSize = static_cast<std::int32_t>(packets[i].size());
-    r.DataOffset = packetOffset;
-    packetOffset += r.DataSize;
-    AppendMsIndexRecord(b, r, f.fileRevision);
+    const auto size = static_cast<std::int32_t>(packets[i].size());
+    AppendMsIndexRecord(b, f.scans[i].IndexRecord(static_cast<std::int32_t>(i + 1), packetOffset, size),
+                        f.fileRevision);
+    packetOffset += size;
   }
   AppendTrailerScanEvents(b, f.trailerEvents, header);
   header.trailerExtraPos = start + static_cast<std::int64_t>(b.Size());
@@ -81,6 +67,25 @@ std::vector<std::uint8_t> Payload(const MsRawFileFixture& f, std::int64_t start,
 }
 
 }  // namespace
+
+MsIndexRecord MsScanFixture::IndexRecord(std::int32_t number, std::int64_t dataOffset, std::int32_t dataSize) const {
+  MsIndexRecord r;
+  r.ScanNumber = number;
+  r.ScanTypeIndex = scanTypeIndex;
+  r.TrailerOffset = trailerOffset;
+  r.PacketType = packetType;
+  r.NumberPackets = numberPackets;
+  r.StartTime = startTime;
+  r.TIC = tic;
+  r.BasePeakIntensity = basePeakIntensity;
+  r.BasePeakMass = basePeakMass;
+  r.LowMass = lowMass;
+  r.HighMass = highMass;
+  r.CycleNumber = cycleNumber;
+  r.DataSize = dataSize;
+  r.DataOffset = dataOffset;
+  return r;
+}
 
 MsRawFileFixture MsRawFileFixture::ThreeScans() {
   MsRawFileFixture f;

@@ -10,6 +10,7 @@
 #include "tests/support/GenericRecordBuilder.h"
 #include "tests/support/PacketBuilder.h"
 #include "tests/support/RawFileFixtures.h"
+#include "tests/support/ScanIndexBuilder.h"
 #include "tests/support/StoredScanEventBuilder.h"
 
 namespace VelmorPexton::Testing {
@@ -23,6 +24,9 @@ struct MsScanFixture {
   std::int32_t cycleNumber = 0;
   std::int32_t numberPackets = 0;  // advanced packets: 0, or their byte size
   AdvancedPacketSpec packet;  // written as the scan's packet
+
+  // The scan's index record as scan `number`, its packet of `dataSize` bytes at `dataOffset`.
+  MsIndexRecord IndexRecord(std::int32_t number, std::int64_t dataOffset, std::int32_t dataSize) const;
 };
 
 struct MsRawFileFixture {

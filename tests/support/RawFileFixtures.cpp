@@ -203,6 +203,14 @@ std::vector<std::uint8_t> RunHeaderFixture::Build(int fileRevision) const {
   text(3192, errorLogFile, 260);
   b.PatchF64(3712, massResolution).PatchF64(3720, expectedRunTime);
   text(3728, instIdFile, 260);
+  text(592, scanEventsFile, 260);
+  text(1112, tuneDataFile, 260);
+  text(4248, instScanEventsFile, 260);
+  text(4768, trailerScanEventsFile, 260);
+  text(5288, trailerHeaderFile, 260);
+  text(5808, trailerExtraFile, 260);
+  text(6328, statusLogHeaderFile, 260);
+  text(6848, tuneDataHeaderFile, 260);
   b.PatchI32(7368, trailerScanEventsPos32).PatchI32(7372, trailerExtraPos32);
   b.PatchI32(7376, numTrailerScanEvents).PatchI32(7380, numTrailerExtra).PatchI32(7384, numTuneData);
   b.PatchI32(7388, controllerVer4.type).PatchI32(7392, controllerVer4.index);

@@ -150,6 +150,9 @@ struct RunHeaderFixture {
   std::string instDesc, comment1, comment2;
   bool isInAcquisition = false;
   std::string dataPktFile, spectrumFile, statusLogFile, errorLogFile, instIdFile;
+  // The stream names only a file in acquisition fills in.
+  std::string scanEventsFile, tuneDataFile, instScanEventsFile, trailerScanEventsFile, trailerHeaderFile,
+      trailerExtraFile, statusLogHeaderFile, tuneDataHeaderFile;
   double massResolution = 0, expectedRunTime = 0;
   std::int32_t numTrailerScanEvents = 0, numTrailerExtra = 0, numTuneData = 0;
   ControllerFixture controllerVer4;  // 32-bit offset

@@ -1,0 +1,284 @@
+#include "tests/support/AcquisitionWriter.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+
+#include "platform/SharedMemory.h"
+#include "tests/support/ScanIndexBuilder.h"
+
+namespace VelmorPexton::Testing {
+namespace {
+
+constexpr const char* kControlBlockMask = "QRDL_READWRITE_INFO";
+constexpr std::size_t kRunHeaderLastSpectrum = 12;
+constexpr std::size_t kRunHeaderInAcquisition = 584;
+constexpr std::size_t kInfoInAcquisition = 20;
+constexpr std::size_t kBlockNumElements = 0;
+constexpr std::size_t kBlockSize = 24;
+constexpr std::size_t kBlockReferences = 40;
+constexpr const char* kStreams[] = {"INSTID",         "STATUSLOGHEADER", "STATUS_LOG",       "ERROR_LOG",
+                                    "PEAKDATA",       "SCANHEADER",      "SCANEVENTS",       "TRAILER_EVENTS",
+                                    "TUNEDATAHEADER", "TUNEDATA_FILEMAP", "TRAILERHEADER",   "TRAILEREXTRA"};
+
+std::string LowerWithoutSeparators(const std::string& path) {
+  std::string out;
+  for (const char c : path) {
+    if (c == '/' || c == '\\') continue;
+    out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return out;
+}
+
+constexpr const char* kUvStreams[] = {"INSTID", "STATUSLOGHEADER", "STATUS_LOG", "ERROR_LOG", "PEAKDATA",
+                                      "UVSCANINDEX"};
+
+InstrumentIdFixture UvIdentity() {
+  InstrumentIdFixture identity;
+  identity.name = "UV detector";
+  identity.model = "LX4410";
+  identity.channelLabels = {"254 nm"};
+  return identity;
+}
+
+UvIndexRecord UvRecord(std::int32_t n) {
+  UvIndexRecord r;
+  r.ScanNumber = n;
+  r.StartTime = 0.05 * (n - 1);
+  r.PacketType = 6;
+  r.NumberPackets = 1;
+  r.NumberOfChannels = 1;
+  r.UniformTime = 1;
+  r.Frequency = 20.0;
+  r.ShortWavelength = 254.0;
+  r.LongWavelength = 254.0;
+  r.TIC = 100.0 + n;
+  return r;
+}
+
+void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace
+
+AcquisitionWriter::AcquisitionWriter(std::string rawPath, std::string streamFolder, MsRawFileFixture fixture)
+    : rawPath_(std::move(rawPath)), folder_(std::move(streamFolder)), fixture_(std::move(fixture)) {
+  base_ = LowerWithoutSeparators(rawPath_);
+  deviceMap_ = base_ + "_MS_0_";
+  uvMap_ = base_ + "_UV_1_";
+}
+
+AcquisitionWriter::~AcquisitionWriter() {
+  for (auto& map : maps_) {
+    if (map.data) ::munmap(map.data, map.size);
+  }
+  RemoveSharedMemory();
+}
+
+std::string AcquisitionWriter::RunHeaderMapName() const { return deviceMap_ + "QRDL_RUNHEADER"; }
+
+AcquisitionWriter::Map& AcquisitionWriter::CreateMap(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+  bool created = false;
+  std::string error;
+  const int fd = Platform::SharedMemory::Open(name, true, true, created, error);
+  if (fd < 0) throw std::runtime_error("shared memory " + name + ": " + error);
+  if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) {
+    ::close(fd);
+    throw std::runtime_error("cannot size " + name);
+  }
+  void* data = ::mmap(nullptr, bytes.size(), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  ::close(fd);
+  if (data == MAP_FAILED) throw std::runtime_error("cannot map " + name);
+  std::memcpy(data, bytes.data(), bytes.size());
+  maps_.push_back({name, static_cast<std::uint8_t*>(data), bytes.size()});
+  return maps_.back();
+}
+
+AcquisitionWriter::Map* AcquisitionWriter::Find(const std::string& name) {
+  for (auto& map : maps_) {
+    if (map.name == name) return &map;
+  }
+  return nullptr;
+}
+
+void AcquisitionWriter::StoreInt(Map& map, std::size_t offset, std::int32_t value) {
+  std::atomic_ref<std::int32_t>(*reinterpret_cast<std::int32_t*>(map.data + offset))
+      .store(value, std::memory_order_release);
+}
+
+void AcquisitionWriter::AddInt(Map& map, std::size_t offset, std::int32_t delta) {
+  std::atomic_ref<std::int32_t>(*reinterpret_cast<std::int32_t*>(map.data + offset))
+      .fetch_add(delta, std::memory_order_acq_rel);
+}
+
+void AcquisitionWriter::Append(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.flush();
+  if (!out) throw std::runtime_error("cannot append to " + path);
+}
+
+void AcquisitionWriter::Start() {
+  const int revision = fixture_.fileRevision;
+  RawFilePreambleFixture preamble;
+  preamble.header.fileRev = static_cast<std::uint16_t>(revision);
+  preamble.info.revision = revision;
+  preamble.row.revision = revision;
+  preamble.autoSampler.revision = revision;
+  preamble.info.isInAcquisition = true;
+  WriteFile(rawPath_, preamble.Build());
+
+  // The streams, empty but for the identity and the scan events.
+  InstrumentIdFixture identity;
+  identity.name = "Mass spectrometer";
+  WriteFile(folder_ + "/MS_0_INSTID.tmp", identity.Build(revision));
+  ByteBuilder events;
+  events.I32(static_cast<std::int32_t>(fixture_.segments.size()));
+  for (const auto& segment : fixture_.segments) {
+    events.I32(static_cast<std::int32_t>(segment.size()));
+    for (const auto& event : segment) events.Bytes(event.Build().Take());
+  }
+  WriteFile(folder_ + "/MS_0_SCANEVENTS.tmp", events.Take());
+  WriteFile(folder_ + "/MS_0_SCANHEADER.tmp", {});
+  WriteFile(folder_ + "/MS_0_SPECTRUM.tmp", {});
+
+  // Each stream's control block counts the writer in; a run header announces no scans yet.
+  auto blocks = [this](const std::string& deviceMap, const auto& streams) {
+    for (const char* stream : streams) {
+      ByteBuilder block;
+      block.Zeros(48);
+      block.PatchI32(kBlockReferences, 1);
+      CreateMap(deviceMap + stream + kControlBlockMask, block.Take());
+    }
+  };
+  auto acquiring = [](std::uint8_t dataDomain) {
+    RunHeaderFixture header;
+    header.firstSpectrum = 1;
+    header.lastSpectrum = 0;
+    header.isInAcquisition = true;
+    header.dataDomain = dataDomain;
+    return header;
+  };
+  blocks(deviceMap_, kStreams);
+  RunHeaderFixture header = acquiring(1);
+  header.instDesc = "C#000";
+  header.massResolution = 0.5;
+  header.toleranceUnit = 2;
+  header.filterMassPrecision = 2;
+  header.instIdFile = folder_ + "/MS_0_INSTID.tmp";
+  header.scanEventsFile = folder_ + "/MS_0_SCANEVENTS.tmp";
+  header.spectrumFile = folder_ + "/MS_0_SCANHEADER.tmp";
+  header.dataPktFile = folder_ + "/MS_0_SPECTRUM.tmp";
+  CreateMap(RunHeaderMapName(), header.Build(revision));
+
+  WriteFile(folder_ + "/UV_1_INSTID.tmp", UvIdentity().Build(revision));
+  WriteFile(folder_ + "/UV_1_UVSCANINDEX.tmp", {});
+  WriteFile(folder_ + "/UV_1_PEAKDATA.tmp", {});
+  blocks(uvMap_, kUvStreams);
+  RunHeaderFixture uvHeader = acquiring(2);
+  uvHeader.instIdFile = folder_ + "/UV_1_INSTID.tmp";
+  uvHeader.spectrumFile = folder_ + "/UV_1_UVSCANINDEX.tmp";
+  uvHeader.dataPktFile = folder_ + "/UV_1_PEAKDATA.tmp";
+  CreateMap(uvMap_ + "QRDL_RUNHEADER", uvHeader.Build(revision));
+
+  // The controllers are registered last: a reader that finds one finds its run header too.
+  RawFileInfoFixture info;
+  info.revision = revision;
+  info.isInAcquisition = true;
+  info.controllers = {{0, 0, 0}, {4, 1, 0}};
+  CreateMap(base_ + "QRDL_RAWFILEINFO", info.Build());
+}
+
+bool AcquisitionWriter::AddScan() {
+  if (published_ >= static_cast<std::int32_t>(fixture_.scans.size())) return false;
+  const auto& scan = fixture_.scans[static_cast<std::size_t>(published_)];
+  const auto packet = BuildAdvancedPacket(scan.packet);
+  Append(folder_ + "/MS_0_SPECTRUM.tmp", packet);
+  const auto size = static_cast<std::int32_t>(packet.size());
+  const MsIndexRecord r = scan.IndexRecord(published_ + 1, packetBytes_, size);
+  packetBytes_ += size;
+  ByteBuilder record;
+  AppendMsIndexRecord(record, r, fixture_.fileRevision);
+  Append(folder_ + "/MS_0_SCANHEADER.tmp", record.Take());
+  // Only now is the scan announced.
+  AddInt(*Find(deviceMap_ + "PEAKDATA" + kControlBlockMask), kBlockNumElements, 1);
+  StoreInt(*Find(deviceMap_ + "SCANHEADER" + kControlBlockMask), kBlockSize, 88);
+  AddInt(*Find(deviceMap_ + "SCANHEADER" + kControlBlockMask), kBlockNumElements, 1);
+  ++published_;
+  StoreInt(*Find(RunHeaderMapName()), kRunHeaderLastSpectrum, published_);
+  return true;
+}
+
+void AcquisitionWriter::AddUvScan() {
+  ByteBuilder record;
+  AppendUvIndexRecord(record, UvRecord(publishedUv_ + 1), fixture_.fileRevision);
+  Append(folder_ + "/UV_1_UVSCANINDEX.tmp", record.Take());
+  AddInt(*Find(uvMap_ + "UVSCANINDEX" + kControlBlockMask), kBlockNumElements, 1);
+  ++publishedUv_;
+  StoreInt(*Find(uvMap_ + "QRDL_RUNHEADER"), kRunHeaderLastSpectrum, publishedUv_);
+}
+
+void AcquisitionWriter::AnnounceUnwrittenScan() {
+  StoreInt(*Find(RunHeaderMapName()), kRunHeaderLastSpectrum, published_ + 1);
+}
+
+void AcquisitionWriter::HoldFileMutex() {
+  std::string name;
+  for (const char c : rawPath_) {
+    if (c != '/' && c != '\\') name += c;
+  }
+  fileMutex_ = Platform::NamedMutex::OpenOrCreate("Global\\CBaseIO_" + name);
+  fileMutex_->Wait();
+}
+
+void AcquisitionWriter::Finish() {
+  MsRawFileFixture done = fixture_;
+  done.scans.resize(static_cast<std::size_t>(published_));
+  RawFileFixture file = done.File();
+  DeviceFixture uv;
+  uv.type = 4;
+  uv.index = 1;
+  uv.identity = UvIdentity();
+  uv.runHeader.firstSpectrum = publishedUv_ > 0 ? 1 : 0;
+  uv.runHeader.lastSpectrum = publishedUv_;
+  uv.runHeader.dataDomain = 2;
+  ByteBuilder index;
+  for (std::int32_t n = 1; n <= publishedUv_; ++n) AppendUvIndexRecord(index, UvRecord(n), fixture_.fileRevision);
+  uv.payload = index.Take();
+  file.devices.push_back(uv);
+  // The UV index lies at the end of its device, whose place the first build tells.
+  RawFileFixture::Layout layout;
+  file.Build(&layout);
+  auto& placed = file.devices.back();
+  placed.runHeader.spectPos = static_cast<std::int64_t>(layout.devices.back() +
+                                                        placed.Build(fixture_.fileRevision).size() -
+                                                        placed.payload.size());
+  const std::string staged = rawPath_ + ".done";
+  WriteFile(staged, file.Build());
+  if (std::rename(staged.c_str(), rawPath_.c_str()) != 0) throw std::runtime_error("cannot complete " + rawPath_);
+  StoreInt(*Find(RunHeaderMapName()), kRunHeaderInAcquisition, 0);
+  StoreInt(*Find(uvMap_ + "QRDL_RUNHEADER"), kRunHeaderInAcquisition, 0);
+  StoreInt(*Find(base_ + "QRDL_RAWFILEINFO"), kInfoInAcquisition, 0);
+}
+
+void AcquisitionWriter::RemoveSharedMemory() {
+  // By name, so that a writer object that never started (the parent of a writer process)
+  // clears up after a writer that was killed.
+  for (const char* stream : kStreams) Platform::SharedMemory::Unlink(deviceMap_ + stream + kControlBlockMask);
+  Platform::SharedMemory::Unlink(RunHeaderMapName());
+  for (const char* stream : kUvStreams) Platform::SharedMemory::Unlink(uvMap_ + stream + kControlBlockMask);
+  Platform::SharedMemory::Unlink(uvMap_ + "QRDL_RUNHEADER");
+  Platform::SharedMemory::Unlink(base_ + "QRDL_RAWFILEINFO");
+}
+
+}  // namespace VelmorPexton::Testing
