@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "platform/SharedMemory.h"
+#include "tests/support/ExampleRawFile.h"
 #include "tests/support/ScanIndexBuilder.h"
 
 namespace VelmorPexton::Testing {
@@ -46,21 +47,6 @@ InstrumentIdFixture UvIdentity() {
   identity.model = "LX4410";
   identity.channelLabels = {"254 nm"};
   return identity;
-}
-
-UvIndexRecord UvRecord(std::int32_t n) {
-  UvIndexRecord r;
-  r.ScanNumber = n;
-  r.StartTime = 0.05 * (n - 1);
-  r.PacketType = 6;
-  r.NumberPackets = 1;
-  r.NumberOfChannels = 1;
-  r.UniformTime = 1;
-  r.Frequency = 20.0;
-  r.ShortWavelength = 254.0;
-  r.LongWavelength = 254.0;
-  r.TIC = 100.0 + n;
-  return r;
 }
 
 void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
@@ -221,7 +207,7 @@ bool AcquisitionWriter::AddScan() {
 
 void AcquisitionWriter::AddUvScan() {
   ByteBuilder record;
-  AppendUvIndexRecord(record, UvRecord(publishedUv_ + 1), fixture_.fileRevision);
+  AppendUvIndexRecord(record, ExampleRawFile::UvRecord(publishedUv_ + 1), fixture_.fileRevision);
   Append(folder_ + "/UV_1_UVSCANINDEX.tmp", record.Take());
   AddInt(*Find(uvMap_ + "UVSCANINDEX" + kControlBlockMask), kBlockNumElements, 1);
   ++publishedUv_;
@@ -253,7 +239,7 @@ void AcquisitionWriter::Finish() {
   uv.runHeader.lastSpectrum = publishedUv_;
   uv.runHeader.dataDomain = 2;
   ByteBuilder index;
-  for (std::int32_t n = 1; n <= publishedUv_; ++n) AppendUvIndexRecord(index, UvRecord(n), fixture_.fileRevision);
+  for (std::int32_t n = 1; n <= publishedUv_; ++n) AppendUvIndexRecord(index, ExampleRawFile::UvRecord(n), fixture_.fileRevision);
   uv.payload = index.Take();
   file.devices.push_back(uv);
   // The UV index lies at the end of its device, whose place the first build tells.

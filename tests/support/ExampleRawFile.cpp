@@ -330,18 +330,7 @@ RawFileFixture ExampleRawFile::Fixture(bool validChecksum) const {
   uv.runHeader.endTime = 0.05 * (kUvScans - 1);
   ByteBuilder uvIndex;
   for (std::int32_t n = 1; n <= kUvScans; ++n) {
-    UvIndexRecord r;
-    r.ScanNumber = n;
-    r.StartTime = 0.05 * (n - 1);
-    r.PacketType = 6;
-    r.NumberPackets = 1;
-    r.NumberOfChannels = 1;
-    r.UniformTime = 1;
-    r.Frequency = 20.0;
-    r.ShortWavelength = 254.0;
-    r.LongWavelength = 254.0;
-    r.TIC = 100.0 + n;
-    AppendUvIndexRecord(uvIndex, r, kRevision);
+    AppendUvIndexRecord(uvIndex, UvRecord(n), kRevision);
   }
   uv.payload = uvIndex.Take();
 
@@ -368,5 +357,20 @@ RawFileFixture ExampleRawFile::Fixture(bool validChecksum) const {
 }
 
 std::vector<std::uint8_t> ExampleRawFile::Build(bool validChecksum) const { return Fixture(validChecksum).Build(); }
+
+UvIndexRecord ExampleRawFile::UvRecord(std::int32_t n) {
+  UvIndexRecord r;
+  r.ScanNumber = n;
+  r.StartTime = 0.05 * (n - 1);
+  r.PacketType = 6;
+  r.NumberPackets = 1;
+  r.NumberOfChannels = 1;
+  r.UniformTime = 1;
+  r.Frequency = 20.0;
+  r.ShortWavelength = 254.0;
+  r.LongWavelength = 254.0;
+  r.TIC = 100.0 + n;
+  return r;
+}
 
 }  // namespace VelmorPexton::Testing

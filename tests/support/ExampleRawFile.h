@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/RawFileFixtures.h"
+#include "tests/support/ScanIndexBuilder.h"
 
 namespace VelmorPexton::Testing {
 
@@ -83,6 +84,8 @@ class ExampleRawFile {
   static const std::vector<std::string>& StatusLogLabels();
   const std::vector<ExampleStatusRecord>& StatusLog() const { return statusLog_; }
   static const std::vector<std::pair<float, std::string>>& ErrorLog();
+  // The index record of UV scan n (one 254 nm channel every 0.05 min).
+  static UvIndexRecord UvRecord(std::int32_t n);
 
   // Descriptive values the file carries.
   static constexpr const char* kDescription = "Generated example: tryptic digest, 2 ul injection";
