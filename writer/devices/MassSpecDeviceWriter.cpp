@@ -177,6 +177,19 @@ bool MassSpecDeviceWriter::WriteInstData(const Data::Interfaces::IMsInstrumentDa
   return WriteInstScanIndex(*statistics, instData->EventData().get());
 }
 
+bool MassSpecDeviceWriter::WriteInstData(std::span<const std::uint8_t> packetBytes,
+                                         Data::SpectrumPacketType packetType) {
+  if (CannotAcquire(ErrorMsgDeviceNotReadyOrFileInError)) return false;
+  try {
+    const std::int32_t type = static_cast<std::int32_t>(packetType) & 0xFFFF;
+    PeakData::IsSupportedPacketTypes(type);
+    return WritePackets(type, packetBytes, std::nullopt);
+  } catch (const std::exception& error) {
+    RecordException(error);
+    return false;
+  }
+}
+
 bool MassSpecDeviceWriter::WritePackets(std::int32_t packetType, std::span<const std::uint8_t> bytes,
                                         const std::optional<std::vector<std::uint8_t>>& profileIndex) {
   return WriterHelper::CritSec(

@@ -15,13 +15,14 @@
 #include "data/records/IMassSpecRunHeaderInfo.h"
 #include "data/records/IMsInstrumentData.h"
 #include "data/spectra/IScanStatisticsAccess.h"
+#include "data/spectra/SpectrumPacketType.h"
 #include "writer/devices/BaseDeviceWriter.h"
 #include "scans/index/ScanIndexStruct.h"
 #include "writer/packing/PeakData.h"
 
 namespace VelmorPexton::Corvane::Mirevo::Writers {
 
-class MassSpecDeviceWriter : public BaseDeviceWriter {
+class MassSpecDeviceWriter : public BaseDeviceWriter, public virtual Data::Interfaces::IMassSpecDeviceWriter {
  public:
   static constexpr const char* ErrorMsgDeviceNotReadyOrDataSaved =
       "Either the device writer is not ready or the data has already been written to the file.";
@@ -32,17 +33,30 @@ class MassSpecDeviceWriter : public BaseDeviceWriter {
                        std::int32_t fileRevision, std::int16_t runHeaderRevision, std::uint8_t dataDomain);
   ~MassSpecDeviceWriter() override;
 
+  bool IsPreparedForRun() const override { return BaseDeviceWriter::IsPreparedForRun(); }
   bool PrepareForRun(const Data::Interfaces::IInstrumentDataAccess* instrumentId,
                      const Data::Interfaces::IMassSpecGenericHeaders* headers,
                      const Data::Interfaces::IMassSpecRunHeaderInfo* runHeaderInfo,
-                     const Data::Interfaces::IScanEvents* methodScanEvents);
-  bool WriteInstData(const Data::Interfaces::IMsInstrumentData* instData);
+                     const Data::Interfaces::IScanEvents* methodScanEvents) override;
+  bool WriteInstData(const Data::Interfaces::IMsInstrumentData* instData) override;
+  bool WriteInstData(std::span<const std::uint8_t> packetBytes, Data::SpectrumPacketType packetType) override;
   bool WriteInstScanIndex(const Data::Interfaces::IScanStatisticsAccess& scanStatistics,
-                          const Data::Interfaces::IScanEvent* trailerScanEvent);
-  bool WriteTrailerExtraData(const std::vector<Data::DynamicValue>& values);
-  bool WriteTrailerExtraData(std::span<const std::uint8_t> packed);
-  bool WriteTuneData(const std::vector<Data::DynamicValue>& values);
-  bool WriteTuneData(std::span<const std::uint8_t> packed);
+                          const Data::Interfaces::IScanEvent* trailerScanEvent) override;
+  bool WriteTrailerExtraData(const std::vector<Data::DynamicValue>& values) override;
+  bool WriteTrailerExtraData(std::span<const std::uint8_t> packed) override;
+  bool WriteTuneData(const std::vector<Data::DynamicValue>& values) override;
+  bool WriteTuneData(std::span<const std::uint8_t> packed) override;
+  // The logs are the common ones; named here once more because the mass-spectrometer
+  // interface lists them too.
+  bool WriteErrorLog(float retentionTime, const std::string& errorLog) override {
+    return BaseDeviceWriter::WriteErrorLog(retentionTime, errorLog);
+  }
+  bool WriteStatusLog(float retentionTime, std::span<const std::uint8_t> packedValues) override {
+    return BaseDeviceWriter::WriteStatusLog(retentionTime, packedValues);
+  }
+  bool WriteStatusLog(float retentionTime, const std::vector<Data::DynamicValue>& values) override {
+    return BaseDeviceWriter::WriteStatusLog(retentionTime, values);
+  }
 
   // Where the device's packets start in the raw file: the file's length when it attached.
   std::int64_t DataInitialOffset() const noexcept { return _dataInitialOffset; }
