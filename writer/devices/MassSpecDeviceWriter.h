@@ -4,6 +4,7 @@
 // trailer-extra and tune-data headers and records go to temporary streams that the raw-file
 // writer stitches in at the end.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -22,7 +23,7 @@
 
 namespace VelmorPexton::Corvane::Mirevo::Writers {
 
-class MassSpecDeviceWriter : public BaseDeviceWriter, public virtual Data::Interfaces::IMassSpecDeviceWriter {
+class MassSpecDeviceWriter : public BaseDeviceWriter, public virtual Data::Interfaces::IMassSpecDeviceBinaryWriter {
  public:
   static constexpr const char* ErrorMsgDeviceNotReadyOrDataSaved =
       "Either the device writer is not ready or the data has already been written to the file.";
@@ -38,10 +39,20 @@ class MassSpecDeviceWriter : public BaseDeviceWriter, public virtual Data::Inter
                      const Data::Interfaces::IMassSpecGenericHeaders* headers,
                      const Data::Interfaces::IMassSpecRunHeaderInfo* runHeaderInfo,
                      const Data::Interfaces::IScanEvents* methodScanEvents) override;
+  // The same from the channel's bytes; the method scan events are stored as they came.
+  bool PrepareForRun(std::span<const std::uint8_t> packedInstrumentData,
+                     const Data::Interfaces::IPackedMassSpecHeaders* packedHeaders,
+                     std::span<const std::uint8_t> packedRunHeaderInfo,
+                     std::span<const std::uint8_t> packedMsScanEvents) override;
   bool WriteInstData(const Data::Interfaces::IMsInstrumentData* instData) override;
   bool WriteInstData(std::span<const std::uint8_t> packetBytes, Data::SpectrumPacketType packetType) override;
+  // A scan already packed: its packets, its profile-index records (ProfileIndexCount records
+  // of 28 bytes, exactly) and its trailer event as bytes.
+  bool WriteInstData(const Data::Interfaces::IBinaryMsInstrumentData* instData) override;
   bool WriteInstScanIndex(const Data::Interfaces::IScanStatisticsAccess& scanStatistics,
                           const Data::Interfaces::IScanEvent* trailerScanEvent) override;
+  bool WriteInstScanIndex(const Data::Interfaces::IScanStatisticsAccess& scanStatistics,
+                          std::span<const std::uint8_t> trailerScanEvent) override;
   bool WriteTrailerExtraData(const std::vector<Data::DynamicValue>& values) override;
   bool WriteTrailerExtraData(std::span<const std::uint8_t> packed) override;
   bool WriteTuneData(const std::vector<Data::DynamicValue>& values) override;
@@ -64,6 +75,13 @@ class MassSpecDeviceWriter : public BaseDeviceWriter, public virtual Data::Inter
   void Dispose() override;
 
  private:
+  using StreamWrite = std::function<bool(std::ostream&, DeviceErrors&)>;
+  bool Prepare(const Data::Interfaces::IInstrumentDataAccess& instrumentId,
+               const Data::Interfaces::IMassSpecGenericHeaders& headers,
+               const Data::Interfaces::IMassSpecRunHeaderInfo& runHeaderInfo, const StreamWrite& methodScanEvents);
+  // `trailerScanEvent` is empty when the scan has no trailer event.
+  bool WriteScanIndex(const Data::Interfaces::IScanStatisticsAccess& scanStatistics,
+                      const StreamWrite& trailerScanEvent);
   bool WriteHeaderRecord(std::span<const std::uint8_t> bytes, bool counted, bool trailer);
   bool WritePackets(std::int32_t packetType, std::span<const std::uint8_t> bytes,
                     const std::optional<std::vector<std::uint8_t>>& profileIndex);
