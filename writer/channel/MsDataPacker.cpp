@@ -268,22 +268,16 @@ MassSpecGenericHeadersData MsDataPacker::Pack(const Data::Interfaces::IMassSpecG
   return packed;
 }
 
-Bytes MsDataPacker::JoinHeaders(std::span<const std::uint8_t> trailer, std::span<const std::uint8_t> status,
-                                std::span<const std::uint8_t> tune) {
+Bytes MsDataPacker::Pack(const Data::Interfaces::IPackedMassSpecHeaders& headers) {
+  const Bytes& trailer = headers.TrailerExtraHeader();
+  const Bytes& status = headers.StatusLogHeader();
+  const Bytes& tune = headers.TuneHeader();
   Bytes joined(12 + trailer.size() + status.size() + tune.size());
   std::int32_t offset = 0;
   InsertArray(joined, trailer, offset);
   InsertArray(joined, status, offset);
   InsertArray(joined, tune, offset);
   return joined;
-}
-
-Bytes MsDataPacker::Pack(const MassSpecGenericHeadersData& headers) {
-  return JoinHeaders(headers.TrailerExtraHeader(), headers.StatusLogHeader(), headers.TuneHeader());
-}
-
-Bytes MsDataPacker::Pack(const SplitHeaders& headers) {
-  return JoinHeaders(headers.TrailerExtraHeader(), headers.StatusLogHeader(), headers.TuneHeader());
 }
 
 std::shared_ptr<SplitHeaders> MsDataPacker::HeadersFromBytes(std::span<const std::uint8_t> data) {
@@ -295,21 +289,13 @@ std::shared_ptr<SplitHeaders> MsDataPacker::HeadersFromBytes(std::span<const std
   return headers;
 }
 
-std::shared_ptr<Data::Business::MassSpecGenericHeaders> MsDataPacker::UnpackHeaders(
-    std::span<const std::uint8_t> trailer, std::span<const std::uint8_t> status, std::span<const std::uint8_t> tune) {
-  auto headers = std::make_shared<Data::Business::MassSpecGenericHeaders>();
-  headers->SetTrailerExtraHeader(UnpackItems(trailer));
-  headers->SetStatusLogHeader(UnpackItems(status));
-  headers->SetTuneHeader(UnpackItems(tune));
-  return headers;
-}
-
-std::shared_ptr<Data::Business::MassSpecGenericHeaders> MsDataPacker::Unpack(const MassSpecGenericHeadersData& headers) {
-  return UnpackHeaders(headers.TrailerExtraHeader(), headers.StatusLogHeader(), headers.TuneHeader());
-}
-
-std::shared_ptr<Data::Business::MassSpecGenericHeaders> MsDataPacker::Unpack(const SplitHeaders& headers) {
-  return UnpackHeaders(headers.TrailerExtraHeader(), headers.StatusLogHeader(), headers.TuneHeader());
+std::shared_ptr<Data::Business::MassSpecGenericHeaders> MsDataPacker::Unpack(
+    const Data::Interfaces::IPackedMassSpecHeaders& headers) {
+  auto unpacked = std::make_shared<Data::Business::MassSpecGenericHeaders>();
+  unpacked->SetTrailerExtraHeader(UnpackItems(headers.TrailerExtraHeader()));
+  unpacked->SetStatusLogHeader(UnpackItems(headers.StatusLogHeader()));
+  unpacked->SetTuneHeader(UnpackItems(headers.TuneHeader()));
+  return unpacked;
 }
 
 // --- run-header information
@@ -445,7 +431,7 @@ Bytes MsDataPacker::Pack(const Data::Interfaces::IMsInstrumentData& instData) {
   return packed.ToByteArray();
 }
 
-std::shared_ptr<UnpackedMsInstrumentData> MsDataPacker::Unpack(const PackedMsInstrumentData& packed) {
+std::shared_ptr<UnpackedMsInstrumentData> MsDataPacker::Unpack(const Data::Interfaces::IPackedMsInstrumentData& packed) {
   const std::int32_t count = packed.ProfilePaketCount();
   if (count < 0 ||
       static_cast<std::uint64_t>(count) * PackedMsInstrumentData::ProfileRecordSize > packed.ProfileArray().size()) {

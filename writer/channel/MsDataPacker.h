@@ -64,8 +64,7 @@ class MsDataPacker {
   // "massSpecGenericHeaders".
   static MassSpecGenericHeadersData Pack(const Data::Interfaces::IMassSpecGenericHeaders& massSpecGenericHeaders);
   // The three packed arrays joined as blocks: trailer extra, status log, tune.
-  static Bytes Pack(const MassSpecGenericHeadersData& headers);
-  static Bytes Pack(const SplitHeaders& headers);
+  static Bytes Pack(const Data::Interfaces::IPackedMassSpecHeaders& headers);
   // Expected run time and mass resolution (doubles), precision (int32), the two comments
   // byte-counted.
   static Bytes Pack(const Data::Interfaces::IMassSpecRunHeaderInfo& runHeaderInfo);
@@ -84,11 +83,11 @@ class MsDataPacker {
 
   static std::shared_ptr<Data::Business::InstrumentData> UnpackInstrumentData(std::span<const std::uint8_t> data);
   static std::shared_ptr<SplitHeaders> HeadersFromBytes(std::span<const std::uint8_t> data);
-  static std::shared_ptr<Data::Business::MassSpecGenericHeaders> Unpack(const MassSpecGenericHeadersData& headers);
-  static std::shared_ptr<Data::Business::MassSpecGenericHeaders> Unpack(const SplitHeaders& headers);
+  static std::shared_ptr<Data::Business::MassSpecGenericHeaders> Unpack(
+      const Data::Interfaces::IPackedMassSpecHeaders& headers);
   // The statistics unpacked; the event, packet and profile-index bytes as they came. A count of
   // profile-index records that their bytes cannot hold is an argument error.
-  static std::shared_ptr<UnpackedMsInstrumentData> Unpack(const PackedMsInstrumentData& packed);
+  static std::shared_ptr<UnpackedMsInstrumentData> Unpack(const Data::Interfaces::IPackedMsInstrumentData& packed);
   // One new header item per entry: precision = the word's low 16 bits, scientific notation when
   // any of its upper 16 bits is set.
   static HeaderItems UnpackHeaderItem(std::span<const std::uint8_t> data);
@@ -113,11 +112,6 @@ class MsDataPacker {
   friend class PackedMsInstrumentData;
 
   static std::vector<std::shared_ptr<Data::Business::HeaderItem>> UnpackItems(std::span<const std::uint8_t> data);
-  static std::shared_ptr<Data::Business::MassSpecGenericHeaders> UnpackHeaders(std::span<const std::uint8_t> trailer,
-                                                                               std::span<const std::uint8_t> status,
-                                                                               std::span<const std::uint8_t> tune);
-  static Bytes JoinHeaders(std::span<const std::uint8_t> trailer, std::span<const std::uint8_t> status,
-                           std::span<const std::uint8_t> tune);
 
   // A character-counted string at `position`; the whole array decoded as UTF-16LE.
   static std::string GetString(std::span<const std::uint8_t> data, std::int32_t& position);

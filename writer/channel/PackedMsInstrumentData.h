@@ -9,9 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "writer/devices/ConvertedDataReceivers.h"
+
 namespace VelmorPexton::Corvane::Mirevo::Writers {
 
-class PackedMsInstrumentData {
+class PackedMsInstrumentData : public Data::Interfaces::IPackedMsInstrumentData {
  public:
   // Each profile-index record: three 32-bit values, then two 64-bit ones.
   static constexpr std::int32_t ProfileRecordSize = 28;
@@ -24,15 +26,15 @@ class PackedMsInstrumentData {
 
   std::vector<std::uint8_t> ToByteArray() const;
 
-  const std::vector<std::uint8_t>& PackedScanEvent() const { return _packedScanEvent; }
+  const std::vector<std::uint8_t>& PackedScanEvent() const override { return _packedScanEvent; }
   void SetPackedScanEvent(std::vector<std::uint8_t> value) { _packedScanEvent = std::move(value); }
-  const std::vector<std::uint8_t>& PackedScanStats() const { return _packedScanStats; }
+  const std::vector<std::uint8_t>& PackedScanStats() const override { return _packedScanStats; }
   void SetPackedScanStats(std::vector<std::uint8_t> value) { _packedScanStats = std::move(value); }
-  const std::vector<std::uint8_t>& ScanData() const { return _scanData; }
+  const std::vector<std::uint8_t>& ScanData() const override { return _scanData; }
   void SetScanData(std::vector<std::uint8_t> value) { _scanData = std::move(value); }
-  std::int32_t ProfilePaketCount() const { return _profilePaketCount; }
+  std::int32_t ProfilePaketCount() const override { return _profilePaketCount; }
   void SetProfilePaketCount(std::int32_t value) { _profilePaketCount = value; }
-  const std::vector<std::uint8_t>& ProfileArray() const { return _profileArray; }
+  const std::vector<std::uint8_t>& ProfileArray() const override { return _profileArray; }
   void SetProfileArray(std::vector<std::uint8_t> value) { _profileArray = std::move(value); }
 
  private:

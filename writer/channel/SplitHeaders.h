@@ -5,16 +5,18 @@
 #include <utility>
 #include <vector>
 
+#include "writer/devices/ConvertedDataReceivers.h"
+
 namespace VelmorPexton::Corvane::Mirevo::Writers {
 
-class SplitHeaders {
+class SplitHeaders : public Data::Interfaces::IPackedMassSpecHeaders {
  public:
-  const std::vector<std::uint8_t>& TrailerExtraHeader() const { return _trailerExtraHeader; }
-  void SetTrailerExtraHeader(std::vector<std::uint8_t> value) { _trailerExtraHeader = std::move(value); }
-  const std::vector<std::uint8_t>& StatusLogHeader() const { return _statusLogHeader; }
-  void SetStatusLogHeader(std::vector<std::uint8_t> value) { _statusLogHeader = std::move(value); }
-  const std::vector<std::uint8_t>& TuneHeader() const { return _tuneHeader; }
-  void SetTuneHeader(std::vector<std::uint8_t> value) { _tuneHeader = std::move(value); }
+  const std::vector<std::uint8_t>& TrailerExtraHeader() const override { return _trailerExtraHeader; }
+  void SetTrailerExtraHeader(std::vector<std::uint8_t> value) override { _trailerExtraHeader = std::move(value); }
+  const std::vector<std::uint8_t>& StatusLogHeader() const override { return _statusLogHeader; }
+  void SetStatusLogHeader(std::vector<std::uint8_t> value) override { _statusLogHeader = std::move(value); }
+  const std::vector<std::uint8_t>& TuneHeader() const override { return _tuneHeader; }
+  void SetTuneHeader(std::vector<std::uint8_t> value) override { _tuneHeader = std::move(value); }
 
  private:
   std::vector<std::uint8_t> _trailerExtraHeader, _statusLogHeader, _tuneHeader;

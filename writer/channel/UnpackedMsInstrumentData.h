@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "data/spectra/ScanStatistics.h"
+#include "writer/devices/ConvertedDataReceivers.h"
 
 namespace VelmorPexton::Corvane::Mirevo::Writers {
 
-class UnpackedMsInstrumentData {
+class UnpackedMsInstrumentData : public Data::Interfaces::IBinaryMsInstrumentData {
  public:
   UnpackedMsInstrumentData(std::vector<std::uint8_t> packedScanEvent,
                            std::shared_ptr<Data::Business::ScanStatistics> statisticsData,
@@ -22,12 +23,12 @@ class UnpackedMsInstrumentData {
         _profileIndexCount(profileIndexCount),
         _profileData(std::move(profileData)) {}
 
-  const std::vector<std::uint8_t>& PackedScanEvent() const { return _packedScanEvent; }
-  std::shared_ptr<Data::Business::ScanStatistics> StatisticsData() const { return _statisticsData; }
-  const std::vector<std::uint8_t>& ScanData() const { return _scanData; }
-  std::int32_t ProfileIndexCount() const { return _profileIndexCount; }
+  const std::vector<std::uint8_t>& PackedScanEvent() const override { return _packedScanEvent; }
+  std::shared_ptr<Data::Business::ScanStatistics> StatisticsData() const override { return _statisticsData; }
+  const std::vector<std::uint8_t>& ScanData() const override { return _scanData; }
+  std::int32_t ProfileIndexCount() const override { return _profileIndexCount; }
   // ProfileIndexCount records of 28 bytes each.
-  const std::vector<std::uint8_t>& ProfileData() const { return _profileData; }
+  const std::vector<std::uint8_t>& ProfileData() const override { return _profileData; }
 
  private:
   std::vector<std::uint8_t> _packedScanEvent;

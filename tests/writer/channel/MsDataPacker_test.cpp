@@ -20,6 +20,8 @@
 #include "data/records/MassSpecRunHeaderInfo.h"
 #include "data/records/MsInstrumentData.h"
 #include "data/spectra/ScanStatistics.h"
+#include "platform/TextEncoding.h"
+#include "tests/support/ByteBuilder.h"
 #include "tests/support/SegmentedScanBuilder.h"
 #include "writer/channel/MsDataPacker.h"
 #include "writer/packing/PeakData.h"
@@ -47,31 +49,11 @@ using LibraryError = Corvane::Data::Exception;
 // Non-ASCII text with a character outside the basic plane (a surrogate pair in UTF-16).
 const std::string kWide = "\xC2\xB5-Detekt\xC3\xB6r \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80";
 
-struct Builder {
-  Bytes bytes;
-  Builder& I32(std::int32_t v) { return Raw(v); }
-  Builder& F64(double v) { return Raw(v); }
-  Builder& U8(std::uint8_t v) { bytes.push_back(v); return *this; }
-  // int32 count of UTF-16 units, then the units (ASCII texts only).
-  Builder& Chars(std::string_view text) {
-    I32(static_cast<std::int32_t>(text.size()));
-    for (const char c : text) Raw(static_cast<std::uint16_t>(c));
-    return *this;
-  }
-  // int32 count of bytes, then the UTF-16LE bytes (ASCII texts only).
-  Builder& ByteCounted(std::string_view text) {
-    I32(static_cast<std::int32_t>(2 * text.size()));
-    for (const char c : text) Raw(static_cast<std::uint16_t>(c));
-    return *this;
-  }
-  template <typename V>
-  Builder& Raw(V v) {
-    std::uint8_t b[sizeof(V)];
-    LE::Store(b, v);
-    bytes.insert(bytes.end(), b, b + sizeof(V));
-    return *this;
-  }
-};
+// A byte-counted string: int32 count of bytes, then the UTF-16LE units.
+ByteBuilder& ByteCounted(ByteBuilder& b, std::string_view text) {
+  const std::u16string units = Platform::Utf8ToUtf16(text);
+  return b.I32(static_cast<std::int32_t>(2 * units.size())).Units(units);
+}
 
 // Every strict prefix of a packed value must be refused with one of the library's errors.
 void ExpectEveryTruncationFails(const Bytes& whole, const std::function<void(std::span<const std::uint8_t>)>& unpack,
@@ -143,21 +125,21 @@ TEST(MsDataPacker, InstrumentIdentityLayout) {
   identity.SetChannelLabels({"A", " "});
   identity.SetName("N");
   identity.SetAxisLabelY("mV");
-  Builder expected;
-  expected.U8(0).I32(5).I32(2).Chars("A").Chars(" ").Chars("N");
+  ByteBuilder expected;
+  expected.U8(0).I32(5).I32(2).StoredString("A").StoredString(" ").StoredString("N");
   for (int i = 0; i < 6; ++i) expected.I32(0);
-  expected.Chars("mV");
-  EXPECT_EQ(MsDataPacker::Pack(identity), expected.bytes);
+  expected.StoredString("mV");
+  EXPECT_EQ(MsDataPacker::Pack(identity), expected.Data());
 
   // Any non-zero byte is true; the widened shorts keep only their low 16 bits.
-  Bytes hostile = expected.bytes;
+  Bytes hostile = expected.Data();
   hostile[0] = 0x80;
   hostile[3] = 0x7F;  // upper bytes of Units
   const auto back = MsDataPacker::UnpackInstrumentData(hostile);
   EXPECT_TRUE(back->IsValid());
   EXPECT_EQ(back->Units(), DataUnits::MilliVolts);
   EXPECT_EQ(back->ChannelLabels(), (std::vector<std::string>{"A", " "}));
-  ExpectEveryTruncationFails(expected.bytes, [](auto b) { MsDataPacker::UnpackInstrumentData(b); }, "identity");
+  ExpectEveryTruncationFails(expected.Data(), [](auto b) { MsDataPacker::UnpackInstrumentData(b); }, "identity");
 }
 
 std::shared_ptr<HeaderItem> Item(std::string label, GenericDataTypes type, std::int32_t precision, bool scientific) {
@@ -194,22 +176,19 @@ TEST(MsDataPacker, HeaderItemsRoundTrip) {
     EXPECT_EQ(back[i]->StringLengthOrPrecision(), cases[i].precision) << i;
     EXPECT_EQ(back[i]->IsScientificNotation(), cases[i].scientific) << i;
   }
-  EXPECT_EQ(MsDataPacker::PackHeaderItems(nullptr), (Builder().I32(0).bytes));
-  EXPECT_TRUE(MsDataPacker::UnpackHeaderItem(Builder().I32(0).bytes).empty());
+  EXPECT_EQ(MsDataPacker::PackHeaderItems(nullptr), (ByteBuilder().I32(0).Data()));
+  EXPECT_TRUE(MsDataPacker::UnpackHeaderItem(ByteBuilder().I32(0).Data()).empty());
 }
 
 TEST(MsDataPacker, HeaderItemLayout) {
   const MsDataPacker::HeaderItems items{Item("Ab", GenericDataTypes::DOUBLE, 4, false),
                                         Item(" ", GenericDataTypes::LONG, 70000, true)};
-  const Bytes expected = Builder()
-                             .I32(2)
-                             .I32(static_cast<std::int32_t>(GenericDataTypes::DOUBLE))
-                             .I32(4)
-                             .ByteCounted("Ab")
-                             .I32(static_cast<std::int32_t>(GenericDataTypes::LONG))
-                             .I32(70000 | 0x10000)
-                             .I32(0)
-                             .bytes;
+  ByteBuilder b;
+  ByteCounted(b.I32(2).I32(static_cast<std::int32_t>(GenericDataTypes::DOUBLE)).I32(4), "Ab")
+      .I32(static_cast<std::int32_t>(GenericDataTypes::LONG))
+      .I32(70000 | 0x10000)
+      .I32(0);
+  const Bytes expected = b.Data();
   EXPECT_EQ(MsDataPacker::PackHeaderItems(&items), expected);
   ExpectEveryTruncationFails(expected, [](auto b) { MsDataPacker::UnpackHeaderItem(b); }, "header items");
 }
@@ -220,7 +199,7 @@ TEST(MsDataPacker, HeaderItemsDescribeRecordsAfterTheTrip) {
   const auto pack = MsDataPacker::GetGenericDataPackFromHeaderBytes(MsDataPacker::PackHeaderItems(&items));
   const Bytes record = pack->ConvertDataEntryToByteArray({Corvane::Data::DynamicValue(std::int32_t{7}),
                                                           Corvane::Data::DynamicValue(2.5)});
-  EXPECT_EQ(record, (Builder().I32(7).F64(2.5).bytes));
+  EXPECT_EQ(record, (ByteBuilder().I32(7).F64(2.5).Data()));
 }
 
 TEST(MsDataPacker, HeaderTripleJoinsThreeBlocks) {
@@ -231,15 +210,14 @@ TEST(MsDataPacker, HeaderTripleJoinsThreeBlocks) {
   EXPECT_EQ(packed.TrailerExtraDescriptors().Count(), 1);
   EXPECT_EQ(packed.StatusLogDescriptors().Count(), 0);
   EXPECT_EQ(packed.TuneDescriptors().Count(), 2);
-  EXPECT_EQ(packed.StatusLogHeader(), (Builder().I32(0).bytes));
+  EXPECT_EQ(packed.StatusLogHeader(), (ByteBuilder().I32(0).Data()));
 
   const Bytes joined = MsDataPacker::Pack(packed);
-  Builder expected;
+  ByteBuilder expected;
   for (const auto* block : {&packed.TrailerExtraHeader(), &packed.StatusLogHeader(), &packed.TuneHeader()}) {
-    expected.I32(static_cast<std::int32_t>(block->size()));
-    expected.bytes.insert(expected.bytes.end(), block->begin(), block->end());
+    expected.I32(static_cast<std::int32_t>(block->size())).Bytes(*block);
   }
-  EXPECT_EQ(joined, expected.bytes);
+  EXPECT_EQ(joined, expected.Data());
 
   const auto split = MsDataPacker::HeadersFromBytes(joined);
   EXPECT_EQ(split->TrailerExtraHeader(), packed.TrailerExtraHeader());
@@ -274,7 +252,9 @@ TEST(MsDataPacker, RunHeaderRoundTripsAndLaysOut) {
   info.SetPrecision(4);
   info.SetComment1("Hi");
   const Bytes bytes = MsDataPacker::Pack(info);
-  EXPECT_EQ(bytes, (Builder().F64(12.5).F64(0.25).I32(4).ByteCounted("Hi").I32(0).bytes));
+  ByteBuilder expected;
+  ByteCounted(expected.F64(12.5).F64(0.25).I32(4), "Hi").I32(0);
+  EXPECT_EQ(bytes, expected.Data());
   info.SetComment2(kWide);
   const auto back = MsDataPacker::UnpackRunHeader(MsDataPacker::Pack(info));
   EXPECT_EQ(back->ExpectedRunTime(), 12.5);
@@ -386,15 +366,15 @@ TEST(MsDataPacker, ScanEventsAreStoredRecords) {
   ScanEventsBuilder events;
   events.AddSegment({first, second});
   events.AddSegment({});
-  Builder expected;
+  ByteBuilder expected;
   expected.I32(2).I32(2);
   for (const auto& e : {first, second}) {
     const Bytes record = Saved(*e);
-    expected.bytes.insert(expected.bytes.end(), record.begin(), record.end());
+    expected.Bytes(record);
   }
   expected.I32(0);
-  EXPECT_EQ(MsDataPacker::Pack(events), expected.bytes);
-  EXPECT_EQ(MsDataPacker::Pack(ScanEventsBuilder()), (Builder().I32(0).bytes));
+  EXPECT_EQ(MsDataPacker::Pack(events), expected.Data());
+  EXPECT_EQ(MsDataPacker::Pack(ScanEventsBuilder()), (ByteBuilder().I32(0).Data()));
   EXPECT_EQ(MsDataPacker::Pack(first.get()), Saved(*first));
 
   const auto expectInvalid = [](const std::function<void()>& pack, const char* param) {
@@ -486,13 +466,14 @@ struct Analog : Corvane::Data::Interfaces::IAnalogScanIndex {
 
 TEST(MsDataPacker, AnalogPacketIsHeaderThenValues) {
   EXPECT_EQ(MsDataPacker::PackMsAnalogScan(Analog(), std::vector<double>{1, -2, 3.5}),
-            (Builder().F64(0.75).F64(42).I32(3).F64(1).F64(-2).F64(3.5).bytes));
+            (ByteBuilder().F64(0.75).F64(42).I32(3).F64(1).F64(-2).F64(3.5).Data()));
   EXPECT_EQ(MsDataPacker::PackMsAnalogScan(Analog(), {}).size(), 20u);
 }
 
 TEST(MsDataPacker, ByteCountedStrings) {
   EXPECT_EQ(MsDataPacker::GetBytesWithLength(""), Bytes(4, 0));
-  EXPECT_EQ(MsDataPacker::GetBytesWithLength("ok"), (Builder().ByteCounted("ok").bytes));
+  ByteBuilder ok;
+  EXPECT_EQ(MsDataPacker::GetBytesWithLength("ok"), ByteCounted(ok, "ok").Data());
   Bytes two = MsDataPacker::GetBytesWithLength(kWide);
   const Bytes second = MsDataPacker::GetBytesWithLength("");
   two.insert(two.end(), second.begin(), second.end());
@@ -522,19 +503,19 @@ TEST(MsDataPacker, HostileCountsAndPositionsAreRefused) {
   const std::function<void(std::span<const std::uint8_t>)> headers = [](auto b) { MsDataPacker::HeadersFromBytes(b); };
   const std::function<void(std::span<const std::uint8_t>)> scan = [](auto b) { PackedMsInstrumentData p(b); };
   const Case cases[] = {
-      {"negative text length", Builder().I32(-2).I32(0).bytes, text},
-      {"huge text length", Builder().I32(huge - 1).I32(0).bytes, text},
-      {"odd text length", Builder().I32(3).I32(0).bytes, text},
-      {"negative item count", Builder().I32(-1).bytes, items},
-      {"huge item count", Builder().I32(huge).I32(1).I32(0).I32(0).bytes, items},
-      {"label runs past the end", Builder().I32(1).I32(1).I32(0).I32(8).I32(0).bytes, items},
-      {"label count beyond the bytes", Builder().U8(1).I32(0).I32(-1).Chars("a").bytes, identity},
-      {"negative label length", Builder().U8(1).I32(0).I32(1).I32(-1).bytes, identity},
-      {"huge label length", Builder().U8(1).I32(0).I32(1).I32(huge).bytes, identity},
-      {"negative block", Builder().I32(-4).I32(0).I32(0).bytes, headers},
-      {"huge block", Builder().I32(0).I32(huge).I32(0).bytes, headers},
-      {"negative profile count", Builder().I32(-1).I32(0).I32(0).I32(0).I32(0).bytes, scan},
-      {"huge scan block", Builder().I32(0).I32(0).I32(0).I32(huge).I32(0).bytes, scan},
+      {"negative text length", ByteBuilder().I32(-2).I32(0).Data(), text},
+      {"huge text length", ByteBuilder().I32(huge - 1).I32(0).Data(), text},
+      {"odd text length", ByteBuilder().I32(3).I32(0).Data(), text},
+      {"negative item count", ByteBuilder().I32(-1).Data(), items},
+      {"huge item count", ByteBuilder().I32(huge).I32(1).I32(0).I32(0).Data(), items},
+      {"label runs past the end", ByteBuilder().I32(1).I32(1).I32(0).I32(8).I32(0).Data(), items},
+      {"label count beyond the bytes", ByteBuilder().U8(1).I32(0).I32(-1).StoredString("a").Data(), identity},
+      {"negative label length", ByteBuilder().U8(1).I32(0).I32(1).I32(-1).Data(), identity},
+      {"huge label length", ByteBuilder().U8(1).I32(0).I32(1).I32(huge).Data(), identity},
+      {"negative block", ByteBuilder().I32(-4).I32(0).I32(0).Data(), headers},
+      {"huge block", ByteBuilder().I32(0).I32(huge).I32(0).Data(), headers},
+      {"negative profile count", ByteBuilder().I32(-1).I32(0).I32(0).I32(0).I32(0).Data(), scan},
+      {"huge scan block", ByteBuilder().I32(0).I32(0).I32(0).I32(huge).I32(0).Data(), scan},
   };
   for (const auto& c : cases) EXPECT_THROW(c.unpack(c.bytes), LibraryError) << c.name;
 
