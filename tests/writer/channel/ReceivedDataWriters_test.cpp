@@ -1,6 +1,5 @@
 // The receiving ends of the channel: byte arrays in, device-writer calls out. Malformed arrays
 // are argument errors that write nothing and leave the device writer working.
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,43 +20,25 @@
 #include "data/spectra/SegmentedScan.h"
 #include "data/spectra/AnalogScanIndex.h"
 #include "tests/support/ByteBuilder.h"
-#include "tests/support/TempFile.h"
+#include "tests/writer/AcquiringRawFile.h"
 #include "writer/channel/MsDataPacker.h"
 #include "writer/channel/ReceivedDataWriters.h"
 #include "writer/channel/ReceivedMsDataWriter.h"
-#include "writer/file/RawFileWriter.h"
 
 namespace VelmorPexton::Testing {
 namespace {
 
-namespace fs = std::filesystem;
 using Corvane::Data::GenericDataTypes;
 using Corvane::Data::Business::Device;
 using Corvane::Data::Business::HeaderItem;
 using Corvane::Data::Business::InstrumentData;
 using Corvane::Data::Business::RawDataDomain;
 using Corvane::Mirevo::Writers::MsDataPacker;
-using Corvane::Mirevo::Writers::RawFileWriterAdapter;
 using Corvane::Mirevo::Writers::ReceivedAnalogDataWriter;
 using Corvane::Mirevo::Writers::ReceivedMsDataWriter;
 using Corvane::Mirevo::Writers::ReceivedPdaDataWriter;
 using Corvane::Mirevo::Writers::ReceivedUvDataWriter;
 using Bytes = std::vector<std::uint8_t>;
-
-struct Session {
-  std::string folder = TempFile::MissingPath("");
-  std::unique_ptr<Corvane::Mirevo::Writers::IRawFileWriter> file;
-  Session() {
-    fs::create_directories(folder);
-    file = RawFileWriterAdapter::GetRawFileWriter(folder + "/run.raw", false, true);
-    EXPECT_TRUE(file->SaveRawFile(true)) << file->ErrorMessage();
-  }
-  ~Session() {
-    file->Dispose();
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-  }
-};
 
 // Identity, run time, comments and a one-item status-log header, as a sending writer packs them.
 void Prepare(Corvane::Data::Interfaces::IConvertedBaseDataReceiver& receiver) {
@@ -79,10 +60,10 @@ Bytes UvPacket(std::int32_t channels, std::uint8_t uniform, const std::vector<do
 }
 
 TEST(ReceivedDataWriters, ScansOfEachKindReachTheirDeviceWriter) {
-  Session s;
-  ReceivedUvDataWriter uv(s.file->RawFileName(), Device::UV, RawDataDomain::Chromatography);
-  ReceivedAnalogDataWriter analog(s.file->RawFileName(), Device::Analog);
-  ReceivedPdaDataWriter pda(s.file->RawFileName(), RawDataDomain::Chromatography);
+  AcquiringRawFile s;
+  ReceivedUvDataWriter uv(s.writer->RawFileName(), Device::UV, RawDataDomain::Chromatography);
+  ReceivedAnalogDataWriter analog(s.writer->RawFileName(), Device::Analog);
+  ReceivedPdaDataWriter pda(s.writer->RawFileName(), RawDataDomain::Chromatography);
   Prepare(uv);
   Prepare(analog);
   Prepare(pda);
@@ -104,9 +85,9 @@ TEST(ReceivedDataWriters, ScansOfEachKindReachTheirDeviceWriter) {
 }
 
 TEST(ReceivedDataWriters, MalformedArraysAreArgumentErrorsThatWriteNothing) {
-  Session s;
-  ReceivedUvDataWriter uv(s.file->RawFileName(), Device::UV, RawDataDomain::Chromatography);
-  ReceivedPdaDataWriter pda(s.file->RawFileName(), RawDataDomain::Chromatography);
+  AcquiringRawFile s;
+  ReceivedUvDataWriter uv(s.writer->RawFileName(), Device::UV, RawDataDomain::Chromatography);
+  ReceivedPdaDataWriter pda(s.writer->RawFileName(), RawDataDomain::Chromatography);
   Prepare(uv);
   Prepare(pda);
   const Bytes good = UvPacket(1, 1, {4});
@@ -147,8 +128,8 @@ TEST(ReceivedDataWriters, MalformedArraysAreArgumentErrorsThatWriteNothing) {
 
 // A prepared mass spectrometer fed over the channel, and one low-resolution scan packed.
 struct MsChannel {
-  Session s;
-  ReceivedMsDataWriter ms{s.file->RawFileName()};
+  AcquiringRawFile s;
+  ReceivedMsDataWriter ms{s.writer->RawFileName()};
   Bytes scan, statistics, event;
   MsChannel() {
     InstrumentData identity;
