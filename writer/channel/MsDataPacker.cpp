@@ -169,6 +169,10 @@ Bytes MsDataPacker::Pack(const Data::Interfaces::IInstrumentDataAccess& instrume
   AppendBool(list, instrumentData.IsValid());
   AppendInt(list, static_cast<std::int32_t>(instrumentData.Units()));
   const std::vector<std::string> labels = instrumentData.ChannelLabels();
+  // The reader takes the count's low 16 bits; more labels would be read back as the names.
+  if (labels.size() > 0xFFFF) {
+    throw Data::ArgumentOutOfRangeException("ChannelLabels", "At most 65535 channel labels can be packed.");
+  }
   AppendInt(list, Length(labels.size()));
   for (const auto& label : labels) AppendString(list, label);
   for (const std::string& text : {instrumentData.Name(), instrumentData.Model(), instrumentData.SerialNumber(),

@@ -56,7 +56,8 @@ class MsDataPacker {
 
   // Instrument identity: IsValid flag, Units and the channel-label count as widened shorts,
   // each label, then name, model, serial number, software and hardware version, flags and the
-  // two axis labels, all character-counted.
+  // two axis labels, all character-counted. More than 65535 labels are an out-of-range error
+  // ("ChannelLabels"): they would not read back.
   static Bytes Pack(const Data::Interfaces::IInstrumentDataAccess& instrumentData);
   // The three header-item arrays in the order trailer extra, status log, tune; a failure of
   // one is an argument error "invalid TrailerExtraHeader" (StatusLogHeader, TuneHeader) naming

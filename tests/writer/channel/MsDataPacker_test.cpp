@@ -129,6 +129,14 @@ TEST(MsDataPacker, InstrumentIdentityRoundTrips) {
   }
 }
 
+TEST(MsDataPacker, MoreChannelLabelsThanTheCountCarriesAreRefused) {
+  InstrumentData identity;
+  identity.SetChannelLabels(std::vector<std::string>(65535, "c"));
+  EXPECT_EQ(MsDataPacker::UnpackInstrumentData(MsDataPacker::Pack(identity))->ChannelLabels().size(), 65535u);
+  identity.SetChannelLabels(std::vector<std::string>(65536, "c"));
+  EXPECT_THROW(MsDataPacker::Pack(identity), Corvane::Data::ArgumentOutOfRangeException);
+}
+
 TEST(MsDataPacker, InstrumentIdentityLayout) {
   InstrumentData identity;
   identity.SetUnits(DataUnits::MilliVolts);
