@@ -38,6 +38,15 @@ std::string NotSupportedText(std::int32_t type) {
 
 constexpr std::size_t ProfileRecordSize = 28;
 
+// The low 16 bits of the statistics' packet type, or a not-supported error for the types no
+// encoder writes.
+std::int32_t SupportedPacketType(const Data::Business::ScanStatistics* statistics) {
+  if (!statistics) throw Data::ArgumentNullException("StatisticsData");
+  const std::int32_t type = statistics->PacketType() & 0xFFFF;
+  PeakData::IsSupportedPacketTypes(type);
+  return type;
+}
+
 std::int32_t NextCount(std::int32_t& field) { return std::atomic_ref<std::int32_t>(field).fetch_add(1) + 1; }
 
 }  // namespace
@@ -207,12 +216,9 @@ bool MassSpecDeviceWriter::Prepare(const Data::Interfaces::IInstrumentDataAccess
 bool MassSpecDeviceWriter::WriteInstData(const Data::Interfaces::IMsInstrumentData* instData) {
   if (!instData) throw Data::ArgumentNullException("instData");
   if (CannotAcquire(ErrorMsgDeviceNotReadyOrFileInError)) return false;
-  std::shared_ptr<Data::Business::ScanStatistics> statistics;
+  const auto statistics = instData->StatisticsData();
   try {
-    statistics = instData->StatisticsData();
-    if (!statistics) throw Data::ArgumentNullException("StatisticsData");
-    const std::int32_t type = statistics->PacketType() & 0xFFFF;
-    PeakData::IsSupportedPacketTypes(type);
+    const std::int32_t type = SupportedPacketType(statistics.get());
     std::optional<std::vector<std::uint8_t>> profileIndex;
     const std::vector<std::uint8_t> bytes = PeakData::ConvertRawScanIntoPackets(*instData, profileIndex);
     if (!WritePackets(type, bytes, profileIndex)) return false;
@@ -226,12 +232,9 @@ bool MassSpecDeviceWriter::WriteInstData(const Data::Interfaces::IMsInstrumentDa
 bool MassSpecDeviceWriter::WriteInstData(const Data::Interfaces::IBinaryMsInstrumentData* instData) {
   if (!instData) throw Data::ArgumentNullException("instData");
   if (CannotAcquire(ErrorMsgDeviceNotReadyOrFileInError)) return false;
-  std::shared_ptr<Data::Business::ScanStatistics> statistics;
+  const auto statistics = instData->StatisticsData();
   try {
-    statistics = instData->StatisticsData();
-    if (!statistics) throw Data::ArgumentNullException("StatisticsData");
-    const std::int32_t type = statistics->PacketType() & 0xFFFF;
-    PeakData::IsSupportedPacketTypes(type);
+    const std::int32_t type = SupportedPacketType(statistics.get());
     // The count and the records come from outside: they must agree before anything is written.
     const std::int32_t count = instData->ProfileIndexCount();
     const auto& records = instData->ProfileData();

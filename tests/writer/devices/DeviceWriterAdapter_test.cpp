@@ -1,22 +1,19 @@
 // The factory of device writers: each kind registers a new device of the file with the device
 // type, run-header revision and data domain of its row.
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "tests/support/TempFile.h"
+#include "tests/writer/AcquiringRawFile.h"
 #include "writer/devices/DeviceWriterAdapter.h"
 #include "writer/devices/MassSpecDeviceWriter.h"
 #include "writer/devices/UvDeviceWriter.h"
-#include "writer/file/RawFileWriter.h"
 
 namespace VelmorPexton::Testing {
 namespace {
 
-namespace fs = std::filesystem;
 using Corvane::Data::Business::Device;
 using Corvane::Data::Business::RawDataDomain;
 using Corvane::Mirevo::Facade::Constants::VirtualDeviceTypes;
@@ -24,25 +21,8 @@ using Corvane::Mirevo::Writers::BaseDeviceWriter;
 using Corvane::Mirevo::Writers::DeviceWriterAdapter;
 using Corvane::Mirevo::Writers::MassSpecDeviceWriter;
 using Corvane::Mirevo::Writers::PdaDeviceWriter;
-using Corvane::Mirevo::Writers::RawFileWriterAdapter;
 using Corvane::Mirevo::Writers::UvDeviceWriter;
 using Corvane::Mirevo::Writers::VirtualDeviceAcquireStatus;
-
-// A raw file being acquired, with its preamble saved.
-struct Session {
-  std::string folder = TempFile::MissingPath("");
-  std::unique_ptr<Corvane::Mirevo::Writers::IRawFileWriter> file;
-  Session() {
-    fs::create_directories(folder);
-    file = RawFileWriterAdapter::GetRawFileWriter(folder + "/run.raw", false, true);
-    EXPECT_TRUE(file->SaveRawFile(true)) << file->ErrorMessage();
-  }
-  ~Session() {
-    file->Dispose();
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-  }
-};
 
 TEST(DeviceWriterAdapter, EveryKindRegistersANewDeviceOfItsRow) {
   using Make = std::function<std::unique_ptr<Corvane::Data::Interfaces::IFileError>(const std::string&)>;
@@ -77,8 +57,8 @@ TEST(DeviceWriterAdapter, EveryKindRegistersANewDeviceOfItsRow) {
        VirtualDeviceTypes::StatusDevice, 1, RawDataDomain::MassSpectrometry, 25, false},
   };
   for (const auto& c : cases) {
-    Session s;
-    auto writer = c.make(s.file->RawFileName());
+    AcquiringRawFile s;
+    auto writer = c.make(s.writer->RawFileName());
     ASSERT_TRUE(writer) << c.name;
     ASSERT_FALSE(writer->HasError()) << c.name << ": " << writer->ErrorMessage();
     auto* base = dynamic_cast<BaseDeviceWriter*>(writer.get());

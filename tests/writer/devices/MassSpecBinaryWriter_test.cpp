@@ -22,11 +22,10 @@
 #include "data/spectra/ScanStatistics.h"
 #include "data/spectra/SegmentedScan.h"
 #include "scans/index/ScanIndexStruct.h"
-#include "tests/support/TempFile.h"
+#include "tests/writer/AcquiringRawFile.h"
 #include "writer/channel/MsDataPacker.h"
 #include "writer/channel/PackedMsInstrumentData.h"
 #include "writer/devices/MassSpecDeviceWriter.h"
-#include "writer/file/RawFileWriter.h"
 
 namespace VelmorPexton::Testing {
 namespace {
@@ -39,26 +38,14 @@ using Corvane::Mirevo::FileIoStructs::ScanIndex::ScanIndexStruct;
 using Corvane::Mirevo::Writers::MassSpecDeviceWriter;
 using Corvane::Mirevo::Writers::MsDataPacker;
 using Corvane::Mirevo::Writers::PackedMsInstrumentData;
-using Corvane::Mirevo::Writers::RawFileWriterAdapter;
 using Bytes = std::vector<std::uint8_t>;
 
-struct Session {
-  std::string folder = TempFile::MissingPath("");
-  std::unique_ptr<Corvane::Mirevo::Writers::IRawFileWriter> file;
-  std::unique_ptr<MassSpecDeviceWriter> ms;
-  Session() {
-    fs::create_directories(folder);
-    file = RawFileWriterAdapter::GetRawFileWriter(folder + "/run.raw", false, true);
-    EXPECT_TRUE(file->SaveRawFile(true)) << file->ErrorMessage();
-    ms = std::make_unique<MassSpecDeviceWriter>(-1, file->RawFileName(), true, 66, 1, 1);
-  }
-  ~Session() {
-    ms->Dispose();
-    file->Dispose();
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-  }
-  std::uintmax_t RawLength() const { return fs::file_size(file->RawFileName()); }
+// A mass-spectrometer device attached to the file.
+struct Session : AcquiringRawFile {
+  std::unique_ptr<MassSpecDeviceWriter> ms =
+      std::make_unique<MassSpecDeviceWriter>(-1, writer->RawFileName(), true, 66, 1, 1);
+  ~Session() { ms->Dispose(); }
+  std::uintmax_t RawLength() const { return fs::file_size(writer->RawFileName()); }
 };
 
 Bytes ReadAll(const std::string& path) {
