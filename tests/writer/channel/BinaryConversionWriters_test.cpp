@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,10 +22,13 @@
 #include "data/spectra/ScanStatistics.h"
 #include "data/spectra/UvScanIndex.h"
 #include "tests/support/ByteBuilder.h"
+#include "tests/writer/AcquiringRawFile.h"
 #include "tests/support/SegmentedScanBuilder.h"
 #include "writer/channel/BinaryConversionMsWriter.h"
 #include "writer/channel/BinaryConversionNonScanningWriter.h"
 #include "writer/channel/MsDataPacker.h"
+#include "writer/channel/ReceivedDataWriters.h"
+#include "writer/channel/ReceivedMsDataWriter.h"
 
 namespace VelmorPexton::Testing {
 namespace {
@@ -442,6 +446,60 @@ TEST(BinaryConversionNonScanningWriter, DisposeDisposesTheReceiverOnce) {
   EXPECT_THROW(BinaryConversionUvWriter(nullptr), Corvane::Data::ArgumentNullException);
   BinaryConversionNonScanningWriter unwired;
   EXPECT_THROW(unwired.WriteInstExpectedRunTime(1), Corvane::Data::InvalidOperationException);
+}
+
+// Both ends of the channel together: every call a sending writer makes is one its receiver
+// unpacks and its device writer takes.
+TEST(BinaryConversionChannel, SentCallsArriveAsDeviceWriterCalls) {
+  AcquiringRawFile file;
+  auto uvEnd = std::make_shared<ReceivedUvDataWriter>(file.writer->RawFileName(), Corvane::Data::Business::Device::UV,
+                                                      Corvane::Data::Business::RawDataDomain::Chromatography);
+  auto pdaEnd = std::make_shared<ReceivedPdaDataWriter>(file.writer->RawFileName(),
+                                                        Corvane::Data::Business::RawDataDomain::Chromatography);
+  BinaryConversionUvWriter uv(uvEnd);
+  BinaryConversionPdaWriter pda(pdaEnd);
+  for (BinaryConversionNonScanningWriter* writer : std::initializer_list<BinaryConversionNonScanningWriter*>{&uv, &pda}) {
+    for (const auto& p : PreparatoryCalls()) EXPECT_TRUE(p.call(*writer)) << p.name;
+    for (const auto& [call, sent] : LogCalls()) {
+      // Record bytes must fit the status-log header (one double): the two-byte record is left out.
+      if (sent.arrays.at(0).size() == 2) continue;
+      EXPECT_TRUE(call(*writer)) << sent;
+    }
+  }
+  Corvane::Data::Business::UvScanIndex uvIndex;
+  uvIndex.SetNumberOfChannels(2);
+  uvIndex.SetIsUniformTime(true);
+  uvIndex.SetStartTime(0.1);
+  const std::vector<double> two{1, 2};
+  EXPECT_TRUE(uv.WriteInstData(&two, &uvIndex));
+  Corvane::Data::Business::PdaScanIndex pdaIndex;
+  pdaIndex.SetShortWavelength(200);
+  pdaIndex.SetLongWavelength(202);
+  pdaIndex.SetWavelengthStep(1);
+  pdaIndex.SetStartTime(0.1);
+  const std::vector<double> three{5, 6, 7};
+  EXPECT_TRUE(pda.WriteInstData(&three, &pdaIndex));
+  EXPECT_FALSE(uv.HasError() || pda.HasError());
+  uv.Dispose();
+  pda.Dispose();
+}
+
+TEST(BinaryConversionChannel, MassSpectrometerCallsArriveAsDeviceWriterCalls) {
+  AcquiringRawFile file;
+  auto end = std::make_shared<ReceivedMsDataWriter>(file.writer->RawFileName());
+  BinaryConversionMsWriter ms(end);
+  ASSERT_TRUE(Preparation().Run(ms)) << ms.ErrorMessage();
+  const std::set<std::string> accepted{"error log", "status values", "trailer values", "tune values", "scan"};
+  for (const auto& op : GatedMsOperations()) {
+    if (accepted.count(op.name) != 0) {
+      EXPECT_TRUE(op.call(ms)) << op.name;
+    }
+  }
+  // The device writer refuses a second preparation; the sending writer still answers true.
+  EXPECT_FALSE(end->ReceivePrepareForRun(MsDataPacker::Pack(Preparation().identity), Bytes(12, 0),
+                                         MsDataPacker::Pack(Preparation().info), Bytes(4, 0)));
+  EXPECT_TRUE(Preparation().Run(ms));
+  ms.Dispose();
 }
 
 }  // namespace
