@@ -22,7 +22,7 @@ BinaryConversionMsWriter::~BinaryConversionMsWriter() {
 
 bool BinaryConversionMsWriter::Prepared() {
   if (_isPreparedForRun) return true;
-  _errorMessage = ErrorMsgNotPrepared;
+  SetErrorMessage(ErrorMsgNotPrepared);
   return false;
 }
 
@@ -45,8 +45,8 @@ bool BinaryConversionMsWriter::PrepareForRun(const Data::Interfaces::IInstrument
     _logHeaders = std::move(logHeaders);
     return true;
   } catch (const std::exception& error) {
-    _errorMessage = error.what();
-    _hasError = true;
+    SetErrorMessage(error.what());
+    SetHasError(true);
     return false;
   }
 }

@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "writer/channel/ChannelFileError.h"
 #include "writer/channel/MassSpecGenericHeadersData.h"
 #include "writer/devices/ConvertedDataReceivers.h"
 #include "writer/devices/DeviceWriterInterfaces.h"
 
 namespace VelmorPexton::Corvane::Mirevo::Writers {
 
-class BinaryConversionMsWriter : public Data::Interfaces::IMassSpecDeviceWriter {
+class BinaryConversionMsWriter : public Data::Interfaces::IMassSpecDeviceWriter, public ChannelFileError {
  public:
   static constexpr const char* ErrorMsgNotPrepared = "Cannot log data before prepare for run";
 
@@ -50,14 +51,6 @@ class BinaryConversionMsWriter : public Data::Interfaces::IMassSpecDeviceWriter 
   // Disposes the receiver (once).
   void Dispose() override;
 
-  bool HasError() const override { return _hasError; }
-  void SetHasError(bool value) { _hasError = value; }
-  std::string ErrorMessage() const override { return _errorMessage; }
-  void SetErrorMessage(std::string value) { _errorMessage = std::move(value); }
-  bool HasWarning() const override { return false; }
-  std::int32_t ErrorCode() const override { return 0; }
-  std::string WarningMessage() const override { return {}; }
-
   const std::shared_ptr<Data::Interfaces::IConvertedMsDataReceiver>& Receiver() const { return _receiver; }
 
  private:
@@ -66,8 +59,6 @@ class BinaryConversionMsWriter : public Data::Interfaces::IMassSpecDeviceWriter 
 
   MassSpecGenericHeadersData _logHeaders;
   bool _isPreparedForRun = false;
-  bool _hasError = false;
-  std::string _errorMessage;
   std::shared_ptr<Data::Interfaces::IConvertedMsDataReceiver> _receiver;
   bool _disposed = false;
 };

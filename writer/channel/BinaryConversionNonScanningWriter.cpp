@@ -49,7 +49,7 @@ Data::Interfaces::IConvertedBaseDataReceiver& BinaryConversionNonScanningWriter:
 
 bool BinaryConversionNonScanningWriter::Prepared() {
   if (IsPreparedForRun()) return true;
-  _errorMessage = ErrorMsgNotPrepared;
+  SetErrorMessage(ErrorMsgNotPrepared);
   return false;
 }
 

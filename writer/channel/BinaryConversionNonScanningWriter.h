@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "container/records/DataDescriptors.h"
+#include "writer/channel/ChannelFileError.h"
 #include "writer/devices/ConvertedDataReceivers.h"
 #include "writer/devices/DeviceWriterInterfaces.h"
 
 namespace VelmorPexton::Corvane::Mirevo::Writers {
 
-class BinaryConversionNonScanningWriter : public virtual Data::Interfaces::IBaseDeviceWriter {
+class BinaryConversionNonScanningWriter : public virtual Data::Interfaces::IBaseDeviceWriter, public ChannelFileError {
  public:
   static constexpr const char* ErrorMsgNotPrepared =
       "Cannot log data before sending expected run time, instrument info and comments";
@@ -43,14 +44,6 @@ class BinaryConversionNonScanningWriter : public virtual Data::Interfaces::IBase
   // Disposes the receiver (once).
   void Dispose() override;
 
-  bool HasError() const override { return _hasError; }
-  void SetHasError(bool value) { _hasError = value; }
-  std::string ErrorMessage() const override { return _errorMessage; }
-  void SetErrorMessage(std::string value) { _errorMessage = std::move(value); }
-  bool HasWarning() const override { return false; }
-  std::int32_t ErrorCode() const override { return 0; }
-  std::string WarningMessage() const override { return {}; }
-
   const std::shared_ptr<Data::Interfaces::IConvertedBaseDataReceiver>& Receiver() const { return _receiver; }
   void SetReceiver(std::shared_ptr<Data::Interfaces::IConvertedBaseDataReceiver> value) { _receiver = std::move(value); }
 
@@ -64,8 +57,6 @@ class BinaryConversionNonScanningWriter : public virtual Data::Interfaces::IBase
   DataModel::DataDescriptors _statusLogDescriptors;
   bool _statusLogHeaderReceived = false;
   std::shared_ptr<Data::Interfaces::IConvertedBaseDataReceiver> _receiver;
-  bool _hasError = false;
-  std::string _errorMessage;
   bool _commentsReceived = false;
   bool _expectedRunTimeReceived = false;
   bool _instrumentInfoReceived = false;
