@@ -203,5 +203,12 @@ TEST(ReceivedMsDataWriter, MalformedScansAreArgumentErrorsThatWriteNothing) {
   EXPECT_FALSE(c.ms.ReceiveInstData(c.scan));
 }
 
+TEST(ReceivedMsDataWriter, AProfileIndexTooShortForItsRecordIsRefused) {
+  // Packet type 3 is kept as the scan's profile index; three bytes cannot hold its first record.
+  MsChannel c;
+  EXPECT_FALSE(c.ms.ReceiveInstData(Bytes(3, 0), 3));
+  EXPECT_FALSE(c.ms.ReceiveInstScanIndex(c.statistics, c.event));
+}
+
 }  // namespace
 }  // namespace VelmorPexton::Testing
