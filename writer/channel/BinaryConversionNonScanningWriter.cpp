@@ -1,6 +1,5 @@
 #include "writer/channel/BinaryConversionNonScanningWriter.h"
 
-
 #include "base/Exceptions.h"
 #include "base/LittleEndian.h"
 #include "writer/channel/MsDataPacker.h"

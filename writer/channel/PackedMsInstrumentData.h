@@ -19,9 +19,9 @@ class PackedMsInstrumentData : public Data::Interfaces::IPackedMsInstrumentData 
   static constexpr std::int32_t ProfileRecordSize = 28;
 
   PackedMsInstrumentData() = default;
-  // Reads the joined form. Too few bytes for the count, a block that runs past the end, a
-  // negative count or length, or more profile-index records than their block holds are an
-  // argument error ("data").
+  // Reads the joined form. Too few bytes for the count, a block that runs past the end, or a
+  // negative count or length are an argument error ("data"); a count that its records' block
+  // cannot hold is refused when the scan is unpacked (MsDataPacker::Unpack).
   explicit PackedMsInstrumentData(std::span<const std::uint8_t> data);
 
   std::vector<std::uint8_t> ToByteArray() const;
