@@ -1,5 +1,6 @@
 #include "writer/devices/MassSpecDeviceWriter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
@@ -123,7 +124,7 @@ bool MassSpecDeviceWriter::PrepareForRun(const Data::Interfaces::IInstrumentData
       }
     }
     return true;
-  });
+  }, true);
 }
 
 bool MassSpecDeviceWriter::PrepareForRun(std::span<const std::uint8_t> packedInstrumentData,
@@ -155,13 +156,13 @@ bool MassSpecDeviceWriter::PrepareForRun(std::span<const std::uint8_t> packedIns
     stream.write(reinterpret_cast<const char*>(packedMsScanEvents.data()),
                  static_cast<std::streamsize>(packedMsScanEvents.size()));
     return static_cast<bool>(stream);
-  });
+  }, false);
 }
 
 bool MassSpecDeviceWriter::Prepare(const Data::Interfaces::IInstrumentDataAccess& instrumentId,
                                    const Data::Interfaces::IMassSpecGenericHeaders& headers,
                                    const Data::Interfaces::IMassSpecRunHeaderInfo& runHeaderInfo,
-                                   const StreamWrite& methodScanEvents) {
+                                   const StreamWrite& methodScanEvents, bool cutScanEvents) {
   if (!WriteInstrumentInfo(instrumentId)) return false;
   if (!WriteInstExpectedRunTime(runHeaderInfo.ExpectedRunTime())) return false;
   if (!WriteStatusLogHeader(AsItems(headers.StatusLogHeader()))) return false;
@@ -196,8 +197,7 @@ bool MassSpecDeviceWriter::Prepare(const Data::Interfaces::IInstrumentDataAccess
   }
   DeviceRunHeader.Record().FilterMassPrecision = runHeaderInfo.Precision();
   if (!WriteInstComments(runHeaderInfo.Comment1(), runHeaderInfo.Comment2())) return false;
-  // The stream is cut behind the events in both forms, so that shorter events never leave a
-  // tail of the initial count behind them.
+  // Events written from objects end the stream; bytes are laid over what it holds, as they came.
   return WriterHelper::CritSec(
       [&](DeviceErrors& e) {
         auto* stream = Stream(DataStreamType::ScanEventsFile);
@@ -207,7 +207,7 @@ bool MassSpecDeviceWriter::Prepare(const Data::Interfaces::IInstrumentDataAccess
         stream->flush();
         const auto end = static_cast<std::uintmax_t>(stream->tellp());
         if (!*stream) throw Data::IOException("Cannot write the scan events.");
-        std::filesystem::resize_file(DeviceRunHeader.Record().ScanEventsFile, end);
+        if (cutScanEvents) std::filesystem::resize_file(DeviceRunHeader.Record().ScanEventsFile, end);
         return true;
       },
       DevErrors, _noNameScanEventsMutex);
@@ -235,16 +235,18 @@ bool MassSpecDeviceWriter::WriteInstData(const Data::Interfaces::IBinaryMsInstru
   const auto statistics = instData->StatisticsData();
   try {
     const std::int32_t type = SupportedPacketType(statistics.get());
-    // The count and the records come from outside: they must agree before anything is written.
+    // The count and the records come from outside: the count must be one the records hold
+    // before anything is written. Bytes behind the counted records are not read.
     const std::int32_t count = instData->ProfileIndexCount();
     const auto& records = instData->ProfileData();
-    if (count < 0 || static_cast<std::uint64_t>(records.size()) != static_cast<std::uint64_t>(count) * ProfileRecordSize) {
+    const std::uint64_t counted = static_cast<std::uint64_t>(std::max(count, 0)) * ProfileRecordSize;
+    if (count < 0 || static_cast<std::uint64_t>(records.size()) < counted) {
       throw Data::ArgumentException(fmt::format("{0} profile-index records do not match their {1} bytes.", count,
                                                 records.size()),
                                     "ProfileData");
     }
     std::optional<std::vector<std::uint8_t>> profileIndex;
-    if (count > 0) profileIndex = records;
+    if (count > 0) profileIndex.emplace(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(counted));
     if (!WritePackets(type, instData->ScanData(), profileIndex)) return false;
   } catch (const std::exception& error) {
     RecordException(error);
@@ -257,7 +259,9 @@ bool MassSpecDeviceWriter::WriteInstData(std::span<const std::uint8_t> packetByt
                                          Data::SpectrumPacketType packetType) {
   if (CannotAcquire(ErrorMsgDeviceNotReadyOrFileInError)) return false;
   try {
-    const std::int32_t type = static_cast<std::int32_t>(packetType) & 0xFFFF;
+    // The type is given whole; only the statistics' packet type carries flags above its low
+    // 16 bits.
+    const auto type = static_cast<std::int32_t>(packetType);
     PeakData::IsSupportedPacketTypes(type);
     return WritePackets(type, packetBytes, std::nullopt);
   } catch (const std::exception& error) {

@@ -39,15 +39,16 @@ class MassSpecDeviceWriter : public BaseDeviceWriter, public virtual Data::Inter
                      const Data::Interfaces::IMassSpecGenericHeaders* headers,
                      const Data::Interfaces::IMassSpecRunHeaderInfo* runHeaderInfo,
                      const Data::Interfaces::IScanEvents* methodScanEvents) override;
-  // The same from the channel's bytes; the method scan events are stored as they came.
+  // The same from the channel's bytes; the method scan events are written over the start of
+  // their stream as they came, without cutting what lies behind them.
   bool PrepareForRun(std::span<const std::uint8_t> packedInstrumentData,
                      const Data::Interfaces::IPackedMassSpecHeaders* packedHeaders,
                      std::span<const std::uint8_t> packedRunHeaderInfo,
                      std::span<const std::uint8_t> packedMsScanEvents) override;
   bool WriteInstData(const Data::Interfaces::IMsInstrumentData* instData) override;
   bool WriteInstData(std::span<const std::uint8_t> packetBytes, Data::SpectrumPacketType packetType) override;
-  // A scan already packed: its packets, its profile-index records (ProfileIndexCount records
-  // of 28 bytes, exactly) and its trailer event as bytes.
+  // A scan already packed: its packets, its profile-index records (the first ProfileIndexCount
+  // records of 28 bytes; fewer bytes are refused) and its trailer event as bytes.
   bool WriteInstData(const Data::Interfaces::IBinaryMsInstrumentData* instData) override;
   bool WriteInstScanIndex(const Data::Interfaces::IScanStatisticsAccess& scanStatistics,
                           const Data::Interfaces::IScanEvent* trailerScanEvent) override;
@@ -78,7 +79,8 @@ class MassSpecDeviceWriter : public BaseDeviceWriter, public virtual Data::Inter
   using StreamWrite = std::function<bool(std::ostream&, DeviceErrors&)>;
   bool Prepare(const Data::Interfaces::IInstrumentDataAccess& instrumentId,
                const Data::Interfaces::IMassSpecGenericHeaders& headers,
-               const Data::Interfaces::IMassSpecRunHeaderInfo& runHeaderInfo, const StreamWrite& methodScanEvents);
+               const Data::Interfaces::IMassSpecRunHeaderInfo& runHeaderInfo, const StreamWrite& methodScanEvents,
+               bool cutScanEvents);
   // `trailerScanEvent` is empty when the scan has no trailer event.
   bool WriteScanIndex(const Data::Interfaces::IScanStatisticsAccess& scanStatistics,
                       const StreamWrite& trailerScanEvent);

@@ -203,6 +203,18 @@ TEST(ReceivedMsDataWriter, MalformedScansAreArgumentErrorsThatWriteNothing) {
   EXPECT_FALSE(c.ms.ReceiveInstData(c.scan));
 }
 
+TEST(ReceivedMsDataWriter, PacketsByTypeWithAProfileIndexThenTheirIndexRecord) {
+  // Packets of type 17, then their profile-index record as type 3, then the index record.
+  MsChannel c;
+  ASSERT_TRUE(c.ms.ReceiveInstData(Bytes(24, 0x11), 17));
+  ASSERT_TRUE(c.ms.ReceiveInstData(ByteBuilder().I32(0).F32(99).F32(102).F64(0.01).I64(0).Data(), 3));
+  Corvane::Data::Business::ScanStatistics statistics;
+  statistics.SetPacketType(17);
+  ASSERT_TRUE(c.ms.ReceiveInstScanIndex(MsDataPacker::Pack(statistics), c.event));
+  // The type arrives whole: bits above the low 16 do not make it a type the writer knows.
+  EXPECT_FALSE(c.ms.ReceiveInstData(Bytes(24, 0x11), 0x10001));
+}
+
 TEST(ReceivedMsDataWriter, AProfileIndexTooShortForItsRecordIsRefused) {
   // Packet type 3 is kept as the scan's profile index; three bytes cannot hold its first record.
   MsChannel c;

@@ -2,6 +2,7 @@
 // the packed preparation, packed scans with their profile index and trailer event, and
 // packets with their type. Counts and records from outside are checked before anything is
 // written.
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "data/spectra/ScanStatistics.h"
 #include "data/spectra/SegmentedScan.h"
 #include "scans/index/ScanIndexStruct.h"
+#include "tests/support/ByteBuilder.h"
 #include "tests/writer/AcquiringRawFile.h"
 #include "writer/channel/MsDataPacker.h"
 #include "writer/channel/PackedMsInstrumentData.h"
@@ -175,7 +177,6 @@ TEST(MassSpecBinaryWriter, ProfileCountsThatDisagreeWithTheirRecordsWriteNothing
       {"negative count", -1000, 0},
       {"one record too many", 1, 0},
       {"a record cut short", 0, -1},
-      {"bytes beyond the records", 0, 28},
   };
   for (const auto& c : cases) {
     Session s;
@@ -189,6 +190,75 @@ TEST(MassSpecBinaryWriter, ProfileCountsThatDisagreeWithTheirRecordsWriteNothing
         << c.name << ": " << s.ms->ErrorMessage();
     EXPECT_EQ(s.RawLength(), before) << c.name;
     EXPECT_EQ(s.ms->RunHeaderRecord().LastSpectrum, 0) << c.name;
+  }
+}
+
+TEST(MassSpecBinaryWriter, PacketsByTypeKeepAProfileIndexForTheirIndexRecord) {
+  Session s;
+  ASSERT_TRUE(PackedPreparation().To(*s.ms)) << s.ms->ErrorMessage();
+  const auto origin = s.RawLength();
+  const Bytes packets(24, 0x11);
+  ASSERT_TRUE(s.ms->WriteInstData(packets, Corvane::Data::SpectrumPacketType::LowResolutionSpectrumType3))
+      << s.ms->ErrorMessage();
+  ByteBuilder record;
+  record.I32(0).F32(99).F32(102).F64(0.01).I64(-1);
+  ASSERT_TRUE(s.ms->WriteInstData(record.Data(), Corvane::Data::SpectrumPacketType::ProfileIndex))
+      << s.ms->ErrorMessage();
+  // Kept, not yet written: the index record writes it behind the packets.
+  EXPECT_EQ(s.RawLength(), origin + packets.size());
+  ScanStatistics statistics;
+  statistics.SetPacketType(17);
+  ASSERT_TRUE(s.ms->WriteInstScanIndex(statistics, std::span<const std::uint8_t>())) << s.ms->ErrorMessage();
+
+  const Bytes raw = ReadAll(s.writer->RawFileName());
+  ASSERT_EQ(raw.size(), origin + packets.size() + 28);
+  // The record's data position now addresses the packets, counted from the device's data.
+  std::int64_t position = -2;
+  std::memcpy(&position, raw.data() + origin + packets.size() + 20, sizeof position);
+  EXPECT_EQ(position, 0);
+  const Bytes index = ReadAll(s.ms->RunHeaderRecord().SpectrumFile);
+  ASSERT_EQ(index.size(), ScanIndexStruct::kSize);
+  const auto first = ScanIndexStruct::Decode(index.data());
+  EXPECT_EQ(first.NumberPackets, 1);
+  EXPECT_EQ(first.DataSize, 28);
+  EXPECT_EQ(first.DataOffset, static_cast<std::int64_t>(packets.size()));
+  EXPECT_EQ(first.TrailerOffset, -1);
+  // A type is taken whole: bits above the low 16 do not make it a type the writer knows.
+  EXPECT_FALSE(s.ms->WriteInstData(packets, static_cast<Corvane::Data::SpectrumPacketType>(0x10001)));
+  EXPECT_EQ(s.RawLength(), raw.size());
+}
+
+TEST(MassSpecBinaryWriter, BytesBehindTheCountedProfileRecordsAreNotWritten) {
+  Session s;
+  ASSERT_TRUE(PackedPreparation().To(*s.ms)) << s.ms->ErrorMessage();
+  BinaryScan scan = PackedProfile(0.5);
+  const std::size_t counted = scan.profile.size();
+  scan.profile.resize(counted + 28, 0xEE);
+  const auto before = s.RawLength();
+  ASSERT_TRUE(s.ms->WriteInstData(&scan)) << s.ms->ErrorMessage();
+  EXPECT_EQ(s.RawLength(), before + scan.packets.size() + counted);
+  const Bytes index = ReadAll(s.ms->RunHeaderRecord().SpectrumFile);
+  ASSERT_EQ(index.size(), ScanIndexStruct::kSize);
+  EXPECT_EQ(ScanIndexStruct::Decode(index.data()).NumberPackets, scan.count);
+}
+
+TEST(MassSpecBinaryWriter, PackedMethodScanEventsAreLaidOverTheStreamUncut) {
+  // The stream starts as a 32-bit zero: bytes shorter than that leave its tail, longer ones
+  // replace it, and either way the bytes stand as they came.
+  const struct {
+    const char* name;
+    Bytes events;
+    Bytes stored;
+  } cases[] = {
+      {"shorter than the initial count", {7, 1}, {7, 1, 0, 0}},
+      {"as packed", PackedPreparation().events, PackedPreparation().events},
+  };
+  for (const auto& c : cases) {
+    Session s;
+    PackedPreparation p;
+    p.events = c.events;
+    ASSERT_TRUE(p.To(*s.ms)) << c.name << ": " << s.ms->ErrorMessage();
+    EXPECT_EQ(ReadAll(s.ms->RunHeaderRecord().ScanEventsFile), c.stored) << c.name;
   }
 }
 
