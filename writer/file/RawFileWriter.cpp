@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -615,26 +617,41 @@ bool RawFileWriter::StitchFiles() {
   if (!AuditTrailExtension::Save(_auditDataListItems, file, _errors)) return false;
   info.IsInAcquisition = false;
   _rawFileInfo->SetRawFileInfoStruct(info);
+  // The header takes the checksum of the finished file before the information record that
+  // says the file is finished is written: a save stopped in between leaves a file still in
+  // acquisition, never a finished-looking one without its checksum.
+  std::stringstream record(std::ios::in | std::ios::out | std::ios::binary);
+  if (!_rawFileInfo->Save(record, _errors)) return false;
+  const std::string finished = record.str();
   file.flush();
-  file.seekp(_rawFileInfoPosition);
-  if (!_rawFileInfo->Save(file, _errors)) return false;
-  if (!UpdateSharedInfo([&](RawFileInfoStruct& shared) {
-        shared.IsInAcquisition = false;
-        for (std::int32_t i = 0; i < info.NumberOfVirtualControllers; ++i) {
-          shared.VirtualControllerInfoStruct[static_cast<std::size_t>(i)].Offset =
-              info.VirtualControllerInfoStruct[static_cast<std::size_t>(i)].Offset;
-        }
-        return true;
-      })) {
-    return false;
+  {
+    std::stringstream covered(std::ios::in | std::ios::out | std::ios::binary);
+    std::vector<char> bytes(static_cast<std::size_t>(
+        std::min<std::uintmax_t>(fs::file_size(_rawFileName), StructWrappers::FileHeader::ChecksumCoverageEnd)));
+    file.seekg(0);
+    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!file) throw Data::IOException("Cannot read back the raw file " + _rawFileName);
+    const auto at = static_cast<std::size_t>(_rawFileInfoPosition);
+    for (std::size_t i = 0; i < finished.size() && at + i < bytes.size(); ++i) bytes[at + i] = finished[i];
+    covered.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!_fileHeader.UpdateFileHeaderCheckSum(covered, _errors)) return false;
   }
-  file.flush();
-  if (!_fileHeader.UpdateFileHeaderCheckSum(file, _errors)) return false;
   file.clear();
   file.seekp(0);
   if (!StructWrappers::FileHeaderExtension::Save(_fileHeader, file, _errors)) return false;
   file.flush();
-  return static_cast<bool>(file);
+  file.seekp(_rawFileInfoPosition);
+  file.write(finished.data(), static_cast<std::streamsize>(finished.size()));
+  file.flush();
+  if (!file) throw Data::IOException("Cannot write the raw-file information to " + _rawFileName);
+  return UpdateSharedInfo([&](RawFileInfoStruct& shared) {
+    shared.IsInAcquisition = false;
+    for (std::int32_t i = 0; i < info.NumberOfVirtualControllers; ++i) {
+      shared.VirtualControllerInfoStruct[static_cast<std::size_t>(i)].Offset =
+          info.VirtualControllerInfoStruct[static_cast<std::size_t>(i)].Offset;
+    }
+    return true;
+  });
 }
 
 void RawFileWriter::RenameCorruptFile() {
