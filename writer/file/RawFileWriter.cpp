@@ -330,7 +330,7 @@ bool RawFileWriter::AddAuditEntry(const Platform::LocalDateTime& timeChanged, in
   return Update("AddAuditEntry", [&] {
     AuditDataItem entry;
     // The change is stamped with its time only; who made it is not part of the call.
-    entry.Time.TimeStamp = static_cast<std::uint64_t>(Platform::ToFileTime(timeChanged).value_or(0));
+    entry.Time.TimeStamp = static_cast<std::uint64_t>(TypeConverters::DateTimeToFileTime(timeChanged));
     entry.WhatChanged = whatChanged;
     entry.Comment = comment;
     _auditDataListItems.push_back(std::move(entry));
@@ -615,43 +615,44 @@ bool RawFileWriter::StitchFiles() {
   file.seekp(0, std::ios::end);
   _errors.AppendInformataion("Start SaveAuditTrail");
   if (!AuditTrailExtension::Save(_auditDataListItems, file, _errors)) return false;
-  info.IsInAcquisition = false;
-  _rawFileInfo->SetRawFileInfoStruct(info);
-  // The header takes the checksum of the finished file before the information record that
-  // says the file is finished is written: a save stopped in between leaves a file still in
-  // acquisition, never a finished-looking one without its checksum.
-  std::stringstream record(std::ios::in | std::ios::out | std::ios::binary);
-  if (!_rawFileInfo->Save(record, _errors)) return false;
-  const std::string finished = record.str();
+  // The information record's cleared acquisition flag is what tells a reader the file is finished,
+  // so it is the last thing on disk to change: the record is stored still "in acquisition", the
+  // checksum is taken over the file as it will be with the finished record, the header carries it,
+  // and only then is the finished record stored. A writer killed anywhere in between leaves a file
+  // that reads as never completed, not one that reads as finished with the partial save's zero
+  // checksum.
+  const auto storeInfo = [&](bool inAcquisition, std::ostream& out) {
+    info.IsInAcquisition = inAcquisition;
+    _rawFileInfo->SetRawFileInfoStruct(info);
+    if (!_rawFileInfo->Save(out, _errors)) return false;
+    out.flush();
+    return static_cast<bool>(out);
+  };
+  std::ostringstream finished;
+  if (!storeInfo(false, finished)) return false;
+  const std::string finishedText = finished.str();
+  const std::vector<std::uint8_t> finishedBytes(finishedText.begin(), finishedText.end());
   file.flush();
-  {
-    std::stringstream covered(std::ios::in | std::ios::out | std::ios::binary);
-    std::vector<char> bytes(static_cast<std::size_t>(
-        std::min<std::uintmax_t>(fs::file_size(_rawFileName), StructWrappers::FileHeader::ChecksumCoverageEnd)));
-    file.seekg(0);
-    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!file) throw Data::IOException("Cannot read back the raw file " + _rawFileName);
-    const auto at = static_cast<std::size_t>(_rawFileInfoPosition);
-    for (std::size_t i = 0; i < finished.size() && at + i < bytes.size(); ++i) bytes[at + i] = finished[i];
-    covered.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!_fileHeader.UpdateFileHeaderCheckSum(covered, _errors)) return false;
-  }
+  file.seekp(_rawFileInfoPosition);
+  if (!storeInfo(true, file)) return false;
+  if (!_fileHeader.UpdateFileHeaderCheckSum(file, _errors, _rawFileInfoPosition, finishedBytes)) return false;
   file.clear();
   file.seekp(0);
   if (!StructWrappers::FileHeaderExtension::Save(_fileHeader, file, _errors)) return false;
   file.flush();
   file.seekp(_rawFileInfoPosition);
-  file.write(finished.data(), static_cast<std::streamsize>(finished.size()));
-  file.flush();
-  if (!file) throw Data::IOException("Cannot write the raw-file information to " + _rawFileName);
-  return UpdateSharedInfo([&](RawFileInfoStruct& shared) {
-    shared.IsInAcquisition = false;
-    for (std::int32_t i = 0; i < info.NumberOfVirtualControllers; ++i) {
-      shared.VirtualControllerInfoStruct[static_cast<std::size_t>(i)].Offset =
-          info.VirtualControllerInfoStruct[static_cast<std::size_t>(i)].Offset;
-    }
-    return true;
-  });
+  if (!storeInfo(false, file)) return false;
+  if (!UpdateSharedInfo([&](RawFileInfoStruct& shared) {
+        shared.IsInAcquisition = false;
+        for (std::int32_t i = 0; i < info.NumberOfVirtualControllers; ++i) {
+          shared.VirtualControllerInfoStruct[static_cast<std::size_t>(i)].Offset =
+              info.VirtualControllerInfoStruct[static_cast<std::size_t>(i)].Offset;
+        }
+        return true;
+      })) {
+    return false;
+  }
+  return true;
 }
 
 void RawFileWriter::RenameCorruptFile() {
