@@ -46,6 +46,7 @@
 #include "writer/channel/ReceivedMsDataWriter.h"
 #include "writer/devices/MassSpecDeviceWriter.h"
 #include "writer/devices/UvDeviceWriter.h"
+#include "platform/LocalDateTime.h"
 #include "platform/SharedMemory.h"
 #include "writer/file/RawFileWriter.h"
 #include "writer/records/RawFileInfoExtension.h"
@@ -256,6 +257,9 @@ TEST(RawFileWriterRoundTrip, MassSpectrometerFileReadsBackWhole) {
   ASSERT_FALSE(writer->HasError()) << writer->ErrorMessage();
   EXPECT_EQ(writer->RawFileName(), folder.path + "/run/run.raw");
   ASSERT_TRUE(writer->UpdateUserLabels({"Study", "Client"}));
+  const Platform::LocalDateTime changed{2025, 6, 30, 14, 5, 9};
+  ASSERT_TRUE(writer->AddAuditEntry(changed, 3, "Vial position corrected"));
+  ASSERT_TRUE(writer->AddAuditEntry(changed, 4, ""));
   const std::vector<std::string> names{"Pump"}, descriptions{"LC pump"};
   ASSERT_TRUE(writer->StoreInstrumentMethod(methodPath, &names, &descriptions, false)) << writer->ErrorMessage();
 
@@ -290,6 +294,14 @@ TEST(RawFileWriterRoundTrip, MassSpectrometerFileReadsBackWhole) {
   EXPECT_EQ(reader->InstrumentMethodsCount(), 1);
   EXPECT_EQ(reader->GetInstrumentMethod(0), "Flow 0.3 ml/min");
   ExpectScans(*reader);
+  // The audit trail follows the last device.
+  const auto trail = reader->Loader()->AuditTrailInfo()->AuditDataInfo();
+  ASSERT_EQ(trail.size(), 2u);
+  EXPECT_EQ(trail[0]->Comment(), "Vial position corrected");
+  EXPECT_EQ(trail[0]->WhatChanged(), 3);
+  EXPECT_EQ(trail[0]->TimeChanged().DateAndTime(), changed);
+  EXPECT_EQ(trail[1]->Comment(), "");
+  EXPECT_EQ(trail[1]->WhatChanged(), 4);
   EXPECT_EQ(reader->GetInstrumentData()->Name(), "Orbital trap");
   EXPECT_EQ(reader->GetInstrumentData()->SerialNumber(), "SN-42");
   EXPECT_EQ(reader->RunHeader()->FirstSpectrum(), 1);
