@@ -6,9 +6,11 @@
 
 #include "data/files/ILevelWithSimpleReplicates.h"
 #include "data/settings/IDetectorSettingsAccess.h"
+#include "data/settings/IFindSettingsAccess.h"
 #include "data/settings/IIonRatioConfirmationTestAccess.h"
 #include "data/settings/IManualNoiseAccess.h"
 #include "data/settings/IPeakChromatogramSettingsAccess.h"
+#include "data/settings/IPeakLocationSettingsAccess.h"
 #include "data/settings/IPeakPuritySettingsAccess.h"
 #include "data/settings/IQualityControlLevelAccess.h"
 #include "data/settings/ISystemSuitabilitySettingsAccess.h"
@@ -16,12 +18,10 @@
 #include "data/settings/IonRatioMethod.h"
 #include "data/settings/Origin.h"
 #include "data/settings/PeakDetector.h"
-#include "data/settings/PeakMethod.h"
 #include "data/settings/RegressionMethod.h"
 #include "data/settings/ResponseIndex.h"
 #include "data/settings/Weighting.h"
 #include "data/settings/ZandrelIonRatioWindowType.h"
-#include "data/spectra/SpectrumPoint.h"
 
 namespace VelmorPexton::Corvane::Data::Interfaces {
 
@@ -41,7 +41,9 @@ class IZandrelIonRatioTestSettingsAccess {
 // A compound a processing method quantifies: how its peak is found and integrated, how it is
 // calibrated and which checks its results must pass. Lists and setting groups point into the
 // component and stay valid as long as it does.
-class IZandrelComponentAccess : public virtual IManualNoiseAccess,
+class IZandrelComponentAccess : public virtual IPeakLocationSettingsAccess,
+                                public virtual IFindSettingsAccess,
+                                public virtual IManualNoiseAccess,
                                 public virtual IPeakChromatogramSettingsAccess,
                                 public virtual IPeakPuritySettingsAccess,
                                 public virtual ISystemSuitabilitySettingsAccess {
@@ -55,19 +57,6 @@ class IZandrelComponentAccess : public virtual IManualNoiseAccess,
   virtual PeakDetector PeakDetectionAlgorithm() const = 0;
   virtual std::int32_t SmoothingPoints() const = 0;
   virtual const IZandrelIonRatioTestSettingsAccess& IonRatioConfirmation() const = 0;
-
-  // Peak location and the reference spectrum that identifies the compound.
-  virtual bool AdjustExpectedRT() const = 0;
-  virtual double UserEnteredRT() const = 0;
-  virtual PeakMethod LocateMethod() const = 0;
-  // Minutes.
-  virtual double SearchWindow() const = 0;
-  virtual double BaselineAndNoiseWindow() const = 0;
-  virtual double SignalToNoiseThreshold() const = 0;
-  virtual std::int32_t ForwardThreshold() const = 0;
-  virtual std::int32_t MatchThreshold() const = 0;
-  virtual std::int32_t ReverseThreshold() const = 0;
-  virtual std::vector<Business::SpectrumPoint> SpecPoints() const = 0;
 
   // Calibration.
   virtual std::vector<const ILevelWithSimpleReplicates*> CalibrationLevels() const = 0;

@@ -170,6 +170,8 @@ class QuanComponent final : public Data::Interfaces::IZandrelComponentAccess,
   double UserEnteredRT() const noexcept override { return info_.UserEnteredRT; }
   Data::PeakMethod LocateMethod() const noexcept override { return static_cast<Data::PeakMethod>(info_.PeakDetectionMethod); }
   double SignalToNoiseThreshold() const noexcept override { return info_.SNThreshold; }
+  const Data::Interfaces::IFindSettingsAccess& FindSettings() const override { return *this; }
+  std::vector<Data::Business::SpectrumPoint> GetFindSpectrum() const { return specPoints_; }
 
   // Target compound and internal standard.
   Data::Weighting Weighting() const noexcept override { return static_cast<Data::Weighting>(info_.Weighting); }

@@ -157,6 +157,7 @@ TEST_F(ProcessingMethodFileTest, EveryRevisionLayoutLoadsWhatWasWritten) {
     EXPECT_TRUE(c.CalibrationLevels()[0]->Replicates().at(0)->ExcludeFromCalibration());
     ASSERT_EQ(c.SpecPoints().size(), 1u);
     EXPECT_DOUBLE_EQ(c.SpecPoints()[0].Intensity(), 1000.0);
+    EXPECT_DOUBLE_EQ(c.GetFindSpectrum().at(0).Mass(), 194.1);
     if (revision >= 25) {
       ASSERT_EQ(c.IonRatioConfirmationTests().size(), 1u);
       EXPECT_DOUBLE_EQ(c.IonRatioConfirmationTests()[0]->TargetRatio(), 20.0);

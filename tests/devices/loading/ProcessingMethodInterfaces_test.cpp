@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "data/files/IProcessingMethodFileAccess.h"
 #include "data/files/ProcessingMethodReaderFactory.h"
@@ -49,7 +50,7 @@ class ProcessingMethodInterfacesTest : public ::testing::Test {
     b.summaryReports = {"summary"};
     PmdComponentFixture c;
     c.ints = {{40, 2}, {136, 7}, {140, 1}, {144, 2}, {148, 1}, {168, 2}, {176, 1}, {240, 1}, {256, 4}, {444, 1}, {448, 1},
-              {504, 1}, {568, 1}};
+              {504, 1}, {568, 1}, {216, 70}};
     c.doubles = {{0, 2.25}, {8, 30.0}, {272, 0.75}, {336, 1.5}};
     c.massRanges = {{194.0, 195.0}};
     c.massRanges2 = {{1.0, 2.0}, {3.0, 4.0}};
@@ -139,6 +140,16 @@ TEST_F(ProcessingMethodInterfacesTest, EveryRecordReadsWhatTheBuilderWrote) {
       {"component r squared", [](const Access& a) { return a.Components()[0]->RSquaredThreshold(); }, 0.75},
       {"component manual noise", [](const Access& a) { return double(a.Components()[0]->UseManualNoiseRegion()); }, 1},
       {"component reference mass", [](const Access& a) { return a.Components()[0]->SpecPoints().at(0).Mass(); }, 194.1},
+      {"component location window",
+       [](const Access& a) {
+         const Data::Interfaces::IPeakLocationSettingsAccess& location = *a.Components()[0];
+         return location.SearchWindow();
+       },
+       0.5},
+      {"component find threshold",
+       [](const Access& a) { return double(a.Components()[0]->FindSettings().ForwardThreshold()); }, 70},
+      {"component find spectrum",
+       [](const Access& a) { return a.Components()[0]->FindSettings().SpecPoints().at(0).Intensity(); }, 1000.0},
       {"ion ratio method", [](const Access& a) { return N(a.Components()[0]->IonRatioConfirmation().Method()); }, 3},
       {"ion ratio window", [](const Access& a) { return N(a.Components()[0]->IonRatioConfirmation().WindowType()); }, 1},
       {"ion ratio test mass",
@@ -237,6 +248,69 @@ TEST_F(ProcessingMethodInterfacesTest, EnumerationSettingsKeepTheStoredNumber) {
   EXPECT_EQ(access->PeakDetection().LimitPeakSettings().LimitPeaks(), Data::LimitPeaks::ByHeight);
   EXPECT_EQ(access->StandardReport().ChroAnalysisReport(), Data::ChroAnalysisReport::UserDefault);
   EXPECT_EQ(access->SummaryReports().at(0)->SaveAsType(), Data::ReportTemplateType::Pdf);
+}
+
+// The values built from two stored fields keep them as stored (a range is never reordered), and
+// both records name their detector from the same stored device numbers: a PDA and a UV detector
+// are numbered the other way round from the public device types, and an unknown one is Other.
+TEST_F(ProcessingMethodInterfacesTest, DerivedValuesComeFromTheirOwnFields) {
+  auto b = Method();
+  b.detectionDoubles.insert(b.detectionDoubles.end(), {{160, 0.75}, {208, 9.0}, {216, 1.0}, {336, 7.0}, {344, 3.0}});
+  b.detectionInts.insert(b.detectionInts.end(), {{168, 44}, {172, 2}, {300, 1}});
+  b.detectionRanges = {{151.0, 150.0}};
+  b.detectionRanges2 = {{300.0, 301.0}, {302.0, 303.0}};
+  b.components[0].doubles.emplace_back(264, 0.5);
+  b.components[0].ints.insert(b.components[0].ints.end(), {{172, 3}, {564, 1}});
+  const TempFile file(b.Build(), ".pmd");
+  const auto access = Data::Business::ProcessingMethodReaderFactory::ReadFile(file.Path());
+  ASSERT_TRUE(access->IsOpen()) << access->FileError().ErrorMessage();
+
+  const auto& d = access->PeakDetection();
+  EXPECT_DOUBLE_EQ(d.RetentionTimeWindow().Low(), 9.0);
+  EXPECT_DOUBLE_EQ(d.RetentionTimeWindow().High(), 1.0);
+  EXPECT_DOUBLE_EQ(d.ManualNoise().ManualNoiseIntensityRange().Low(), 7.0);
+  EXPECT_DOUBLE_EQ(d.ManualNoise().ManualNoiseIntensityRange().High(), 3.0);
+  const auto& chromatogram = d.ChromatogramSettings();
+  EXPECT_EQ(chromatogram.Filter(), d.FilterString());
+  const auto first = chromatogram.ChroSettings();
+  const auto second = chromatogram.ChroSettings2();
+  EXPECT_EQ(static_cast<std::int32_t>(first->Trace()), 44);  // no trace kind has that number
+  EXPECT_EQ(second->Trace(), Data::Business::TraceType::BasePeak);
+  for (const auto& trace : {first, second}) {
+    EXPECT_DOUBLE_EQ(trace->DelayInMin(), 0.75);
+    EXPECT_TRUE(trace->IncludeReference());
+    EXPECT_EQ(trace->Filter(), d.FilterString());
+  }
+  ASSERT_EQ(first->MassRanges().size(), 1u);
+  EXPECT_DOUBLE_EQ(first->MassRanges()[0]->Low(), 151.0);
+  EXPECT_DOUBLE_EQ(first->MassRanges()[0]->High(), 150.0);
+  ASSERT_EQ(second->MassRanges().size(), 2u);
+  EXPECT_DOUBLE_EQ(second->MassRanges()[1]->Low(), 302.0);
+  EXPECT_NE(chromatogram.ChroSettings(), first);  // made anew on every call
+
+  const auto& c = *access->Components().at(0);
+  EXPECT_EQ(c.ChroSettings2()->Trace(), Data::Business::TraceType::Fragment);
+  EXPECT_DOUBLE_EQ(c.ChroSettings()->DelayInMin(), 0.5);
+  EXPECT_TRUE(c.ChroSettings2()->IncludeReference());
+  EXPECT_EQ(c.ChroSettings()->Filter(), c.Filter());
+  EXPECT_DOUBLE_EQ(c.ChroSettings()->MassRanges().at(0)->Low(), 194.0);
+  EXPECT_DOUBLE_EQ(c.ChroSettings2()->MassRanges().at(1)->High(), 4.0);
+
+  using Device = Data::Business::Device;
+  const std::pair<std::int32_t, Device> devices[] = {
+      {0, Device::MS}, {1, Device::MSAnalog}, {2, Device::Analog}, {3, Device::Pda},
+      {4, Device::UV}, {5, Device::Other},    {-1, Device::Other}, {9, Device::Other},
+  };
+  for (const auto& [stored, expected] : devices) {
+    auto m = Method();
+    m.detectionInts.emplace_back(180, stored);
+    m.components[0].ints.emplace_back(256, stored);
+    const TempFile f(m.Build(), ".pmd");
+    const auto a = Data::Business::ProcessingMethodReaderFactory::ReadFile(f.Path());
+    ASSERT_TRUE(a->IsOpen()) << a->FileError().ErrorMessage();
+    EXPECT_EQ(a->PeakDetection().ChromatogramSettings().Instrument(), expected) << "detection device " << stored;
+    EXPECT_EQ(a->Components().at(0)->Instrument(), expected) << "component device " << stored;
+  }
 }
 
 }  // namespace
