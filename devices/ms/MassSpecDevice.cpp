@@ -921,6 +921,11 @@ void MassSpecDevice::Dispose() {
   if (scanIndices_) scanIndices_->Dispose();
   if (trailerExtras_) trailerExtras_->Dispose();
   if (tuneData_) tuneData_->Dispose();
+  if (externalSetScanEvents_) {
+    if (externalEvents_) externalEvents_->Dispose();
+  } else if (const auto lazy = trailerScanEventsLazy_; lazy && lazy->IsBuilt() && lazy->Value()) {
+    lazy->Value()->Dispose();
+  }
   packetViewer_.reset();
   if (Manager()) {
     CloseView(ownPacketView_, *Manager());

@@ -301,7 +301,9 @@ void AcquisitionWriter::CutStream(Records kind, std::int64_t bytes) {
   if (bytes < 0) {
     std::filesystem::remove(path);
   } else {
-    std::filesystem::resize_file(path, static_cast<std::uintmax_t>(bytes));
+    const std::uintmax_t size = std::filesystem::file_size(path);
+    const auto cut = static_cast<std::uintmax_t>(bytes);
+    std::filesystem::resize_file(path, size > cut ? size - cut : 0);
   }
 }
 

@@ -52,7 +52,8 @@ class AcquisitionWriter {
   bool Add(Records kind);
   // Counts one record of `kind` more than its stream holds.
   void AnnounceUnwritten(Records kind);
-  // Cuts the stream of `kind` to `bytes` bytes; a negative size removes the stream.
+  // Removes the last `bytes` bytes of the stream of `kind`; a negative count removes the
+  // stream itself.
   void CutStream(Records kind, std::int64_t bytes);
   std::int32_t PublishedOf(Records kind) const;
   // Takes the raw file's named mutex, as a writer does while it writes the file, and keeps it.
