@@ -67,6 +67,19 @@ std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> MemoryMappedFileHelper::
   return viewer;
 }
 
+void MemoryMappedFileHelper::ReleaseAcquisitionViewer(
+    std::shared_ptr<Facade::Interfaces::IReadWriteAccessor>& viewer) noexcept {
+  if (!viewer) return;
+  try {
+    const std::string streamId = viewer->StreamId();
+    viewer.reset();
+    MemoryMappedRawFileManager::Instance()->Close(streamId, false);
+  } catch (...) {
+    // Letting go never fails the caller.
+  }
+  viewer.reset();
+}
+
 bool MemoryMappedFileHelper::IsFailedToMapAZeroLengthFile(const std::string& streamId, std::string& errors) {
   errors = MemoryMappedRawFileManager::Instance()->GetErrors(streamId);
   return errors.find(Resources::ErrorMapAZeroLenghtFile()) != std::string::npos;

@@ -36,6 +36,10 @@ class MemoryMappedFileHelper {
                                                                                      const std::string& mapName,
                                                                                      bool& empty);
 
+  // Lets go of a view OpenAcquisitionViewer gave and closes its stream's mapping once no view
+  // uses it; whatever still reads through the view keeps it until it lets go too. Never fails.
+  static void ReleaseAcquisitionViewer(std::shared_ptr<Facade::Interfaces::IReadWriteAccessor>& viewer) noexcept;
+
   // Whether the stream's last failure was the mapping of an empty file.
   static bool IsFailedToMapAZeroLengthFile(const std::string& streamId, std::string& errors);
   static bool IsFailedToMapAZeroLengthFile(const std::string& streamId);

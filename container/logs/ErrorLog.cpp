@@ -5,7 +5,6 @@
 
 #include "container/io/MemoryArrayReader.h"
 #include "container/io/MemoryMappedFileHelper.h"
-#include "container/io/MemoryMappedRawFileManager.h"
 #include "base/Exceptions.h"
 
 namespace VelmorPexton::Corvane::Mirevo::DataModel {
@@ -92,14 +91,7 @@ bool ErrorLog::RefreshViewOfFile() {
 void ErrorLog::Dispose() {
   if (disposed_) return;
   disposed_ = true;
-  if (!acqDataViewer_) return;
-  const std::string streamId = acqDataViewer_->StreamId();
-  acqDataViewer_.reset();
-  try {
-    Readers::MemoryMappedRawFileManager::Instance()->Close(streamId, false);
-  } catch (...) {
-    // Closing never fails the disposal.
-  }
+  Readers::MemoryMappedFileHelper::ReleaseAcquisitionViewer(acqDataViewer_);
 }
 
 std::int64_t ErrorLog::ReadDirect(const IMemoryReader& reader, std::int64_t position, std::int32_t count,

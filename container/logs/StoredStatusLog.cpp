@@ -8,7 +8,6 @@
 #include "container/io/InPlaceReader.h"
 #include "container/io/MemoryArrayReader.h"
 #include "container/io/MemoryMappedFileHelper.h"
-#include "container/io/MemoryMappedRawFileManager.h"
 #include "base/Exceptions.h"
 
 namespace VelmorPexton::Corvane::Mirevo::DataModel {
@@ -224,16 +223,8 @@ void StatusLog::Dispose() {
   disposed_ = true;
   collection_.Dispose();
   decoder_.reset();
-  for (auto* viewer : {&acqHeaderViewer_, &acqDataViewer_}) {
-    if (!*viewer) continue;
-    const std::string streamId = (*viewer)->StreamId();
-    viewer->reset();
-    try {
-      Readers::MemoryMappedRawFileManager::Instance()->Close(streamId, false);
-    } catch (...) {
-      // Closing never fails the disposal.
-    }
-  }
+  Readers::MemoryMappedFileHelper::ReleaseAcquisitionViewer(acqHeaderViewer_);
+  Readers::MemoryMappedFileHelper::ReleaseAcquisitionViewer(acqDataViewer_);
 }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::DataModel

@@ -6,7 +6,6 @@
 
 #include "container/io/IViewCollectionManager.h"
 #include "container/io/MemoryMappedFileHelper.h"
-#include "container/io/MemoryMappedRawFileManager.h"
 #include "container/io/MemoryArrayReader.h"
 #include "container/io/StreamHelper.h"
 #include "container/io/IReadWriteAccessor.h"
@@ -244,18 +243,8 @@ bool GenericDataCollection::RefreshViewOfFile() {
 }
 
 void GenericDataCollection::CloseAcquisitionViews() {
-  auto close = [this](std::shared_ptr<Facade::Interfaces::IReadWriteAccessor>& viewer) {
-    if (!viewer) return;
-    const std::string streamId = viewer->StreamId();
-    viewer.reset();
-    try {
-      Readers::MemoryMappedRawFileManager::Instance()->Close(streamId, false);
-    } catch (...) {
-      // Closing never fails the disposal.
-    }
-  };
-  close(acqHeaderViewer_);
-  close(acqDataViewer_);
+  Readers::MemoryMappedFileHelper::ReleaseAcquisitionViewer(acqHeaderViewer_);
+  Readers::MemoryMappedFileHelper::ReleaseAcquisitionViewer(acqDataViewer_);
 }
 
 void GenericDataCollection::Dispose() {

@@ -13,7 +13,6 @@
 
 #include "base/Exceptions.h"
 #include "container/io/MemoryMappedFileHelper.h"
-#include "container/io/MemoryMappedRawFileManager.h"
 #include "container/io/ReaderExtensionMethods.h"
 #include "scans/events/ExportDeviceMetadata.h"
 
@@ -268,14 +267,7 @@ bool TrailerScanEvents::RefreshViewOfFile() {
 void TrailerScanEvents::Dispose() {
   if (disposed_) return;
   disposed_ = true;
-  if (!acqTrailScanEventViewer_) return;
-  const std::string streamId = acqTrailScanEventViewer_->StreamId();
-  acqTrailScanEventViewer_.reset();
-  try {
-    Readers::MemoryMappedRawFileManager::Instance()->Close(streamId, false);
-  } catch (...) {
-    // Closing never fails the disposal.
-  }
+  Readers::MemoryMappedFileHelper::ReleaseAcquisitionViewer(acqTrailScanEventViewer_);
 }
 
 void TrailerScanEvents::Load(const std::vector<std::shared_ptr<ScanEvent>>& events) {
