@@ -1,7 +1,6 @@
 #include "container/io/MemoryMappedFileHelper.h"
 
 #include "container/io/MemoryMappedRawFileManager.h"
-#include "container/io/StreamHelper.h"
 #include "container/support/Resources.h"
 #include "platform/Culture.h"
 #include "platform/WhiteSpace.h"
@@ -58,13 +57,26 @@ std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> MemoryMappedFileHelper::
                                                                        type);
 }
 
-std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> MemoryMappedFileHelper::OpenAcquisitionViewer(
-    const Platform::Guid& loaderId, const std::string& mapName, bool& empty) {
-  empty = false;
-  if (Platform::IsBlank(mapName)) return nullptr;
+bool MemoryMappedFileHelper::ReadAcquisitionViewer(
+    const Platform::Guid& loaderId, const std::string& mapName,
+    std::shared_ptr<Facade::Interfaces::IReadWriteAccessor>& kept,
+    const std::function<bool(const std::shared_ptr<Facade::Interfaces::IReadWriteAccessor>&)>& read) {
+  if (Platform::IsBlank(mapName)) return false;
   auto viewer = GetMemoryMappedViewer(nullptr, loaderId, mapName, true, DataFileAccessMode::OpenCreateReadLoaderId);
-  if (!viewer) empty = IsFailedToMapAZeroLengthFile(StreamHelper::MappingKey(loaderId, mapName));
-  return viewer;
+  if (!viewer) return false;
+  bool done = false;
+  try {
+    done = read(viewer);
+  } catch (...) {
+    ReleaseAcquisitionViewer(viewer);
+    throw;
+  }
+  if (!done) {
+    ReleaseAcquisitionViewer(viewer);
+    return false;
+  }
+  kept = std::move(viewer);
+  return true;
 }
 
 void MemoryMappedFileHelper::ReleaseAcquisitionViewer(

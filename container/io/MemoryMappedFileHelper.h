@@ -1,6 +1,7 @@
 #pragma once
 // Entry points through which record readers obtain and give back their views.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,15 +29,18 @@ class MemoryMappedFileHelper {
       const std::string& mapName, bool inAcquisition, DataFileAccessMode accessMode = DataFileAccessMode::OpenCreateRead,
       PersistenceMode type = PersistenceMode::Persisted);
 
-  // A fresh view of the whole of `mapName` (a writer's shared map or temporary stream of a file
-  // in acquisition) at its current length. An earlier view of it is left alone, so that what
-  // was read through it stays readable until its holder lets it go. None when it cannot be
-  // mapped; `empty` then says whether only because it holds no bytes yet.
-  static std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> OpenAcquisitionViewer(const Platform::Guid& loaderId,
-                                                                                     const std::string& mapName,
-                                                                                     bool& empty);
+  // Reads the writer's shared map or temporary stream `mapName` of a file in acquisition
+  // through a fresh view of the whole of it at its current length, handed to `read`. When
+  // `read` answers true the view replaces `kept`: what was read through the one before stays
+  // readable until its holders let it go. When the stream cannot be mapped, or `read` answers
+  // false or fails, the fresh view is let go of at once and its mapping closed, so that a
+  // refresh that fails holds nothing of it; the answer is then false (a failure passes on).
+  static bool ReadAcquisitionViewer(
+      const Platform::Guid& loaderId, const std::string& mapName,
+      std::shared_ptr<Facade::Interfaces::IReadWriteAccessor>& kept,
+      const std::function<bool(const std::shared_ptr<Facade::Interfaces::IReadWriteAccessor>&)>& read);
 
-  // Lets go of a view OpenAcquisitionViewer gave and closes its stream's mapping once no view
+  // Lets go of a view ReadAcquisitionViewer kept and closes its stream's mapping once no view
   // uses it; whatever still reads through the view keeps it until it lets go too. Never fails.
   static void ReleaseAcquisitionViewer(std::shared_ptr<Facade::Interfaces::IReadWriteAccessor>& viewer) noexcept;
 

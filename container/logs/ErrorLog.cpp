@@ -77,12 +77,11 @@ bool ErrorLog::RefreshViewOfFile() {
     // The count first: every entry it announces was written before it.
     const std::int32_t n = counts_->NumErrorLog();
     if (logEntriesLoaded_ >= n) return true;
-    bool empty = false;
-    auto viewer = Readers::MemoryMappedFileHelper::OpenAcquisitionViewer(loaderId_, dataFileMapName_, empty);
-    if (!viewer) return false;
-    Load(*viewer, 0, fileRevision_);
-    acqDataViewer_ = std::move(viewer);
-    return true;
+    return Readers::MemoryMappedFileHelper::ReadAcquisitionViewer(loaderId_, dataFileMapName_, acqDataViewer_,
+                                                                  [&](const auto& viewer) {
+                                                                    Load(*viewer, 0, fileRevision_);
+                                                                    return true;
+                                                                  });
   } catch (const std::exception&) {
     return false;
   }

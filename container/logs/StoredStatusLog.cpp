@@ -57,28 +57,28 @@ bool StatusLog::RefreshViewOfFile() {
     // The count first: every record it announces was written before it.
     const std::int32_t n = counts_->NumStatusLog();
     if (!descriptorsLoaded_) {
-      bool empty = false;
-      auto viewer = Readers::MemoryMappedFileHelper::OpenAcquisitionViewer(loaderId_, headerFileMapName_, empty);
-      // A header not published yet is nothing to read yet, as long as no record needs it.
-      if (!viewer) return n == 0;
+      bool read = false;
       try {
-        LoadHeader(*viewer, 0, fileRevision_);
+        read = Readers::MemoryMappedFileHelper::ReadAcquisitionViewer(loaderId_, headerFileMapName_, acqHeaderViewer_,
+                                                                      [&](const auto& viewer) {
+                                                                        LoadHeader(*viewer, 0, fileRevision_);
+                                                                        return true;
+                                                                      });
       } catch (const std::exception&) {
         // Not whole yet.
-        return n == 0;
       }
-      acqHeaderViewer_ = std::move(viewer);
+      // A header not published yet is nothing to read yet, as long as no record needs it.
+      if (!read) return n == 0;
     }
     if (loadedRecords_ >= n) return true;
     // A header without items holds no records, as in a finished file.
     if (dataDescriptors_->empty()) return true;
-    bool empty = false;
-    auto viewer = Readers::MemoryMappedFileHelper::OpenAcquisitionViewer(loaderId_, dataFileMapName_, empty);
-    if (!viewer) return false;
     // Decoded from this view; the one before goes once nothing decodes through it.
-    LoadStatusLogEntries(std::shared_ptr<const IMemoryReader>(viewer), 0, fileRevision_);
-    acqDataViewer_ = std::move(viewer);
-    return true;
+    return Readers::MemoryMappedFileHelper::ReadAcquisitionViewer(
+        loaderId_, dataFileMapName_, acqDataViewer_, [&](const auto& viewer) {
+          LoadStatusLogEntries(std::shared_ptr<const IMemoryReader>(viewer), 0, fileRevision_);
+          return true;
+        });
   } catch (const std::exception&) {
     return false;
   }

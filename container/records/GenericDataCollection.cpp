@@ -11,7 +11,6 @@
 #include "container/io/IReadWriteAccessor.h"
 #include "base/Exceptions.h"
 #include "container/records/RecordBufferManager.h"
-#include "platform/WhiteSpace.h"
 
 namespace VelmorPexton::Corvane::Mirevo::DataModel {
 
@@ -186,14 +185,15 @@ void GenericDataCollection::DropRecords() {
 }
 
 bool GenericDataCollection::RefreshHeader() {
-  if (Platform::IsBlank(headerFileMapName_)) return false;
   try {
-    bool empty = false;
-    auto viewer = Readers::MemoryMappedFileHelper::OpenAcquisitionViewer(loaderId_, headerFileMapName_, empty);
-    if (!viewer) return false;
     auto header = std::make_shared<DataModel::DataDescriptors>();
-    header->Load(*viewer, 0, fileRevision_);
-    acqHeaderViewer_ = std::move(viewer);
+    if (!Readers::MemoryMappedFileHelper::ReadAcquisitionViewer(loaderId_, headerFileMapName_, acqHeaderViewer_,
+                                                                [&](const auto& viewer) {
+                                                                  header->Load(*viewer, 0, fileRevision_);
+                                                                  return true;
+                                                                })) {
+      return false;
+    }
     DropRecords();
     numberOfEntries_ = 0;
     dataDescriptors_ = std::move(header);
@@ -221,22 +221,21 @@ bool GenericDataCollection::RefreshViewOfFile() {
       LoadGenericDataEntries(none, 0, count);
       return true;
     }
-    bool empty = false;
-    auto viewer = Readers::MemoryMappedFileHelper::OpenAcquisitionViewer(loaderId_, dataFileMapName_, empty);
-    if (!viewer) return false;
     const std::int64_t needed = static_cast<std::int64_t>(count) * dataDescriptors_->TotalDataSize();
-    // A stream shorter than announced: what was read before stays.
-    if (viewer->BytesAvailable(0) < needed) return false;
-    DropRecords();
-    validateReads_ = false;
-    logEntrySize_ = dataDescriptors_->TotalDataSize();
-    totalSize_ = needed;
-    supportCachedLogs_ = totalSize_ < kCachedTableLimit;
-    UseRecords(viewer, count);
     // The previous view goes once nothing decodes through it any more (handles given out
     // keep it).
-    acqDataViewer_ = std::move(viewer);
-    return true;
+    return Readers::MemoryMappedFileHelper::ReadAcquisitionViewer(
+        loaderId_, dataFileMapName_, acqDataViewer_, [&](const auto& viewer) {
+          // A stream shorter than announced: what was read before stays.
+          if (viewer->BytesAvailable(0) < needed) return false;
+          DropRecords();
+          validateReads_ = false;
+          logEntrySize_ = dataDescriptors_->TotalDataSize();
+          totalSize_ = needed;
+          supportCachedLogs_ = totalSize_ < kCachedTableLimit;
+          UseRecords(viewer, count);
+          return true;
+        });
   } catch (const std::exception&) {
     return false;
   }

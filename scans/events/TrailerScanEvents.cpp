@@ -252,13 +252,12 @@ bool TrailerScanEvents::RefreshViewOfFile() {
     const std::int32_t n = runHeader_ ? runHeader_->NumTrailerScanEvents() : 0;
     if (n <= ScanIndexCount()) return true;
     if (dataFileMapName_.empty() && runHeader_) dataFileMapName_ = runHeader_->TrailerScanEventsFilename();
-    bool empty = false;
-    auto viewer = Readers::MemoryMappedFileHelper::OpenAcquisitionViewer(loaderId_, dataFileMapName_, empty);
-    if (!viewer) return false;
-    Load(*viewer, 0, fileRevision_);
     // The events are decoded: nothing reads through the view before this one any more.
-    acqTrailScanEventViewer_ = std::move(viewer);
-    return true;
+    return Readers::MemoryMappedFileHelper::ReadAcquisitionViewer(loaderId_, dataFileMapName_, acqTrailScanEventViewer_,
+                                                                  [&](const auto& viewer) {
+                                                                    Load(*viewer, 0, fileRevision_);
+                                                                    return true;
+                                                                  });
   } catch (const std::exception&) {
     return false;
   }
