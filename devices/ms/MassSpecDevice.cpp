@@ -193,9 +193,10 @@ bool MassSpecDevice::RefreshViewOfFile() {
   const auto header = GetRunHeader();
   if (!header || !header->IsInAcquisition() || disposed_) return false;
   bool flag = true;
-  // The state a failed refresh goes back to: the scans known before.
+  // The state a failed refresh goes back to: the scans whose index records were read before
+  // (none before the first refresh, whatever the header counted when the device was made).
   const FileIoStructs::RunHeaderStruct previous = header->RunHeaderStruct();
-  const std::int32_t previousCount = header->NumSpectra();
+  const std::int32_t previousCount = scanIndices_ ? std::min(header->NumSpectra(), scanIndices_->Count()) : 0;
   try {
     flag = DeviceBase::RefreshViewOfFile() && flag;
     // Everything below is read after the counts just read, so it covers at least them.
@@ -261,7 +262,8 @@ void MassSpecDevice::KeepCountsOfHeldRecords(FileIoStructs::RunHeaderStruct& pre
     const auto lazy = trailerScanEventsLazy_;
     events = lazy && lazy->IsBuilt() ? lazy->Value() : nullptr;
   }
-  if (events) previous.NumTrailerScanEvents = events->ScanIndexCount();
+  // A table not built yet holds no events.
+  previous.NumTrailerScanEvents = events ? events->ScanIndexCount() : 0;
 }
 
 void MassSpecDevice::Load(const std::shared_ptr<const IMemoryReader>& reader, std::int64_t startOffset,

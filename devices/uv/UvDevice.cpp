@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "base/Exceptions.h"
 #include "container/io/MemoryMappedFileHelper.h"
 #include "container/io/MemoryMappedRawFileManager.h"
@@ -248,7 +250,9 @@ bool UvDevice::RefreshViewOfFile() {
   const auto header = GetRunHeader();
   if (!header || !header->IsInAcquisition() || disposed_) return false;
   const FileIoStructs::RunHeaderStruct previous = header->RunHeaderStruct();
-  const std::int32_t previousCount = header->NumSpectra();
+  // A failed refresh goes back to the scans whose index records were read (none before the
+  // first refresh, whatever the header counted when the device was made).
+  const std::int32_t previousCount = std::min(header->NumSpectra(), ScanIndexCount());
   bool refreshed = false;
   try {
     if (DeviceBase::RefreshViewOfFile()) {

@@ -256,6 +256,10 @@ void AcquisitionWriter::AnnounceUnwrittenScan() {
   StoreInt(*Find(RunHeaderMapName()), kRunHeaderLastSpectrum, published_ + 1);
 }
 
+void AcquisitionWriter::AnnounceUnwrittenUvScan() {
+  StoreInt(*Find(uvMap_ + "QRDL_RUNHEADER"), kRunHeaderLastSpectrum, publishedUv_ + 1);
+}
+
 bool AcquisitionWriter::Add(Records kind) {
   const auto k = static_cast<std::size_t>(kind);
   const auto next = static_cast<std::size_t>(publishedRecords_[k]);

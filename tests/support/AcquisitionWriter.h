@@ -44,6 +44,8 @@ class AcquisitionWriter {
   // Announces one scan more than the index holds (a writer that died between its count and
   // its record, or a damaged stream).
   void AnnounceUnwrittenScan();
+  // The same for the UV detector.
+  void AnnounceUnwrittenUvScan();
 
   // The fixture's records of the MS device beside its scans, published one at a time in the
   // fixture's order (their headers are published at start).

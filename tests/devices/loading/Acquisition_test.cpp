@@ -428,6 +428,29 @@ TEST_F(AcquisitionRecordsTest, AnAnnouncedRecordShowsOnceItIsWritten) {
   EXPECT_EQ(ShownBy(*reader), Expected(1, {1, 1, 1, 1, 1}));
 }
 
+// The refresh at open meets a scan announced before its record: the reader holds no scan and
+// no trailer event yet and says so, instead of the counts it found before it read anything.
+TEST_F(AcquisitionRecordsTest, AFirstRefreshThatFailsCountsNothingRead) {
+  AcquisitionWriter writer(path_, folder_, fixture_);
+  WriterProcess process(writer, {[](AcquisitionWriter& w) {
+                                   w.Start(), w.AddScan(), w.Add(Records::TrailerScanEvents), w.AddUvScan();
+                                   w.AnnounceUnwrittenScan(), w.AnnounceUnwrittenUvScan();
+                                 },
+                                 [](AcquisitionWriter& w) {
+                                   w.AddScan(), w.Add(Records::TrailerScanEvents), w.AddUvScan();
+                                 }});
+  ASSERT_TRUE(process.Step());
+  auto reader = Open();
+  ASSERT_FALSE(reader->IsError()) << reader->FileError()->ErrorMessage();
+  EXPECT_EQ(ShownBy(*reader), Expected(0, {0, 0, 0, 0, 0}));
+  ExpectUvScans(*reader, 0);
+
+  ASSERT_TRUE(process.Step());
+  EXPECT_TRUE(reader->RefreshViewOfFile());
+  EXPECT_EQ(ShownBy(*reader), Expected(2, {0, 0, 0, 0, 2}));
+  ExpectUvScans(*reader, 2);
+}
+
 TEST_F(AcquisitionTest, SixteenThreadAccessorsReadWhileTheFileGrows) {
   constexpr std::int32_t kScans = 40;
   constexpr std::int32_t kPerStep = 5;
