@@ -1,8 +1,8 @@
 #include "devices/uv/UvDevice.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
+
+#include <fmt/format.h>
 
 #include "base/Exceptions.h"
 #include "container/io/MemoryMappedFileHelper.h"
