@@ -173,6 +173,11 @@ std::uint32_t FileHeader::GetCheckSumSeed() const {
 }
 
 bool FileHeader::UpdateFileHeaderCheckSum(std::iostream& stream, DeviceErrors& errors) {
+  return UpdateFileHeaderCheckSum(stream, errors, 0, {});
+}
+
+bool FileHeader::UpdateFileHeaderCheckSum(std::iostream& stream, DeviceErrors& errors, std::int64_t offset,
+                                          const std::vector<std::uint8_t>& replacement) {
   try {
     stream.flush();
     stream.seekg(0, std::ios::end);
@@ -198,6 +203,11 @@ bool FileHeader::UpdateFileHeaderCheckSum(std::iostream& stream, DeviceErrors& e
       done += static_cast<std::size_t>(got);
     }
     stream.clear();
+    const std::int64_t first = offset - static_cast<std::int64_t>(FileHeaderStruct::kSize);
+    for (std::size_t i = 0; i < replacement.size(); ++i) {
+      const std::int64_t at = first + static_cast<std::int64_t>(i);
+      if (at >= 0 && at < n) buffer[static_cast<std::size_t>(at)] = replacement[i];
+    }
     header_.CheckSum = Adler32::CalcAdler32(seed, buffer);
     return true;
   } catch (const std::exception& e) {

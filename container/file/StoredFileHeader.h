@@ -87,6 +87,10 @@ class FileHeader : public Data::Interfaces::IFileHeader, public Facade::Interfac
   // Computes and stores the checksum of a file being written: the header has been written at
   // offset 0 and the data after it. Failures are recorded and give false.
   bool UpdateFileHeaderCheckSum(std::iostream& stream, DeviceErrors& errors);
+  // The same, over the file as it will be once `replacement` is written at `offset`: a writer
+  // can take the checksum before storing the bytes that mark the file finished.
+  bool UpdateFileHeaderCheckSum(std::iostream& stream, DeviceErrors& errors, std::int64_t offset,
+                                const std::vector<std::uint8_t>& replacement);
 
   // Whether the stored checksum holds for the file the reader covers. Files below revision
   // 50, or with a stored checksum of 0, count as valid without reading. Files of revisions 50

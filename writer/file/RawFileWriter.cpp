@@ -587,11 +587,33 @@ bool RawFileWriter::StitchFiles() {
   file.flush();
   file.seekp(0, std::ios::end);
   if (!AuditTrailExtension::Save(file, _errors)) return false;
-  info.IsInAcquisition = false;
-  _rawFileInfo->SetRawFileInfoStruct(info);
+  // The information record's cleared acquisition flag is what tells a reader the file is finished,
+  // so it is the last thing on disk to change: the record is stored still "in acquisition", the
+  // checksum is taken over the file as it will be with the finished record, the header carries it,
+  // and only then is the finished record stored. A writer killed anywhere in between leaves a file
+  // that reads as never completed, not one that reads as finished with the partial save's zero
+  // checksum.
+  const auto storeInfo = [&](bool inAcquisition, std::ostream& out) {
+    info.IsInAcquisition = inAcquisition;
+    _rawFileInfo->SetRawFileInfoStruct(info);
+    if (!_rawFileInfo->Save(out, _errors)) return false;
+    out.flush();
+    return static_cast<bool>(out);
+  };
+  std::ostringstream finished;
+  if (!storeInfo(false, finished)) return false;
+  const std::string finishedText = finished.str();
+  const std::vector<std::uint8_t> finishedBytes(finishedText.begin(), finishedText.end());
   file.flush();
   file.seekp(_rawFileInfoPosition);
-  if (!_rawFileInfo->Save(file, _errors)) return false;
+  if (!storeInfo(true, file)) return false;
+  if (!_fileHeader.UpdateFileHeaderCheckSum(file, _errors, _rawFileInfoPosition, finishedBytes)) return false;
+  file.clear();
+  file.seekp(0);
+  if (!StructWrappers::FileHeaderExtension::Save(_fileHeader, file, _errors)) return false;
+  file.flush();
+  file.seekp(_rawFileInfoPosition);
+  if (!storeInfo(false, file)) return false;
   if (!UpdateSharedInfo([&](RawFileInfoStruct& shared) {
         shared.IsInAcquisition = false;
         for (std::int32_t i = 0; i < info.NumberOfVirtualControllers; ++i) {
@@ -602,13 +624,7 @@ bool RawFileWriter::StitchFiles() {
       })) {
     return false;
   }
-  file.flush();
-  if (!_fileHeader.UpdateFileHeaderCheckSum(file, _errors)) return false;
-  file.clear();
-  file.seekp(0);
-  if (!StructWrappers::FileHeaderExtension::Save(_fileHeader, file, _errors)) return false;
-  file.flush();
-  return static_cast<bool>(file);
+  return true;
 }
 
 void RawFileWriter::RenameCorruptFile() {
