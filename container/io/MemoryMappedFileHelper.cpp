@@ -1,8 +1,10 @@
 #include "container/io/MemoryMappedFileHelper.h"
 
 #include "container/io/MemoryMappedRawFileManager.h"
+#include "container/io/StreamHelper.h"
 #include "container/support/Resources.h"
 #include "platform/Culture.h"
+#include "platform/WhiteSpace.h"
 
 namespace VelmorPexton::Corvane::Mirevo::Readers {
 namespace {
@@ -54,6 +56,15 @@ std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> MemoryMappedFileHelper::
   }
   return MemoryMappedRawFileManager::Instance()->GetRandomAccessViewer(loaderId, mapName, inAcquisition, accessMode,
                                                                        type);
+}
+
+std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> MemoryMappedFileHelper::OpenAcquisitionViewer(
+    const Platform::Guid& loaderId, const std::string& mapName, bool& empty) {
+  empty = false;
+  if (Platform::IsBlank(mapName)) return nullptr;
+  auto viewer = GetMemoryMappedViewer(nullptr, loaderId, mapName, true, DataFileAccessMode::OpenCreateReadLoaderId);
+  if (!viewer) empty = IsFailedToMapAZeroLengthFile(StreamHelper::MappingKey(loaderId, mapName));
+  return viewer;
 }
 
 bool MemoryMappedFileHelper::IsFailedToMapAZeroLengthFile(const std::string& streamId, std::string& errors) {

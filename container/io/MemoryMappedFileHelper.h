@@ -28,6 +28,14 @@ class MemoryMappedFileHelper {
       const std::string& mapName, bool inAcquisition, DataFileAccessMode accessMode = DataFileAccessMode::OpenCreateRead,
       PersistenceMode type = PersistenceMode::Persisted);
 
+  // A fresh view of the whole of `mapName` (a writer's shared map or temporary stream of a file
+  // in acquisition) at its current length. An earlier view of it is left alone, so that what
+  // was read through it stays readable until its holder lets it go. None when it cannot be
+  // mapped; `empty` then says whether only because it holds no bytes yet.
+  static std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> OpenAcquisitionViewer(const Platform::Guid& loaderId,
+                                                                                     const std::string& mapName,
+                                                                                     bool& empty);
+
   // Whether the stream's last failure was the mapping of an empty file.
   static bool IsFailedToMapAZeroLengthFile(const std::string& streamId, std::string& errors);
   static bool IsFailedToMapAZeroLengthFile(const std::string& streamId);

@@ -5,11 +5,14 @@
 #include <limits>
 
 #include "container/io/IViewCollectionManager.h"
+#include "container/io/MemoryMappedFileHelper.h"
+#include "container/io/MemoryMappedRawFileManager.h"
 #include "container/io/MemoryArrayReader.h"
 #include "container/io/StreamHelper.h"
 #include "container/io/IReadWriteAccessor.h"
 #include "base/Exceptions.h"
 #include "container/records/RecordBufferManager.h"
+#include "platform/WhiteSpace.h"
 
 namespace VelmorPexton::Corvane::Mirevo::DataModel {
 
@@ -47,6 +50,19 @@ GenericDataCollection::GenericDataCollection(ViewSource viewSource,
 GenericDataCollection::GenericDataCollection(ViewSource viewSource, std::int32_t recordCount,
                                              std::int64_t recordPosition)
     : viewSource_(std::move(viewSource)), numberOfElements_(recordCount), newMmfOffset_(recordPosition) {}
+
+GenericDataCollection::GenericDataCollection(std::shared_ptr<Readers::IViewCollectionManager> manager,
+                                             const Platform::Guid& loaderId, std::string headerFileMapName,
+                                             std::string dataFileMapName, std::function<std::int32_t()> numElements,
+                                             std::int32_t fileRevision)
+    : fileRevision_(fileRevision),
+      manager_(std::move(manager)),
+      loaderId_(loaderId),
+      headerFileMapName_(std::move(headerFileMapName)),
+      dataFileMapName_(std::move(dataFileMapName)),
+      numElementsFunc_(std::move(numElements)) {}
+
+GenericDataCollection::~GenericDataCollection() { CloseAcquisitionViews(); }
 
 std::int64_t GenericDataCollection::Load(const IMemoryReader& reader, std::int64_t offset, std::int32_t fileRevision) {
   auto header = std::make_shared<DataModel::DataDescriptors>();
@@ -111,6 +127,11 @@ std::int64_t GenericDataCollection::LoadGenericDataEntries(const IMemoryReader& 
         "The {} records of {} bytes at position {} need {} bytes, but only {} are there.", count, logEntrySize_, start,
         totalSize_, available < 0 ? 0 : available));
   }
+  UseRecords(std::move(view), count);
+  return totalSize_;
+}
+
+void GenericDataCollection::UseRecords(std::shared_ptr<const IMemoryReader> view, std::int32_t count) {
   genDataViewer_ = view;
   if (view->PreferLargeReads()) {
     usesRecordBuffer_ = true;
@@ -130,7 +151,6 @@ std::int64_t GenericDataCollection::LoadGenericDataEntries(const IMemoryReader& 
     blobs_ = std::move(kept);
   }
   numberOfEntries_ = count;
-  return totalSize_;
 }
 
 std::int32_t GenericDataCollection::Count() const noexcept { return numberOfEntries_; }
@@ -166,10 +186,83 @@ void GenericDataCollection::DropRecords() {
   genDataViewer_.reset();
 }
 
+bool GenericDataCollection::RefreshHeader() {
+  if (Platform::IsBlank(headerFileMapName_)) return false;
+  try {
+    bool empty = false;
+    auto viewer = Readers::MemoryMappedFileHelper::OpenAcquisitionViewer(loaderId_, headerFileMapName_, empty);
+    if (!viewer) return false;
+    auto header = std::make_shared<DataModel::DataDescriptors>();
+    header->Load(*viewer, 0, fileRevision_);
+    acqHeaderViewer_ = std::move(viewer);
+    DropRecords();
+    numberOfEntries_ = 0;
+    dataDescriptors_ = std::move(header);
+    dataDescriptorsLoaded_ = true;
+    return true;
+  } catch (const std::exception&) {
+    // Not written yet, or not whole yet.
+    return false;
+  }
+}
+
+bool GenericDataCollection::RefreshViewOfFile() {
+  if (disposed_ || !numElementsFunc_) return false;
+  try {
+    // The count first: every record it announces was written before it.
+    const std::int32_t count = numElementsFunc_();
+    if (count < 0) return false;
+    // A header not published yet is nothing to read yet, as long as no record needs it.
+    if (!dataDescriptorsLoaded_ && !RefreshHeader()) return count == 0;
+    if (count == numberOfEntries_) return true;
+    if (count < numberOfEntries_) return false;
+    if (dataDescriptors_->TotalDataSize() == 0) {
+      // Records of no bytes: counted, nothing to read.
+      const Readers::MemoryArrayReader none(std::vector<std::uint8_t>{});
+      LoadGenericDataEntries(none, 0, count);
+      return true;
+    }
+    bool empty = false;
+    auto viewer = Readers::MemoryMappedFileHelper::OpenAcquisitionViewer(loaderId_, dataFileMapName_, empty);
+    if (!viewer) return false;
+    const std::int64_t needed = static_cast<std::int64_t>(count) * dataDescriptors_->TotalDataSize();
+    // A stream shorter than announced: what was read before stays.
+    if (viewer->BytesAvailable(0) < needed) return false;
+    DropRecords();
+    validateReads_ = false;
+    logEntrySize_ = dataDescriptors_->TotalDataSize();
+    totalSize_ = needed;
+    supportCachedLogs_ = totalSize_ < kCachedTableLimit;
+    UseRecords(viewer, count);
+    // The previous view goes once nothing decodes through it any more (handles given out
+    // keep it).
+    acqDataViewer_ = std::move(viewer);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void GenericDataCollection::CloseAcquisitionViews() {
+  auto close = [this](std::shared_ptr<Facade::Interfaces::IReadWriteAccessor>& viewer) {
+    if (!viewer) return;
+    const std::string streamId = viewer->StreamId();
+    viewer.reset();
+    try {
+      Readers::MemoryMappedRawFileManager::Instance()->Close(streamId, false);
+    } catch (...) {
+      // Closing never fails the disposal.
+    }
+  };
+  close(acqHeaderViewer_);
+  close(acqDataViewer_);
+}
+
 void GenericDataCollection::Dispose() {
   if (disposed_) return;
   disposed_ = true;
   DropRecords();
+  CloseAcquisitionViews();
 }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::DataModel

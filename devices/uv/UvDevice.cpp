@@ -283,7 +283,9 @@ bool UvDevice::RefreshViewOfFile() {
   }
   if (!refreshed) {
     // Nothing new is shown: the header goes back to the scans that were read.
-    header->CopyRunHeaderStruct(previous);
+    FileIoStructs::RunHeaderStruct kept = previous;
+    KeepCountsOfHeldRecords(kept);
+    header->CopyRunHeaderStruct(kept);
     if (header->IsInAcquisition()) header->SetNumSpectra(previousCount);
   }
   return refreshed;
