@@ -7,7 +7,9 @@
 //           both prepared for the run; answered "ok" and the raw file's path (the writer puts
 //           the file, with its temporary streams, in a folder named after it)
 //   ms      the next MS scan: scan i (from 1) at 0.1 i minutes, FT centroids (149 + i, 1000)
-//           and (249 + i, 10 i)
+//           and (249 + i, 10 i), its trailer-extra record ("Charge State:" i), a status-log
+//           entry at 0.1 i ("Vacuum (Torr):" 1.5e-5, "Ready:" yes) and an error-log entry
+//           "Scan i" at 0.1 i; the tune data ("Spray Voltage (kV):" 3.5) is written at start
 //   uv      the next UV scan: scan n (from 1) at 0.05 n minutes, two channels (n, 2 n)
 //   save    a partial save: the file-level records again
 //   finish  both devices end, the full save completes the file
@@ -20,6 +22,7 @@
 #include "data/core/SharedArray.h"
 #include "data/events/ScanEventBuilder.h"
 #include "data/events/ScanEventsBuilder.h"
+#include "data/records/HeaderItem.h"
 #include "data/records/InstrumentData.h"
 #include "data/records/MassSpecGenericHeaders.h"
 #include "data/records/MassSpecRunHeaderInfo.h"
@@ -36,7 +39,15 @@ namespace {
 
 namespace Business = VelmorPexton::Corvane::Data::Business;
 namespace Writers = VelmorPexton::Corvane::Mirevo::Writers;
+using VelmorPexton::Corvane::Data::DynamicValue;
+using VelmorPexton::Corvane::Data::GenericDataTypes;
 using VelmorPexton::Corvane::Data::MakeSharedArray;
+
+std::vector<std::shared_ptr<Business::HeaderItem>> Items(const std::vector<Business::HeaderItem>& items) {
+  std::vector<std::shared_ptr<Business::HeaderItem>> out;
+  for (const auto& item : items) out.push_back(std::make_shared<Business::HeaderItem>(item));
+  return out;
+}
 
 // FT masses are rebuilt from the calibrators; centroids carry their masses as written.
 const std::vector<double> kCalibrators = {0, 0, 1e6, 0, 0};
@@ -100,6 +111,9 @@ class Run {
     Business::InstrumentData identity;
     identity.SetName("Orbital trap");
     Business::MassSpecGenericHeaders headers;
+    headers.SetStatusLogHeader(Items({{"Vacuum (Torr):", GenericDataTypes::DOUBLE, 3}, {"Ready:", GenericDataTypes::YESNO, 0}}));
+    headers.SetTrailerExtraHeader(Items({{"Charge State:", GenericDataTypes::LONG, 0}}));
+    headers.SetTuneHeader(Items({{"Spray Voltage (kV):", GenericDataTypes::DOUBLE, 2}}));
     Business::MassSpecRunHeaderInfo runInfo;
     runInfo.SetExpectedRunTime(10.0);
     runInfo.SetMassResolution(0.5);
@@ -107,6 +121,7 @@ class Run {
     Business::ScanEventsBuilder events;
     events.AddSegment({Event(50, 2000)});
     if (!ms_->PrepareForRun(&identity, &headers, &runInfo, &events)) return Failed(ms_->ErrorMessage());
+    if (!ms_->WriteTuneData({DynamicValue(3.5)})) return Failed(ms_->ErrorMessage());
     Business::InstrumentData uvIdentity;
     uvIdentity.SetName("UV detector");
     if (!uv_->PrepareForRun(uvIdentity, 10.0, {})) return Failed(uv_->ErrorMessage());
@@ -114,7 +129,12 @@ class Run {
   }
   bool AddMsScan() {
     if (!ms_) return false;
-    return ms_->WriteInstData(MsScan(++ms_scans_).get()) || Failed(ms_->ErrorMessage());
+    const int i = ++ms_scans_;
+    const auto time = static_cast<float>(0.1 * i);
+    const bool written = ms_->WriteInstData(MsScan(i).get()) && ms_->WriteTrailerExtraData({DynamicValue(std::int32_t(i))}) &&
+                         ms_->WriteStatusLog(time, {DynamicValue(1.5e-5), DynamicValue(true)}) &&
+                         ms_->WriteErrorLog(time, "Scan " + std::to_string(i));
+    return written || Failed(ms_->ErrorMessage());
   }
   bool AddUvScan() {
     if (!uv_) return false;

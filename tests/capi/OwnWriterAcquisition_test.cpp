@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -32,6 +31,7 @@
 #include "devices/loading/RawFileAccess.h"
 #include "platform/NamedMutex.h"
 #include "tests/capi/CapiFixture.h"
+#include "tests/support/ReadWhileWriting.h"
 #include "tests/support/TempFile.h"
 
 namespace VelmorPexton::Testing {
@@ -146,6 +146,28 @@ class OwnWriterAcquisitionTest : public ::testing::Test {
     }
     EXPECT_THROW(reader.RetentionTimeFromScanNumber(count + 1), Corvane::Data::Exception);
   }
+  // The records of the mass spectrometer's first `count` scans: the trailer extra and trailer
+  // scan event of each, a status-log and an error-log entry per scan, and the tune data
+  // written at the start.
+  static void ExpectMsRecords(RawFileAccess& reader, std::int32_t count) {
+    reader.SelectInstrument(Device::MS, 1);
+    EXPECT_EQ(reader.GetTuneDataCount(), 1);
+    EXPECT_EQ(reader.GetTuneDataValues(0, true)->Values(), std::vector<std::string>{"3.50"});
+    ASSERT_EQ(reader.GetStatusLogEntriesCount(), count);
+    ASSERT_EQ(reader.RunHeaderEx()->ErrorLogCount(), count);
+    EXPECT_EQ(reader.RunHeaderEx()->TrailerScanEventCount(), count);
+    EXPECT_EQ(reader.RunHeaderEx()->TrailerExtraCount(), count);
+    for (std::int32_t i = 1; i <= count; ++i) {
+      EXPECT_EQ(reader.GetTrailerExtraValues(i, true), std::vector<std::string>{std::to_string(i)}) << i;
+      EXPECT_EQ(reader.GetStatusLogValues(i - 1, true)->Values()[1], "Yes") << i;
+      EXPECT_EQ(reader.GetErrorLogItem(i - 1)->Message(), "Scan " + std::to_string(i)) << i;
+      // The scan's index names the method's event (50 to 2000); its own goes to the trailer.
+      const auto event = reader.GetScanEventForScanNumber(i);
+      ASSERT_EQ(event->MassRangeCount(), 1) << i;
+      EXPECT_DOUBLE_EQ(event->GetMassRange(0).High(), 2000.0) << i;
+      EXPECT_FLOAT_EQ(static_cast<float>(reader.GetErrorLogItem(i - 1)->RetentionTime()), static_cast<float>(0.1 * i));
+    }
+  }
   // The UV detector shows scans 1..count: scan n at 0.05 n minutes with the channel values
   // n and 2 n.
   static void ExpectUvScans(IRawDataPlus& reader, std::int32_t count) {
@@ -201,6 +223,7 @@ TEST_F(OwnWriterAcquisitionTest, RefreshShowsEveryPublishedScanAndTheFinishedFil
   EXPECT_TRUE(reader->InAcquisition());
   EXPECT_EQ(reader->InstrumentCount(), 2);
   ExpectMsScans(*reader, 0);
+  ExpectMsRecords(*reader, 0);
   ExpectUvScans(*reader, 0);
   ExpectThroughCFunctions(0, 0, true);
   // Nothing new yet: the refresh succeeds and shows the same.
@@ -221,6 +244,7 @@ TEST_F(OwnWriterAcquisitionTest, RefreshShowsEveryPublishedScanAndTheFinishedFil
     for (const char* command : step.commands) ASSERT_EQ(writer.Tell(command), "ok") << command;
     EXPECT_TRUE(reader->RefreshViewOfFile());
     ExpectMsScans(*reader, step.ms);
+    ExpectMsRecords(*reader, step.ms);
     ExpectUvScans(*reader, step.uv);
     ExpectThroughCFunctions(step.ms, step.uv, true);
   }
@@ -229,6 +253,7 @@ TEST_F(OwnWriterAcquisitionTest, RefreshShowsEveryPublishedScanAndTheFinishedFil
   // The writer is done: there is nothing to follow any more, and what was read stays.
   EXPECT_FALSE(reader->RefreshViewOfFile());
   ExpectMsScans(*reader, 6);
+  ExpectMsRecords(*reader, 6);
   ExpectUvScans(*reader, 4);
   reader->Dispose();
 
@@ -236,6 +261,7 @@ TEST_F(OwnWriterAcquisitionTest, RefreshShowsEveryPublishedScanAndTheFinishedFil
   EXPECT_FALSE(finished->InAcquisition());
   ASSERT_EQ(finished->InstrumentCount(), 2);
   ExpectMsScans(*finished, 6);
+  ExpectMsRecords(*finished, 6);
   EXPECT_EQ(finished->GetInstrumentData()->Name(), "Orbital trap");
   ExpectUvScans(*finished, 4);
   EXPECT_EQ(finished->GetInstrumentData()->Name(), "UV detector");
@@ -284,6 +310,7 @@ TEST_F(OwnWriterAcquisitionTest, AKilledWriterLeavesTheReaderWithWhatItPublished
     // Nothing waits on the dead writer: the refresh returns with the scans it published.
     reader->RefreshViewOfFile();
     ExpectMsScans(*reader, 3);
+    ExpectMsRecords(*reader, 3);
     ExpectUvScans(*reader, 1);
     reader->RefreshViewOfFile();
     ExpectMsScans(*reader, 3);
@@ -315,29 +342,28 @@ TEST_F(OwnWriterAcquisitionTest, SixteenThreadAccessorsReadWhileTheFileGrows) {
   ASSERT_EQ(writer.Tell("start"), "ok " + raw_);
 
   Corvane::Mirevo::Readers::ThreadManager manager(raw_, false, nullptr);
-  std::atomic<bool> writing{true};
-  std::atomic<int> faults{0};
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 16; ++t) {
-    // Half the threads read the mass spectrometer, half the UV detector, so the shared reader
-    // keeps switching its device between callers.
-    const bool ms = t % 2 == 0;
-    threads.emplace_back([&, ms] {
-      try {
+  bool written = true;
+  const int faults = ReadWhileWriting(
+      16,
+      [&](int t) {
+        // Half the threads read the mass spectrometer, half the UV detector, so the shared
+        // reader keeps switching its device between callers.
+        const bool ms = t % 2 == 0;
         const auto accessor = manager.CreateThreadAccessor();
         accessor->SelectInstrument(ms ? Device::MS : Device::UV, 1);
-        std::int32_t seen = 0;
-        auto readAll = [&] {
+        return [accessor, ms, seen = 0](bool last) mutable {
+          int faults = 0;
           accessor->RefreshViewOfFile();
           const std::int32_t count = accessor->RunHeaderEx()->SpectraCount();
           // A refresh never takes scans away.
-          if (count < seen || count > kScans) ++faults;
+          if (count < seen || count > kScans || (last && count != kScans)) ++faults;
           seen = count;
           for (std::int32_t i = 1; i <= count; ++i) {
             if (ms) {
               const auto centroids = accessor->GetCentroidStream(i, false);
               if (accessor->RetentionTimeFromScanNumber(i) != 0.1 * i || centroids->Length() != 2 ||
-                  (*centroids->Intensities())[1] != 10.0 * i) {
+                  (*centroids->Intensities())[1] != 10.0 * i ||
+                  accessor->GetTrailerExtraValues(i, true) != std::vector<std::string>{std::to_string(i)}) {
                 ++faults;
               }
             } else {
@@ -348,21 +374,16 @@ TEST_F(OwnWriterAcquisitionTest, SixteenThreadAccessorsReadWhileTheFileGrows) {
               }
             }
           }
+          return faults;
         };
-        while (writing.load()) readAll();
-        readAll();
-        if (seen != kScans) ++faults;
-      } catch (const std::exception&) {
-        ++faults;
-      }
-    });
-  }
-  bool written = true;
-  for (std::int32_t i = 0; i < kScans && written; ++i) written = writer.Tell("ms") == "ok" && writer.Tell("uv") == "ok";
+      },
+      [&] {
+        for (std::int32_t i = 0; i < kScans && written; ++i) {
+          written = writer.Tell("ms") == "ok" && writer.Tell("uv") == "ok";
+        }
+      });
   EXPECT_TRUE(written);
-  writing = false;
-  for (auto& thread : threads) thread.join();
-  EXPECT_EQ(faults.load(), 0);
+  EXPECT_EQ(faults, 0);
   manager.Dispose();
   EXPECT_EQ(writer.Tell("finish"), "ok");
 }
