@@ -10,7 +10,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <thread>
 #include <utility>
 #include <vector>
 #include <filesystem>
@@ -26,6 +25,7 @@
 #include "devices/loading/RawFileAccess.h"
 #include "tests/support/AcquisitionWriter.h"
 #include "tests/support/MsRawFileFixture.h"
+#include "tests/support/ReadWhileWriting.h"
 #include "tests/support/TempFile.h"
 
 namespace VelmorPexton::Testing {
@@ -473,20 +473,18 @@ TEST_F(AcquisitionTest, SixteenThreadAccessorsReadWhileTheFileGrows) {
   ASSERT_TRUE(process.Step());
 
   Corvane::Mirevo::Readers::ThreadManager manager(path_, false, nullptr);
-  std::atomic<bool> writing{true};
-  std::atomic<int> faults{0};
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 16; ++t) {
-    threads.emplace_back([&] {
-      try {
+  bool stepped = true;
+  const int faults = ReadWhileWriting(
+      16,
+      [&](int) {
         const auto accessor = manager.CreateThreadAccessor();
         accessor->SelectInstrument(Device::MS, 1);
-        std::int32_t seen = 0;
-        auto readAll = [&] {
+        return [accessor, seen = 0](bool last) mutable {
+          int faults = 0;
           accessor->RefreshViewOfFile();
           const std::int32_t count = accessor->RunHeaderEx()->SpectraCount();
           // A refresh never takes scans away.
-          if (count < seen || count > kScans) ++faults;
+          if (count < seen || count > kScans || (last && count != kScans)) ++faults;
           seen = count;
           for (std::int32_t scan = 1; scan <= count; ++scan) {
             const auto centroids = accessor->GetCentroidStream(scan, false);
@@ -495,21 +493,14 @@ TEST_F(AcquisitionTest, SixteenThreadAccessorsReadWhileTheFileGrows) {
               ++faults;
             }
           }
+          return faults;
         };
-        while (writing.load()) readAll();
-        readAll();
-        if (seen != kScans) ++faults;
-      } catch (const std::exception&) {
-        ++faults;
-      }
-    });
-  }
-  bool stepped = true;
-  for (std::size_t k = 1; k < steps.size() && stepped; ++k) stepped = process.Step();
+      },
+      [&] {
+        for (std::size_t k = 1; k < steps.size() && stepped; ++k) stepped = process.Step();
+      });
   EXPECT_TRUE(stepped);
-  writing = false;
-  for (auto& thread : threads) thread.join();
-  EXPECT_EQ(faults.load(), 0);
+  EXPECT_EQ(faults, 0);
   manager.Dispose();
 }
 
