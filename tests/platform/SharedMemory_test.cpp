@@ -171,8 +171,7 @@ TEST(SharedMemoryTest, ABlockHeldInThisProcessThroughAnotherOpenIsKept) {
   EXPECT_TRUE(SharedMemory::Exists(name.name));
   EXPECT_EQ(FirstByte(second), 'a');
 
-  // A mapping made through the descriptor holds nothing by itself once that is closed: the
-  // descriptor stays open for as long as the object is mapped.
+  // The last descriptor closed (nothing maps the object here), nobody holds it.
   ::close(second);
   EXPECT_FALSE(SharedMemory::Exists(name.name));
   EXPECT_EQ(SharedMemory::Open(name.name, false, false, created, error), -1);
