@@ -1,10 +1,15 @@
-// Writes an example raw file with the test suite's fixture builders, so that the quick start
-// and the benchmarks have a file to read without any file being committed.
+// Writes an example raw file through the library's own raw-file writer and device writers, as
+// an acquisition would: a mass spectrometer whose cycles are one linear-trap profile survey scan
+// and three data-dependent Fourier-transform centroid scans (scan events, trailer scan events,
+// trailer extra, tune data, status and error logs), a UV detector with one 254 nm channel, the
+// embedded instrument method and an audit-trail entry. The quick start and the benchmarks read
+// it; no file is committed. What the run holds (scans, peaks, log values) is the plan of the
+// test suite's example file, so that both describe one acquisition.
 //
 //     make_example_raw OUTPUT.raw [SCANS [VALUES.txt [LOGS.txt]]]
 //
-// VALUES.txt receives what was written, one line per mass-spectrometer scan, for checkers
-// that cannot use the builders themselves (the plain C client):
+// VALUES.txt receives what was written, one line per mass-spectrometer scan, for checkers that
+// compare a reader's answers with it (the plain C client, the Python tests):
 //     number time centroid order low high tic base-mass base-intensity charge n mass intensity ...
 // (a profile scan lists its non-zero points; charge is that of every centroid).
 // LOGS.txt receives the label/value records, one per line:
@@ -13,44 +18,329 @@
 //     tune spray-voltage capillary-temperature
 //     trailer-records position   (of the first trailer-extra record: charge int32, time double)
 //     error time message
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "data/core/SharedArray.h"
+#include "data/events/MsReaction.h"
+#include "data/events/MsStage.h"
+#include "data/events/ScanEventBuilder.h"
+#include "data/events/ScanEventsBuilder.h"
+#include "data/records/AutoSamplerInformation.h"
+#include "data/records/FileHeader.h"
+#include "data/records/HeaderItem.h"
+#include "data/records/InstrumentData.h"
+#include "data/records/MassSpecGenericHeaders.h"
+#include "data/records/MassSpecRunHeaderInfo.h"
+#include "data/records/MsInstrumentData.h"
+#include "data/records/SampleInformation.h"
+#include "data/spectra/CentroidStream.h"
+#include "data/spectra/NoiseAndBaseline.h"
+#include "data/spectra/ScanStatistics.h"
+#include "data/spectra/SegmentedScan.h"
+#include "data/spectra/UvScanIndex.h"
+#include "devices/loading/DeviceContainer.h"
+#include "devices/loading/RawFileAccess.h"
+#include "devices/model/IDevice.h"
+#include "methods/writing/DeviceMethod.h"
+#include "methods/writing/InstrumentMethodWriter.h"
+#include "writer/devices/MassSpecDeviceWriter.h"
+#include "writer/devices/UvDeviceWriter.h"
 #include "tests/support/ExampleRawFile.h"
+#include "writer/file/RawFileWriter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace Business = VelmorPexton::Corvane::Data::Business;
+namespace FilterEnums = VelmorPexton::Corvane::Data::FilterEnums;
+namespace Writers = VelmorPexton::Corvane::Mirevo::Writers;
+using VelmorPexton::Corvane::Data::DynamicValue;
+using VelmorPexton::Corvane::Data::GenericDataTypes;
+using VelmorPexton::Corvane::Data::MakeSharedArray;
+
+using VelmorPexton::Testing::ExampleRawFile;
+using Scan = VelmorPexton::Testing::ExampleScan;
+
+constexpr double kIsolationWidth = 1.6;
+
+// The survey event or data-dependent event `event` of every cycle.
+std::shared_ptr<Business::ScanEventBuilder> EventOf(const ExampleRawFile& plan, int event) {
+  auto e = std::make_shared<Business::ScanEventBuilder>();
+  e->SetPolarity(FilterEnums::PolarityType::Positive);
+  e->SetIonizationMode(FilterEnums::IonizationModeType::NanoSpray);
+  e->SetScanMode(FilterEnums::ScanModeType::Full);
+  const auto& survey = plan.Scans().front();
+  if (event == 0) {
+    e->SetMassAnalyzer(FilterEnums::MassAnalyzerType::MassAnalyzerITMS);
+    e->SetScanData(FilterEnums::ScanDataType::Profile);
+    e->SetMSOrder(FilterEnums::MSOrderType::Ms);
+    e->SetDependent(FilterEnums::TriState::Off);
+    e->AddMassRange(Business::Range(survey.lowMass, survey.highMass));
+  } else {
+    e->SetMassAnalyzer(FilterEnums::MassAnalyzerType::MassAnalyzerFTMS);
+    e->SetScanData(FilterEnums::ScanDataType::Centroid);
+    e->SetMSOrder(FilterEnums::MSOrderType::Ms2);
+    e->SetDependent(FilterEnums::TriState::On);
+    auto reaction = std::make_shared<Business::MsReaction>();
+    reaction->SetPrecursorMass(ExampleRawFile::Precursor(event));
+    reaction->SetIsolationWidth(kIsolationWidth);
+    reaction->SetCollisionEnergy(ExampleRawFile::CollisionEnergy());
+    reaction->SetCollisionEnergyValid(true);
+    reaction->SetActivationType(FilterEnums::ActivationType::CollisionInducedDissociation);
+    e->AddMsStage(std::make_shared<Business::MsStage>(std::vector<std::shared_ptr<Business::IReaction>>{reaction}));
+    const auto& fragment = plan.Scans()[static_cast<std::size_t>(event)];
+    e->AddMassRange(Business::Range(fragment.lowMass, fragment.highMass));
+  }
+  return e;
+}
+
+std::shared_ptr<Business::MsInstrumentData> ScanData(const Scan& s,
+                                                     const std::shared_ptr<Business::ScanEventBuilder>& event) {
+  auto data = std::make_shared<Business::MsInstrumentData>();
+  std::vector<double> positions, intensities;
+  if (s.centroid) {
+    positions = s.masses;
+    intensities = s.intensities;
+    std::vector<Business::LabelPeak> peaks;
+    std::vector<Business::NoiseAndBaseline> noise;
+    for (std::size_t i = 0; i < s.masses.size(); ++i) {
+      Business::LabelPeak peak;
+      peak.SetMass(s.masses[i]);
+      peak.SetIntensity(s.intensities[i]);
+      peak.SetCharge(s.charge);
+      peak.SetNoise(s.noises[i]);
+      peak.SetBaseline(s.baselines[i]);
+      peaks.push_back(peak);
+      noise.emplace_back(static_cast<float>(s.masses[i]), static_cast<float>(s.noises[i]),
+                         static_cast<float>(s.baselines[i]));
+    }
+    auto stream = std::make_shared<Business::CentroidStream>();
+    stream->SetLabelPeaks(peaks);
+    data->SetCentroidData(stream);
+    data->SetNoiseData(MakeSharedArray(noise));
+  } else {
+    // The whole grid over the scan range, zero between the peaks.
+    const int points = static_cast<int>(std::lround((s.highMass - s.lowMass) / s.profileSpacing)) - 1;
+    positions.resize(static_cast<std::size_t>(points));
+    intensities.assign(static_cast<std::size_t>(points), 0.0);
+    for (int j = 0; j < points; ++j) positions[static_cast<std::size_t>(j)] = s.lowMass + s.profileSpacing * (j + 1);
+    for (std::size_t i = 0; i < s.masses.size(); ++i) {
+      const auto j = std::lround((s.masses[i] - s.lowMass) / s.profileSpacing) - 1;
+      intensities[static_cast<std::size_t>(j)] = s.intensities[i];
+    }
+  }
+  auto scan = std::make_shared<Business::SegmentedScan>();
+  scan->SetPositions(MakeSharedArray(positions));
+  scan->SetIntensities(MakeSharedArray(intensities));
+  scan->SetFlags(MakeSharedArray(std::vector<VelmorPexton::Corvane::Data::PeakOptions>(positions.size())));
+  scan->SetSegmentSizes(MakeSharedArray(std::vector<std::int32_t>{static_cast<std::int32_t>(positions.size())}));
+  scan->SetRanges(MakeSharedArray(std::vector<Business::Range>{Business::Range(s.lowMass, s.highMass)}));
+  data->SetScanData(scan);
+  auto statistics = std::make_shared<Business::ScanStatistics>();
+  statistics->SetPacketType(s.packetType);
+  statistics->SetStartTime(s.time);
+  statistics->SetLowMass(s.lowMass);
+  statistics->SetHighMass(s.highMass);
+  statistics->SetTIC(s.tic);
+  statistics->SetBasePeakMass(s.basePeakMass);
+  statistics->SetBasePeakIntensity(s.basePeakIntensity);
+  statistics->SetScanEventNumber(s.event);
+  statistics->SetCycleNumber(s.cycle);
+  statistics->SetIsCentroidScan(s.centroid);
+  data->SetStatisticsData(statistics);
+  data->SetEventData(event);
+  return data;
+}
+
+std::vector<std::shared_ptr<Business::HeaderItem>> Items(std::vector<Business::HeaderItem> items) {
+  std::vector<std::shared_ptr<Business::HeaderItem>> out;
+  for (auto& item : items) out.push_back(std::make_shared<Business::HeaderItem>(std::move(item)));
+  return out;
+}
+
+template <typename Device>
+void Check(bool ok, const Device& device, const char* what) {
+  if (!ok) throw std::runtime_error(std::string(what) + ": " + device.ErrorMessage());
+}
+
+// The mass spectrometer: identity, headers, run information and method events, then every
+// scan with its trailer record, the status record of each survey, the error log and the tune
+// record.
+void WriteMassSpectrometer(Writers::IRawFileWriter& file, const ExampleRawFile& plan) {
+  Writers::MassSpecDeviceWriter ms(-1, file.RawFileName(), true, 66, 24, 1);
+  Check(!ms.HasError(), ms, "mass spectrometer");
+  // The raw-file writer follows each device while it is attached.
+  Check(file.RefreshViewOfFile(), file, "follow the mass spectrometer");
+  Business::InstrumentData identity;
+  identity.SetName(ExampleRawFile::kInstrumentName);
+  identity.SetModel(ExampleRawFile::kInstrumentModel);
+  identity.SetSerialNumber("VH480-0113");
+  identity.SetSoftwareVersion("3.1.2");
+  identity.SetHardwareVersion("2");
+  identity.SetAxisLabelX("m/z");
+  identity.SetAxisLabelY("Intensity");
+  Business::MassSpecGenericHeaders headers;
+  const auto& status = ExampleRawFile::StatusLogLabels();
+  headers.SetStatusLogHeader(Items({{status[0], GenericDataTypes::DOUBLE, 2},
+                                    {status[1], GenericDataTypes::FLOAT, 3, true},
+                                    {status[2], GenericDataTypes::CHAR_STRING, 8},
+                                    {status[3], GenericDataTypes::YESNO, 0},
+                                    {status[4], GenericDataTypes::ONOFF, 0},
+                                    {status[5], GenericDataTypes::LONG, 0}}));
+  const auto& trailer = ExampleRawFile::TrailerExtraLabels();
+  headers.SetTrailerExtraHeader(Items({{trailer[0], GenericDataTypes::LONG, 0}, {trailer[1], GenericDataTypes::DOUBLE, 3}}));
+  const auto& tune = ExampleRawFile::TuneDataLabels();
+  headers.SetTuneHeader(Items({{tune[0], GenericDataTypes::DOUBLE, 2}, {tune[1], GenericDataTypes::DOUBLE, 1}}));
+  Business::MassSpecRunHeaderInfo runInfo;
+  runInfo.SetExpectedRunTime(60.0);
+  runInfo.SetMassResolution(0.5);
+  runInfo.SetPrecision(ExampleRawFile::kFilterMassPrecision);
+  std::vector<std::shared_ptr<Business::ScanEventBuilder>> events;
+  Business::ScanEventsBuilder method;
+  std::vector<std::shared_ptr<VelmorPexton::Corvane::Data::Interfaces::IScanEvent>> segment;
+  for (int e = 0; e < ExampleRawFile::kEventsPerCycle; ++e) {
+    events.push_back(EventOf(plan, e));
+    segment.push_back(events.back());
+  }
+  method.AddSegment(segment);
+  Check(ms.PrepareForRun(&identity, &headers, &runInfo, &method), ms, "prepare the mass spectrometer");
+  std::size_t nextStatus = 0;
+  for (const auto& s : plan.Scans()) {
+    Check(ms.WriteInstData(ScanData(s, events[static_cast<std::size_t>(s.event)]).get()), ms, "scan");
+    Check(ms.WriteTrailerExtraData({DynamicValue(std::int32_t(s.trailerCharge)), DynamicValue(s.injectionTime)}), ms,
+          "trailer extra");
+    if (s.event == 0 && nextStatus < plan.StatusLog().size()) {
+      const auto& r = plan.StatusLog()[nextStatus++];
+      Check(ms.WriteStatusLog(r.time, {DynamicValue(r.sourceVoltage), DynamicValue(r.vacuum),
+                                       DynamicValue(r.ionSource), DynamicValue(r.ready), DynamicValue(r.spray),
+                                       DynamicValue(std::int32_t(r.cycle))}),
+            ms, "status log");
+    }
+  }
+  for (const auto& [time, message] : ExampleRawFile::ErrorLog()) {
+    Check(ms.WriteErrorLog(time, message), ms, "error log");
+  }
+  Check(ms.WriteTuneData({DynamicValue(ExampleRawFile::kSprayVoltage), DynamicValue(ExampleRawFile::kCapillaryTemperature)}),
+        ms, "tune data");
+  ms.Dispose();
+}
+
+// The UV detector: one 254 nm channel sampled at 20 Hz, one value a scan.
+void WriteUvDetector(Writers::IRawFileWriter& file) {
+  Writers::UvDeviceWriter uv(Business::Device::UV, -1, file.RawFileName(), true, 2, 66);
+  Check(!uv.HasError(), uv, "UV detector");
+  Check(file.RefreshViewOfFile(), file, "follow the UV detector");
+  Business::InstrumentData identity;
+  identity.SetName("UV detector");
+  identity.SetModel("LX4410");
+  identity.SetChannelLabels({"254 nm"});
+  Check(uv.PrepareForRun(identity, 60.0, {}), uv, "prepare the UV detector");
+  for (int n = 1; n <= ExampleRawFile::kUvScans; ++n) {
+    const auto record = ExampleRawFile::UvRecord(n);
+    Business::UvScanIndex index;
+    index.SetNumberOfChannels(record.NumberOfChannels);
+    index.SetIsUniformTime(record.UniformTime != 0);
+    index.SetFrequency(record.Frequency);
+    index.SetStartTime(record.StartTime);
+    index.SetTIC(record.TIC);
+    const std::vector<double> values{record.TIC};
+    Check(uv.WriteInstData(&values, &index), uv, "UV scan");
+  }
+  uv.Dispose();
+}
+
+// Writes the file. The writer makes it in a stream folder of its own beside `output` (a fresh
+// one, time-stamped when the name is taken), from which the finished file moves to `output`.
+void WriteExample(const std::string& output, const ExampleRawFile& plan) {
+  const fs::path target = fs::absolute(output);
+  const fs::path staging = target.parent_path() / (target.stem().string() + ".writing" + target.extension().string());
+  auto writer = Writers::RawFileWriterAdapter::GetRawFileWriter(staging.string(), true, false);
+  if (writer->HasError()) throw std::runtime_error(writer->ErrorMessage());
+  Business::FileHeader header;
+  header.SetFileDescription(ExampleRawFile::kDescription);
+  header.SetWhoCreatedLogon("lab\\operator");
+  header.SetWhoCreatedId("Operator");
+  Business::SampleInformation sample;
+  sample.SetSampleName(ExampleRawFile::kSampleName);
+  sample.SetSampleId("S-0007");
+  sample.SetRowNumber(7);
+  sample.SetDilutionFactor(1.0);
+  sample.SetInjectionVolume(2.0);
+  sample.SetVial("1:A,3");
+  Business::AutoSamplerInformation tray;
+  tray.SetTrayName("Tray 1");
+  tray.SetTrayIndex(1);
+  tray.SetVialIndex(3);
+  Check(writer->UpdateFileHeader(&header), *writer, "file header");
+  Check(writer->UpdateCreationDate({2024, 5, 17, 9, 41, 3}), *writer, "creation date");
+  Check(writer->UpdateSequenceRow(&sample), *writer, "sequence row");
+  Check(writer->UpdateAutoSampler(&tray), *writer, "autosampler");
+  Check(writer->UpdateUserLabels({"Study", "Client", "Laboratory", "Company", "Phone"}), *writer, "user labels");
+  Check(writer->AddAuditEntry({2024, 5, 17, 10, 2, 0}, 1, "Sample name entered"), *writer, "audit trail");
+  const std::string rawFile = writer->RawFileName();
+  // The instrument method, written beside the raw file in its stream folder and embedded; the
+  // writer deletes the method file when it is done with it.
+  const std::string methodFile = (fs::path(rawFile).parent_path() / "method.meth").string();
+  Writers::OleInstrumentMethodBuilder method("");
+  const std::vector<std::pair<std::string, std::string>> devices = {
+      {"LC pump", "Gradient 5-40 % B in 30 min at 0.3 ml/min"},
+      {"Velmor Hybrid Orbital Trap", "Full MS 350-1800 (ITMS), top 3 data-dependent MS2 (FTMS, CID 30 %)"}};
+  std::vector<std::string> names, descriptions;
+  for (const auto& [name, text] : devices) {
+    auto device = std::make_shared<Writers::DeviceMethod>();
+    device->SetMethodText(text);
+    method.GetDevices().emplace_back(name, device);
+    names.push_back(name);
+    descriptions.push_back(name + " method");
+  }
+  Check(method.SaveAs(methodFile), method, "instrument method");
+  // Embedding saves the file-level records; the devices append their data behind them.
+  Check(writer->StoreInstrumentMethod(methodFile, &names, &descriptions, true), *writer, "embed the method");
+  WriteMassSpectrometer(*writer, plan);
+  WriteUvDetector(*writer);
+  Check(writer->SaveRawFile(false), *writer, "full save");
+  writer->Dispose();
+  fs::rename(rawFile, target);
+  // The folder is empty now: the writer removed its temporary streams.
+  std::error_code ignored;
+  fs::remove(fs::path(rawFile).parent_path(), ignored);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 5) {
     std::fprintf(stderr, "usage: %s OUTPUT.raw [SCANS [VALUES.txt [LOGS.txt]]]\n", argv[0]);
     return 2;
   }
-  long scans = 24;
+  long count = 24;
   if (argc >= 3) {
     char* end = nullptr;
-    scans = std::strtol(argv[2], &end, 10);
-    if (end == argv[2] || *end != '\0' || scans < 1 || scans > 2'000'000) {
+    count = std::strtol(argv[2], &end, 10);
+    if (end == argv[2] || *end != '\0' || count < 1 || count > 2'000'000) {
       std::fprintf(stderr, "%s: the scan count must be a number from 1 to 2000000\n", argv[0]);
       return 2;
     }
   }
   try {
-    const VelmorPexton::Testing::ExampleRawFile file(static_cast<std::int32_t>(scans));
-    const auto bytes = file.Build();
-    std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);
-      return 1;
-    }
+    const ExampleRawFile plan(static_cast<std::int32_t>(count));
+    WriteExample(argv[1], plan);
     if (argc >= 4) {
       std::FILE* values = std::fopen(argv[3], "w");
       if (values == nullptr) {
         std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[3]);
         return 1;
       }
-      for (const auto& s : file.Scans()) {
+      for (const auto& s : plan.Scans()) {
         std::fprintf(values, "%d %.17g %d %d %.17g %.17g %.17g %.17g %.17g %d %zu", s.number, s.time, s.centroid ? 1 : 0,
                      s.order, s.lowMass, s.highMass, s.tic, s.basePeakMass, s.basePeakIntensity, s.charge,
                      s.masses.size());
@@ -62,29 +352,31 @@ int main(int argc, char** argv) {
       if (std::fclose(values) != 0) return 1;
     }
     if (argc == 5) {
-      using VelmorPexton::Testing::ExampleRawFile;
       std::FILE* logs = std::fopen(argv[4], "w");
       if (logs == nullptr) {
         std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[4]);
         return 1;
       }
-      for (const auto& r : file.StatusLog()) {
+      for (const auto& r : plan.StatusLog()) {
         std::fprintf(logs, "status %.9g %.17g %.9g %s %d %d %d\n", static_cast<double>(r.time), r.sourceVoltage,
                      static_cast<double>(r.vacuum), r.ionSource.c_str(), r.ready ? 1 : 0, r.spray ? 1 : 0, r.cycle);
       }
-      for (const auto& s : file.Scans()) {
+      for (const auto& s : plan.Scans()) {
         std::fprintf(logs, "trailer %d %d %.17g\n", s.number, s.trailerCharge, s.injectionTime);
       }
       std::fprintf(logs, "tune %.17g %.17g\n", ExampleRawFile::kSprayVoltage, ExampleRawFile::kCapillaryTemperature);
-      // Where the trailer-extra records lie (file position), for hand decoders.
+      // Where the writer put the trailer-extra records (file position), for hand decoders.
+      auto reader = VelmorPexton::Corvane::Mirevo::Readers::RawFileAccess::Create(argv[1]);
+      const auto devices = reader->Loader()->Devices();
+      if (devices.empty() || !devices[0]->FullDevice()) throw std::runtime_error("the written file has no device");
       std::fprintf(logs, "trailer-records %lld\n",
-                   static_cast<long long>(file.Fixture().devices[0].runHeader.trailerExtraPos));
+                   static_cast<long long>(devices[0]->FullDevice()->GetRunHeader()->TrailerExtraPos()));
       for (const auto& [time, message] : ExampleRawFile::ErrorLog()) {
         std::fprintf(logs, "error %.9g %s\n", static_cast<double>(time), message.c_str());
       }
       if (std::fclose(logs) != 0) return 1;
     }
-    std::printf("%s: %ld scans, %zu bytes\n", argv[1], scans, bytes.size());
+    std::printf("%s: %ld scans, %ju bytes\n", argv[1], count, static_cast<std::uintmax_t>(fs::file_size(argv[1])));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
     return 1;

@@ -17,6 +17,11 @@
 #include "tests/support/ProcessingMethodFileBuilder.h"
 #include "tests/support/RawFileFixtures.h"
 #include "tests/support/SequenceFileFixture.h"
+#include "data/records/InstrumentData.h"
+#include "data/records/MassSpecGenericHeaders.h"
+#include "data/records/MassSpecRunHeaderInfo.h"
+#include "data/spectra/ScanStatistics.h"
+#include "writer/channel/MsDataPacker.h"
 
 namespace {
 
@@ -344,6 +349,41 @@ void FilterTexts() {
   }
 }
 
+// The channel's byte forms as the packer writes them, behind the byte that picks their reader.
+void ChannelForms() {
+  using namespace VelmorPexton::Corvane;
+  using Mirevo::Writers::MsDataPacker;
+  const auto seed = [](int which, const std::string& name, std::vector<std::uint8_t> bytes) {
+    bytes.insert(bytes.begin(), static_cast<std::uint8_t>(which));
+    Write("channel_unpack", name, bytes);
+  };
+  Data::Business::InstrumentData identity;
+  identity.SetChannelLabels({"A", "\xC2\xB5V"});
+  identity.SetName("Detector");
+  identity.SetUnits(Data::Business::DataUnits::MilliVolts);
+  seed(0, "identity", MsDataPacker::Pack(identity));
+  Data::Business::MassSpecGenericHeaders headers;
+  headers.SetTrailerExtraHeader({std::make_shared<Data::Business::HeaderItem>("Charge:", Data::GenericDataTypes::LONG, 0),
+                                 std::make_shared<Data::Business::HeaderItem>("Ion time", Data::GenericDataTypes::DOUBLE,
+                                                                              3, true)});
+  const auto packed = MsDataPacker::Pack(headers);
+  seed(1, "header-items", packed.TrailerExtraHeader());
+  seed(2, "header-triple", MsDataPacker::Pack(packed));
+  Data::Business::MassSpecRunHeaderInfo info;
+  info.SetComment1("first");
+  seed(3, "run-header", MsDataPacker::Pack(info));
+  Data::Business::ScanStatistics stats;
+  stats.SetScanNumber(1);
+  const auto statistics = MsDataPacker::Pack(stats);
+  seed(4, "statistics", statistics);
+  Mirevo::Writers::PackedMsInstrumentData scan;
+  scan.SetPackedScanStats(statistics);
+  scan.SetProfilePaketCount(1);
+  scan.SetProfileArray(std::vector<std::uint8_t>(28, 1));
+  seed(5, "scan", scan.ToByteArray());
+  seed(6, "texts", MsDataPacker::GetBytesWithLength("error text"));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
@@ -358,5 +398,6 @@ int main(int argc, char** argv) {
   Logs();
   Readers();
   Packets();
+  ChannelForms();
   return 0;
 }

@@ -35,5 +35,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       (void)component->BackgroundUpdateRate();
     });
   }
+  // The lists a caller walks through the access interfaces, down to each level's replicates.
+  Guarded([&] {
+    const VelmorPexton::Corvane::Data::Interfaces::IQualitativePeakDetectionAccess& access = detection;
+    (void)access.ChromatogramSettings().ChroSettings2();
+    (void)access.MorvikSettings()->BaselineNoiseLimit();
+    (void)loader.Options().GetDilutionLevels();
+    (void)loader.LibraryConstraints().IndivdualConstraints();
+    for (const auto& record : loader.Components()) {
+      const VelmorPexton::Corvane::Data::Interfaces::IZandrelComponentAccess& component = *record;
+      (void)component.ChroSettings2();
+      (void)component.Instrument();
+      (void)component.IonRatioConfirmation().IonRatioConfirmationTests();
+      for (const auto* level : component.CalibrationLevels()) (void)level->Replicates();
+    }
+  });
   return 0;
 }

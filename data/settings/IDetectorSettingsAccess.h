@@ -3,6 +3,8 @@
 // they are stored (converted by MorvikSettings) and the TEVIS parameters.
 #include <cstdint>
 
+#include "data/spectra/TevisNoiseType.h"
+
 namespace VelmorPexton::Corvane::Data::Interfaces {
 
 class IMorvikRawSettingsAccess {
@@ -41,8 +43,7 @@ class ITevisSettingsAccess {
   virtual std::int32_t AreaScanWindow() const = 0;
   virtual std::int32_t AreaTailExtension() const = 0;
   virtual bool CalculateNoiseAsRms() const = 0;
-  // Pellum 0, Repetitive 1.
-  virtual std::int32_t NoiseMethod() const = 0;
+  virtual TevisNoiseType NoiseMethod() const = 0;
 };
 
 }  // namespace VelmorPexton::Corvane::Data::Interfaces

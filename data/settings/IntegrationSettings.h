@@ -80,7 +80,7 @@ class TevisSettings {
   double PeakHeightPercentage = 5.0, TailingFactor = 1.0;
   std::int32_t MinimumPeakWidth = 3, MultipletResolution = 10, AreaScanWindow = 0, AreaTailExtension = 5;
   bool CalculateNoiseAsRms = false;
-  std::int32_t NoiseMethod = 0;
+  TevisNoiseType NoiseMethod = TevisNoiseType::Pellum;
   friend bool operator==(const TevisSettings&, const TevisSettings&) = default;
 };
 

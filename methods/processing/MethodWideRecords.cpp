@@ -1,6 +1,7 @@
 #include "methods/processing/MethodWideRecords.h"
 
 #include "methods/processing/RecordReading.h"
+#include "methods/processing/RecordViews.h"
 
 namespace VelmorPexton::Corvane::Mirevo::FileIoStructs {
 
@@ -11,9 +12,9 @@ std::int64_t SampleReport::Load(const IMemoryReader& viewer, std::int64_t dataOf
   return InRecord("sample report", [&] {
     std::int64_t position = dataOffset;
     const FixedPart f = ReadFixedBytes(viewer, position, 24, 24);
-    Enabled = f.B32(0), Standards = f.B32(4), Qcs = f.B32(8), Unknowns = f.B32(12), Other = f.B32(16);
-    SaveAsType = f.I32(20);
-    ReportName = ReadText(viewer, position);
+    enabled_ = f.B32(0), standards_ = f.B32(4), qcs_ = f.B32(8), unknowns_ = f.B32(12), other_ = f.B32(16);
+    saveAsType_ = f.I32(20);
+    reportName_ = ReadText(viewer, position);
     return position - dataOffset;
   });
 }
@@ -22,12 +23,12 @@ std::int64_t Program::Load(const IMemoryReader& viewer, std::int64_t dataOffset,
   return InRecord("program", [&] {
     std::int64_t position = dataOffset;
     const FixedPart f = ReadFixedBytes(viewer, position, 32, 32);
-    Enabled = f.B32(0), Standards = f.B32(4), Qcs = f.B32(8), Unknowns = f.B32(12), Other = f.B32(16);
-    Synchronize = f.B32(20);
-    Action = f.I32(24);
-    ExportType = f.I32(28);
-    ProgramName = ReadText(viewer, position);
-    Parameters = ReadText(viewer, position);
+    enabled_ = f.B32(0), standards_ = f.B32(4), qcs_ = f.B32(8), unknowns_ = f.B32(12), other_ = f.B32(16);
+    synchronize_ = f.B32(20);
+    action_ = f.I32(24);
+    exportType_ = f.I32(28);
+    programName_ = ReadText(viewer, position);
+    parameters_ = ReadText(viewer, position);
     return position - dataOffset;
   });
 }
@@ -36,9 +37,9 @@ std::int64_t SummaryReport::Load(const IMemoryReader& viewer, std::int64_t dataO
   return InRecord("summary report", [&] {
     std::int64_t position = dataOffset;
     const FixedPart f = ReadFixedBytes(viewer, position, 8, 8);
-    Enabled = f.B32(0);
-    SaveAsType = f.I32(4);
-    ReportName = ReadText(viewer, position);
+    enabled_ = f.B32(0);
+    saveAsType_ = f.I32(4);
+    reportName_ = ReadText(viewer, position);
     return position - dataOffset;
   });
 }
@@ -47,19 +48,19 @@ std::int64_t SpectrumEnhancementOptions::Load(const IMemoryReader& viewer, std::
   return InRecord("spectrum enhancement", [&] {
     std::int64_t position = dataOffset;
     const FixedPart f = ReadFixedBytes(viewer, position, kSize, kSize);
-    Enabled = f.B32(0);
-    SpectrumMethod = f.I32(4);
-    RefineWindowSize = f.F64(8);
-    RefineNoiseThreshold = f.I32(16);
-    TopRegionWidth = f.F64(24);
-    BackgroundScalingFactor = f.F64(32);
-    LeftRegionMethod = f.I32(40);
-    PointsBeforePeakTop = f.F64(48);
-    LeftRegionPoints = f.F64(56);
-    RightRegionMethod = f.I32(64);
-    PointsAfterPeakTop = f.F64(72);
-    RightRegionPoints = f.F64(80);
-    CutOffThreshold = f.F64(88);
+    enabled_ = f.B32(0);
+    spectrumMethod_ = f.I32(4);
+    refineWindowSize_ = f.F64(8);
+    refineNoiseThreshold_ = f.I32(16);
+    topRegionWidth_ = f.F64(24);
+    backgroundScalingFactor_ = f.F64(32);
+    leftRegionMethod_ = f.I32(40);
+    pointsBeforePeakTop_ = f.F64(48);
+    leftRegionPoints_ = f.F64(56);
+    rightRegionMethod_ = f.I32(64);
+    pointsAfterPeakTop_ = f.F64(72);
+    rightRegionPoints_ = f.F64(80);
+    cutOffThreshold_ = f.F64(88);
     return position - dataOffset;
   });
 }
@@ -68,24 +69,24 @@ std::int64_t LibrarySearchOptions::Load(const IMemoryReader& viewer, std::int64_
   return InRecord("library search options", [&] {
     std::int64_t position = dataOffset;
     const FixedPart f = ReadFixedPart(viewer, position, fileRevision, kMarshalledSizes);
-    SimilarityMode = f.I32(0), IdentityMode = f.I32(4), LibrarySearchType = f.I32(8), MolecularWeight = f.I32(12);
-    SearchMolecularWeightEnabled = f.B32(16), ReverseSearch = f.B32(20), AppendUserLibrary = f.B32(24);
-    SearchMolecularWeight = f.I32(28);
-    MaxHits = f.F64(32);
-    NumSearchListItems = f.I32(40), MatchFactor = f.I32(44), ReverseMatchFactor = f.I32(48), ProbabilityPercent = f.I32(52);
-    ApplyMassDefect = f.B32(56), DefectAtMass1 = f.I32(60), DefectAtMass2 = f.I32(64);
-    Mass1 = f.F64(72), Mass2 = f.F64(80);
-    UserLibrary = ReadText(viewer, position);
+    similarityMode_ = f.I32(0), identityMode_ = f.I32(4), librarySearchType_ = f.I32(8), molecularWeight_ = f.I32(12);
+    searchMolecularWeightEnabled_ = f.B32(16), reverseSearch_ = f.B32(20), appendUserLibrary_ = f.B32(24);
+    searchMolecularWeight_ = f.I32(28);
+    maxHits_ = f.F64(32);
+    numSearchListItems_ = f.I32(40), matchFactor_ = f.I32(44), reverseMatchFactor_ = f.I32(48), probabilityPercent_ = f.I32(52);
+    applyMassDefect_ = f.B32(56), defectAtMass1_ = f.I32(60), defectAtMass2_ = f.I32(64);
+    mass1_ = f.F64(72), mass2_ = f.F64(80);
+    userLibrary_ = ReadText(viewer, position);
     // The list's length is a field of the fixed part, so it is checked like any stored count.
     const std::int64_t left = std::max<std::int64_t>(viewer.BytesAvailable(position), 0);
-    if (NumSearchListItems < 0 || static_cast<std::uint64_t>(NumSearchListItems) * 4 > static_cast<std::uint64_t>(left)) {
-      throw Data::FormatException("search list of " + std::to_string(NumSearchListItems) + " texts does not fit in the " +
+    if (numSearchListItems_ < 0 || static_cast<std::uint64_t>(numSearchListItems_) * 4 > static_cast<std::uint64_t>(left)) {
+      throw Data::FormatException("search list of " + std::to_string(numSearchListItems_) + " texts does not fit in the " +
                                   std::to_string(left) + " bytes left");
     }
-    SearchList.clear();
-    for (std::int32_t i = 0; i < NumSearchListItems; ++i) SearchList.push_back(ReadText(viewer, position));
+    searchList_.clear();
+    for (std::int32_t i = 0; i < numSearchListItems_; ++i) searchList_.push_back(ReadText(viewer, position));
     if (fileRevision < 46) {
-      ApplyMassDefect = false, DefectAtMass1 = 0, DefectAtMass2 = 300, Mass1 = 1.0, Mass2 = 1000.0;
+      applyMassDefect_ = false, defectAtMass1_ = 0, defectAtMass2_ = 300, mass1_ = 1.0, mass2_ = 1000.0;
     }
     return position - dataOffset;
   });
@@ -120,37 +121,45 @@ std::int64_t LibrarySearchConstraints::Load(const IMemoryReader& viewer, std::in
   return InRecord("library search constraints", [&] {
     std::int64_t position = dataOffset;
     const FixedPart f = ReadFixedBytes(viewer, position, kSize, kSize);
-    MolecularWeightEnabled = f.B32(0), MinMolecularWeight = f.I32(4), MaximumMolecularWeight = f.I32(8);
-    NameFragmentEnabled = f.B32(12), DbEnabled = f.B32(16), FineEnabled = f.B32(20), EpaEnabled = f.B32(24);
-    NihEnabled = f.B32(28), TscaEnabled = f.B32(32), UspEnabled = f.B32(36), EinecsEnabled = f.B32(40);
-    RtecsEnabled = f.B32(44), HodocEnabled = f.B32(48), IrEnabled = f.B32(52), ElementsEnabled = f.B32(56);
-    ElementsMethod = f.I32(60), IonConstraintsEnabled = f.B32(64), IonConstraintMethod = f.I32(68);
-    NameFragment = ReadText(viewer, position);
-    Element = ReadText(viewer, position);
-    IndivdualConstraints.clear();
-    IonConstraints.clear();
+    molecularWeightEnabled_ = f.B32(0), minMolecularWeight_ = f.I32(4), maximumMolecularWeight_ = f.I32(8);
+    flags_[0] = f.B32(12), flags_[1] = f.B32(16), flags_[2] = f.B32(20), flags_[3] = f.B32(24);
+    flags_[4] = f.B32(28), flags_[5] = f.B32(32), flags_[6] = f.B32(36), flags_[7] = f.B32(40);
+    flags_[8] = f.B32(44), flags_[9] = f.B32(48), flags_[10] = f.B32(52), flags_[11] = f.B32(56);
+    elementsMethod_ = f.I32(60), ionConstraintsEnabled_ = f.B32(64), ionConstraintMethod_ = f.I32(68);
+    nameFragment_ = ReadText(viewer, position);
+    element_ = ReadText(viewer, position);
+    individualConstraints_.clear();
+    ionConstraints_.clear();
     if (fileRevision >= 25) {
       const std::int32_t individual = ReadCount(viewer, position, kConstraintSize, "individual constraints");
       for (std::int32_t i = 0; i < individual; ++i) {
         const FixedPart c = ReadFixedBytes(viewer, position, kConstraintSize, kConstraintSize);
-        IndivdualConstraints.push_back({c.I32(8), c.I32(12), ElementText(c.U16(0), c.U16(2))});
+        individualConstraints_.emplace_back(c.I32(8), c.I32(12), ElementText(c.U16(0), c.U16(2)));
       }
       const std::int32_t ions = ReadCount(viewer, position, kConstraintSize, "ion constraints");
       for (std::int32_t i = 0; i < ions; ++i) {
         const FixedPart c = ReadFixedBytes(viewer, position, kConstraintSize, kConstraintSize);
-        IonConstraints.push_back({c.I32(0), c.I32(4), c.I32(8), c.I32(12)});
+        ionConstraints_.emplace_back(c.I32(0), c.I32(4), c.I32(8), c.I32(12));
       }
     }
     return position - dataOffset;
   });
 }
 
+std::vector<const Data::Interfaces::IIonConstraintAccess*> LibrarySearchConstraints::IonConstraints() const {
+  return ViewsOf<Data::Interfaces::IIonConstraintAccess>(ionConstraints_);
+}
+
+std::vector<const Data::Interfaces::IIndividualConstraintAccess*> LibrarySearchConstraints::IndivdualConstraints() const {
+  return ViewsOf<Data::Interfaces::IIndividualConstraintAccess>(individualConstraints_);
+}
+
 std::int64_t PeakDisplayOptions::Load(const IMemoryReader& viewer, std::int64_t dataOffset, std::int32_t) {
   return InRecord("peak display options", [&] {
     std::int64_t position = dataOffset;
     const FixedPart f = ReadFixedBytes(viewer, position, kSize, kSize);
-    Flags = static_cast<std::uint32_t>(f.I32(0));
-    ExcessWidth = f.F64(8);
+    flags_ = static_cast<std::uint32_t>(f.I32(0));
+    excessWidth_ = f.F64(8);
     return position - dataOffset;
   });
 }
@@ -159,8 +168,8 @@ std::int64_t PeakPurity::Load(const IMemoryReader& viewer, std::int64_t dataOffs
   return InRecord("peak purity", [&] {
     std::int64_t position = dataOffset;
     const FixedPart f = ReadFixedBytes(viewer, position, kSize, kSize);
-    EnableDetection = f.B32(0), ScanThreshold = f.I32(4), DesiredPeakCoverage = f.F64(8);
-    LimitWavelengthRange = f.B32(16), MinimumWavelength = f.F64(24), MaximumWavelength = f.F64(32);
+    enableDetection_ = f.B32(0), scanThreshold_ = f.I32(4), desiredPeakCoverage_ = f.F64(8);
+    limitWavelengthRange_ = f.B32(16), minimumWavelength_ = f.F64(24), maximumWavelength_ = f.F64(32);
     return position - dataOffset;
   });
 }

@@ -9,6 +9,7 @@
 #include "container/io/MemoryArrayReader.h"
 #include "container/support/Utilities.h"
 #include "methods/processing/RecordReading.h"
+#include "methods/processing/RecordViews.h"
 
 namespace VelmorPexton::Corvane::Mirevo::StructWrappers {
 
@@ -165,6 +166,22 @@ std::string ProcessingMethodFileAccess::WithExtension(const std::string& fileNam
 }
 
 ProcessingMethodFileAccess::ProcessingMethodFileAccess(const std::string& fileName) : loader_(WithExtension(fileName)) {}
+
+std::vector<const Data::Interfaces::IZandrelSampleReportAccess*> ProcessingMethodFileAccess::SampleReports() const {
+  return FileIoStructs::ViewsOf<Data::Interfaces::IZandrelSampleReportAccess>(loader_.SampleReports());
+}
+
+std::vector<const Data::Interfaces::IZandrelProgramAccess*> ProcessingMethodFileAccess::Programs() const {
+  return FileIoStructs::ViewsOf<Data::Interfaces::IZandrelProgramAccess>(loader_.Programs());
+}
+
+std::vector<const Data::Interfaces::IZandrelReportAccess*> ProcessingMethodFileAccess::SummaryReports() const {
+  return FileIoStructs::ViewsOf<Data::Interfaces::IZandrelReportAccess>(loader_.SummaryReports());
+}
+
+std::vector<const Data::Interfaces::IZandrelComponentAccess*> ProcessingMethodFileAccess::Components() const {
+  return FileIoStructs::ViewsOf<Data::Interfaces::IZandrelComponentAccess>(loader_.Components());
+}
 
 std::shared_ptr<Data::Interfaces::IProcessingMethodFileAccess> ProcessingMethodFileReader::OpenProcessingMethod(
     const std::string& fileName) {

@@ -73,22 +73,39 @@ class ProcessingMethodFileLoader {
 };
 
 // The reader handed out by the name-bound factory.
-class ProcessingMethodFileAccess : public Data::Interfaces::IProcessingMethodFileAccess {
+class ProcessingMethodFileAccess final : public Data::Interfaces::IProcessingMethodFileAccess {
  public:
   // ".pmd" is appended unless the name already ends with it (in any case).
   explicit ProcessingMethodFileAccess(const std::string& fileName);
 
   const Data::Interfaces::IFileHeader& FileHeader() const override { return loader_.Header(); }
-  const Data::Interfaces::IFileError& FileError() const override { return loader_.Errors(); }
   bool IsError() const override { return loader_.Errors().HasError(); }
+  const Data::Interfaces::IFileError& FileError() const override { return loader_.Errors(); }
   bool IsOpen() const override { return loader_.IsOpen(); }
+  const Data::Interfaces::IProcessingMethodOptionsAccess& MethodOptions() const override { return loader_.Options(); }
+  const Data::Interfaces::IProcessingMethodStandardReportAccess& StandardReport() const override {
+    return loader_.StandardReport();
+  }
+  const Data::Interfaces::IQualitativePeakDetectionAccess& PeakDetection() const override { return loader_.PeakDetection(); }
+  const Data::Interfaces::ISpectrumEnhancementAccess& SpectrumEnhancement() const override {
+    return loader_.SpecEnhancementOptions();
+  }
+  const Data::Interfaces::ILibrarySearchOptionsAccess& LibrarySearch() const override { return loader_.LibrarySearch(); }
+  const Data::Interfaces::ILibrarySearchConstraintsAccess& LibrarySearchConstraints() const override {
+    return loader_.LibraryConstraints();
+  }
+  std::vector<const Data::Interfaces::IZandrelSampleReportAccess*> SampleReports() const override;
+  std::vector<const Data::Interfaces::IZandrelProgramAccess*> Programs() const override;
+  std::vector<const Data::Interfaces::IZandrelReportAccess*> SummaryReports() const override;
+  const Data::Interfaces::IPeakDisplayOptions& PeakDisplayOptions() const override { return loader_.PeakDisplayOptions(); }
+  const Data::Interfaces::IPeakPuritySettingsAccess& PeakPuritySettings() const override { return loader_.PeakPurity(); }
+  std::vector<const Data::Interfaces::IZandrelComponentAccess*> Components() const override;
   std::string RawFileName() const override { return loader_.RawFileName(); }
   std::int32_t ViewType() const override { return loader_.ViewType(); }
+  Data::Business::MassOptions MassOptions() const override { return loader_.PeakDetection().MassOptions(); }
+  void SetMassOptions(const Data::Business::MassOptions& value) override { loader_.PeakDetection().SetMassOptions(value); }
 
   const ProcessingMethodFileLoader& Loader() const noexcept { return loader_; }
-  Data::Business::MassOptions MassOptions() const { return loader_.PeakDetection().MassOptions(); }
-  void SetMassOptions(const Data::Business::MassOptions& value) { loader_.PeakDetection().SetMassOptions(value); }
-
   static std::string WithExtension(const std::string& fileName);
 
  private:

@@ -1,6 +1,7 @@
 #include "methods/processing/ProcessingMethodOptions.h"
 
 #include "methods/processing/RecordReading.h"
+#include "methods/processing/RecordViews.h"
 
 namespace VelmorPexton::Corvane::Mirevo::FileIoStructs {
 
@@ -20,19 +21,16 @@ std::int64_t ProcessingMethodOptions::Load(const Facade::Interfaces::IMemoryRead
       // A level takes at least two doubles, an empty text and the unused int32.
       const std::int32_t levels = ReadCount(viewer, position, 24, "dilution levels");
       for (std::int32_t i = 0; i < levels; ++i) {
-        LevelInfo level;
-        level.BaseAmount = ReadDouble(viewer, position);
-        level.TestPercent = ReadDouble(viewer, position);
-        level.LevelName = ReadText(viewer, position);
+        const double baseAmount = ReadDouble(viewer, position);
+        const double testPercent = ReadDouble(viewer, position);
+        std::string name = ReadText(viewer, position);
         ReadInt(viewer, position);
-        levels_.push_back(std::move(level));
+        levels_.emplace_back(baseAmount, testPercent, std::move(name));
       }
       const std::int32_t factors = ReadCount(viewer, position, 12, "target-component factors");
       for (std::int32_t i = 0; i < factors; ++i) {
-        TargetComponentFactor factor;
-        factor.BaseAmount = ReadDouble(viewer, position);
-        factor.TargetComponentName = ReadText(viewer, position);
-        factors_.push_back(std::move(factor));
+        const double baseAmount = ReadDouble(viewer, position);
+        factors_.emplace_back(baseAmount, ReadText(viewer, position));
       }
     } else {
       info_.ChromatographyType = 1;
@@ -42,6 +40,14 @@ std::int64_t ProcessingMethodOptions::Load(const Facade::Interfaces::IMemoryRead
     if (fileRevision < 12) info_.BaseNoiseRejectionFactor = 2.0;
     return position - dataOffset;
   });
+}
+
+std::vector<const Data::Interfaces::IDilutionLevelAccess*> ProcessingMethodOptions::GetDilutionLevels() const {
+  return ViewsOf<Data::Interfaces::IDilutionLevelAccess>(levels_);
+}
+
+std::vector<const Data::Interfaces::IDilutionTargetCompFactorAccess*> ProcessingMethodOptions::GetDilutionFactors() const {
+  return ViewsOf<Data::Interfaces::IDilutionTargetCompFactorAccess>(factors_);
 }
 
 std::int64_t ProcessingMethodStandardReport::Load(const Facade::Interfaces::IMemoryReader& viewer, std::int64_t dataOffset,

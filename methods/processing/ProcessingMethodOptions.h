@@ -6,6 +6,8 @@
 
 #include "container/io/IMemoryReader.h"
 #include "container/io/MarshalledSizes.h"
+#include "data/files/IProcessingMethodOptionsAccess.h"
+#include "data/files/IProcessingMethodStandardReportAccess.h"
 
 namespace VelmorPexton::Corvane::Mirevo::FileIoStructs {
 
@@ -29,47 +31,61 @@ struct OptionsInfo {
   std::int32_t LowIntensityCutoff = 0;
 };
 
-class ProcessingMethodOptions {
+class ProcessingMethodOptions final : public Data::Interfaces::IProcessingMethodOptionsAccess {
  public:
   static constexpr MarshalledSizes kMarshalledSizes{{25, 104}, {12, 88}, {0, 80}};
 
-  struct LevelInfo {
-    double BaseAmount = 0;
-    double TestPercent = 0;
-    std::string LevelName;
+  class LevelInfo final : public Data::Interfaces::IDilutionLevelAccess {
+   public:
+    LevelInfo(double baseAmount, double testPercent, std::string levelName)
+        : baseAmount_(baseAmount), testPercent_(testPercent), levelName_(std::move(levelName)) {}
+    double BaseAmount() const override { return baseAmount_; }
+    double TestPercent() const override { return testPercent_; }
+    std::string LevelName() const override { return levelName_; }
+
+   private:
+    double baseAmount_, testPercent_;
+    std::string levelName_;
   };
-  struct TargetComponentFactor {
-    double BaseAmount = 0;
-    std::string TargetComponentName;
+  class TargetComponentFactor final : public Data::Interfaces::IDilutionTargetCompFactorAccess {
+   public:
+    TargetComponentFactor(double baseAmount, std::string targetComponentName)
+        : baseAmount_(baseAmount), targetComponentName_(std::move(targetComponentName)) {}
+    double BaseAmount() const override { return baseAmount_; }
+    std::string TargetComponentName() const override { return targetComponentName_; }
+
+   private:
+    double baseAmount_;
+    std::string targetComponentName_;
   };
 
   std::int64_t Load(const Facade::Interfaces::IMemoryReader& viewer, std::int64_t dataOffset, std::int32_t fileRevision);
 
   const OptionsInfo& Info() const noexcept { return info_; }
-  std::int32_t CalibrationType() const { return info_.CalibrationStandards; }
-  std::int32_t CalibrateAs() const { return info_.CalibrateAs; }
-  std::int32_t VoidTime() const { return info_.VoidTime; }
-  std::int32_t ReportAs() const { return info_.ReportAs; }
-  std::int32_t ChromatographyType() const { return info_.ChromatographyType; }
+  std::int32_t CalibrationType() const override { return info_.CalibrationStandards; }
+  std::int32_t CalibrateAs() const override { return info_.CalibrateAs; }
+  std::int32_t VoidTime() const override { return info_.VoidTime; }
+  std::int32_t ReportAs() const override { return info_.ReportAs; }
+  std::int32_t ChromatographyType() const override { return info_.ChromatographyType; }
   void SetChromatographyType(std::int32_t value) { info_.ChromatographyType = value; }
-  bool RejectOutliers() const { return info_.RejectOutliers; }
-  double VoidTimeValue() const { return info_.VoidTimeValue; }
-  double AllowedDevPercent() const { return info_.AllowedDevPercent; }
-  double SearchWindow() const { return info_.SearchWindow; }
-  std::int32_t MinScansInBaseline() const { return info_.MinScansInBaseline; }
-  double InitialNoiseScale() const { return info_.InitialNoiseScale; }
-  double BaseNoiseLimit() const { return info_.BaseNoiseLimit; }
-  std::int32_t BackgroundWidth() const { return info_.BkgWidth; }
-  double BaseNoiseRejectionFactor() const { return info_.BaseNoiseRejectionFactor; }
+  bool RejectOutliers() const override { return info_.RejectOutliers; }
+  double VoidTimeValue() const override { return info_.VoidTimeValue; }
+  double AllowedDevPercent() const override { return info_.AllowedDevPercent; }
+  double SearchWindow() const override { return info_.SearchWindow; }
+  std::int32_t MinScansInBaseline() const override { return info_.MinScansInBaseline; }
+  double InitialNoiseScale() const override { return info_.InitialNoiseScale; }
+  double BaseNoiseLimit() const override { return info_.BaseNoiseLimit; }
+  std::int32_t BackgroundWidth() const override { return info_.BkgWidth; }
+  double BaseNoiseRejectionFactor() const override { return info_.BaseNoiseRejectionFactor; }
   void SetBaseNoiseRejectionFactor(double value) { info_.BaseNoiseRejectionFactor = value; }
-  bool UseAltPercentRsdCalc() const { return info_.UseAltPercentRSDCalc; }
+  bool UseAltPercentRsdCalc() const override { return info_.UseAltPercentRSDCalc; }
   void SetUseAltPercentRsdCalc(bool value) { info_.UseAltPercentRSDCalc = value; }
-  bool CalLevelsManuallyChanged() const { return info_.CalLevelsManuallyChanged; }
+  bool CalLevelsManuallyChanged() const override { return info_.CalLevelsManuallyChanged; }
   void SetCalLevelsManuallyChanged(bool value) { info_.CalLevelsManuallyChanged = value; }
-  std::int32_t LowIntensityCutoff() const { return info_.LowIntensityCutoff; }
+  std::int32_t LowIntensityCutoff() const override { return info_.LowIntensityCutoff; }
   void SetLowIntensityCutoff(std::int32_t value) { info_.LowIntensityCutoff = value; }
-  const std::vector<LevelInfo>& GetDilutionLevels() const noexcept { return levels_; }
-  const std::vector<TargetComponentFactor>& GetDilutionFactors() const noexcept { return factors_; }
+  std::vector<const Data::Interfaces::IDilutionLevelAccess*> GetDilutionLevels() const override;
+  std::vector<const Data::Interfaces::IDilutionTargetCompFactorAccess*> GetDilutionFactors() const override;
 
  private:
   OptionsInfo info_;
@@ -78,7 +94,7 @@ class ProcessingMethodOptions {
 };
 
 // Which standard report sections are printed.
-class ProcessingMethodStandardReport {
+class ProcessingMethodStandardReport final : public Data::Interfaces::IProcessingMethodStandardReportAccess {
  public:
   static constexpr std::size_t kFlagCount = 27;
   static constexpr std::size_t kSize = 120;
@@ -94,16 +110,39 @@ class ProcessingMethodStandardReport {
   std::int64_t Load(const Facade::Interfaces::IMemoryReader& viewer, std::int64_t dataOffset, std::int32_t fileRevision);
 
   bool Get(Flag flag) const { return flags_[static_cast<std::size_t>(flag)]; }
-  bool AnalysisUnknown() const { return Get(Flag::AnalysisUnknown); }
-  bool AnalysisQc() const { return Get(Flag::AnalysisQC); }
-  bool ComponentQc() const { return Get(Flag::ComponentQC); }
-  bool MethodQc() const { return Get(Flag::MethodQC); }
-  bool LogQc() const { return Get(Flag::LogQC); }
-  bool OpenAccess() const { return Get(Flag::OpenAccess); }
-  // ByComponent 0, UserDefault 1.
-  std::int32_t ChroAnalysisReport() const { return chroAnalysisReport_; }
-  bool Survey() const { return survey_; }
-  bool PrintSignatureLine() const { return printSignatureLine_; }
+  bool AnalysisUnknown() const override { return Get(Flag::AnalysisUnknown); }
+  bool ComponentUnknown() const override { return Get(Flag::ComponentUnknown); }
+  bool MethodUnknown() const override { return Get(Flag::MethodUnknown); }
+  bool LogUnknown() const override { return Get(Flag::LogUnknown); }
+  bool AnalysisCalibration() const override { return Get(Flag::AnalysisCalibration); }
+  bool ComponentCalibration() const override { return Get(Flag::ComponentCalibration); }
+  bool MethodCalibration() const override { return Get(Flag::MethodCalibration); }
+  bool LogCalibration() const override { return Get(Flag::LogCalibration); }
+  bool AnalysisQc() const override { return Get(Flag::AnalysisQC); }
+  bool ComponentQc() const override { return Get(Flag::ComponentQC); }
+  bool MethodQc() const override { return Get(Flag::MethodQC); }
+  bool LogQc() const override { return Get(Flag::LogQC); }
+  bool AnalysisOther() const override { return Get(Flag::AnalysisOther); }
+  bool ComponentOther() const override { return Get(Flag::ComponentOther); }
+  bool MethodOther() const override { return Get(Flag::MethodOther); }
+  bool LogOther() const override { return Get(Flag::LogOther); }
+  bool SampleInformation() const override { return Get(Flag::SampleInformation); }
+  bool RunInformation() const override { return Get(Flag::RunInformation); }
+  bool Chromatogram() const override { return Get(Flag::Chromatogram); }
+  bool PeakComponent() const override { return Get(Flag::PeakComponent); }
+  bool Tune() const override { return Get(Flag::Tune); }
+  bool Experiment() const override { return Get(Flag::Experiment); }
+  bool Processing() const override { return Get(Flag::Processing); }
+  bool Status() const override { return Get(Flag::Status); }
+  bool Error() const override { return Get(Flag::Error); }
+  bool Audit() const override { return Get(Flag::Audit); }
+  bool OpenAccess() const override { return Get(Flag::OpenAccess); }
+  // A stored choice outside the known ones comes through as stored.
+  Data::ChroAnalysisReport ChroAnalysisReport() const override {
+    return static_cast<Data::ChroAnalysisReport>(chroAnalysisReport_);
+  }
+  bool Survey() const override { return survey_; }
+  bool PrintSignatureLine() const override { return printSignatureLine_; }
 
  private:
   bool flags_[kFlagCount] = {};

@@ -121,14 +121,15 @@ double QualitativePeakDetection::BaselineNoiseRejectionFactor() const {
   return options_ ? options_->BaseNoiseRejectionFactor() : 0.0;
 }
 
-std::shared_ptr<Data::Business::ChromatogramTraceSettings> QualitativePeakDetection::MakeTrace(
-    std::int32_t trace, const std::vector<MassRangeStruct>& ranges) const {
+std::shared_ptr<Data::Business::ChromatogramTraceSettings> MakeTraceSettings(const std::string& filter, std::int32_t trace,
+                                                                              double delayInMin, bool includeReference,
+                                                                              const std::vector<MassRangeStruct>& ranges) {
   auto settings = std::make_shared<Data::Business::ChromatogramTraceSettings>();
-  settings->SetFilter(filterString_);
+  settings->SetFilter(filter);
   settings->SetTrace(static_cast<Data::Business::TraceType>(trace));
-  settings->SetDelayInMin(info_.Delay);
+  settings->SetDelayInMin(delayInMin);
   settings->SetFragmentMass(0);
-  settings->SetIncludeReference(info_.InclRefAndExceptionPeaks);
+  settings->SetIncludeReference(includeReference);
   settings->SetCompoundNames({});
   std::vector<std::shared_ptr<Data::Business::Range>> massRanges;
   for (const MassRangeStruct& range : ranges) massRanges.push_back(std::make_shared<Data::Business::Range>(range.LowMass, range.HighMass));
@@ -137,10 +138,10 @@ std::shared_ptr<Data::Business::ChromatogramTraceSettings> QualitativePeakDetect
 }
 
 std::shared_ptr<Data::Business::ChromatogramTraceSettings> QualitativePeakDetection::ChroSettings() const {
-  return MakeTrace(info_.Trace1, massRanges_);
+  return MakeTraceSettings(filterString_, info_.Trace1, info_.Delay, info_.InclRefAndExceptionPeaks, massRanges_);
 }
 std::shared_ptr<Data::Business::ChromatogramTraceSettings> QualitativePeakDetection::ChroSettings2() const {
-  return MakeTrace(info_.Trace2, massRanges2_);
+  return MakeTraceSettings(filterString_, info_.Trace2, info_.Delay, info_.InclRefAndExceptionPeaks, massRanges2_);
 }
 
 Data::Business::Device QualitativePeakDetection::Instrument() const noexcept {
@@ -188,7 +189,7 @@ class DetectionTevisView final : public Data::Interfaces::ITevisSettingsAccess {
   std::int32_t AreaScanWindow() const override { return d_.Info().AreaScanWindow; }
   std::int32_t AreaTailExtension() const override { return d_.Info().AreaTailExtension; }
   bool CalculateNoiseAsRms() const override { return d_.Info().RMSDetection; }
-  std::int32_t NoiseMethod() const override { return d_.Info().NoiseType; }
+  Data::TevisNoiseType NoiseMethod() const override { return static_cast<Data::TevisNoiseType>(d_.Info().NoiseType); }
 
  private:
   const QualitativePeakDetection& d_;

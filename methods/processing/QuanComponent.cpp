@@ -1,8 +1,10 @@
 #include "methods/processing/QuanComponent.h"
 
+#include "container/support/TypeConverters.h"
 #include "methods/processing/ProcessingMethodOptions.h"
 #include "methods/processing/QualitativePeakDetection.h"
 #include "methods/processing/RecordReading.h"
+#include "methods/processing/RecordViews.h"
 
 namespace VelmorPexton::Corvane::Mirevo::FileIoStructs {
 
@@ -13,8 +15,8 @@ std::int64_t Replicate::Load(const IMemoryReader& viewer, std::int64_t dataOffse
   return InRecord("replicate", [&] {
     std::int64_t position = dataOffset;
     const FixedPart f = ReadFixedBytes(viewer, position, kSize, kSize);
-    Amount = f.F64(0), HeightRatio = f.F64(8), AreaRatio = f.F64(16), ExcludeFromCalibration = f.B32(24);
-    ResultFileName = ReadText(viewer, position);
+    amount_ = f.F64(0), heightRatio_ = f.F64(8), areaRatio_ = f.F64(16), excludeFromCalibration_ = f.B32(24);
+    resultFileName_ = ReadText(viewer, position);
     return position - dataOffset;
   });
 }
@@ -23,27 +25,31 @@ std::int64_t Level::Load(const IMemoryReader& viewer, std::int64_t dataOffset, s
   return InRecord("level", [&] {
     std::int64_t position = dataOffset;
     const FixedPart f = ReadFixedBytes(viewer, position, kSize, kSize);
-    BaseAmount = f.F64(0), TestPercent = f.F64(8);
-    Name = ReadText(viewer, position);
+    baseAmount_ = f.F64(0), testPercent_ = f.F64(8);
+    name_ = ReadText(viewer, position);
     const std::int32_t count = ReadCount(viewer, position, Replicate::kSize + 4, "replicates");
-    ReplicateCollection.assign(static_cast<std::size_t>(count), Replicate{});
-    for (Replicate& replicate : ReplicateCollection) position += replicate.Load(viewer, position, fileRevision);
+    replicates_.assign(static_cast<std::size_t>(count), Replicate{});
+    for (Replicate& replicate : replicates_) position += replicate.Load(viewer, position, fileRevision);
     return position - dataOffset;
   });
+}
+
+std::vector<const Data::Interfaces::IReplicateDataAccess*> Level::Replicates() const {
+  return ViewsOf<Data::Interfaces::IReplicateDataAccess>(replicates_);
 }
 
 std::int64_t IonRatioTest::Load(const IMemoryReader& viewer, std::int64_t dataOffset, std::int32_t fileRevision) {
   return InRecord("ion-ratio test", [&] {
     std::int64_t position = dataOffset;
     const FixedPart f = ReadFixedPart(viewer, position, fileRevision, kMarshalledSizes);
-    MZ = f.F64(0);
+    mz_ = f.F64(0);
     if (fileRevision < 56) {
       // The older layout holds whole percentages where the current one keeps unused words.
-      TargetRatio = static_cast<double>(f.I32(8));
-      WindowPercent = static_cast<double>(f.I32(12));
+      targetRatio_ = static_cast<double>(f.I32(8));
+      windowPercent_ = static_cast<double>(f.I32(12));
     } else {
-      TargetRatio = f.F64(16);
-      WindowPercent = f.F64(24);
+      targetRatio_ = f.F64(16);
+      windowPercent_ = f.F64(24);
     }
     return position - dataOffset;
   });
@@ -178,6 +184,18 @@ std::int64_t QuanComponent::Load(const IMemoryReader& viewer, std::int64_t dataO
 
 std::vector<Data::Business::IntegratorEvent> QuanComponent::IntegratorEvents() const { return ConvertIntegratorEvents(events_); }
 
+std::vector<const Data::Interfaces::ILevelWithSimpleReplicates*> QuanComponent::CalibrationLevels() const {
+  return ViewsOf<Data::Interfaces::ILevelWithSimpleReplicates>(calibrationLevels_);
+}
+
+std::vector<const Data::Interfaces::IQualityControlLevelAccess*> QuanComponent::QcLevels() const {
+  return ViewsOf<Data::Interfaces::IQualityControlLevelAccess>(qcLevels_);
+}
+
+std::vector<const Data::Interfaces::IIonRatioConfirmationTestAccess*> QuanComponent::IonRatioConfirmationTests() const {
+  return ViewsOf<Data::Interfaces::IIonRatioConfirmationTestAccess>(ionRatioTests_);
+}
+
 double QuanComponent::BaselineAndNoiseWindow() const { return options_ ? options_->SearchWindow() : 0.0; }
 double QuanComponent::BackgroundUpdateRate() const { return peakDetection_ ? peakDetection_->Info().BkgUpdateRate : 0.0; }
 
@@ -203,6 +221,18 @@ Data::Origin QuanComponent::Origin() const noexcept {
 std::string QuanComponent::Filter() const {
   if (!filter_) return {};
   return peakDetection_ ? filter_->Text(peakDetection_->MassPrecision()) : filter_->Text();
+}
+
+std::shared_ptr<Data::Business::ChromatogramTraceSettings> QuanComponent::ChroSettings() const {
+  return MakeTraceSettings(Filter(), info_.Trace1Type, info_.DetectorDelay, info_.InclRefAndExceptionPeaks, massRanges_);
+}
+
+std::shared_ptr<Data::Business::ChromatogramTraceSettings> QuanComponent::ChroSettings2() const {
+  return MakeTraceSettings(Filter(), info_.Trace2Type, info_.DetectorDelay, info_.InclRefAndExceptionPeaks, massRanges2_);
+}
+
+Data::Business::Device QuanComponent::Instrument() const noexcept {
+  return TypeConverters::ToDevice(static_cast<Facade::Constants::VirtualDeviceTypes>(info_.DetectorType));
 }
 
 namespace {
@@ -248,7 +278,7 @@ class ComponentTevisView final : public Data::Interfaces::ITevisSettingsAccess {
   std::int32_t AreaScanWindow() const override { return c_.Info().AreaScanWindow; }
   std::int32_t AreaTailExtension() const override { return c_.Info().AreaTailExtension; }
   bool CalculateNoiseAsRms() const override { return c_.Info().RmsDetection; }
-  std::int32_t NoiseMethod() const override { return c_.Info().TevisNoiseType; }
+  Data::TevisNoiseType NoiseMethod() const override { return static_cast<Data::TevisNoiseType>(c_.Info().TevisNoiseType); }
 
  private:
   const QuanComponent& c_;

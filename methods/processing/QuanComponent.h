@@ -10,6 +10,7 @@
 #include "container/io/IMemoryReader.h"
 #include "container/io/MarshalledSizes.h"
 #include "container/records/PirnelEvent.h"
+#include "data/files/IZandrelComponentAccess.h"
 #include "data/settings/IDetectorSettingsAccess.h"
 #include "data/settings/IntegratorEvent.h"
 #include "data/settings/Origin.h"
@@ -25,28 +26,47 @@ class ProcessingMethodOptions;
 class QualitativePeakDetection;
 
 // One injection of a calibration or QC level.
-struct Replicate {
+class Replicate final : public Data::Interfaces::IReplicateDataAccess {
+ public:
   static constexpr std::size_t kSize = 32;
-  double Amount = 0, HeightRatio = 0, AreaRatio = 0;
-  bool ExcludeFromCalibration = false;
-  std::string ResultFileName;  // File
   std::int64_t Load(const Facade::Interfaces::IMemoryReader& viewer, std::int64_t dataOffset, std::int32_t fileRevision);
+  double Amount() const override { return amount_; }
+  double HeightRatio() const override { return heightRatio_; }
+  double AreaRatio() const override { return areaRatio_; }
+  bool ExcludeFromCalibration() const override { return excludeFromCalibration_; }
+  std::string File() const override { return resultFileName_; }  // ResultFileName
+
+ private:
+  double amount_ = 0, heightRatio_ = 0, areaRatio_ = 0;
+  bool excludeFromCalibration_ = false;
+  std::string resultFileName_;
 };
 
-struct Level {
+class Level final : public Data::Interfaces::ILevelWithSimpleReplicates, public Data::Interfaces::IQualityControlLevelAccess {
+ public:
   static constexpr std::size_t kSize = 16;
-  double BaseAmount = 0, TestPercent = 0;
-  std::string Name;
-  std::vector<Replicate> ReplicateCollection;
   std::int64_t Load(const Facade::Interfaces::IMemoryReader& viewer, std::int64_t dataOffset, std::int32_t fileRevision);
+  std::string Name() const override { return name_; }
+  double BaseAmount() const override { return baseAmount_; }
+  double TestPercent() const override { return testPercent_; }
+  std::vector<const Data::Interfaces::IReplicateDataAccess*> Replicates() const override;
+
+ private:
+  double baseAmount_ = 0, testPercent_ = 0;
+  std::string name_;
+  std::vector<Replicate> replicates_;
 };
 
-struct IonRatioTest {
+class IonRatioTest final : public Data::Interfaces::IIonRatioConfirmationTestAccess {
+ public:
   static constexpr MarshalledSizes kMarshalledSizes{{56, 32}, {0, 16}};
-  double MZ = 0;           // Mass
-  double TargetRatio = 0;  // TargetPercent
-  double WindowPercent = 0;
   std::int64_t Load(const Facade::Interfaces::IMemoryReader& viewer, std::int64_t dataOffset, std::int32_t fileRevision);
+  double MZ() const override { return mz_; }                    // Mass
+  double TargetRatio() const override { return targetRatio_; }  // TargetPercent
+  double WindowPercent() const override { return windowPercent_; }
+
+ private:
+  double mz_ = 0, targetRatio_ = 0, windowPercent_ = 0;
 };
 
 // An older ion-ratio record, read only to step over it.
@@ -94,7 +114,10 @@ struct ComponentInfo {
   bool RmsDetection = false;
 };
 
-class QuanComponent {
+// Enumerations are kept as stored: a value outside an enumeration's members comes through as
+// that number.
+class QuanComponent final : public Data::Interfaces::IZandrelComponentAccess,
+                            public Data::Interfaces::IZandrelIonRatioTestSettingsAccess {
  public:
   static constexpr MarshalledSizes kMarshalledSizes{{55, 600}, {43, 568}, {38, 544}, {35, 504}, {25, 448}, {0, 168}};
   static constexpr std::int32_t PirnelEventSize = 32;
@@ -104,7 +127,7 @@ class QuanComponent {
   std::int64_t Load(const Facade::Interfaces::IMemoryReader& viewer, std::int64_t dataOffset, std::int32_t fileRevision);
 
   const ComponentInfo& Info() const noexcept { return info_; }
-  const std::string& Name() const noexcept { return name_; }
+  std::string Name() const override { return name_; }
   const std::string& AdjustUsing() const noexcept { return adjustUsing_; }
   const std::string& IstdUnits() const noexcept { return istdUnits_; }
   const std::string& CalibrationUnits() const noexcept { return calibrationUnits_; }
@@ -114,106 +137,117 @@ class QuanComponent {
   std::shared_ptr<Data::Interfaces::IScanFilter> ScanFilter() const { return filter_ ? filter_->Filter() : nullptr; }
   const std::vector<MassRangeStruct>& MassRangesInfo() const noexcept { return massRanges_; }
   const std::vector<MassRangeStruct>& MassRangesInfo2() const noexcept { return massRanges2_; }
-  const std::vector<Level>& CalibrationLevels() const noexcept { return calibrationLevels_; }
-  const std::vector<Level>& QcLevels() const noexcept { return qcLevels_; }
-  const std::vector<Data::Business::SpectrumPoint>& SpecPoints() const noexcept { return specPoints_; }
-  const std::vector<IonRatioTest>& IonRatioConfirmationTests() const noexcept { return ionRatioTests_; }
+  std::vector<const Data::Interfaces::ILevelWithSimpleReplicates*> CalibrationLevels() const override;
+  std::vector<const Data::Interfaces::IQualityControlLevelAccess*> QcLevels() const override;
+  std::vector<Data::Business::SpectrumPoint> SpecPoints() const override { return specPoints_; }
+  std::vector<const Data::Interfaces::IIonRatioConfirmationTestAccess*> IonRatioConfirmationTests() const override;
   const std::vector<PirnelEvent>& PirnelEvents() const noexcept { return events_; }
-  std::vector<Data::Business::IntegratorEvent> IntegratorEvents() const;
+  std::vector<Data::Business::IntegratorEvent> IntegratorEvents() const override;
   const Data::Business::MassOptions& ToleranceSettings() const noexcept { return toleranceSettings_; }
 
   void SetOptions(const ProcessingMethodOptions* options) noexcept { options_ = options; }
   void SetPeakDetection(const QualitativePeakDetection* peakDetection) noexcept { peakDetection_ = peakDetection; }
 
   // Derived views.
-  double SearchWindow() const noexcept { return info_.RTSearchWindow / 60.0; }
-  double BaselineAndNoiseWindow() const;
+  double SearchWindow() const noexcept override { return info_.RTSearchWindow / 60.0; }
+  double BaselineAndNoiseWindow() const override;
   double BackgroundUpdateRate() const;
-  Data::RegressionMethod CalibrationCurve() const noexcept;
-  Data::Origin Origin() const noexcept;
+  Data::RegressionMethod CalibrationCurve() const noexcept override;
+  Data::Origin Origin() const noexcept override;
   // The filter text with the peak-detection record's mass precision.
-  std::string Filter() const;
-  double AreaThresholdLimit() const noexcept { return info_.AreaFlagPercentThreshold; }
-  double HeightThresholdLimit() const noexcept { return info_.HeightFlagThreshold; }
-  std::int32_t ComponentType() const noexcept { return info_.ComponentType == kInternalStandard ? 1 : 0; }
-  std::int32_t InstrumentIndex() const noexcept { return 1; }
+  std::string Filter() const override;
+  // Trace 1 with the mass ranges, trace 2 with the second ones; both after the detector's delay.
+  std::shared_ptr<Data::Business::ChromatogramTraceSettings> ChroSettings() const override;
+  std::shared_ptr<Data::Business::ChromatogramTraceSettings> ChroSettings2() const override;
+  Data::Business::Device Instrument() const noexcept override;
+  double AreaThresholdLimit() const noexcept override { return info_.AreaFlagPercentThreshold; }
+  double HeightThresholdLimit() const noexcept override { return info_.HeightFlagThreshold; }
+  std::int32_t ComponentType() const noexcept override { return info_.ComponentType == kInternalStandard ? 1 : 0; }
+  std::int32_t InstrumentIndex() const noexcept override { return 1; }
 
   // Peak location.
-  bool AdjustExpectedRT() const noexcept { return info_.AdjustExpectedRT; }
-  double UserEnteredRT() const noexcept { return info_.UserEnteredRT; }
-  std::int32_t LocateMethod() const noexcept { return info_.PeakDetectionMethod; }
-  double SignalToNoiseThreshold() const noexcept { return info_.SNThreshold; }
+  bool AdjustExpectedRT() const noexcept override { return info_.AdjustExpectedRT; }
+  double UserEnteredRT() const noexcept override { return info_.UserEnteredRT; }
+  Data::PeakMethod LocateMethod() const noexcept override { return static_cast<Data::PeakMethod>(info_.PeakDetectionMethod); }
+  double SignalToNoiseThreshold() const noexcept override { return info_.SNThreshold; }
+  const Data::Interfaces::IFindSettingsAccess& FindSettings() const override { return *this; }
+  std::vector<Data::Business::SpectrumPoint> GetFindSpectrum() const { return specPoints_; }
 
   // Target compound and internal standard.
-  std::int32_t Weighting() const noexcept { return info_.Weighting; }
-  std::int32_t Response() const noexcept { return info_.Response; }
-  const std::string& Units() const noexcept { return calibrationUnits_; }
-  const std::string& InternalStandard() const noexcept { return istdReference_; }
-  double ContributionOfISTDToTarget() const noexcept { return info_.PercentISTDInTarget; }
-  double ContributionOfTargetToISTD() const noexcept { return info_.PercentTargetInISTD; }
-  double ISTDAmount() const noexcept { return info_.BaseAmount; }
-  const std::string& ISTDUnits() const noexcept { return istdUnits_; }
+  Data::Weighting Weighting() const noexcept override { return static_cast<Data::Weighting>(info_.Weighting); }
+  Data::ResponseIndex Response() const noexcept override { return static_cast<Data::ResponseIndex>(info_.Response); }
+  std::string Units() const override { return calibrationUnits_; }
+  std::string InternalStandard() const override { return istdReference_; }
+  double ContributionOfISTDToTarget() const noexcept override { return info_.PercentISTDInTarget; }
+  double ContributionOfTargetToISTD() const noexcept override { return info_.PercentTargetInISTD; }
+  double ISTDAmount() const noexcept override { return info_.BaseAmount; }
+  std::string ISTDUnits() const override { return istdUnits_; }
 
   // System suitability.
-  bool EnableResolutionChecks() const noexcept { return info_.ResolutionChecksEnabled; }
-  double ResolutionThreshold() const noexcept { return info_.ResThreshold; }
-  bool EnableSymmetryChecks() const noexcept { return info_.SymmetryChecksEnabled; }
-  double SymmetryPeakHeight() const noexcept { return info_.SymmetryTake; }
-  double SymmetryThreshold() const noexcept { return info_.SymmetryThreshold; }
-  bool EnablePeakClassificationChecks() const noexcept { return info_.PeakClassificationChecksEnabled; }
-  double PeakWidthPeakHeight() const noexcept { return info_.DetectWidth; }
-  double MinPeakWidth() const noexcept { return info_.MinPeakWidth; }
-  double MaxPeakWidth() const noexcept { return info_.MaxPeakWidth; }
-  double TailingPeakHeight() const noexcept { return info_.TailingMeasured; }
-  double TailingFailureThreshold() const noexcept { return info_.TailingFailureThreshold; }
-  double ColumnOverloadPeakHeight() const noexcept { return info_.ColumnMeasure; }
-  double ColumnOverloadFailureThreshold() const noexcept { return info_.ColumnFailureThreshold; }
-  double PeakWidthsForNoiseDetection() const noexcept { return info_.BaselineClipping; }
-  double SignalToNoiseRatio() const noexcept { return info_.DetectSinalToNoise; }
+  bool EnableResolutionChecks() const noexcept override { return info_.ResolutionChecksEnabled; }
+  double ResolutionThreshold() const noexcept override { return info_.ResThreshold; }
+  bool EnableSymmetryChecks() const noexcept override { return info_.SymmetryChecksEnabled; }
+  double SymmetryPeakHeight() const noexcept override { return info_.SymmetryTake; }
+  double SymmetryThreshold() const noexcept override { return info_.SymmetryThreshold; }
+  bool EnablePeakClassificationChecks() const noexcept override { return info_.PeakClassificationChecksEnabled; }
+  double PeakWidthPeakHeight() const noexcept override { return info_.DetectWidth; }
+  double MinPeakWidth() const noexcept override { return info_.MinPeakWidth; }
+  double MaxPeakWidth() const noexcept override { return info_.MaxPeakWidth; }
+  double TailingPeakHeight() const noexcept override { return info_.TailingMeasured; }
+  double TailingFailureThreshold() const noexcept override { return info_.TailingFailureThreshold; }
+  double ColumnOverloadPeakHeight() const noexcept override { return info_.ColumnMeasure; }
+  double ColumnOverloadFailureThreshold() const noexcept override { return info_.ColumnFailureThreshold; }
+  double PeakWidthsForNoiseDetection() const noexcept override { return info_.BaselineClipping; }
+  double SignalToNoiseRatio() const noexcept override { return info_.DetectSinalToNoise; }
 
   // Peak purity.
-  double DesiredPeakCoverage() const noexcept { return info_.DesiredPeakCoverage; }
-  bool EnableDetection() const noexcept { return info_.EnableDetection; }
-  bool LimitWavelengthRange() const noexcept { return info_.LimitWaveRange; }
-  double MaximumWavelength() const noexcept { return info_.HighWavelength; }
-  double MinimumWavelength() const noexcept { return info_.LowWavelength; }
-  std::int32_t ScanThreshold() const noexcept { return info_.ScanThreshold; }
+  double DesiredPeakCoverage() const noexcept override { return info_.DesiredPeakCoverage; }
+  bool EnableDetection() const noexcept override { return info_.EnableDetection; }
+  bool LimitWavelengthRange() const noexcept override { return info_.LimitWaveRange; }
+  double MaximumWavelength() const noexcept override { return info_.HighWavelength; }
+  double MinimumWavelength() const noexcept override { return info_.LowWavelength; }
+  std::int32_t ScanThreshold() const noexcept override { return info_.ScanThreshold; }
 
   // Calibration limits.
-  double CarryoverLimitThreshold() const noexcept { return info_.CarryOverLimit; }
-  double DetectionLimitThreshold() const noexcept { return info_.LimitDetection; }
-  double LinearityLimitThreshold() const noexcept { return info_.LinearityLimit; }
-  double QuantitationLimitThreshold() const noexcept { return info_.LimitQuantitation; }
-  double RSquaredThreshold() const noexcept { return info_.RSquared; }
-  double LimitOfReporting() const noexcept { return 0.0; }
+  double CarryoverLimitThreshold() const noexcept override { return info_.CarryOverLimit; }
+  double DetectionLimitThreshold() const noexcept override { return info_.LimitDetection; }
+  double LinearityLimitThreshold() const noexcept override { return info_.LinearityLimit; }
+  double QuantitationLimitThreshold() const noexcept override { return info_.LimitQuantitation; }
+  double RSquaredThreshold() const noexcept override { return info_.RSquared; }
+  double LimitOfReporting() const noexcept override { return 0.0; }
 
   // Manual noise: the intensity range is fixed for components.
-  bool UseManualNoiseRegion() const noexcept { return info_.ManualRegionDetection; }
-  Data::Business::Range ManualNoiseRtRange() const { return {info_.NoiseLoRange, info_.NoiseHiRange}; }
-  Data::Business::Range ManualNoiseIntensityRange() const { return {0.0, 100.0}; }
+  bool UseManualNoiseRegion() const noexcept override { return info_.ManualRegionDetection; }
+  Data::Business::Range ManualNoiseRtRange() const override { return {info_.NoiseLoRange, info_.NoiseHiRange}; }
+  Data::Business::Range ManualNoiseIntensityRange() const override { return {0.0, 100.0}; }
 
   // Ion-ratio confirmation.
-  bool Enabled() const noexcept { return info_.IonRatioConfirmation; }
-  std::int32_t Standard() const noexcept { return info_.Standard; }
-  std::int32_t Method() const noexcept { return info_.IRCMethods; }
-  std::int32_t WindowType() const noexcept { return info_.IRCWindowType; }
-  double QualifierIonCoelution() const noexcept { return info_.QualifierionCoelution; }
+  const Data::Interfaces::IZandrelIonRatioTestSettingsAccess& IonRatioConfirmation() const override { return *this; }
+  bool Enabled() const noexcept override { return info_.IonRatioConfirmation; }
+  std::int32_t Standard() const noexcept override { return info_.Standard; }
+  Data::IonRatioMethod Method() const noexcept override { return static_cast<Data::IonRatioMethod>(info_.IRCMethods); }
+  Data::ZandrelIonRatioWindowType WindowType() const noexcept override {
+    return static_cast<Data::ZandrelIonRatioWindowType>(info_.IRCWindowType);
+  }
+  double QualifierIonCoelution() const noexcept override { return info_.QualifierionCoelution; }
 
   // Further settings.
-  bool UseAsRtReference() const noexcept { return info_.UseAsRTReference; }
-  std::int32_t SmoothingPoints() const noexcept { return info_.SmoothingPoints; }
-  double DisplayWindowWidth() const noexcept { return info_.DisplayWindowWidth; }
-  std::int32_t PeakDetectionAlgorithm() const noexcept { return info_.PeakDetectionAlgorithm; }
-  double FitThreshold() const noexcept { return info_.FitThreshold; }
-  std::int32_t ForwardThreshold() const noexcept { return info_.ForwardThreshold; }
-  std::int32_t MatchThreshold() const noexcept { return info_.MatchThreshold; }
-  std::int32_t ReverseThreshold() const noexcept { return info_.ReverseThreshold; }
-  std::int32_t TraceOperator() const noexcept { return info_.TraceOperator; }
+  bool UseAsRtReference() const noexcept override { return info_.UseAsRTReference; }
+  std::int32_t SmoothingPoints() const noexcept override { return info_.SmoothingPoints; }
+  double DisplayWindowWidth() const noexcept override { return info_.DisplayWindowWidth; }
+  Data::PeakDetector PeakDetectionAlgorithm() const noexcept override {
+    return static_cast<Data::PeakDetector>(info_.PeakDetectionAlgorithm);
+  }
+  double FitThreshold() const noexcept override { return info_.FitThreshold; }
+  std::int32_t ForwardThreshold() const noexcept override { return info_.ForwardThreshold; }
+  std::int32_t MatchThreshold() const noexcept override { return info_.MatchThreshold; }
+  std::int32_t ReverseThreshold() const noexcept override { return info_.ReverseThreshold; }
+  Data::TraceOperator TraceOperator() const noexcept override { return static_cast<Data::TraceOperator>(info_.TraceOperator); }
 
   // The detector parameters as the integration settings take them; the views read this
   // component (and the method's options and peak detection) at every call.
-  std::shared_ptr<const Data::Interfaces::IMorvikRawSettingsAccess> MorvikSettings() const;
-  std::shared_ptr<const Data::Interfaces::ITevisSettingsAccess> TevisSettings() const;
+  std::shared_ptr<const Data::Interfaces::IMorvikRawSettingsAccess> MorvikSettings() const override;
+  std::shared_ptr<const Data::Interfaces::ITevisSettingsAccess> TevisSettings() const override;
   const ProcessingMethodOptions* Options() const noexcept { return options_; }
 
  private:

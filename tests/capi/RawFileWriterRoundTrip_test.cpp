@@ -35,13 +35,19 @@
 #include "data/spectra/ScanStatistics.h"
 #include "data/spectra/SegmentedScan.h"
 #include "devices/loading/RawFileAccess.h"
+#include "tests/capi/CapiFixture.h"
 #include "tests/support/CompoundFileBuilder.h"
 #include "tests/support/TempFile.h"
 #include "data/spectra/AnalogScanIndex.h"
 #include "data/spectra/PdaScanIndex.h"
 #include "data/spectra/UvScanIndex.h"
+#include "tests/support/ByteBuilder.h"
+#include "writer/channel/MsDataPacker.h"
+#include "writer/channel/ReceivedDataWriters.h"
+#include "writer/channel/ReceivedMsDataWriter.h"
 #include "writer/devices/MassSpecDeviceWriter.h"
 #include "writer/devices/UvDeviceWriter.h"
+#include "platform/LocalDateTime.h"
 #include "platform/SharedMemory.h"
 #include "writer/file/RawFileWriter.h"
 #include "writer/records/RawFileInfoExtension.h"
@@ -68,6 +74,9 @@ using Corvane::Mirevo::Writers::UvDeviceWriter;
 using Corvane::Mirevo::Writers::RawFileInfoExtension;
 using Corvane::Mirevo::Writers::RawFileWriterAdapter;
 using Corvane::Mirevo::Writers::IRawFileWriter;
+using Corvane::Mirevo::Writers::MsDataPacker;
+using Corvane::Mirevo::Writers::ReceivedMsDataWriter;
+using Corvane::Mirevo::Writers::ReceivedUvDataWriter;
 
 // A fresh folder in the scratch folder, removed with everything in it.
 struct ScratchFolder {
@@ -168,27 +177,35 @@ std::vector<std::uint8_t> ReadAll(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// What a mass-spectrometer device is prepared with: identity, the three headers, run-header
+// information and one segment of method scan events.
+struct MsPreparation {
+  Corvane::Data::Business::InstrumentData identity;
+  Corvane::Data::Business::MassSpecGenericHeaders headers;
+  Corvane::Data::Business::MassSpecRunHeaderInfo runInfo;
+  Corvane::Data::Business::ScanEventsBuilder events;
+  MsPreparation() {
+    identity.SetName("Orbital trap");
+    identity.SetSerialNumber("SN-42");
+    headers.SetStatusLogHeader(Items({{"Vacuum (Torr):", GenericDataTypes::DOUBLE, 3}, {"Ready:", GenericDataTypes::YESNO, 0}}));
+    headers.SetTrailerExtraHeader(Items({{"Charge State:", GenericDataTypes::LONG, 0}}));
+    headers.SetTuneHeader(Items({{"Spray Voltage (kV):", GenericDataTypes::DOUBLE, 2}}));
+    runInfo.SetExpectedRunTime(10.0);
+    runInfo.SetMassResolution(0.5);
+    runInfo.SetPrecision(4);
+    runInfo.SetComment1("first");
+    runInfo.SetComment2("second");
+    auto methodEvent = std::make_shared<ScanEventBuilder>();
+    methodEvent->AddMassRange(Range(50, 2000));
+    for (const double c : kCalibrators) methodEvent->AddMassCalibrator(c);
+    events.AddSegment({methodEvent});
+  }
+};
+
 // Prepares the device and writes the three scans, each with its trailer-extra record.
 void PrepareAndWriteScans(MassSpecDeviceWriter& ms) {
-  Corvane::Data::Business::InstrumentData identity;
-  identity.SetName("Orbital trap");
-  identity.SetSerialNumber("SN-42");
-  Corvane::Data::Business::MassSpecGenericHeaders headers;
-  headers.SetStatusLogHeader(Items({{"Vacuum (Torr):", GenericDataTypes::DOUBLE, 3}, {"Ready:", GenericDataTypes::YESNO, 0}}));
-  headers.SetTrailerExtraHeader(Items({{"Charge State:", GenericDataTypes::LONG, 0}}));
-  headers.SetTuneHeader(Items({{"Spray Voltage (kV):", GenericDataTypes::DOUBLE, 2}}));
-  Corvane::Data::Business::MassSpecRunHeaderInfo runInfo;
-  runInfo.SetExpectedRunTime(10.0);
-  runInfo.SetMassResolution(0.5);
-  runInfo.SetPrecision(4);
-  runInfo.SetComment1("first");
-  runInfo.SetComment2("second");
-  Corvane::Data::Business::ScanEventsBuilder events;
-  auto methodEvent = std::make_shared<ScanEventBuilder>();
-  methodEvent->AddMassRange(Range(50, 2000));
-  for (const double c : kCalibrators) methodEvent->AddMassCalibrator(c);
-  events.AddSegment({methodEvent});
-  EXPECT_TRUE(ms.PrepareForRun(&identity, &headers, &runInfo, &events)) << ms.ErrorMessage();
+  const MsPreparation p;
+  EXPECT_TRUE(ms.PrepareForRun(&p.identity, &p.headers, &p.runInfo, &p.events)) << ms.ErrorMessage();
   for (std::size_t i = 0; i < kScans.size(); ++i) {
     EXPECT_TRUE(ms.WriteInstData(ScanData(kScans[i], static_cast<std::int32_t>(i)).get())) << ms.ErrorMessage();
     EXPECT_TRUE(ms.WriteTrailerExtraData({Corvane::Data::DynamicValue(std::int32_t(2 + static_cast<int>(i)))}))
@@ -241,6 +258,9 @@ TEST(RawFileWriterRoundTrip, MassSpectrometerFileReadsBackWhole) {
   ASSERT_FALSE(writer->HasError()) << writer->ErrorMessage();
   EXPECT_EQ(writer->RawFileName(), folder.path + "/run/run.raw");
   ASSERT_TRUE(writer->UpdateUserLabels({"Study", "Client"}));
+  const Platform::LocalDateTime changed{2025, 6, 30, 14, 5, 9};
+  ASSERT_TRUE(writer->AddAuditEntry(changed, 3, "Vial position corrected"));
+  ASSERT_TRUE(writer->AddAuditEntry(changed, 4, ""));
   const std::vector<std::string> names{"Pump"}, descriptions{"LC pump"};
   ASSERT_TRUE(writer->StoreInstrumentMethod(methodPath, &names, &descriptions, false)) << writer->ErrorMessage();
 
@@ -275,6 +295,14 @@ TEST(RawFileWriterRoundTrip, MassSpectrometerFileReadsBackWhole) {
   EXPECT_EQ(reader->InstrumentMethodsCount(), 1);
   EXPECT_EQ(reader->GetInstrumentMethod(0), "Flow 0.3 ml/min");
   ExpectScans(*reader);
+  // The audit trail follows the last device.
+  const auto trail = reader->Loader()->AuditTrailInfo()->AuditDataInfo();
+  ASSERT_EQ(trail.size(), 2u);
+  EXPECT_EQ(trail[0]->Comment(), "Vial position corrected");
+  EXPECT_EQ(trail[0]->WhatChanged(), 3);
+  EXPECT_EQ(trail[0]->TimeChanged().DateAndTime(), changed);
+  EXPECT_EQ(trail[1]->Comment(), "");
+  EXPECT_EQ(trail[1]->WhatChanged(), 4);
   EXPECT_EQ(reader->GetInstrumentData()->Name(), "Orbital trap");
   EXPECT_EQ(reader->GetInstrumentData()->SerialNumber(), "SN-42");
   EXPECT_EQ(reader->RunHeader()->FirstSpectrum(), 1);
@@ -547,6 +575,75 @@ TEST(RawFileWriterRoundTrip, DetectorsBesideTheMassSpectrometer) {
 }
 
 
+// Devices whose every call came over the channel as the packer's bytes: a mass spectrometer
+// and a UV detector.
+TEST(RawFileWriterRoundTrip, DevicesFedThroughTheChannelReadBackWhole) {
+  ScratchFolder folder;
+  auto writer = RawFileWriterAdapter::GetRawFileWriter(folder.path + "/run.raw", false, true);
+  ASSERT_TRUE(writer->SaveRawFile(true)) << writer->ErrorMessage();
+  {
+    ReceivedMsDataWriter ms(writer->RawFileName());
+    ReceivedUvDataWriter uv(writer->RawFileName(), Device::UV, Corvane::Data::Business::RawDataDomain::Chromatography);
+    ASSERT_TRUE(writer->RefreshViewOfFile()) << writer->ErrorMessage();
+    const MsPreparation p;
+    const auto headers = MsDataPacker::Pack(p.headers);
+    ASSERT_TRUE(ms.ReceivePrepareForRun(MsDataPacker::Pack(p.identity), MsDataPacker::Pack(headers),
+                                        MsDataPacker::Pack(p.runInfo), MsDataPacker::Pack(p.events)));
+    for (std::size_t i = 0; i < kScans.size(); ++i) {
+      ASSERT_TRUE(ms.ReceiveInstData(MsDataPacker::Pack(*ScanData(kScans[i], static_cast<std::int32_t>(i))))) << i;
+      ASSERT_TRUE(ms.ReceiveTrailerExtra(headers.TrailerExtraDescriptors().ConvertDataEntryToByteArray(
+          {Corvane::Data::DynamicValue(std::int32_t(2 + static_cast<int>(i)))})));
+    }
+    ASSERT_TRUE(ms.ReceiveTuneData(headers.TuneDescriptors().ConvertDataEntryToByteArray({Corvane::Data::DynamicValue(3.5)})));
+    ASSERT_TRUE(ms.ReceiveStatusLog(0.1f, headers.StatusLogDescriptors().ConvertDataEntryToByteArray(
+                                              {Corvane::Data::DynamicValue(1.5e-5), Corvane::Data::DynamicValue(true)})));
+    ASSERT_TRUE(ms.ReceiveErrorLog(0.3f, MsDataPacker::GetBytesWithLength("Spray unstable")));
+
+    Corvane::Data::Business::InstrumentData identity;
+    identity.SetName("UV detector");
+    ASSERT_TRUE(uv.ReceiveInstrumentData(MsDataPacker::Pack(identity)));
+    ASSERT_TRUE(uv.ReceiveExpectedRunTime(5.0));
+    ByteBuilder comments;
+    comments.Bytes(MsDataPacker::GetBytesWithLength("lamp")).Bytes(MsDataPacker::GetBytesWithLength("cell"));
+    ASSERT_TRUE(uv.ReceiveComments(comments.Data()));
+    const MsDataPacker::HeaderItems none;
+    ASSERT_TRUE(uv.ReceiveStatusLogHeader(MsDataPacker::PackHeaderItems(&none)));
+    // Two channels, uniform in time (any non-zero flag byte): a value per channel.
+    for (int k = 0; k < 4; ++k) {
+      ByteBuilder packet;
+      packet.F64(0.1 * (k + 1)).F64(3 + k).I32(2).F64(0).U8(2);
+      for (const double v : {1.0 + k, 2.0 + k}) packet.F64(v);
+      ASSERT_TRUE(uv.ReceiveUvScan(packet.Data())) << k;
+    }
+    ms.Dispose();
+    uv.Dispose();
+  }
+  ASSERT_TRUE(writer->SaveRawFile(false)) << writer->ErrorMessage();
+  const std::string path = writer->RawFileName();
+  writer->Dispose();
+
+  auto reader = RawFileAccess::Create(path);
+  ASSERT_FALSE(reader->IsError()) << reader->FileError()->ErrorMessage();
+  EXPECT_EQ(reader->InstrumentCount(), 2);
+  ExpectScans(*reader);
+  EXPECT_EQ(reader->GetInstrumentData()->Name(), "Orbital trap");
+  EXPECT_EQ(reader->RunHeaderEx()->Comment1(), "first");
+  EXPECT_EQ(reader->GetTuneDataValues(0, true)->Values()[0], "3.50");
+  EXPECT_EQ(reader->GetStatusLogValues(0, true)->Values()[1], "Yes");
+  ASSERT_EQ(reader->RunHeaderEx()->ErrorLogCount(), 1);
+  EXPECT_EQ(reader->GetErrorLogItem(0)->Message(), "Spray unstable");
+
+  reader->SelectInstrument(Device::UV, 1);
+  EXPECT_EQ(reader->GetInstrumentData()->Name(), "UV detector");
+  EXPECT_EQ(reader->RunHeaderEx()->Comment2(), "cell");
+  EXPECT_EQ(reader->RunHeader()->LastSpectrum(), 4);
+  EXPECT_DOUBLE_EQ(reader->RetentionTimeFromScanNumber(4), 0.4);
+  const auto scan = reader->GetSegmentedScanFromScanNumber(4, nullptr);
+  ASSERT_EQ(scan->PositionCount(), 2);
+  EXPECT_DOUBLE_EQ((*scan->Intensities())[0], 4.0);
+  EXPECT_DOUBLE_EQ((*scan->Intensities())[1], 5.0);
+}
+
 // The whole save of one file, as the process that the kill test stops at random points runs
 // it: records, a device with its scans, the full save.
 void WriteWholeFile(const std::string& path) {
@@ -592,16 +689,7 @@ pid_t SpawnWriter(const std::string& path) {
 
 // Shared names a killed writer leaves behind: those of the file and of its one device.
 void RemoveSharedNames(const std::string& path) {
-  using Corvane::Mirevo::Utilities;
-  Platform::SharedMemory::Unlink(Utilities::MapName(path, "QRDL_RAWFILEINFO"));
-  const std::string device = Utilities::BuildUniqueVirtualDeviceFileMapName(
-      Corvane::Mirevo::Facade::Constants::VirtualDeviceTypes::MsDevice, 0, Utilities::MapName(path, ""));
-  Platform::SharedMemory::Unlink(device + "QRDL_RUNHEADER");
-  for (const char* stream : {"INSTID", "STATUSLOGHEADER", "STATUS_LOG", "ERROR_LOG", "PEAKDATA", "SCANEVENTS",
-                             "SCANHEADER", "TRAILEREXTRA", "TRAILERHEADER", "TRAILER_EVENTS", "TUNEDATA_FILEMAP",
-                             "TUNEDATAHEADER"}) {
-    Platform::SharedMemory::Unlink(device + stream + "QRDL_READWRITE_INFO");
-  }
+  RemoveAcquisitionSharedNames(path, {{Corvane::Mirevo::Facade::Constants::VirtualDeviceTypes::MsDevice, 0}});
 }
 
 TEST(RawFileWriterKill, AKilledSaveLeavesAFileTheReaderRefusesOrReadsWhole) {

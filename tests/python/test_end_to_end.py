@@ -1,6 +1,6 @@
-"""The main road from Python: a raw file written by the fixture builders (make_example_raw)
-opened and read through the module, each answer compared with what the builder wrote and with
-a ctypes call of the same C function.
+"""The main road from Python: the example raw file, written through the library's raw-file
+writer (make_example_raw), opened and read through the module, each answer compared with what
+the program wrote and with a ctypes call of the same C function.
 
 The reader's mass-spectrometer members that are still being written either report "... is not
 yet implemented" on standard error or answer empty records; such checks are reported as
@@ -88,6 +88,33 @@ class EndToEndTest(unittest.TestCase):
         self.assertFalse(reader.is_open(handle))
         with Stderr():
             self.assertEqual(self.lib.get_num_scans(handle), -1)
+
+    def test_file_sample_method_and_detector_values_are_those_written(self):
+        h = self.handle
+        self.assertEqual(reader.get_file_description(h), "Generated example: tryptic digest, 2 ul injection")
+        self.assertEqual(reader.get_who_created_logon(h), "lab\\operator")
+        self.assertEqual(reader.get_creator_id(h), "Operator")
+        self.assertEqual((reader.get_instrument_name(h), reader.get_instrument_model(h),
+                          reader.get_instrument_serial_number(h)),
+                         ("Velmor Hybrid Orbital Trap", "VH-480", "VH480-0113"))
+        self.assertEqual((reader.get_sample_name(h), reader.get_sample_id(h), reader.get_sample_vial(h),
+                          reader.get_sample_row_number(h)), ("Digest QC 07", "S-0007", "1:A,3", 7))
+        self.assertEqual(reader.get_sample_injection_volume(h), 2.0)
+        self.assertEqual(reader.get_sample_dilution_factor(h), 1.0)
+        self.assertEqual((reader.get_autosampler_tray_name(h), reader.get_autosampler_tray_index(h),
+                          reader.get_autosampler_vial_index(h)), ("Tray 1", 1, 3))
+        self.assertEqual(reader.get_expected_runtime(h), 60.0)
+        self.assertEqual(reader.get_mass_resolution(h), 0.5)
+        self.assertEqual(reader.get_instrument_method_count(h), 2)
+        self.assertEqual(reader.get_instrument_method(h, 0), "Gradient 5-40 % B in 30 min at 0.3 ml/min")
+        self.assertEqual(reader.get_instrument_count(h), 2)
+        reader.select_instrument(h, 3, 1)
+        self.assertEqual(reader.get_instrument_name(h), "UV detector")
+        self.assertEqual(reader.get_num_scans(h), 20)
+        for n in (1, 20):
+            self.assertAlmostEqual(reader.get_scan_rt(h, n), 0.05 * (n - 1), places=12)
+        _, values = reader.get_chromatogram(h, 1, "", [], [], -1, -1, 100)
+        self.assertEqual(values, [100.0 + n for n in range(1, 21)])
 
     def test_a_file_shortened_while_open_raises_instead_of_ending_the_process(self):
         path = os.path.join(self.dir, "shortened.raw")

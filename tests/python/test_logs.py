@@ -1,6 +1,6 @@
-"""The label/value records and the data-dependent scans of a raw file written by the fixture
-builders (make_example_raw), read through the module: every status-log, trailer-extra,
-tune-data and error-log value and every dependent scan equals what the builder wrote."""
+"""The label/value records and the data-dependent scans of the example raw file, written through
+the library's raw-file writer (make_example_raw), read through the module: every status-log,
+trailer-extra, tune-data and error-log value and every dependent scan equals what was written."""
 import os
 import shutil
 import struct

@@ -20,6 +20,7 @@
 #include "data/records/IHeaderItem.h"
 #include "data/records/IInstrumentDataAccess.h"
 #include "platform/Guid.h"
+#include "writer/devices/DeviceWriterInterfaces.h"
 #include "writer/devices/DeviceAcquireStatus.h"
 #include "writer/devices/SharedRunHeader.h"
 
@@ -27,7 +28,8 @@ namespace VelmorPexton::Corvane::Mirevo::Writers {
 
 class BufferInfo;
 
-class BaseDeviceWriter : public Data::Interfaces::IFileError {
+class BaseDeviceWriter : public virtual Data::Interfaces::IBaseDeviceWriter,
+                         public virtual Data::Interfaces::IBinaryBaseDataWriter {
  public:
   static constexpr const char* ErrorMsgDeviceNotReadyOrHeaderDefSaved =
       "Either the device is not ready for acquiring data or the header definition has already been created.";
@@ -37,15 +39,15 @@ class BaseDeviceWriter : public Data::Interfaces::IFileError {
   BaseDeviceWriter(const BaseDeviceWriter&) = delete;
   BaseDeviceWriter& operator=(const BaseDeviceWriter&) = delete;
 
-  bool WriteInstrumentInfo(const Data::Interfaces::IInstrumentDataAccess& instId);
+  bool WriteInstrumentInfo(const Data::Interfaces::IInstrumentDataAccess& instId) override;
   bool WriteInstrumentInfo(std::span<const std::uint8_t> packedInstId);
-  bool WriteInstExpectedRunTime(double runTime);
-  bool WriteInstComments(const std::string& comment1, const std::string& comment2);
-  bool WriteStatusLogHeader(const HeaderItems& headerItems);
-  bool WriteStatusLog(float retentionTime, const std::vector<Data::DynamicValue>& values);
-  bool WriteStatusLog(float retentionTime, std::span<const std::uint8_t> packedValues);
-  bool WriteErrorLog(float retentionTime, const std::string& errorLog);
-  bool WriteBinaryErrorLog(float retentionTime, std::span<const std::uint8_t> packedLogMessage);
+  bool WriteInstExpectedRunTime(double runTime) override;
+  bool WriteInstComments(const std::string& comment1, const std::string& comment2) override;
+  bool WriteStatusLogHeader(const HeaderItems& headerItems) override;
+  bool WriteStatusLog(float retentionTime, const std::vector<Data::DynamicValue>& values) override;
+  bool WriteStatusLog(float retentionTime, std::span<const std::uint8_t> packedValues) override;
+  bool WriteErrorLog(float retentionTime, const std::string& errorLog) override;
+  bool WriteBinaryErrorLog(float retentionTime, std::span<const std::uint8_t> packedLogMessage) override;
 
   bool HasError() const override { return DevErrors.HasError(); }
   bool HasWarning() const override { return DevErrors.HasWarning(); }
@@ -60,7 +62,7 @@ class BaseDeviceWriter : public Data::Interfaces::IFileError {
 
   // Clears the shared in-acquisition flag, refuses every later call and releases the streams;
   // temporary files go when nobody refers to them any more.
-  virtual void Dispose();
+  void Dispose() override;
 
  protected:
   BaseDeviceWriter(Data::Business::Device deviceType, std::int32_t deviceIndex, const std::string& fileName,

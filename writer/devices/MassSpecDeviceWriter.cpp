@@ -1,5 +1,6 @@
 #include "writer/devices/MassSpecDeviceWriter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
@@ -13,6 +14,8 @@
 #include "data/core/EnumMembers.h"
 #include "data/spectra/ScanStatistics.h"
 #include "data/spectra/SpectrumPacketType.h"
+#include "writer/channel/MsDataPacker.h"
+#include "writer/channel/SplitHeaders.h"
 #include "writer/devices/NanMinMax.h"
 #include "writer/records/LogItemWriters.h"
 #include "writer/records/RunHeaderExtension.h"
@@ -32,6 +35,17 @@ std::vector<std::shared_ptr<Data::Interfaces::IHeaderItem>> AsItems(
 
 std::string NotSupportedText(std::int32_t type) {
   return Data::EnumMemberName(static_cast<Data::SpectrumPacketType>(type)) + " is not supported";
+}
+
+constexpr std::size_t ProfileRecordSize = 28;
+
+// The low 16 bits of the statistics' packet type, or a not-supported error for the types no
+// encoder writes.
+std::int32_t SupportedPacketType(const Data::Business::ScanStatistics* statistics) {
+  if (!statistics) throw Data::ArgumentNullException("StatisticsData");
+  const std::int32_t type = statistics->PacketType() & 0xFFFF;
+  PeakData::IsSupportedPacketTypes(type);
+  return type;
 }
 
 std::int32_t NextCount(std::int32_t& field) { return std::atomic_ref<std::int32_t>(field).fetch_add(1) + 1; }
@@ -100,16 +114,65 @@ bool MassSpecDeviceWriter::PrepareForRun(const Data::Interfaces::IInstrumentData
   if (!headers) throw Data::ArgumentNullException("headers");
   if (!runHeaderInfo) throw Data::ArgumentNullException("runHeaderInfo");
   if (!methodScanEvents) throw Data::ArgumentNullException("methodScanEvents");
-  if (!WriteInstrumentInfo(*instrumentId)) return false;
-  if (!WriteInstExpectedRunTime(runHeaderInfo->ExpectedRunTime())) return false;
-  if (!WriteStatusLogHeader(AsItems(headers->StatusLogHeader()))) return false;
-  const auto trailerItems = AsItems(headers->TrailerExtraHeader());
+  return Prepare(*instrumentId, *headers, *runHeaderInfo, [&](std::ostream& stream, DeviceErrors& e) {
+    WriterHelper::WriteInt(stream, methodScanEvents->Segments());
+    for (int segment = 0; segment < methodScanEvents->Segments(); ++segment) {
+      const int count = methodScanEvents->GetEventCount(segment);
+      WriterHelper::WriteInt(stream, count);
+      for (int i = 0; i < count; ++i) {
+        if (!ScanEventExtension::SaveScanEvent(methodScanEvents->GetEvent(segment, i).get(), stream, e)) return false;
+      }
+    }
+    return true;
+  }, true);
+}
+
+bool MassSpecDeviceWriter::PrepareForRun(std::span<const std::uint8_t> packedInstrumentData,
+                                         const Data::Interfaces::IPackedMassSpecHeaders* packedHeaders,
+                                         std::span<const std::uint8_t> packedRunHeaderInfo,
+                                         std::span<const std::uint8_t> packedMsScanEvents) {
+  if (packedInstrumentData.empty()) throw Data::ArgumentNullException("packedInstrumentData");
+  if (!packedHeaders) throw Data::ArgumentNullException("packedHeaders");
+  if (packedRunHeaderInfo.empty()) throw Data::ArgumentNullException("packedRunHeaderInfo");
+  if (packedMsScanEvents.empty()) throw Data::ArgumentNullException("packedMsScanEvents");
+  if (DevErrors.HasError()) return false;
+  std::shared_ptr<Data::Business::InstrumentData> instrumentId;
+  std::shared_ptr<Data::Business::MassSpecGenericHeaders> headers;
+  std::shared_ptr<Data::Business::MassSpecRunHeaderInfo> runHeaderInfo;
+  try {
+    instrumentId = MsDataPacker::UnpackInstrumentData(packedInstrumentData);
+    SplitHeaders split;
+    split.SetTrailerExtraHeader(packedHeaders->TrailerExtraHeader());
+    split.SetStatusLogHeader(packedHeaders->StatusLogHeader());
+    split.SetTuneHeader(packedHeaders->TuneHeader());
+    headers = MsDataPacker::Unpack(split);
+    runHeaderInfo = MsDataPacker::UnpackRunHeader(packedRunHeaderInfo);
+  } catch (const Data::Exception& error) {
+    // Bytes that do not unpack disable the writer like any other failed write.
+    RecordException(error);
+    return false;
+  }
+  return Prepare(*instrumentId, *headers, *runHeaderInfo, [&](std::ostream& stream, DeviceErrors&) {
+    stream.write(reinterpret_cast<const char*>(packedMsScanEvents.data()),
+                 static_cast<std::streamsize>(packedMsScanEvents.size()));
+    return static_cast<bool>(stream);
+  }, false);
+}
+
+bool MassSpecDeviceWriter::Prepare(const Data::Interfaces::IInstrumentDataAccess& instrumentId,
+                                   const Data::Interfaces::IMassSpecGenericHeaders& headers,
+                                   const Data::Interfaces::IMassSpecRunHeaderInfo& runHeaderInfo,
+                                   const StreamWrite& methodScanEvents, bool cutScanEvents) {
+  if (!WriteInstrumentInfo(instrumentId)) return false;
+  if (!WriteInstExpectedRunTime(runHeaderInfo.ExpectedRunTime())) return false;
+  if (!WriteStatusLogHeader(AsItems(headers.StatusLogHeader()))) return false;
+  const auto trailerItems = AsItems(headers.TrailerExtraHeader());
   if (!WriteGenericHeader(&trailerItems, GenericHeaderWrittenFlag::WrittenTrailerExtraHeader,
                           DataStreamType::TrailerExtraHeaderFile, _trailerExtraHeaderBufferInfo.get(),
                           _trailerExtraBufferInfo.get(), _trailerExtraHeader, 0)) {
     return false;
   }
-  const auto tuneItems = AsItems(headers->TuneHeader());
+  const auto tuneItems = AsItems(headers.TuneHeader());
   if (!WriteGenericHeader(&tuneItems, GenericHeaderWrittenFlag::WrittenTuneHeader, DataStreamType::TuneDataHeaderFile,
                           _tuneHeaderBufferInfo.get(), _tuneDataBufferInfo.get(), _tuneHeader, 0)) {
     return false;
@@ -124,35 +187,27 @@ bool MassSpecDeviceWriter::PrepareForRun(const Data::Interfaces::IInstrumentData
     return true;
   };
   if (!once(_writtenMassResolution) ||
-      !RunHeaderExtension::SaveMassResolution(*DeviceRunHeader.View(), runHeaderInfo->MassResolution(), DevErrors)) {
+      !RunHeaderExtension::SaveMassResolution(*DeviceRunHeader.View(), runHeaderInfo.MassResolution(), DevErrors)) {
     return false;
   }
-  DeviceRunHeader.Record().MassResolution = runHeaderInfo->MassResolution();
+  DeviceRunHeader.Record().MassResolution = runHeaderInfo.MassResolution();
   if (!once(_writtenFilterMassPrecision) ||
-      !RunHeaderExtension::SaveFilterMassPrecision(*DeviceRunHeader.View(), runHeaderInfo->Precision(), DevErrors)) {
+      !RunHeaderExtension::SaveFilterMassPrecision(*DeviceRunHeader.View(), runHeaderInfo.Precision(), DevErrors)) {
     return false;
   }
-  DeviceRunHeader.Record().FilterMassPrecision = runHeaderInfo->Precision();
-  if (!WriteInstComments(runHeaderInfo->Comment1(), runHeaderInfo->Comment2())) return false;
+  DeviceRunHeader.Record().FilterMassPrecision = runHeaderInfo.Precision();
+  if (!WriteInstComments(runHeaderInfo.Comment1(), runHeaderInfo.Comment2())) return false;
+  // Events written from objects end the stream; bytes are laid over what it holds, as they came.
   return WriterHelper::CritSec(
       [&](DeviceErrors& e) {
         auto* stream = Stream(DataStreamType::ScanEventsFile);
         if (!stream) return false;
         stream->seekp(0);
-        WriterHelper::WriteInt(*stream, methodScanEvents->Segments());
-        for (int segment = 0; segment < methodScanEvents->Segments(); ++segment) {
-          const int count = methodScanEvents->GetEventCount(segment);
-          WriterHelper::WriteInt(*stream, count);
-          for (int i = 0; i < count; ++i) {
-            if (!ScanEventExtension::SaveScanEvent(methodScanEvents->GetEvent(segment, i).get(), *stream, e)) {
-              return false;
-            }
-          }
-        }
+        if (!methodScanEvents(*stream, e)) return false;
         stream->flush();
         const auto end = static_cast<std::uintmax_t>(stream->tellp());
         if (!*stream) throw Data::IOException("Cannot write the scan events.");
-        std::filesystem::resize_file(DeviceRunHeader.Record().ScanEventsFile, end);
+        if (cutScanEvents) std::filesystem::resize_file(DeviceRunHeader.Record().ScanEventsFile, end);
         return true;
       },
       DevErrors, _noNameScanEventsMutex);
@@ -161,12 +216,9 @@ bool MassSpecDeviceWriter::PrepareForRun(const Data::Interfaces::IInstrumentData
 bool MassSpecDeviceWriter::WriteInstData(const Data::Interfaces::IMsInstrumentData* instData) {
   if (!instData) throw Data::ArgumentNullException("instData");
   if (CannotAcquire(ErrorMsgDeviceNotReadyOrFileInError)) return false;
-  std::shared_ptr<Data::Business::ScanStatistics> statistics;
+  const auto statistics = instData->StatisticsData();
   try {
-    statistics = instData->StatisticsData();
-    if (!statistics) throw Data::ArgumentNullException("StatisticsData");
-    const std::int32_t type = statistics->PacketType() & 0xFFFF;
-    PeakData::IsSupportedPacketTypes(type);
+    const std::int32_t type = SupportedPacketType(statistics.get());
     std::optional<std::vector<std::uint8_t>> profileIndex;
     const std::vector<std::uint8_t> bytes = PeakData::ConvertRawScanIntoPackets(*instData, profileIndex);
     if (!WritePackets(type, bytes, profileIndex)) return false;
@@ -175,6 +227,47 @@ bool MassSpecDeviceWriter::WriteInstData(const Data::Interfaces::IMsInstrumentDa
     return false;
   }
   return WriteInstScanIndex(*statistics, instData->EventData().get());
+}
+
+bool MassSpecDeviceWriter::WriteInstData(const Data::Interfaces::IBinaryMsInstrumentData* instData) {
+  if (!instData) throw Data::ArgumentNullException("instData");
+  if (CannotAcquire(ErrorMsgDeviceNotReadyOrFileInError)) return false;
+  const auto statistics = instData->StatisticsData();
+  try {
+    const std::int32_t type = SupportedPacketType(statistics.get());
+    // The count and the records come from outside: the count must be one the records hold
+    // before anything is written. Bytes behind the counted records are not read.
+    const std::int32_t count = instData->ProfileIndexCount();
+    const auto& records = instData->ProfileData();
+    const std::uint64_t counted = static_cast<std::uint64_t>(std::max(count, 0)) * ProfileRecordSize;
+    if (count < 0 || static_cast<std::uint64_t>(records.size()) < counted) {
+      throw Data::ArgumentException(fmt::format("{0} profile-index records do not match their {1} bytes.", count,
+                                                records.size()),
+                                    "ProfileData");
+    }
+    std::optional<std::vector<std::uint8_t>> profileIndex;
+    if (count > 0) profileIndex.emplace(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(counted));
+    if (!WritePackets(type, instData->ScanData(), profileIndex)) return false;
+  } catch (const std::exception& error) {
+    RecordException(error);
+    return false;
+  }
+  return WriteInstScanIndex(*statistics, std::span<const std::uint8_t>(instData->PackedScanEvent()));
+}
+
+bool MassSpecDeviceWriter::WriteInstData(std::span<const std::uint8_t> packetBytes,
+                                         Data::SpectrumPacketType packetType) {
+  if (CannotAcquire(ErrorMsgDeviceNotReadyOrFileInError)) return false;
+  try {
+    // The type is given whole; only the statistics' packet type carries flags above its low
+    // 16 bits.
+    const auto type = static_cast<std::int32_t>(packetType);
+    PeakData::IsSupportedPacketTypes(type);
+    return WritePackets(type, packetBytes, std::nullopt);
+  } catch (const std::exception& error) {
+    RecordException(error);
+    return false;
+  }
 }
 
 bool MassSpecDeviceWriter::WritePackets(std::int32_t packetType, std::span<const std::uint8_t> bytes,
@@ -218,6 +311,25 @@ bool MassSpecDeviceWriter::WritePackets(std::int32_t packetType, std::span<const
 
 bool MassSpecDeviceWriter::WriteInstScanIndex(const Data::Interfaces::IScanStatisticsAccess& scanStatistics,
                                               const Data::Interfaces::IScanEvent* trailerScanEvent) {
+  if (!trailerScanEvent) return WriteScanIndex(scanStatistics, nullptr);
+  return WriteScanIndex(scanStatistics, [&](std::ostream& stream, DeviceErrors& e) {
+    return ScanEventExtension::SaveScanEvent(trailerScanEvent, stream, e);
+  });
+}
+
+bool MassSpecDeviceWriter::WriteInstScanIndex(const Data::Interfaces::IScanStatisticsAccess& scanStatistics,
+                                              std::span<const std::uint8_t> trailerScanEvent) {
+  if (trailerScanEvent.empty()) return WriteScanIndex(scanStatistics, nullptr);
+  return WriteScanIndex(scanStatistics, [&](std::ostream& stream, DeviceErrors&) {
+    stream.write(reinterpret_cast<const char*>(trailerScanEvent.data()),
+                 static_cast<std::streamsize>(trailerScanEvent.size()));
+    stream.flush();
+    return static_cast<bool>(stream);
+  });
+}
+
+bool MassSpecDeviceWriter::WriteScanIndex(const Data::Interfaces::IScanStatisticsAccess& scanStatistics,
+                                          const StreamWrite& trailerScanEvent) {
   if (CannotAcquire(ErrorMsgDeviceNotReadyOrFileInError)) return false;
   auto& header = DeviceRunHeader.Record();
   const bool written = WriterHelper::CritSec(
@@ -226,7 +338,7 @@ bool MassSpecDeviceWriter::WriteInstScanIndex(const Data::Interfaces::IScanStati
           const bool event = WriterHelper::CritSec(
               [&](DeviceErrors& inner) {
                 auto* stream = Stream(DataStreamType::TrailerScanEventsFile);
-                if (!stream || !ScanEventExtension::SaveScanEvent(trailerScanEvent, *stream, inner)) return false;
+                if (!stream || !trailerScanEvent(*stream, inner)) return false;
                 const std::int32_t n = NextCount(header.NumTrailerScanEvents);
                 if (!RunHeaderExtension::SaveNumTrailerScanEvents(*DeviceRunHeader.View(), n, inner)) return false;
                 _trailerScanEventsBufferInfo->IncrementNumElements();

@@ -4,6 +4,7 @@
 // trailer-extra and tune-data headers and records go to temporary streams that the raw-file
 // writer stitches in at the end.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -15,13 +16,14 @@
 #include "data/records/IMassSpecRunHeaderInfo.h"
 #include "data/records/IMsInstrumentData.h"
 #include "data/spectra/IScanStatisticsAccess.h"
+#include "data/spectra/SpectrumPacketType.h"
 #include "writer/devices/BaseDeviceWriter.h"
 #include "scans/index/ScanIndexStruct.h"
 #include "writer/packing/PeakData.h"
 
 namespace VelmorPexton::Corvane::Mirevo::Writers {
 
-class MassSpecDeviceWriter : public BaseDeviceWriter {
+class MassSpecDeviceWriter : public BaseDeviceWriter, public virtual Data::Interfaces::IMassSpecDeviceBinaryWriter {
  public:
   static constexpr const char* ErrorMsgDeviceNotReadyOrDataSaved =
       "Either the device writer is not ready or the data has already been written to the file.";
@@ -32,17 +34,41 @@ class MassSpecDeviceWriter : public BaseDeviceWriter {
                        std::int32_t fileRevision, std::int16_t runHeaderRevision, std::uint8_t dataDomain);
   ~MassSpecDeviceWriter() override;
 
+  bool IsPreparedForRun() const override { return BaseDeviceWriter::IsPreparedForRun(); }
   bool PrepareForRun(const Data::Interfaces::IInstrumentDataAccess* instrumentId,
                      const Data::Interfaces::IMassSpecGenericHeaders* headers,
                      const Data::Interfaces::IMassSpecRunHeaderInfo* runHeaderInfo,
-                     const Data::Interfaces::IScanEvents* methodScanEvents);
-  bool WriteInstData(const Data::Interfaces::IMsInstrumentData* instData);
+                     const Data::Interfaces::IScanEvents* methodScanEvents) override;
+  // The same from the channel's bytes; the method scan events are written over the start of
+  // their stream as they came, without cutting what lies behind them.
+  bool PrepareForRun(std::span<const std::uint8_t> packedInstrumentData,
+                     const Data::Interfaces::IPackedMassSpecHeaders* packedHeaders,
+                     std::span<const std::uint8_t> packedRunHeaderInfo,
+                     std::span<const std::uint8_t> packedMsScanEvents) override;
+  bool WriteInstData(const Data::Interfaces::IMsInstrumentData* instData) override;
+  bool WriteInstData(std::span<const std::uint8_t> packetBytes, Data::SpectrumPacketType packetType) override;
+  // A scan already packed: its packets, its profile-index records (the first ProfileIndexCount
+  // records of 28 bytes; fewer bytes are refused) and its trailer event as bytes.
+  bool WriteInstData(const Data::Interfaces::IBinaryMsInstrumentData* instData) override;
   bool WriteInstScanIndex(const Data::Interfaces::IScanStatisticsAccess& scanStatistics,
-                          const Data::Interfaces::IScanEvent* trailerScanEvent);
-  bool WriteTrailerExtraData(const std::vector<Data::DynamicValue>& values);
-  bool WriteTrailerExtraData(std::span<const std::uint8_t> packed);
-  bool WriteTuneData(const std::vector<Data::DynamicValue>& values);
-  bool WriteTuneData(std::span<const std::uint8_t> packed);
+                          const Data::Interfaces::IScanEvent* trailerScanEvent) override;
+  bool WriteInstScanIndex(const Data::Interfaces::IScanStatisticsAccess& scanStatistics,
+                          std::span<const std::uint8_t> trailerScanEvent) override;
+  bool WriteTrailerExtraData(const std::vector<Data::DynamicValue>& values) override;
+  bool WriteTrailerExtraData(std::span<const std::uint8_t> packed) override;
+  bool WriteTuneData(const std::vector<Data::DynamicValue>& values) override;
+  bool WriteTuneData(std::span<const std::uint8_t> packed) override;
+  // The logs are the common ones; named here once more because the mass-spectrometer
+  // interface lists them too.
+  bool WriteErrorLog(float retentionTime, const std::string& errorLog) override {
+    return BaseDeviceWriter::WriteErrorLog(retentionTime, errorLog);
+  }
+  bool WriteStatusLog(float retentionTime, std::span<const std::uint8_t> packedValues) override {
+    return BaseDeviceWriter::WriteStatusLog(retentionTime, packedValues);
+  }
+  bool WriteStatusLog(float retentionTime, const std::vector<Data::DynamicValue>& values) override {
+    return BaseDeviceWriter::WriteStatusLog(retentionTime, values);
+  }
 
   // Where the device's packets start in the raw file: the file's length when it attached.
   std::int64_t DataInitialOffset() const noexcept { return _dataInitialOffset; }
@@ -50,6 +76,14 @@ class MassSpecDeviceWriter : public BaseDeviceWriter {
   void Dispose() override;
 
  private:
+  using StreamWrite = std::function<bool(std::ostream&, DeviceErrors&)>;
+  bool Prepare(const Data::Interfaces::IInstrumentDataAccess& instrumentId,
+               const Data::Interfaces::IMassSpecGenericHeaders& headers,
+               const Data::Interfaces::IMassSpecRunHeaderInfo& runHeaderInfo, const StreamWrite& methodScanEvents,
+               bool cutScanEvents);
+  // `trailerScanEvent` is empty when the scan has no trailer event.
+  bool WriteScanIndex(const Data::Interfaces::IScanStatisticsAccess& scanStatistics,
+                      const StreamWrite& trailerScanEvent);
   bool WriteHeaderRecord(std::span<const std::uint8_t> bytes, bool counted, bool trailer);
   bool WritePackets(std::int32_t packetType, std::span<const std::uint8_t> bytes,
                     const std::optional<std::vector<std::uint8_t>>& profileIndex);

@@ -17,7 +17,9 @@
 
 namespace VelmorPexton::Corvane::Mirevo::Writers {
 
-class UvDeviceWriter : public BaseDeviceWriter {
+class UvDeviceWriter : public BaseDeviceWriter,
+                       public virtual Data::Interfaces::IUvDeviceBinaryWriter,
+                       public virtual Data::Interfaces::IAnalogDeviceBinaryWriter {
  public:
   UvDeviceWriter(Data::Business::Device deviceType, std::int32_t deviceIndex, const std::string& fileName,
                  bool creationFlag, std::uint8_t dataDomain, std::int32_t fileRevision);
@@ -27,8 +29,9 @@ class UvDeviceWriter : public BaseDeviceWriter {
   bool PrepareForRun(const Data::Interfaces::IInstrumentDataAccess& instrumentId, double expectedRunTime,
                      const HeaderItems& statusLogHeader);
   // One scan of an analog device: the index becomes a uniform-time UV index.
-  bool WriteInstData(const std::vector<double>* instData, const Data::Interfaces::IAnalogScanIndex* instDataIndex);
-  virtual bool WriteInstData(const std::vector<double>* instData, const Data::Interfaces::IUvScanIndex* instDataIndex);
+  bool WriteInstData(const std::vector<double>* instData,
+                     const Data::Interfaces::IAnalogScanIndex* instDataIndex) override;
+  bool WriteInstData(const std::vector<double>* instData, const Data::Interfaces::IUvScanIndex* instDataIndex) override;
 
   std::int32_t SpecPacketType() const noexcept { return _specPacketType; }
   void Dispose() override;
@@ -48,14 +51,15 @@ class UvDeviceWriter : public BaseDeviceWriter {
   bool _disposed = false;
 };
 
-class PdaDeviceWriter : public UvDeviceWriter {
+class PdaDeviceWriter : public UvDeviceWriter, public virtual Data::Interfaces::IPdaDeviceBinaryWriter {
  public:
   PdaDeviceWriter(std::int32_t deviceIndex, const std::string& fileName, bool creationFlag, std::uint8_t dataDomain,
                   std::int32_t fileRevision);
   // Refused: a photodiode array writes PDA scans.
   bool WriteInstData(const std::vector<double>* instData, const Data::Interfaces::IUvScanIndex* instDataIndex) override;
   // One spectrum: the values as 32-bit integers, then its profile-index record.
-  bool WriteInstData(const std::vector<double>* instData, const Data::Interfaces::IPdaScanIndex* instDataIndex);
+  bool WriteInstData(const std::vector<double>* instData, const Data::Interfaces::IPdaScanIndex* instDataIndex) override;
+  using UvDeviceWriter::WriteInstData;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Writers

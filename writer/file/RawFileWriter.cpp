@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -58,6 +61,25 @@ std::string MachineName() {
 std::string LocalStamp() {
   const Platform::LocalDateTime now = Platform::LocalNow();
   return fmt::format("{:04}{:02}{:02}{:02}{:02}{:02}", now.Year, now.Month, now.Day, now.Hour, now.Minute, now.Second);
+}
+
+// The length of `text` cut to at most `units` UTF-16 units and `bytes` bytes, at a character
+// boundary.
+std::size_t CutLength(std::string_view text, std::size_t units, std::size_t bytes) {
+  std::size_t end = 0;
+  std::size_t counted = 0;
+  while (end < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[end]);
+    std::size_t length = 1;
+    if (lead >= 0xF0) length = 4;
+    else if (lead >= 0xE0) length = 3;
+    else if (lead >= 0xC0) length = 2;
+    const std::size_t width = length == 4 ? 2 : 1;
+    if (end + length > text.size() || end + length > bytes || counted + width > units) break;
+    end += length;
+    counted += width;
+  }
+  return end;
 }
 
 bool HasMsController(const RawFileInfoStruct& info) {
@@ -306,7 +328,12 @@ bool RawFileWriter::UpdateCreationDate(const Platform::LocalDateTime& date) {
 bool RawFileWriter::AddAuditEntry(const Platform::LocalDateTime& timeChanged, int whatChanged,
                                   const std::string& comment) {
   return Update("AddAuditEntry", [&] {
-    _auditDataListItems.push_back({Platform::ToFileTime(timeChanged).value_or(0), whatChanged, comment});
+    AuditDataItem entry;
+    // The change is stamped with its time only; who made it is not part of the call.
+    entry.Time.TimeStamp = static_cast<std::uint64_t>(TypeConverters::DateTimeToFileTime(timeChanged));
+    entry.WhatChanged = whatChanged;
+    entry.Comment = comment;
+    _auditDataListItems.push_back(std::move(entry));
     return true;
   });
 }
@@ -586,7 +613,8 @@ bool RawFileWriter::StitchFiles() {
   }
   file.flush();
   file.seekp(0, std::ios::end);
-  if (!AuditTrailExtension::Save(file, _errors)) return false;
+  _errors.AppendInformataion("Start SaveAuditTrail");
+  if (!AuditTrailExtension::Save(_auditDataListItems, file, _errors)) return false;
   // The information record's cleared acquisition flag is what tells a reader the file is finished,
   // so it is the last thing on disk to change: the record is stored still "in acquisition", the
   // checksum is taken over the file as it will be with the finished record, the header carries it,
@@ -630,9 +658,8 @@ bool RawFileWriter::StitchFiles() {
 void RawFileWriter::RenameCorruptFile() {
   try {
     const fs::path path(_rawFileName);
-    std::string base = path.stem().string() + CorruptedFilePostFix;
-    if (base.size() > MaxFileNameLength) base.resize(MaxFileNameLength);
-    const std::string target = (path.parent_path() / (base + path.extension().string())).string();
+    const std::string target =
+        (path.parent_path() / CorruptFileName(path.stem().string(), path.extension().string())).string();
     const std::string source = _rawFileName;
     InternalDispose();
     Platform::MoveFileWithoutOverwrite(source, target);
@@ -640,6 +667,22 @@ void RawFileWriter::RenameCorruptFile() {
   } catch (const std::exception& error) {
     _errors.AppendError(error.what());
   }
+}
+
+std::string RawFileWriter::CorruptFileName(const std::string& baseName, const std::string& extension) {
+  // Beside the name's own limit, the whole name must fit the longest one the system accepts.
+  constexpr std::size_t SystemNameMax = 255;
+  const std::size_t bytes = SystemNameMax > extension.size() ? SystemNameMax - extension.size() : 0;
+  const std::string postfix = CorruptedFilePostFix;
+  std::string base = baseName + postfix;
+  base.resize(CutLength(base, MaxFileNameLength, bytes));
+  if (base.size() <= baseName.size()) {
+    // No room for any of the postfix: the old name gives up its tail, so that the failed file
+    // never keeps the name of a good one.
+    const std::size_t room = bytes > postfix.size() ? bytes - postfix.size() : 0;
+    base = baseName.substr(0, CutLength(baseName, MaxFileNameLength - postfix.size(), room)) + postfix;
+  }
+  return base + extension;
 }
 
 void RawFileWriter::Dispose() {

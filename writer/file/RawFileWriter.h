@@ -18,6 +18,7 @@
 #include "methods/SequenceRow.h"
 #include "platform/Guid.h"
 #include "writer/file/IRawFileWriter.h"
+#include "writer/records/LogItemWriters.h"
 #include "writer/stitching/EmbeddedMethod.h"
 #include "writer/stitching/IRawFileDeviceWriter.h"
 
@@ -29,6 +30,10 @@ class RawFileWriter : public IRawFileWriter {
   static constexpr std::int32_t SavedTooEarly = -100;
   static constexpr std::size_t MaxFileNameLength = 256;
   static constexpr std::size_t RawFileInfoStructSize = FileIoStructs::RawFileInfoStruct::kSize;
+
+  // The file name a failed file is moved to: the base name followed by the postfix, cut to
+  // `MaxFileNameLength` characters and to what the system accepts as a file name.
+  static std::string CorruptFileName(const std::string& baseName, const std::string& extension);
 
   RawFileWriter(const std::string& fileName, const Platform::Guid& instanceGuid, bool timeStampIfExists,
                 bool skipStreamFolder);
@@ -64,12 +69,6 @@ class RawFileWriter : public IRawFileWriter {
   void Dispose() override;
 
  private:
-  struct AuditData {
-    std::int64_t TimeChanged = 0;
-    std::int32_t WhatChanged = 0;
-    std::string Comment;
-  };
-
   void SetUpStreamFolder(const std::string& fileName, bool timeStampIfExists);
   void InitializeWriter();
   bool Enter(const char* name);
@@ -98,7 +97,7 @@ class RawFileWriter : public IRawFileWriter {
   std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> _rawFileInfoAccessor;
   std::unique_ptr<StructWrappers::RawFileInfo> _rawFileInfo;
   std::vector<std::unique_ptr<IRawFileDeviceWriter>> _deviceWriterList;
-  std::vector<AuditData> _auditDataListItems;
+  std::vector<AuditDataItem> _auditDataListItems;
   bool _shouldSaveChanges = false;
   std::string _rawFileName;
   bool _partialSave = false;

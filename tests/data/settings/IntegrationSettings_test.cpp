@@ -46,7 +46,7 @@ class Tevis final : public Corvane::Data::Interfaces::ITevisSettingsAccess {
   std::int32_t AreaScanWindow() const override { return 8; }
   std::int32_t AreaTailExtension() const override { return 9; }
   bool CalculateNoiseAsRms() const override { return true; }
-  std::int32_t NoiseMethod() const override { return 1; }
+  Corvane::Data::TevisNoiseType NoiseMethod() const override { return Corvane::Data::TevisNoiseType::Repetitive; }
 };
 
 TEST(EventCollection, DefaultsAndQueries) {

@@ -84,13 +84,13 @@ TEST_F(ProcessingMethodFileTest, EveryRevisionLayoutLoadsWhatWasWritten) {
     EXPECT_EQ(o.LowIntensityCutoff(), revision < 25 ? 0 : 9);
     EXPECT_EQ(o.GetDilutionLevels().size(), revision < 25 ? 0u : 2u);
     if (revision >= 25) {
-      EXPECT_EQ(o.GetDilutionLevels()[1].LevelName, "high");
-      EXPECT_EQ(o.GetDilutionFactors().at(0).TargetComponentName, "target");
+      EXPECT_EQ(o.GetDilutionLevels()[1]->LevelName(), "high");
+      EXPECT_EQ(o.GetDilutionFactors().at(0)->TargetComponentName(), "target");
     }
     const auto& report = loader.StandardReport();
     EXPECT_TRUE(report.AnalysisUnknown());
     EXPECT_TRUE(report.OpenAccess());
-    EXPECT_EQ(report.ChroAnalysisReport(), revision > 10 ? 1 : 0);
+    EXPECT_EQ(static_cast<int>(report.ChroAnalysisReport()), revision > 10 ? 1 : 0);
     EXPECT_EQ(report.PrintSignatureLine(), revision > 10);
 
     const auto& d = loader.PeakDetection();
@@ -116,28 +116,28 @@ TEST_F(ProcessingMethodFileTest, EveryRevisionLayoutLoadsWhatWasWritten) {
     EXPECT_EQ(d.TevisSettings()->MinimumPeakWidth(), revision < 35 ? 3 : 0);
     EXPECT_EQ(d.InstrumentIndex(), 1);
 
-    EXPECT_EQ(loader.LibrarySearch().SearchList.size(), revision < 25 ? 0u : 2u);
-    EXPECT_EQ(loader.LibrarySearch().DefectAtMass2, revision < 25 ? 0 : revision < 46 ? 300 : 123);
-    EXPECT_DOUBLE_EQ(loader.LibrarySearch().Mass2, revision < 25 ? 0.0 : revision < 46 ? 1000.0 : 777.0);
+    EXPECT_EQ(loader.LibrarySearch().SearchList().size(), revision < 25 ? 0u : 2u);
+    EXPECT_EQ(loader.LibrarySearch().DefectAtMass2(), revision < 25 ? 0 : revision < 46 ? 300 : 123);
+    EXPECT_DOUBLE_EQ(loader.LibrarySearch().Mass2(), revision < 25 ? 0.0 : revision < 46 ? 1000.0 : 777.0);
     if (revision >= 25) {
-      ASSERT_EQ(loader.LibraryConstraints().IndivdualConstraints.size(), 2u);
-      EXPECT_EQ(loader.LibraryConstraints().IndivdualConstraints[0].Element, "Cl");
-      EXPECT_EQ(loader.LibraryConstraints().IndivdualConstraints[1].Element, "N");
-      EXPECT_EQ(loader.LibraryConstraints().IonConstraints.at(0).MassToCharge, 91);
-      EXPECT_DOUBLE_EQ(loader.SpecEnhancementOptions().RefineWindowSize, 7.5);
-      EXPECT_EQ(loader.Programs().at(0).Parameters, "--export");
-      EXPECT_EQ(loader.SummaryReports().at(1).ReportName, "second");
-      EXPECT_EQ(loader.SampleReports().at(0).SaveAsType, 3);
+      ASSERT_EQ(loader.LibraryConstraints().IndivdualConstraints().size(), 2u);
+      EXPECT_EQ(loader.LibraryConstraints().IndivdualConstraints()[0]->Element(), "Cl");
+      EXPECT_EQ(loader.LibraryConstraints().IndivdualConstraints()[1]->Element(), "N");
+      EXPECT_EQ(loader.LibraryConstraints().IonConstraints().at(0)->MassToCharge(), 91);
+      EXPECT_DOUBLE_EQ(loader.SpecEnhancementOptions().RefineWindowSize(), 7.5);
+      EXPECT_EQ(loader.Programs().at(0).Parameters(), "--export");
+      EXPECT_EQ(loader.SummaryReports().at(1).ReportName(), "second");
+      EXPECT_EQ(loader.SampleReports().at(0).SaveAsType(), Corvane::Data::ReportTemplateType::Html);
     } else {
       EXPECT_TRUE(loader.SampleReports().empty() && loader.Programs().empty() && loader.SummaryReports().empty());
-      EXPECT_DOUBLE_EQ(loader.SpecEnhancementOptions().RefineWindowSize, 6.0);
+      EXPECT_DOUBLE_EQ(loader.SpecEnhancementOptions().RefineWindowSize(), 6.0);
     }
     const auto& display = loader.PeakDisplayOptions();
     EXPECT_EQ(display.LabelRotated(), revision >= 7);
     EXPECT_TRUE(display.LabelWithRetentionTime());
     EXPECT_FALSE(display.LabelWithArea());
-    EXPECT_DOUBLE_EQ(display.ExcessWidth, revision >= 7 ? 0.25 : 0.01);
-    EXPECT_EQ(loader.PeakPurity().ScanThreshold, revision >= 38 ? 7 : 3);
+    EXPECT_DOUBLE_EQ(display.ExcessWidth(), revision >= 7 ? 0.25 : 0.01);
+    EXPECT_EQ(loader.PeakPurity().ScanThreshold(), revision >= 38 ? 7 : 3);
 
     ASSERT_EQ(loader.Components().size(), 1u);
     const auto& c = *loader.Components()[0];
@@ -153,14 +153,15 @@ TEST_F(ProcessingMethodFileTest, EveryRevisionLayoutLoadsWhatWasWritten) {
     EXPECT_DOUBLE_EQ(c.Info().RSquared, revision < 25 ? 0.995 : 0.0);
     ASSERT_EQ(c.CalibrationLevels().size(), 1u);
     EXPECT_EQ(c.QcLevels().size(), 2u);
-    EXPECT_EQ(c.CalibrationLevels()[0].ReplicateCollection.at(0).ResultFileName, "a.raw");
-    EXPECT_TRUE(c.CalibrationLevels()[0].ReplicateCollection.at(0).ExcludeFromCalibration);
+    EXPECT_EQ(c.CalibrationLevels()[0]->Replicates().at(0)->File(), "a.raw");
+    EXPECT_TRUE(c.CalibrationLevels()[0]->Replicates().at(0)->ExcludeFromCalibration());
     ASSERT_EQ(c.SpecPoints().size(), 1u);
     EXPECT_DOUBLE_EQ(c.SpecPoints()[0].Intensity(), 1000.0);
+    EXPECT_DOUBLE_EQ(c.GetFindSpectrum().at(0).Mass(), 194.1);
     if (revision >= 25) {
       ASSERT_EQ(c.IonRatioConfirmationTests().size(), 1u);
-      EXPECT_DOUBLE_EQ(c.IonRatioConfirmationTests()[0].TargetRatio, 20.0);
-      EXPECT_DOUBLE_EQ(c.IonRatioConfirmationTests()[0].WindowPercent, 30.0);
+      EXPECT_DOUBLE_EQ(c.IonRatioConfirmationTests()[0]->TargetRatio(), 20.0);
+      EXPECT_DOUBLE_EQ(c.IonRatioConfirmationTests()[0]->WindowPercent(), 30.0);
       EXPECT_EQ(c.MassRangesInfo2().size(), 1u);
     }
     EXPECT_EQ(c.IntegratorEvents().size(), revision < 40 ? 7u : 1u);
@@ -235,8 +236,8 @@ TEST_F(ProcessingMethodFileTest, GroupGettersAnswerTheirStoredFields) {
       {568, 1.0, [](const Component& c) { return double(c.UseManualNoiseRegion()); }, true},
       {228, 1.0, [](const Component& c) { return double(c.Enabled()); }, true},
       {232, 2.0, [](const Component& c) { return double(c.Standard()); }, true},
-      {240, 1.0, [](const Component& c) { return double(c.WindowType()); }, true},
-      {144, 3.0, [](const Component& c) { return double(c.Weighting()); }, true},
+      {240, 1.0, [](const Component& c) { return double(static_cast<std::int32_t>(c.WindowType())); }, true},
+      {144, 3.0, [](const Component& c) { return double(static_cast<std::int32_t>(c.Weighting())); }, true},
   };
   struct DetectionCase { std::size_t offset; double value; double (*get)(const Detection&); bool word = false; };
   const DetectionCase detectionFields[] = {
@@ -250,8 +251,8 @@ TEST_F(ProcessingMethodFileTest, GroupGettersAnswerTheirStoredFields) {
       {72, 5.0, [](const Detection& d) { return double(d.FilterWidth()); }, true},
       {64, 6.0, [](const Detection& d) { return double(d.BackgroundWidth()); }, true},
       {184, 1.0, [](const Detection& d) { return double(d.IsLimitPeaksEnabled()); }, true},
-      {188, 8.0, [](const Detection& d) { return double(d.LimitPeaks()); }, true},
-      {40, 30.0, [](const Detection& d) { return double(d.PeakPercent()); }, true},
+      {188, 8.0, [](const Detection& d) { return double(static_cast<std::int32_t>(d.LimitPeaks())); }, true},
+      {40, 30.0, [](const Detection& d) { return double(static_cast<std::int32_t>(d.PeakPercent())); }, true},
   };
   auto b = Full(66);
   for (const auto& k : componentFields) {
@@ -276,7 +277,7 @@ TEST_F(ProcessingMethodFileTest, GroupGettersAnswerTheirStoredFields) {
   EXPECT_EQ(c.Units(), "ng/mL");
   EXPECT_EQ(c.InternalStandard(), "istd");
   EXPECT_EQ(c.ISTDUnits(), "ng");
-  EXPECT_EQ(c.Method(), 3);
+  EXPECT_EQ(c.Method(), Corvane::Data::IonRatioMethod::Manual);
 }
 
 TEST_F(ProcessingMethodFileTest, ZeroComponentsAndMassOptionsThroughTheFactory) {
@@ -305,7 +306,7 @@ TEST_F(ProcessingMethodFileTest, OlderReportsKeepTheChromatogramChoiceInAWordOfT
   auto b = Full(5);
   b.reportChroAnalysisWord = 1;
   b.reportInts = {{108, 0}};
-  EXPECT_EQ(Load(b.Build()).StandardReport().ChroAnalysisReport(), 1);
+  EXPECT_EQ(Load(b.Build()).StandardReport().ChroAnalysisReport(), Corvane::Data::ChroAnalysisReport::UserDefault);
 }
 
 TEST_F(ProcessingMethodFileTest, BadHeadersAreRecorded) {

@@ -1,6 +1,5 @@
 // Device writers beside a raw-file writer: their refusals, and the scan-index records and
 // packets they leave in their streams before any stitching.
-#include <filesystem>
 #include <functional>
 #include <fstream>
 #include <memory>
@@ -22,7 +21,7 @@
 #include "data/spectra/UvScanIndex.h"
 #include "scans/index/ScanIndexStruct.h"
 #include "scans/index/UvScanIndexStruct.h"
-#include "tests/support/TempFile.h"
+#include "tests/writer/AcquiringRawFile.h"
 #include "writer/devices/MassSpecDeviceWriter.h"
 #include "writer/devices/UvDeviceWriter.h"
 #include "writer/file/RawFileWriter.h"
@@ -30,28 +29,13 @@
 namespace VelmorPexton::Testing {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace Corvane::Data::Business;
 using Corvane::Data::GenericDataTypes;
 using Corvane::Data::MakeSharedArray;
 using Corvane::Mirevo::Writers::MassSpecDeviceWriter;
-using Corvane::Mirevo::Writers::RawFileWriterAdapter;
 using Corvane::Mirevo::Writers::UvDeviceWriter;
 
-struct Session {
-  std::string folder = TempFile::MissingPath("");
-  std::unique_ptr<Corvane::Mirevo::Writers::IRawFileWriter> writer;
-  Session() {
-    fs::create_directories(folder);
-    writer = RawFileWriterAdapter::GetRawFileWriter(folder + "/run.raw", false, true);
-    EXPECT_TRUE(writer->SaveRawFile(true)) << writer->ErrorMessage();
-  }
-  ~Session() {
-    writer->Dispose();
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-  }
-};
+using Session = AcquiringRawFile;
 
 std::vector<std::uint8_t> ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -156,6 +156,38 @@ TEST(RecordWriters, LogItemsAndIndexRecords) {
   EXPECT_TRUE(AuditTrailExtension::Save(audit, errors));
   EXPECT_EQ(Bytes(audit), (std::vector<std::uint8_t>{0, 0, 0, 0}));
 
+  // A raw file's trail: the count, then per entry the stamp, four zero bytes, what changed as
+  // an int64 and the comment counted in UTF-16 units (a blank one as 0).
+  AuditDataItem changed;
+  changed.Time.TimeStamp = 0x0102030405060708;
+  changed.Time.WindowsLogin = "lab";
+  changed.Time.UserName = "Ann";
+  changed.WhatChanged = -2;
+  changed.Comment = "\xC3\xA9t\xC3\xA9";  // "été"
+  AuditDataItem blank;
+  blank.Comment = "  ";
+  const std::vector<AuditDataItem> trail{changed, blank};
+  std::ostringstream raw;
+  DeviceErrors trailErrors;
+  ASSERT_TRUE(AuditTrailExtension::Save(trail, raw, trailErrors)) << trailErrors.ErrorMessage();
+  const auto stored = Bytes(raw);
+  ASSERT_EQ(stored.size(), 4u + (120 + 4 + 6) + (120 + 4));
+  namespace LE = Corvane::Mirevo::FileIoStructs::LittleEndian;
+  EXPECT_EQ(LE::Load<std::int32_t>(stored.data()), 2);
+  const std::uint8_t* entry = stored.data() + 4;
+  EXPECT_EQ(LE::Load<std::uint64_t>(entry), 0x0102030405060708u);
+  EXPECT_EQ(std::vector<std::uint8_t>(entry + 8, entry + 14), (std::vector<std::uint8_t>{'l', 0, 'a', 0, 'b', 0}));
+  EXPECT_EQ(std::vector<std::uint8_t>(entry + 58, entry + 64), (std::vector<std::uint8_t>{'A', 0, 'n', 0, 'n', 0}));
+  EXPECT_EQ(std::vector<std::uint8_t>(entry + 108, entry + 112), std::vector<std::uint8_t>(4, 0));
+  EXPECT_EQ(LE::Load<std::int64_t>(entry + 112), -2);
+  EXPECT_EQ(std::vector<std::uint8_t>(entry + 120, entry + 130),
+            (std::vector<std::uint8_t>{3, 0, 0, 0, 0xE9, 0, 't', 0, 0xE9, 0}));
+  EXPECT_EQ(LE::Load<std::int32_t>(entry + 130 + 120), 0);
+  std::ostringstream failing;
+  failing.setstate(std::ios::badbit);
+  EXPECT_FALSE(AuditTrailExtension::Save(trail, failing, trailErrors));
+  EXPECT_TRUE(trailErrors.HasError());
+
   using Corvane::Mirevo::StructWrappers::Packets::ProfileDataPacket64;
   const std::vector<ProfileDataPacket64> none;
   EXPECT_TRUE(ProfileIndexDataPacketsExtension::MassSpecProfileIndexDataPktsToByteArray(&none).empty());

@@ -1,0 +1,117 @@
+#include "writer/channel/ReceivedDataWriters.h"
+
+#include "base/Exceptions.h"
+#include "base/LittleEndian.h"
+#include "data/spectra/AnalogScanIndex.h"
+#include "data/spectra/PdaScanIndex.h"
+#include "data/spectra/UvScanIndex.h"
+#include "writer/channel/MsDataPacker.h"
+#include "writer/devices/UvDeviceWriter.h"
+
+namespace VelmorPexton::Corvane::Mirevo::Writers {
+namespace {
+
+namespace LE = FileIoStructs::LittleEndian;
+constexpr std::int32_t NewDevice = -1;
+constexpr std::int32_t WrittenRevision = 66;
+
+std::uint8_t DomainByte(Data::Business::RawDataDomain domain) { return static_cast<std::uint8_t>(domain); }
+
+}  // namespace
+
+ReceivedScanPacket::ReceivedScanPacket(std::span<const std::uint8_t> data, std::size_t headerSize) : bytes(data) {
+  if (data.size() < 8 || data.size() < headerSize) {
+    throw Data::ArgumentException("The scan packet is shorter than its header.", "data");
+  }
+  const std::size_t valueBytes = data.size() - headerSize;
+  if (valueBytes % sizeof(double) != 0) {
+    throw Data::ArgumentException("The values of the scan packet are not whole doubles.", "data");
+  }
+  values = LE::LoadVector<double>(data.data() + headerSize, valueBytes / sizeof(double));
+}
+
+double ReceivedScanPacket::Double(std::size_t offset) const { return LE::Load<double>(bytes.data() + offset); }
+
+std::int32_t ReceivedScanPacket::Int(std::size_t offset) const {
+  return LE::Load<std::int32_t>(bytes.data() + offset);
+}
+
+template <class Receiver, class Writer>
+bool ReceivedNonScanningDataWriter<Receiver, Writer>::ReceiveComments(std::span<const std::uint8_t> data) {
+  std::int32_t position = 0;
+  const std::string comment1 = MsDataPacker::UnpackString(data, position);
+  const std::string comment2 = MsDataPacker::UnpackString(data, position);
+  return _writer->WriteInstComments(comment1, comment2);
+}
+
+template <class Receiver, class Writer>
+bool ReceivedNonScanningDataWriter<Receiver, Writer>::ReceiveErrorLog(float retentionTime,
+                                                                      std::span<const std::uint8_t> data) {
+  std::int32_t position = 0;
+  return _writer->WriteErrorLog(retentionTime, MsDataPacker::UnpackString(data, position));
+}
+
+template <class Receiver, class Writer>
+bool ReceivedNonScanningDataWriter<Receiver, Writer>::ReceiveInstrumentData(std::span<const std::uint8_t> data) {
+  return _writer->WriteInstrumentInfo(*MsDataPacker::UnpackInstrumentData(data));
+}
+
+template <class Receiver, class Writer>
+bool ReceivedNonScanningDataWriter<Receiver, Writer>::ReceiveStatusLogHeader(std::span<const std::uint8_t> data) {
+  return _writer->WriteStatusLogHeader(MsDataPacker::UnpackHeaderItem(data));
+}
+
+template class ReceivedNonScanningDataWriter<Data::Interfaces::IConvertedAnalogDataReceiver,
+                                             Data::Interfaces::IAnalogDeviceBinaryWriter>;
+template class ReceivedNonScanningDataWriter<Data::Interfaces::IConvertedUvDataReceiver,
+                                             Data::Interfaces::IUvDeviceBinaryWriter>;
+template class ReceivedNonScanningDataWriter<Data::Interfaces::IConvertedPdaDataReceiver,
+                                             Data::Interfaces::IPdaDeviceBinaryWriter>;
+
+ReceivedAnalogDataWriter::ReceivedAnalogDataWriter(const std::string& rawFileName, Data::Business::Device deviceType)
+    : ReceivedNonScanningDataWriter(std::make_unique<UvDeviceWriter>(
+          deviceType, NewDevice, rawFileName, true, DomainByte(Data::Business::RawDataDomain::MassSpectrometry),
+          WrittenRevision)) {}
+
+bool ReceivedAnalogDataWriter::ReceiveAnalogScan(std::span<const std::uint8_t> data) {
+  const ReceivedScanPacket packet(data, MsDataPacker::AnalogScanHeaderSize);
+  Data::Business::AnalogScanIndex index;
+  index.SetStartTime(packet.Double(0));
+  index.SetTIC(packet.Double(8));
+  index.SetNumberOfChannels(packet.Int(16));
+  return _writer->WriteInstData(&packet.values, &index);
+}
+
+ReceivedUvDataWriter::ReceivedUvDataWriter(const std::string& rawFileName, Data::Business::Device deviceType,
+                                           Data::Business::RawDataDomain domain)
+    : ReceivedNonScanningDataWriter(std::make_unique<UvDeviceWriter>(deviceType, NewDevice, rawFileName, true,
+                                                                     DomainByte(domain), WrittenRevision)) {}
+
+bool ReceivedUvDataWriter::ReceiveUvScan(std::span<const std::uint8_t> data) {
+  const ReceivedScanPacket packet(data, MsDataPacker::UvScanHeaderSize);
+  Data::Business::UvScanIndex index;
+  index.SetStartTime(packet.Double(0));
+  index.SetTIC(packet.Double(8));
+  index.SetNumberOfChannels(packet.Int(16));
+  index.SetFrequency(packet.Double(20));
+  index.SetIsUniformTime(packet.Flag(28));
+  return _writer->WriteInstData(&packet.values, &index);
+}
+
+ReceivedPdaDataWriter::ReceivedPdaDataWriter(const std::string& rawFileName, Data::Business::RawDataDomain domain)
+    : ReceivedNonScanningDataWriter(
+          std::make_unique<PdaDeviceWriter>(NewDevice, rawFileName, true, DomainByte(domain), WrittenRevision)) {}
+
+bool ReceivedPdaDataWriter::ReceivePdaScan(std::span<const std::uint8_t> data) {
+  const ReceivedScanPacket packet(data, MsDataPacker::PdaScanHeaderSize);
+  Data::Business::PdaScanIndex index;
+  index.SetStartTime(packet.Double(0));
+  index.SetTIC(packet.Double(8));
+  index.SetLongWavelength(packet.Double(16));
+  index.SetShortWavelength(packet.Double(24));
+  index.SetWavelengthStep(packet.Double(32));
+  index.SetAUScale(packet.Double(40));
+  return _writer->WriteInstData(&packet.values, &index);
+}
+
+}  // namespace VelmorPexton::Corvane::Mirevo::Writers
