@@ -367,12 +367,17 @@ TEST_F(OwnWriterAcquisitionTest, SixteenThreadAccessorsReadWhileTheFileGrows) {
           // A refresh never takes scans away.
           if (count < seen || count > kScans || (last && count != kScans)) ++faults;
           seen = count;
+          // The writer publishes a scan before its trailer record, so a refresh between the two
+          // shows the newest scan without one; only the trailer records published are read.
+          const std::int32_t trailers = ms ? accessor->RunHeaderEx()->TrailerExtraCount() : 0;
+          if (last && ms && trailers != kScans) ++faults;
           for (std::int32_t i = 1; i <= count; ++i) {
             if (ms) {
               const auto centroids = accessor->GetCentroidStream(i, false);
               if (accessor->RetentionTimeFromScanNumber(i) != 0.1 * i || centroids->Length() != 2 ||
                   (*centroids->Intensities())[1] != 10.0 * i ||
-                  accessor->GetTrailerExtraValues(i, true) != std::vector<std::string>{std::to_string(i)}) {
+                  (i <= trailers &&
+                   accessor->GetTrailerExtraValues(i, true) != std::vector<std::string>{std::to_string(i)})) {
                 ++faults;
               }
             } else {
