@@ -81,7 +81,7 @@ std::shared_ptr<FindResult> FindResult::Clone() const {
 LocatedPeak::LocatedPeak(const Interfaces::ILocatedPeakAccess* access) {
   if (!access) return;
   const auto detected = access->DetectedPeak();
-  detectedPeak_ = detected ? Peak::CopyOf(*detected) : std::make_shared<Peak>();
+  detectedPeak_ = std::make_shared<Peak>(detected.get());
   findResults_ = access->FindResults();
   method_ = access->Method();
   validRtReference_ = access->ValidRTReference();

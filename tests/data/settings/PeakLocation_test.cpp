@@ -137,11 +137,11 @@ TEST(PeakLocation, CopiesShareOrCloneThePeaks) {
   EXPECT_TRUE(fromNothing.ValidRTReference());
   EXPECT_EQ(LocatedPeak(nullptr).DetectedPeak(), nullptr);
   auto detected = std::make_shared<Peak>();
-  detected->Area = 42;
+  detected->SetArea(42);
   located.SetDetectedPeak(detected);
   const LocatedPeak deep(&located);
   EXPECT_NE(deep.DetectedPeak(), detected);
-  EXPECT_DOUBLE_EQ(deep.DetectedPeak()->Area, 42);
+  EXPECT_DOUBLE_EQ(deep.DetectedPeak()->Area(), 42);
   EXPECT_NE(located.Clone()->DetectedPeak(), located.DetectedPeak());
   EXPECT_EQ(located.Clone()->FindResults(), located.FindResults());
 

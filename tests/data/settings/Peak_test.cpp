@@ -33,16 +33,16 @@ TEST(PeakPoint, HashCapsEachTermAndSaturates) {
 
 TEST(Peak, BaselineIsTheLineBetweenItsEdges) {
   Peak peak;
-  peak.Left = PeakPoint(1.0, 0, 10.0);
-  peak.Right = PeakPoint(3.0, 0, 30.0);
+  peak.SetLeft(PeakPoint(1.0, 0, 10.0));
+  peak.SetRight(PeakPoint(3.0, 0, 30.0));
   EXPECT_DOUBLE_EQ(peak.Baseline(2.0), 20.0);
-  peak.Right = PeakPoint(3.0, 0, -10.0);
+  peak.SetRight(PeakPoint(3.0, 0, -10.0));
   EXPECT_EQ(peak.Baseline(2.5), 0.0);
   EXPECT_FALSE(std::signbit(peak.Baseline(2.5)));
-  peak.NegativeDataPermitted = true;
+  peak.SetNegativeDataPermitted(true);
   EXPECT_DOUBLE_EQ(peak.Baseline(2.5), -5.0);
   // Edges at one time: the left baseline, never a division by zero.
-  peak.Right = PeakPoint(1.0, 0, 30.0);
+  peak.SetRight(PeakPoint(1.0, 0, 30.0));
   EXPECT_DOUBLE_EQ(peak.Baseline(5.0), 10.0);
 }
 
@@ -56,36 +56,72 @@ TEST(Peak, NoiseResultAndSignalToNoise) {
     EXPECT_EQ(peak.NoiseResult(), c.result) << c.noise;
   }
   Peak peak;
-  peak.Apex = PeakPoint(1, 10, 0);
+  peak.SetApex(PeakPoint(1, 10, 0));
   EXPECT_TRUE(std::isinf(peak.SignalToNoise()));
 }
 
 TEST(Peak, CreateFromPeakCopiesDeeplyWhileCloneShares) {
   Peak source;
-  source.Area = 42;
-  source.Name = "p";
-  source.NegativeDataPermitted = true;
+  source.SetArea(42);
+  source.SetName("p");
+  source.SetNegativeDataPermitted(true);
   for (int i = 0; i < 2; ++i) {
     auto merged = std::make_shared<Peak>();
-    merged->Area = i;
+    merged->SetArea(i);
     merged->MergePeaks()->Add(std::make_shared<Peak>());
     source.MergePeaks()->Add(merged);
   }
   Peak copy;
   copy.CreateFromPeak(source);
-  EXPECT_EQ(copy.Area, 42);
-  EXPECT_EQ(copy.Name, "p");
-  EXPECT_FALSE(copy.NegativeDataPermitted);
+  EXPECT_EQ(copy.Area(), 42);
+  EXPECT_EQ(copy.Name(), "p");
+  EXPECT_FALSE(copy.NegativeDataPermitted());
   ASSERT_EQ(copy.MergedPeaks().size(), 2u);
   EXPECT_NE(copy.MergedPeaks()[0], source.MergedPeaks()[0]);
   EXPECT_NE(copy.MergedPeaks()[0]->MergedPeaks()[0], source.MergedPeaks()[0]->MergedPeaks()[0]);
-  EXPECT_EQ(copy.MergedPeaks()[1]->Area, 1);
+  EXPECT_EQ(copy.MergedPeaks()[1]->Area(), 1);
 
   const auto clone = source.Clone();
   EXPECT_NE(clone->MergePeaks(), source.MergePeaks());
   EXPECT_EQ(clone->MergedPeaks()[0], source.MergedPeaks()[0]);
-  EXPECT_TRUE(clone->NegativeDataPermitted);
+  EXPECT_TRUE(clone->NegativeDataPermitted());
   EXPECT_TRUE(clone->Equals(&source));
+
+  const Peak built(&source);
+  EXPECT_TRUE(built.Valid());
+  EXPECT_DOUBLE_EQ(built.Area(), 42);
+  EXPECT_NE(built.MergedPeaks()[1], source.MergedPeaks()[1]);
+  EXPECT_DOUBLE_EQ(built.MergedPeaks()[1]->Area(), 1);
+  EXPECT_EQ(built.MergedPeaks()[1]->MergedPeaks().size(), 1u);
+}
+
+TEST(Peak, CopiedFromAnAccessInterfaceThroughThePurityTimes) {
+  Peak source;
+  source.SetAmountLow(1.25), source.SetAmountHigh(2.5), source.SetValid(false), source.SetNoise(-1);
+  source.SetLeftEdge(Corvane::Data::EdgeType::Valley), source.SetFittedPoints(9), source.SetScans(4);
+  const Corvane::Data::Interfaces::IPeakAccess& access = source;
+  const Peak copy(&access);
+  EXPECT_DOUBLE_EQ(copy.AmountLow(), 1.25);
+  EXPECT_DOUBLE_EQ(copy.PurityHighTime(), 2.5);
+  EXPECT_FALSE(copy.Valid());
+  EXPECT_EQ(copy.NoiseResult(), NoiseClassification::NotAvailable);
+  EXPECT_EQ(copy.LeftEdge(), Corvane::Data::EdgeType::Valley);
+  EXPECT_EQ(copy.FittedPoints(), 9);
+  EXPECT_EQ(copy.Scans(), 4);
+  EXPECT_TRUE(copy.Equals(&source));
+  const Peak none(nullptr);
+  EXPECT_TRUE(none.Valid());
+  EXPECT_TRUE(none.MergedPeaks().empty());
+
+  // A peak copied from itself keeps its values and gets merged peaks of its own.
+  Peak self;
+  self.SetArea(3);
+  self.MergePeaks()->Add(std::make_shared<Peak>());
+  const auto before = self.MergedPeaks()[0];
+  self.CreateFromPeak(self);
+  EXPECT_DOUBLE_EQ(self.Area(), 3);
+  ASSERT_EQ(self.MergedPeaks().size(), 1u);
+  EXPECT_NE(self.MergedPeaks()[0], before);
 }
 
 }  // namespace
