@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the C-function tests under ThreadSanitizer and runs the ones where many threads share
-# one handle: tsan.sh [GTEST_FILTER]. Fails on any report. Only the test executable and the
-# layers it links are built, in their own tree (VELMOR_TSAN_BUILD_DIR, default build-tsan).
+# one handle, and the one where many thread accessors read a file that another process grows
+# through the library's own writers: tsan.sh [GTEST_FILTER]. Fails on any report. Only the test
+# executable, the writer program it drives and the layers they link are built, in their own
+# tree (VELMOR_TSAN_BUILD_DIR, default build-tsan).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VELMOR_TSAN_BUILD_DIR:-$root/build-tsan}"
-filter="${1:-*SwitchesItsDevice*}"
+filter="${1:-*SwitchesItsDevice*:OwnWriterAcquisitionTest.SixteenThreadAccessors*}"
 jobs="${VELMOR_JOBS:-$(nproc)}"
 launcher=()
 if command -v ccache >/dev/null; then
@@ -19,7 +21,7 @@ mkdir -p "$build/tests/tmp"
 rm -f "$build"/tsan-report.*
 status=0
 VELMOR_TEST_TMP="$build/tests/tmp" \
-  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 log_path=$build/tsan-report ${TSAN_OPTIONS:-}" \
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 log_path=$build/tsan-report suppressions=$root/scripts/tsan.supp ${TSAN_OPTIONS:-}" \
   "$build/tests/velmor_capi_tests" --gtest_filter="$filter" || status=$?
 for report in "$build"/tsan-report.*; do
   [ -e "$report" ] || continue

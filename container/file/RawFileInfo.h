@@ -12,6 +12,7 @@
 #include "container/io/IMemoryReader.h"
 #include "container/io/IReadWriteAccessor.h"
 #include "container/support/IRawObjectBase.h"
+#include "container/support/IRealTimeAccess.h"
 #include "container/file/IRawFileInfo.h"
 #include "container/io/IViewCollectionManager.h"
 #include "container/file/RawFileInfoStruct.h"
@@ -19,7 +20,9 @@
 
 namespace VelmorPexton::Corvane::Mirevo::StructWrappers {
 
-class RawFileInfo : public Facade::Interfaces::IRawFileInfo, public Facade::Interfaces::IRawObjectBase {
+class RawFileInfo : public Facade::Interfaces::IRawFileInfo,
+                    public Facade::Interfaces::IRawObjectBase,
+                    public Facade::Interfaces::IRealTimeAccess {
  public:
   static constexpr std::size_t RawFileInfoStructSize = FileIoStructs::RawFileInfoStruct::kSize;
   static constexpr const char* MapNameSuffix = "QRDL_RAWFILEINFO";
@@ -63,7 +66,7 @@ class RawFileInfo : public Facade::Interfaces::IRawFileInfo, public Facade::Inte
   // use, and again while it cannot be read, a few times 100 ms apart). True when it was read,
   // or when the map exists but is still empty. A block that cannot be read is recorded in the
   // errors and the previous values stay, so that devices already found are kept.
-  bool RefreshViewOfFile();
+  bool RefreshViewOfFile() override;
 
   // Reads the block at `dataOffset` for the file revision; returns the bytes consumed.
   std::int64_t Load(const Facade::Interfaces::IMemoryReader& viewer, std::int64_t dataOffset,

@@ -3,6 +3,7 @@
 #include "container/io/MemoryMappedRawFileManager.h"
 #include "container/support/Resources.h"
 #include "platform/Culture.h"
+#include "platform/WhiteSpace.h"
 
 namespace VelmorPexton::Corvane::Mirevo::Readers {
 namespace {
@@ -54,6 +55,41 @@ std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> MemoryMappedFileHelper::
   }
   return MemoryMappedRawFileManager::Instance()->GetRandomAccessViewer(loaderId, mapName, inAcquisition, accessMode,
                                                                        type);
+}
+
+bool MemoryMappedFileHelper::ReadAcquisitionViewer(
+    const Platform::Guid& loaderId, const std::string& mapName,
+    std::shared_ptr<Facade::Interfaces::IReadWriteAccessor>& kept,
+    const std::function<bool(const std::shared_ptr<Facade::Interfaces::IReadWriteAccessor>&)>& read) {
+  if (Platform::IsBlank(mapName)) return false;
+  auto viewer = GetMemoryMappedViewer(nullptr, loaderId, mapName, true, DataFileAccessMode::OpenCreateReadLoaderId);
+  if (!viewer) return false;
+  bool done = false;
+  try {
+    done = read(viewer);
+  } catch (...) {
+    ReleaseAcquisitionViewer(viewer);
+    throw;
+  }
+  if (!done) {
+    ReleaseAcquisitionViewer(viewer);
+    return false;
+  }
+  kept = std::move(viewer);
+  return true;
+}
+
+void MemoryMappedFileHelper::ReleaseAcquisitionViewer(
+    std::shared_ptr<Facade::Interfaces::IReadWriteAccessor>& viewer) noexcept {
+  if (!viewer) return;
+  try {
+    const std::string streamId = viewer->StreamId();
+    viewer.reset();
+    MemoryMappedRawFileManager::Instance()->Close(streamId, false);
+  } catch (...) {
+    // Letting go never fails the caller.
+  }
+  viewer.reset();
 }
 
 bool MemoryMappedFileHelper::IsFailedToMapAZeroLengthFile(const std::string& streamId, std::string& errors) {

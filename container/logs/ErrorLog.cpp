@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "container/io/MemoryArrayReader.h"
+#include "container/io/MemoryMappedFileHelper.h"
 #include "base/Exceptions.h"
 
 namespace VelmorPexton::Corvane::Mirevo::DataModel {
@@ -38,12 +39,23 @@ ErrorLog::ErrorLog(std::shared_ptr<const LogCounts> counts) : counts_(std::move(
   if (!counts_) throw Data::ArgumentNullException("runHeader");
 }
 
+ErrorLog::ErrorLog(std::shared_ptr<const LogCounts> counts, std::shared_ptr<Readers::IViewCollectionManager> manager,
+                   const Platform::Guid& loaderId, std::int32_t fileRevision, std::string dataFileMapName)
+    : ErrorLog(std::move(counts)) {
+  fileRevision_ = fileRevision;
+  manager_ = std::move(manager);
+  loaderId_ = loaderId;
+  dataFileMapName_ = std::move(dataFileMapName);
+}
+
+ErrorLog::~ErrorLog() { Dispose(); }
+
 std::int64_t ErrorLog::Load(const IMemoryReader& reader, std::int64_t offset, std::int32_t fileRevision) {
   fileRevision_ = fileRevision;
   const std::int32_t n = counts_ ? counts_->NumErrorLog() : 0;
-  items_.clear();
   (void)reader.ReadInt(offset);
   if (n <= 0) {
+    items_.clear();
     logEntriesLoaded_ = 0;
     return 4;
   }
@@ -51,26 +63,45 @@ std::int64_t ErrorLog::Load(const IMemoryReader& reader, std::int64_t offset, st
   Facade::Interfaces::RequireStoredCount(reader, {"error log", "entries", offset, start, n, kMinEntryBytes});
   std::vector<ErrorLogItem> items;
   items.reserve(static_cast<std::size_t>(n));
+  const std::int64_t bytes =
+      reader.PreferLargeReads() ? ReadChunked(reader, start, n, items) : ReadDirect(reader, start, n, items);
+  std::stable_sort(items.begin(), items.end(), EarlierThan);
   items_.swap(items);
-  std::int64_t bytes = 0;
-  try {
-    bytes = reader.PreferLargeReads() ? ReadChunked(reader, start, n) : ReadDirect(reader, start, n);
-  } catch (...) {
-    items_.clear();
-    throw;
-  }
-  std::stable_sort(items_.begin(), items_.end(), EarlierThan);
   logEntriesLoaded_ = n;
   return 4 + bytes;
 }
 
-std::int64_t ErrorLog::ReadDirect(const IMemoryReader& reader, std::int64_t position, std::int32_t count) {
+bool ErrorLog::RefreshViewOfFile() {
+  if (disposed_ || !counts_) return false;
+  try {
+    // The count first: every entry it announces was written before it.
+    const std::int32_t n = counts_->NumErrorLog();
+    if (logEntriesLoaded_ >= n) return true;
+    return Readers::MemoryMappedFileHelper::ReadAcquisitionViewer(loaderId_, dataFileMapName_, acqDataViewer_,
+                                                                  [&](const auto& viewer) {
+                                                                    Load(*viewer, 0, fileRevision_);
+                                                                    return true;
+                                                                  });
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void ErrorLog::Dispose() {
+  if (disposed_) return;
+  disposed_ = true;
+  Readers::MemoryMappedFileHelper::ReleaseAcquisitionViewer(acqDataViewer_);
+}
+
+std::int64_t ErrorLog::ReadDirect(const IMemoryReader& reader, std::int64_t position, std::int32_t count,
+                                  std::vector<ErrorLogItem>& items) {
   std::int64_t p = position;
-  for (std::int32_t i = 0; i < count; ++i) p += ReadEntry(reader, p, items_);
+  for (std::int32_t i = 0; i < count; ++i) p += ReadEntry(reader, p, items);
   return p - position;
 }
 
-std::int64_t ErrorLog::ReadChunked(const IMemoryReader& reader, std::int64_t position, std::int32_t count) {
+std::int64_t ErrorLog::ReadChunked(const IMemoryReader& reader, std::int64_t position, std::int32_t count,
+                                   std::vector<ErrorLogItem>& items) {
   std::int64_t p = position;
   std::int32_t read = 0;
   while (read < count) {
@@ -85,7 +116,7 @@ std::int64_t ErrorLog::ReadChunked(const IMemoryReader& reader, std::int64_t pos
         return units >= 0 && inChunk >= kMinEntryBytes + 2 * static_cast<std::int64_t>(units);
       }();
       if (!fits && progressed) break;
-      p += ReadEntry(fits ? static_cast<const IMemoryReader&>(chunk) : reader, p, items_);
+      p += ReadEntry(fits ? static_cast<const IMemoryReader&>(chunk) : reader, p, items);
       ++read;
       progressed = true;
       if (p >= stopAt) break;

@@ -7,6 +7,7 @@
 #include "container/io/IReadWriteAccessor.h"
 #include "container/io/InPlaceReader.h"
 #include "container/io/MemoryArrayReader.h"
+#include "container/io/MemoryMappedFileHelper.h"
 #include "base/Exceptions.h"
 
 namespace VelmorPexton::Corvane::Mirevo::DataModel {
@@ -35,6 +36,52 @@ std::vector<std::uint8_t> CopyRange(const IMemoryReader& reader, std::int64_t of
 
 StatusLog::StatusLog(std::shared_ptr<const LogCounts> counts) : counts_(std::move(counts)) {
   if (!counts_) throw Data::ArgumentNullException("runHeader");
+}
+
+StatusLog::StatusLog(std::shared_ptr<const LogCounts> counts, std::shared_ptr<Readers::IViewCollectionManager> manager,
+                     const Platform::Guid& loaderId, std::int32_t fileRevision, std::string headerFileMapName,
+                     std::string dataFileMapName)
+    : StatusLog(std::move(counts)) {
+  fileRevision_ = fileRevision;
+  manager_ = std::move(manager);
+  loaderId_ = loaderId;
+  headerFileMapName_ = std::move(headerFileMapName);
+  dataFileMapName_ = std::move(dataFileMapName);
+}
+
+StatusLog::~StatusLog() { Dispose(); }
+
+bool StatusLog::RefreshViewOfFile() {
+  if (disposed_ || !counts_) return false;
+  try {
+    // The count first: every record it announces was written before it.
+    const std::int32_t n = counts_->NumStatusLog();
+    if (!descriptorsLoaded_) {
+      bool read = false;
+      try {
+        read = Readers::MemoryMappedFileHelper::ReadAcquisitionViewer(loaderId_, headerFileMapName_, acqHeaderViewer_,
+                                                                      [&](const auto& viewer) {
+                                                                        LoadHeader(*viewer, 0, fileRevision_);
+                                                                        return true;
+                                                                      });
+      } catch (const std::exception&) {
+        // Not whole yet.
+      }
+      // A header not published yet is nothing to read yet, as long as no record needs it.
+      if (!read) return n == 0;
+    }
+    if (loadedRecords_ >= n) return true;
+    // A header without items holds no records, as in a finished file.
+    if (dataDescriptors_->empty()) return true;
+    // Decoded from this view; the one before goes once nothing decodes through it.
+    return Readers::MemoryMappedFileHelper::ReadAcquisitionViewer(
+        loaderId_, dataFileMapName_, acqDataViewer_, [&](const auto& viewer) {
+          LoadStatusLogEntries(std::shared_ptr<const IMemoryReader>(viewer), 0, fileRevision_);
+          return true;
+        });
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 void StatusLog::UseHeader(std::shared_ptr<const DataModel::DataDescriptors> header, std::int32_t fileRevision) {
@@ -88,10 +135,10 @@ std::int32_t StatusLog::RecordsToLoad(const IMemoryReader& reader, std::int64_t 
 std::int64_t StatusLog::LoadStatusLogEntries(const IMemoryReader& reader, std::int64_t offset,
                                              std::int32_t fileRevision) {
   (void)fileRevision;
-  collection_.Clear();
+  // Nothing changes until the records are known to be there.
   std::int64_t bytes = 0;
   const std::int32_t n = RecordsToLoad(reader, offset, bytes);
-  if (n == 0) return 0;
+  if (n == 0) return Fill(nullptr, 0, offset, 0);
   // The records outlive this call: a byte-array reader lends a window over its bytes, any
   // other reader is copied.
   std::shared_ptr<const IMemoryReader> records;
@@ -107,10 +154,9 @@ std::int64_t StatusLog::LoadStatusLogEntries(std::shared_ptr<const IMemoryReader
                                              std::int32_t fileRevision) {
   if (!reader) throw Data::ArgumentNullException("reader");
   if (!reader->PreferLargeReads()) {
-    collection_.Clear();
     std::int64_t bytes = 0;
     const std::int32_t n = RecordsToLoad(*reader, offset, bytes);
-    if (n == 0) return 0;
+    if (n == 0) return Fill(nullptr, 0, offset, 0);
     return Fill(std::move(reader), 0, offset, n);
   }
   return LoadStatusLogEntries(*reader, offset, fileRevision);
@@ -118,7 +164,9 @@ std::int64_t StatusLog::LoadStatusLogEntries(std::shared_ptr<const IMemoryReader
 
 std::int64_t StatusLog::Fill(std::shared_ptr<const IMemoryReader> records, std::int64_t base, std::int64_t offset,
                              std::int32_t count) {
+  collection_.Clear();
   loadedRecords_ = count;
+  if (count == 0) return 0;
   decoder_ = std::make_shared<LogDecoder>(records, dataDescriptors_);
   collection_.SetDecoder(decoder_);
   const std::int64_t step = static_cast<std::int64_t>(dataDescriptors_->TotalDataSize()) + 4;
@@ -175,6 +223,8 @@ void StatusLog::Dispose() {
   disposed_ = true;
   collection_.Dispose();
   decoder_.reset();
+  Readers::MemoryMappedFileHelper::ReleaseAcquisitionViewer(acqHeaderViewer_);
+  Readers::MemoryMappedFileHelper::ReleaseAcquisitionViewer(acqDataViewer_);
 }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::DataModel

@@ -9,15 +9,21 @@
 
 #include "container/records/DataDescriptors.h"
 #include "container/io/IMemoryReader.h"
+#include "container/io/IReadWriteAccessor.h"
+#include "container/io/IViewCollectionManager.h"
 #include "container/support/IRawObjectBase.h"
+#include "container/support/IRealTimeAccess.h"
 #include "container/logs/IStatusLog.h"
 #include "container/records/LogDecoder.h"
 #include "container/logs/SortedStatusLogCollection.h"
 #include "container/logs/LogCounts.h"
+#include "platform/Guid.h"
 
 namespace VelmorPexton::Corvane::Mirevo::DataModel {
 
-class StatusLog : public Facade::Interfaces::IStatusLog, public Facade::Interfaces::IRawObjectBase {
+class StatusLog : public Facade::Interfaces::IStatusLog,
+                  public Facade::Interfaces::IRawObjectBase,
+                  public Facade::Interfaces::IRealTimeAccess {
  public:
   // One record as typed values.
   class LocalLogEntry : public Data::Interfaces::IStatusLogEntry {
@@ -35,6 +41,13 @@ class StatusLog : public Facade::Interfaces::IStatusLog, public Facade::Interfac
   StatusLog() = default;
   // A finished file's log, counted by `runHeader`.
   explicit StatusLog(std::shared_ptr<const LogCounts> counts);
+  // The log of a file in acquisition: the header lies at the start of the writer's stream
+  // `headerFileMapName`, the records from the start of `dataFileMapName`, and `counts` gives
+  // the records announced. Nothing is read until RefreshViewOfFile.
+  StatusLog(std::shared_ptr<const LogCounts> counts, std::shared_ptr<Readers::IViewCollectionManager> manager,
+            const Platform::Guid& loaderId, std::int32_t fileRevision, std::string headerFileMapName,
+            std::string dataFileMapName);
+  ~StatusLog() override;
 
   // Loads the header and, when it has items, the records. The records are decoded later
   // through a window of a byte-array reader, or else through an in-memory copy of them.
@@ -66,7 +79,16 @@ class StatusLog : public Facade::Interfaces::IStatusLog, public Facade::Interfac
   std::vector<std::pair<std::string, std::int32_t>> StatusLogPlottableData() const override;
   std::shared_ptr<Data::Interfaces::IStatusLogEntry> GetSortedStatusLogEntryByIndex(std::int32_t index) const override;
 
-  std::int32_t FileRevision() const noexcept { return fileRevision_; }
+  std::int32_t FileRevision() const noexcept override { return fileRevision_; }
+  const std::string& HeaderFileMapName() const noexcept override { return headerFileMapName_; }
+  const std::string& DataFileMapName() const noexcept override { return dataFileMapName_; }
+  // A file in acquisition: reads the header once it is published, then, when the run header
+  // announces more records than were read, every record it announces (read after the count).
+  // A stream shorter than announced (or gone) keeps the records read before and answers
+  // false.
+  bool RefreshViewOfFile() override;
+  // Records read by the last load.
+  std::int32_t LoadedRecords() const noexcept { return loadedRecords_; }
   const SortedStatusLogCollection& Collection() const noexcept { return collection_; }
   const LogDecoder* Decoder() const noexcept { return decoder_.get(); }
 
@@ -91,6 +113,13 @@ class StatusLog : public Facade::Interfaces::IStatusLog, public Facade::Interfac
   std::shared_ptr<const DataModel::DataDescriptors> dataDescriptors_;
   std::int32_t fileRevision_ = 0;
   std::shared_ptr<const LogDecoder> decoder_;
+  // A file in acquisition.
+  std::shared_ptr<Readers::IViewCollectionManager> manager_;
+  Platform::Guid loaderId_;
+  std::string headerFileMapName_;
+  std::string dataFileMapName_;
+  std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> acqHeaderViewer_;
+  std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> acqDataViewer_;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::DataModel

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "container/io/IViewCollectionManager.h"
+#include "container/io/MemoryMappedFileHelper.h"
 #include "container/io/MemoryArrayReader.h"
 #include "container/io/StreamHelper.h"
 #include "container/io/IReadWriteAccessor.h"
@@ -47,6 +48,19 @@ GenericDataCollection::GenericDataCollection(ViewSource viewSource,
 GenericDataCollection::GenericDataCollection(ViewSource viewSource, std::int32_t recordCount,
                                              std::int64_t recordPosition)
     : viewSource_(std::move(viewSource)), numberOfElements_(recordCount), newMmfOffset_(recordPosition) {}
+
+GenericDataCollection::GenericDataCollection(std::shared_ptr<Readers::IViewCollectionManager> manager,
+                                             const Platform::Guid& loaderId, std::string headerFileMapName,
+                                             std::string dataFileMapName, std::function<std::int32_t()> numElements,
+                                             std::int32_t fileRevision)
+    : fileRevision_(fileRevision),
+      manager_(std::move(manager)),
+      loaderId_(loaderId),
+      headerFileMapName_(std::move(headerFileMapName)),
+      dataFileMapName_(std::move(dataFileMapName)),
+      numElementsFunc_(std::move(numElements)) {}
+
+GenericDataCollection::~GenericDataCollection() { CloseAcquisitionViews(); }
 
 std::int64_t GenericDataCollection::Load(const IMemoryReader& reader, std::int64_t offset, std::int32_t fileRevision) {
   auto header = std::make_shared<DataModel::DataDescriptors>();
@@ -111,6 +125,11 @@ std::int64_t GenericDataCollection::LoadGenericDataEntries(const IMemoryReader& 
         "The {} records of {} bytes at position {} need {} bytes, but only {} are there.", count, logEntrySize_, start,
         totalSize_, available < 0 ? 0 : available));
   }
+  UseRecords(std::move(view), count);
+  return totalSize_;
+}
+
+void GenericDataCollection::UseRecords(std::shared_ptr<const IMemoryReader> view, std::int32_t count) {
   genDataViewer_ = view;
   if (view->PreferLargeReads()) {
     usesRecordBuffer_ = true;
@@ -130,7 +149,6 @@ std::int64_t GenericDataCollection::LoadGenericDataEntries(const IMemoryReader& 
     blobs_ = std::move(kept);
   }
   numberOfEntries_ = count;
-  return totalSize_;
 }
 
 std::int32_t GenericDataCollection::Count() const noexcept { return numberOfEntries_; }
@@ -166,10 +184,73 @@ void GenericDataCollection::DropRecords() {
   genDataViewer_.reset();
 }
 
+bool GenericDataCollection::RefreshHeader() {
+  try {
+    auto header = std::make_shared<DataModel::DataDescriptors>();
+    if (!Readers::MemoryMappedFileHelper::ReadAcquisitionViewer(loaderId_, headerFileMapName_, acqHeaderViewer_,
+                                                                [&](const auto& viewer) {
+                                                                  header->Load(*viewer, 0, fileRevision_);
+                                                                  return true;
+                                                                })) {
+      return false;
+    }
+    DropRecords();
+    numberOfEntries_ = 0;
+    dataDescriptors_ = std::move(header);
+    dataDescriptorsLoaded_ = true;
+    return true;
+  } catch (const std::exception&) {
+    // Not written yet, or not whole yet.
+    return false;
+  }
+}
+
+bool GenericDataCollection::RefreshViewOfFile() {
+  if (disposed_ || !numElementsFunc_) return false;
+  try {
+    // The count first: every record it announces was written before it.
+    const std::int32_t count = numElementsFunc_();
+    if (count < 0) return false;
+    // A header not published yet is nothing to read yet, as long as no record needs it.
+    if (!dataDescriptorsLoaded_ && !RefreshHeader()) return count == 0;
+    if (count == numberOfEntries_) return true;
+    if (count < numberOfEntries_) return false;
+    if (dataDescriptors_->TotalDataSize() == 0) {
+      // Records of no bytes: counted, nothing to read.
+      const Readers::MemoryArrayReader none(std::vector<std::uint8_t>{});
+      LoadGenericDataEntries(none, 0, count);
+      return true;
+    }
+    const std::int64_t needed = static_cast<std::int64_t>(count) * dataDescriptors_->TotalDataSize();
+    // The previous view goes once nothing decodes through it any more (handles given out
+    // keep it).
+    return Readers::MemoryMappedFileHelper::ReadAcquisitionViewer(
+        loaderId_, dataFileMapName_, acqDataViewer_, [&](const auto& viewer) {
+          // A stream shorter than announced: what was read before stays.
+          if (viewer->BytesAvailable(0) < needed) return false;
+          DropRecords();
+          validateReads_ = false;
+          logEntrySize_ = dataDescriptors_->TotalDataSize();
+          totalSize_ = needed;
+          supportCachedLogs_ = totalSize_ < kCachedTableLimit;
+          UseRecords(viewer, count);
+          return true;
+        });
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void GenericDataCollection::CloseAcquisitionViews() {
+  Readers::MemoryMappedFileHelper::ReleaseAcquisitionViewer(acqHeaderViewer_);
+  Readers::MemoryMappedFileHelper::ReleaseAcquisitionViewer(acqDataViewer_);
+}
+
 void GenericDataCollection::Dispose() {
   if (disposed_) return;
   disposed_ = true;
   DropRecords();
+  CloseAcquisitionViews();
 }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::DataModel

@@ -8,7 +8,9 @@
 
 #include "container/records/DataDescriptors.h"
 #include "container/io/IMemoryReader.h"
+#include "container/io/IReadWriteAccessor.h"
 #include "container/support/IRawObjectBase.h"
+#include "container/support/IRealTimeAccess.h"
 #include "container/records/IRecordRangeProvider.h"
 #include "container/records/LabelValueBlob.h"
 #include "container/records/LogDecoder.h"
@@ -23,6 +25,7 @@ namespace VelmorPexton::Corvane::Mirevo::DataModel {
 class RecordBufferManager;
 
 class GenericDataCollection : public Facade::Interfaces::IRawObjectBase,
+                              public Facade::Interfaces::IRealTimeAccess,
                               public Facade::Interfaces::IRecordRangeProvider {
  public:
   // Gives a reader of `size` bytes of the stream `reader` belongs to, whose position 0 is the
@@ -54,6 +57,15 @@ class GenericDataCollection : public Facade::Interfaces::IRawObjectBase,
   // `recordPosition`, or, when it is negative, right after the header.
   GenericDataCollection(ViewSource viewSource, std::int32_t recordCount, std::int64_t recordPosition);
 
+  // A table of a file in acquisition: the header lies at the start of the writer's stream
+  // `headerFileMapName`, the records from the start of `dataFileMapName`, and `numElements`
+  // gives the records announced so far (the run header's current count). Nothing is read
+  // until RefreshViewOfFile.
+  GenericDataCollection(std::shared_ptr<Readers::IViewCollectionManager> manager, const Platform::Guid& loaderId,
+                        std::string headerFileMapName, std::string dataFileMapName,
+                        std::function<std::int32_t()> numElements, std::int32_t fileRevision);
+  ~GenericDataCollection() override;
+
   // Loads the header and maps the records; returns the bytes of the header only.
   std::int64_t Load(const Facade::Interfaces::IMemoryReader& reader, std::int64_t offset,
                     std::int32_t fileRevision) override;
@@ -79,7 +91,15 @@ class GenericDataCollection : public Facade::Interfaces::IRawObjectBase,
   const std::shared_ptr<const DataModel::DataDescriptors>& DataDescriptors() const noexcept { return dataDescriptors_; }
   // Bytes of all records (64-bit: tables may pass 2 GiB).
   std::int64_t TotalSize() const noexcept { return totalSize_; }
-  std::int32_t FileRevision() const noexcept { return fileRevision_; }
+  std::int32_t FileRevision() const noexcept override { return fileRevision_; }
+  const std::string& HeaderFileMapName() const noexcept override { return headerFileMapName_; }
+  const std::string& DataFileMapName() const noexcept override { return dataFileMapName_; }
+  const std::function<std::int32_t()>& NumElementsFunc() const noexcept { return numElementsFunc_; }
+  // A file in acquisition: reads the header once it is published, then every record the
+  // count announces, read after the count. A stream shorter than the count announces (or
+  // gone) keeps the records read before and answers false; so does a table that is no
+  // table of a file in acquisition.
+  bool RefreshViewOfFile() override;
   // Null until records are loaded.
   const LogDecoder* Decoder() const noexcept { return decoder_.get(); }
   std::shared_ptr<const LogDecoder> SharedDecoder() const noexcept { return decoder_; }
@@ -91,6 +111,11 @@ class GenericDataCollection : public Facade::Interfaces::IRawObjectBase,
 
  private:
   void DropRecords();
+  // Takes `count` records at position 0 of `view`, which holds all of them.
+  void UseRecords(std::shared_ptr<const Facade::Interfaces::IMemoryReader> view, std::int32_t count);
+  // Reads the published header; false when it is not there or not whole yet.
+  bool RefreshHeader();
+  void CloseAcquisitionViews();
 
   ViewSource viewSource_;
   std::int32_t numberOfElements_ = 0;
@@ -116,6 +141,14 @@ class GenericDataCollection : public Facade::Interfaces::IRawObjectBase,
   bool supportCachedLogs_ = false;
   std::int32_t numberOfEntries_ = 0;
   std::int32_t logEntrySize_ = 0;
+  // A file in acquisition.
+  std::shared_ptr<Readers::IViewCollectionManager> manager_;
+  Platform::Guid loaderId_;
+  std::string headerFileMapName_;
+  std::string dataFileMapName_;
+  std::function<std::int32_t()> numElementsFunc_;
+  std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> acqHeaderViewer_;
+  std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> acqDataViewer_;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::DataModel

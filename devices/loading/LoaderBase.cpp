@@ -9,6 +9,7 @@
 #include "container/file/RawFileInfo.h"
 #include "container/io/ReaderExtensionMethods.h"
 #include "container/io/StreamHelper.h"
+#include "container/support/IRealTimeAccess.h"
 #include "container/support/Utilities.h"
 #include "data/core/BusinessExceptions.h"
 #include "devices/model/DeviceBase.h"
@@ -193,7 +194,8 @@ std::int32_t LoaderBase::CreateInAcquisitionDeviceList(std::int32_t& failures) {
   tbb::this_task_arena::isolate([&] {
     tbb::parallel_for(std::size_t{0}, devices.size(), [&](std::size_t i) {
       try {
-        const auto device = devices[i] ? devices[i]->FullDevice() : nullptr;
+        const auto device = std::dynamic_pointer_cast<Facade::Interfaces::IRealTimeAccess>(
+            devices[i] ? devices[i]->FullDevice() : nullptr);
         refreshed[i] = device && device->RefreshViewOfFile() ? 1 : 0;
       } catch (...) {
         refreshed[i] = 0;

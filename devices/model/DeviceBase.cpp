@@ -110,8 +110,9 @@ void DeviceBase::InAcquisitionInitializer() {
       std::make_shared<StructWrappers::RawFileInfo>(manager_, loaderId_, rawFileName_, fileRevision_, true);
   runHeader_ = std::make_shared<RunHeader>(manager_, loaderId_, dataFileMapName_, fileRevision_);
   instrumentId_ = std::make_shared<InstrumentId>(manager_, loaderId_, runHeader_->InstIdFilename(), fileRevision_);
-  statusLog_ = std::make_shared<StatusLog>(runHeader_);
-  errorLog_ = std::make_shared<ErrorLog>(runHeader_);
+  statusLog_ = std::make_shared<StatusLog>(runHeader_, manager_, loaderId_, fileRevision_,
+                                           runHeader_->StatusLogHeaderFilename(), runHeader_->StatusLogFilename());
+  errorLog_ = std::make_shared<ErrorLog>(runHeader_, manager_, loaderId_, fileRevision_, runHeader_->ErrorLogFilename());
   instrumentIdBufferInfo_ = OpenBufferInfo(FieldNames::MapNameInsrumentIdPostfix);
   statusLogHeaderBufferInfo_ = OpenBufferInfo(FieldNames::MapNameStatusLogHeaderPostfix);
   statusLogBufferInfo_ = OpenBufferInfo(FieldNames::MapNameStatusLogEntryPostfix);
@@ -196,7 +197,14 @@ std::int64_t DeviceBase::Load(const std::shared_ptr<const IMemoryReader>& reader
 bool DeviceBase::RefreshViewOfFile() {
   if (!runHeader_ || !runHeader_->IsInAcquisition()) return false;
   if (!runHeader_->RefreshViewOfFile()) return false;
-  return instrumentId_ && instrumentId_->RefreshViewOfFile();
+  if (!instrumentId_ || !instrumentId_->RefreshViewOfFile()) return false;
+  if (!statusLog_ || !statusLog_->RefreshViewOfFile()) return false;
+  return errorLog_ && errorLog_->RefreshViewOfFile();
+}
+
+void DeviceBase::KeepCountsOfHeldRecords(FileIoStructs::RunHeaderStruct& previous) const {
+  if (statusLog_) previous.NumStatusLog = statusLog_->LoadedRecords();
+  if (errorLog_) previous.NumErrorLog = errorLog_->LoadedEntries();
 }
 
 std::vector<StructWrappers::Packets::SegmentData> DeviceBase::GetSegmentPeaks(std::int32_t scanNumber,

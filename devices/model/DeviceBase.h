@@ -13,12 +13,15 @@
 #include "container/io/IReadWriteAccessor.h"
 #include "container/io/IViewCollectionManager.h"
 #include "container/support/DeviceErrors.h"
+#include "container/support/IRealTimeAccess.h"
 #include "devices/model/IDevice.h"
 #include "platform/Guid.h"
 
 namespace VelmorPexton::Corvane::Mirevo::DataModel {
 
-class DeviceBase : public IDevice, public std::enable_shared_from_this<DeviceBase> {
+class DeviceBase : public IDevice,
+                   public Facade::Interfaces::IRealTimeAccess,
+                   public std::enable_shared_from_this<DeviceBase> {
  public:
   // Parsed from one in-memory copy when the reader prefers large reads.
   static constexpr std::int32_t CommonInfoBufferSize = 0x100000;
@@ -45,8 +48,9 @@ class DeviceBase : public IDevice, public std::enable_shared_from_this<DeviceBas
   // returns the bytes consumed.
   std::int64_t Load(const std::shared_ptr<const Facade::Interfaces::IMemoryReader>& reader, std::int64_t offset,
                     std::int32_t fileRevision);
-  // The run header, identity and logs of a file in acquisition; a finished file has nothing
-  // to refresh.
+  // The run header, identity, status log and error log of a file in acquisition, in this
+  // order, each read after the counts of the run header just read; false at the first that
+  // could not be read (what it had stays). A finished file has nothing to refresh.
   bool RefreshViewOfFile() override;
 
   const StructWrappers::VirtualControllerInfo& DeviceInfo() const noexcept { return deviceInfo_; }
@@ -56,9 +60,9 @@ class DeviceBase : public IDevice, public std::enable_shared_from_this<DeviceBas
   // line; the reason is the new failure's cause.
   static Data::Exception LoadingError(const StructWrappers::VirtualControllerInfo& entry, std::exception_ptr reason);
   const DeviceErrors& DevErrors() const noexcept { return devErrors_; }
-  std::int32_t FileRevision() const noexcept { return fileRevision_; }
-  const std::string& HeaderFileMapName() const noexcept { return headerFileMapName_; }
-  const std::string& DataFileMapName() const noexcept { return dataFileMapName_; }
+  std::int32_t FileRevision() const noexcept override { return fileRevision_; }
+  const std::string& HeaderFileMapName() const noexcept override { return headerFileMapName_; }
+  const std::string& DataFileMapName() const noexcept override { return dataFileMapName_; }
 
   // Installed by the conversion of older single-file layouts.
   void SetOffsetOfEndOfDevice(std::int64_t value) noexcept { offsetOfEndOfDevice_ = value; }
@@ -94,6 +98,9 @@ class DeviceBase : public IDevice, public std::enable_shared_from_this<DeviceBas
   // Opens (as a reader) the control block of one of the device's streams; its error, when it
   // has one, becomes a line of the device's errors.
   std::shared_ptr<Writers::BufferInfo> OpenBufferInfo(std::string_view streamName);
+  // A refresh that failed puts the run header back to `previous`, but with the log counts of
+  // what the logs hold, so that the header describes what the device shows.
+  virtual void KeepCountsOfHeldRecords(FileIoStructs::RunHeaderStruct& previous) const;
   // Drops this reader's count of a block and, once nobody counts any more and the file is no
   // longer acquired, removes the stream's temporary file; then closes the block.
   void ReleaseBufferInfo(std::shared_ptr<Writers::BufferInfo>& block, const std::string& tempFileName);

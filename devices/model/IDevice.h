@@ -45,9 +45,6 @@ class IDevice {
                                                                             bool includeReferenceAndExceptionData,
                                                                             std::int32_t& segmentCount,
                                                                             std::int32_t& peakCount) = 0;
-  // Re-reads the device's streams of a file in acquisition; false for a finished file, or
-  // when something could not be read (what was read before stays).
-  virtual bool RefreshViewOfFile() = 0;
   virtual void Dispose() = 0;
 };
 

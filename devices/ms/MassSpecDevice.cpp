@@ -131,7 +131,28 @@ void MassSpecDevice::NonAcquisitionInitializer() {
 
 void MassSpecDevice::InAcquisitionInitializer() {
   using FileIoStructs::FieldNames;
-  // The scan events and the scan index are first read by the refresh.
+  // The tables are bound to the writer's streams by name; they, the scan events and the scan
+  // index are first read by the refresh, each after the run header's count that covers it.
+  const auto header = GetRunHeader();
+  const std::weak_ptr<const RunHeader> counts = header;
+  auto countOf = [counts](std::int32_t (RunHeader::*count)() const noexcept) {
+    return [counts, count] {
+      const auto held = counts.lock();
+      return held ? ((*held).*count)() : 0;
+    };
+  };
+  trailerExtras_ = std::make_shared<GenericDataCollection>(Manager(), LoaderId(), header->TrailerHeaderFilename(),
+                                                           header->TrailerExtraFilename(),
+                                                           countOf(&RunHeader::NumTrailerExtra), FileRevision());
+  tuneData_ = std::make_shared<GenericDataCollection>(Manager(), LoaderId(), header->TuneDataHeaderFilename(),
+                                                      header->TuneDataFilename(), countOf(&RunHeader::NumTuneData),
+                                                      FileRevision());
+  const std::int32_t fileRevision = FileRevision();
+  const Platform::Guid loaderId = LoaderId();
+  loadTrailerScanEvents_ = [header, fileRevision, loaderId] {
+    return std::make_shared<TrailerScanEventTable>(header, fileRevision, loaderId);
+  };
+  trailerScanEventsLazy_ = std::make_shared<BuiltOnce<std::shared_ptr<TrailerScanEventTable>>>();
   bool empty = true;
   const auto info = RawFileInformation();
   const std::int64_t dataOffset = info ? info->MsDataOffset() : 0;
@@ -172,9 +193,10 @@ bool MassSpecDevice::RefreshViewOfFile() {
   const auto header = GetRunHeader();
   if (!header || !header->IsInAcquisition() || disposed_) return false;
   bool flag = true;
-  // The state a failed refresh goes back to: the scans known before.
+  // The state a failed refresh goes back to: the scans whose index records were read before
+  // (none before the first refresh, whatever the header counted when the device was made).
   const FileIoStructs::RunHeaderStruct previous = header->RunHeaderStruct();
-  const std::int32_t previousCount = header->NumSpectra();
+  const std::int32_t previousCount = scanIndices_ ? std::min(header->NumSpectra(), scanIndices_->Count()) : 0;
   try {
     flag = DeviceBase::RefreshViewOfFile() && flag;
     // Everything below is read after the counts just read, so it covers at least them.
@@ -184,6 +206,7 @@ bool MassSpecDevice::RefreshViewOfFile() {
       acqScanEventViewer_ = events;
       ReadSegments(*events, 0, FileRevision());
     }
+    if (tuneData_ && !tuneData_->RefreshViewOfFile()) flag = false;
     const auto info = RawFileInformation();
     const std::int64_t dataOffset = info ? info->MsDataOffset() : 0;
     // A fresh packet view replaces the old one; packets read before keep their own memory.
@@ -208,13 +231,19 @@ bool MassSpecDevice::RefreshViewOfFile() {
       acqScanIndexViewer_ = oldIndex;
       if (header->NumSpectra() > 0) flag = false;
     }
+    // Built now when nothing asked for it yet, so that it follows the file from here on.
+    const auto trailerEvents = TrailerScanEventsIfAny();
+    if (trailerEvents && !trailerEvents->RefreshViewOfFile()) flag = false;
+    if (trailerExtras_ && !trailerExtras_->RefreshViewOfFile()) flag = false;
     if (flag) runHeaderStruct_ = current;
   } catch (const std::exception&) {
     flag = false;
   }
   if (!flag) {
     // Nothing new is shown: the header goes back to the scans that were read.
-    header->CopyRunHeaderStruct(previous);
+    FileIoStructs::RunHeaderStruct kept = previous;
+    KeepCountsOfHeldRecords(kept);
+    header->CopyRunHeaderStruct(kept);
     if (header->IsInAcquisition()) header->SetNumSpectra(previousCount);
     runHeaderStruct_ = header->RunHeaderStruct();
   }
@@ -222,6 +251,19 @@ bool MassSpecDevice::RefreshViewOfFile() {
   if (list && list->IsBuilt()) previousMsScanList_ = list->Value();
   massSpecScanList_ = std::make_shared<ScanList>();
   return flag;
+}
+
+void MassSpecDevice::KeepCountsOfHeldRecords(FileIoStructs::RunHeaderStruct& previous) const {
+  DeviceBase::KeepCountsOfHeldRecords(previous);
+  if (trailerExtras_) previous.NumTrailerExtra = trailerExtras_->Count();
+  if (tuneData_) previous.NumTuneData = tuneData_->Count();
+  std::shared_ptr<TrailerScanEventTable> events = externalEvents_;
+  if (!externalSetScanEvents_) {
+    const auto lazy = trailerScanEventsLazy_;
+    events = lazy && lazy->IsBuilt() ? lazy->Value() : nullptr;
+  }
+  // A table not built yet holds no events.
+  previous.NumTrailerScanEvents = events ? events->ScanIndexCount() : 0;
 }
 
 void MassSpecDevice::Load(const std::shared_ptr<const IMemoryReader>& reader, std::int64_t startOffset,
@@ -881,6 +923,11 @@ void MassSpecDevice::Dispose() {
   if (scanIndices_) scanIndices_->Dispose();
   if (trailerExtras_) trailerExtras_->Dispose();
   if (tuneData_) tuneData_->Dispose();
+  if (externalSetScanEvents_) {
+    if (externalEvents_) externalEvents_->Dispose();
+  } else if (const auto lazy = trailerScanEventsLazy_; lazy && lazy->IsBuilt() && lazy->Value()) {
+    lazy->Value()->Dispose();
+  }
   packetViewer_.reset();
   if (Manager()) {
     CloseView(ownPacketView_, *Manager());

@@ -297,12 +297,16 @@ class MassSpecDevice : public DeviceBase, public Facade::Interfaces::IRecordRang
   const std::shared_ptr<StructWrappers::Scan::ScanIndices>& ScanIndexTable() const noexcept { return scanIndices_; }
   const RecordBufferManager* BufferManager() const noexcept { return bufferManager_.get(); }
 
-  // Re-reads the run header, scan events, packets and scan index of a file in acquisition.
+  // Re-reads the run header, identity, logs, scan events, tune data, packets, scan index,
+  // trailer scan events and trailer extra of a file in acquisition.
   // Values the writer publishes are read only after the count that covers them, so a record
   // half written is never seen; a stream that is missing or shorter than its count keeps the
   // device as it was (no new scans) and answers false.
   bool RefreshViewOfFile() override;
   void Dispose() override;
+
+ protected:
+  void KeepCountsOfHeldRecords(FileIoStructs::RunHeaderStruct& previous) const override;
 
  private:
   using ScanList = BuiltOnce<std::vector<ScanIndex>>;

@@ -13,12 +13,13 @@
 #include "container/io/IViewCollectionManager.h"
 #include "container/support/DeviceErrors.h"
 #include "container/support/IRawObjectBase.h"
+#include "container/support/IRealTimeAccess.h"
 #include "devices/records/InstIdInfoStruct.h"
 #include "platform/Guid.h"
 
 namespace VelmorPexton::Corvane::Mirevo::DataModel {
 
-class InstrumentId : public Facade::Interfaces::IRawObjectBase {
+class InstrumentId : public Facade::Interfaces::IRawObjectBase, public Facade::Interfaces::IRealTimeAccess {
  public:
   InstrumentId(std::shared_ptr<Readers::IViewCollectionManager> manager, const Platform::Guid& loaderId);
   InstrumentId(std::shared_ptr<Readers::IViewCollectionManager> manager, const Platform::Guid& loaderId,
@@ -56,16 +57,16 @@ class InstrumentId : public Facade::Interfaces::IRawObjectBase {
   // Whether the instrument records accurate precursor masses.
   bool IsZqtSorvelFile() const;
 
-  std::int32_t FileRevision() const noexcept { return fileRevision_; }
-  const std::string& HeaderFileMapName() const noexcept { return headerFileMapName_; }
-  const std::string& DataFileMapName() const noexcept { return dataFileMapName_; }
+  std::int32_t FileRevision() const noexcept override { return fileRevision_; }
+  const std::string& HeaderFileMapName() const noexcept override { return headerFileMapName_; }
+  const std::string& DataFileMapName() const noexcept override { return dataFileMapName_; }
   std::string ErrorMessage() const { return errors_.ErrorMessage(); }
   bool HasError() const { return errors_.HasError(); }
 
   // True at once for an identity already read valid; otherwise reads it from the shared
   // stream of a file in acquisition (none for a finished file: false). Never throws: a
   // failure becomes a line of the record's errors.
-  bool RefreshViewOfFile() noexcept;
+  bool RefreshViewOfFile() noexcept override;
   void Dispose() noexcept;
 
  private:

@@ -10,6 +10,7 @@
 #include "container/io/IViewCollectionManager.h"
 #include "container/logs/LogCounts.h"
 #include "container/support/IRawObjectBase.h"
+#include "container/support/IRealTimeAccess.h"
 #include "data/reader/RawDataDomain.h"
 #include "container/file/RunHeaderStruct.h"
 #include "scans/events/ScanEventsRunHeaderInfo.h"
@@ -19,7 +20,8 @@ namespace VelmorPexton::Corvane::Mirevo::DataModel {
 
 class RunHeader : public LogCounts,
                   public ScanEventsRunHeaderInfo,
-                  public Facade::Interfaces::IRawObjectBase {
+                  public Facade::Interfaces::IRawObjectBase,
+                  public Facade::Interfaces::IRealTimeAccess {
  public:
   static constexpr const char* MapNameSuffix = "QRDL_RUNHEADER";
 
@@ -44,14 +46,14 @@ class RunHeader : public LogCounts,
   // finished file holds none). A record that cannot be read keeps the previous values.
   bool Refresh();
   // Refresh, opening the shared map first when no view is held yet.
-  bool RefreshViewOfFile();
+  bool RefreshViewOfFile() override;
   void Dispose();
 
   // ---- Values --------------------------------------------------------------------------
   const FileIoStructs::RunHeaderStruct& RunHeaderStruct() const noexcept { return record_; }
-  std::int32_t FileRevision() const noexcept { return fileRevision_; }
-  const std::string& HeaderFileMapName() const noexcept { return headerFileMapName_; }
-  const std::string& DataFileMapName() const noexcept { return dataFileMapName_; }
+  std::int32_t FileRevision() const noexcept override { return fileRevision_; }
+  const std::string& HeaderFileMapName() const noexcept override { return headerFileMapName_; }
+  const std::string& DataFileMapName() const noexcept override { return dataFileMapName_; }
 
   std::int16_t Revision() const noexcept { return record_.Revision; }
   std::int32_t FirstSpectrum() const noexcept { return record_.FirstSpectrum; }

@@ -1,5 +1,7 @@
 #include "devices/uv/UvDevice.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "base/Exceptions.h"
@@ -248,7 +250,9 @@ bool UvDevice::RefreshViewOfFile() {
   const auto header = GetRunHeader();
   if (!header || !header->IsInAcquisition() || disposed_) return false;
   const FileIoStructs::RunHeaderStruct previous = header->RunHeaderStruct();
-  const std::int32_t previousCount = header->NumSpectra();
+  // A failed refresh goes back to the scans whose index records were read (none before the
+  // first refresh, whatever the header counted when the device was made).
+  const std::int32_t previousCount = std::min(header->NumSpectra(), ScanIndexCount());
   bool refreshed = false;
   try {
     if (DeviceBase::RefreshViewOfFile()) {
@@ -283,7 +287,9 @@ bool UvDevice::RefreshViewOfFile() {
   }
   if (!refreshed) {
     // Nothing new is shown: the header goes back to the scans that were read.
-    header->CopyRunHeaderStruct(previous);
+    FileIoStructs::RunHeaderStruct kept = previous;
+    KeepCountsOfHeldRecords(kept);
+    header->CopyRunHeaderStruct(kept);
     if (header->IsInAcquisition()) header->SetNumSpectra(previousCount);
   }
   return refreshed;

@@ -12,6 +12,7 @@
 #include <tbb/parallel_for.h>
 
 #include "base/Exceptions.h"
+#include "container/io/MemoryMappedFileHelper.h"
 #include "container/io/ReaderExtensionMethods.h"
 #include "scans/events/ExportDeviceMetadata.h"
 
@@ -145,62 +146,127 @@ bool TrailerScanEvents::LoadFromSideFile(const Facade::Interfaces::IMemoryReader
 std::int64_t TrailerScanEvents::Load(const Facade::Interfaces::IMemoryReader& reader, std::int64_t offset,
                                      std::int32_t fileRevision) {
   fileRevision_ = fileRevision;
-  uniqueEvents_.clear();
-  uniqueScanEventIndices_.clear();
-  sorted_.clear();
-  eventAddressTable_.clear();
-  loadedFromSideFile_ = false;
   const std::int32_t n = runHeader_ ? runHeader_->NumTrailerScanEvents() : 0;
-  if (n <= 0) {
-    indexToUniqueEvents_.clear();
-    return 0;
+  // Appending continues after the events read before; a table read from the side file knows
+  // no position to continue from and is read afresh.
+  const bool append = realTimeMode_ && !indexToUniqueEvents_.empty() && !uniqueEvents_.empty() && !loadedFromSideFile_;
+  if (!append) {
+    uniqueEvents_.clear();
+    uniqueScanEventIndices_.clear();
+    sorted_.clear();
+    eventAddressTable_.clear();
+    loadedFromSideFile_ = false;
+    if (n <= 0) {
+      indexToUniqueEvents_.clear();
+      return 0;
+    }
   }
   reader.ReadInt(offset);
   const std::int64_t streamStart = offset + 4;
+  const std::int32_t first = append ? ScanIndexCount() : 0;
+  if (n <= first) return 4;
+  std::int64_t position = append ? nextRecord_ : streamStart;
   // Every stored event takes at least its fixed record.
-  if (reader.BytesAvailable(streamStart) / 24 < n) {
-    Facade::Interfaces::ReaderErrors::ThrowOutOfRange(streamStart, static_cast<std::uint64_t>(n) * 24,
-                                                      reader.BytesAvailable(streamStart));
+  if (reader.BytesAvailable(position) / 24 < n - first) {
+    Facade::Interfaces::ReaderErrors::ThrowOutOfRange(position, static_cast<std::uint64_t>(n - first) * 24,
+                                                      reader.BytesAvailable(position));
   }
-  indexToUniqueEvents_.assign(static_cast<std::size_t>(n), 0);
-  if (LoadFromSideFile(reader, streamStart, n, fileRevision)) {
-    nextRecord_ = streamStart;
-    return 4;
-  }
-  eventAddressTable_.assign(static_cast<std::size_t>(n), {0, 0});
-  std::int64_t position = streamStart;
-  if (n <= PipelineThreshold) {
-    for (std::int32_t first = 0; first < n; first += BatchSize) {
-      const Batch batch = ReadBatch(reader, streamStart, position, first, n, fileRevision);
-      Deduplicate(batch.First, batch.Events);
-    }
+  const std::size_t uniqueBefore = uniqueEvents_.size();
+  if (append) {
+    indexToUniqueEvents_.resize(static_cast<std::size_t>(n), 0);
+    eventAddressTable_.resize(static_cast<std::size_t>(n), {0, 0});
   } else {
-    BoundedQueue<Batch> queue(QueueBound);
-    std::exception_ptr workerFailure;
-    std::thread worker([&] {
-      try {
-        while (auto batch = queue.Pop()) Deduplicate(batch->First, batch->Events);
-      } catch (...) {
-        workerFailure = std::current_exception();
-        queue.Cancel();
-      }
-    });
-    std::exception_ptr producerFailure;
-    try {
-      for (std::int32_t first = 0; first < n; first += BatchSize) {
-        if (!queue.Push(ReadBatch(reader, streamStart, position, first, n, fileRevision))) break;
-      }
-      queue.Close();
-    } catch (...) {
-      producerFailure = std::current_exception();
-      queue.Cancel();
+    indexToUniqueEvents_.assign(static_cast<std::size_t>(n), 0);
+    // The side file describes a finished file; events still being acquired are read.
+    if (!realTimeMode_ && LoadFromSideFile(reader, streamStart, n, fileRevision)) {
+      nextRecord_ = streamStart;
+      return 4;
     }
-    worker.join();
-    if (producerFailure) std::rethrow_exception(producerFailure);
-    if (workerFailure) std::rethrow_exception(workerFailure);
+    eventAddressTable_.assign(static_cast<std::size_t>(n), {0, 0});
+  }
+  try {
+    ReadEvents(reader, streamStart, position, first, n, fileRevision);
+  } catch (...) {
+    // The tables go back to the events read before.
+    indexToUniqueEvents_.resize(static_cast<std::size_t>(first));
+    eventAddressTable_.resize(static_cast<std::size_t>(first));
+    uniqueEvents_.resize(uniqueBefore);
+    uniqueScanEventIndices_.resize(std::min(uniqueScanEventIndices_.size(), uniqueBefore));
+    const auto kept = static_cast<std::int32_t>(uniqueBefore);
+    std::erase_if(sorted_, [kept](const auto& event) { return event->UniqueScanEventIndex() >= kept; });
+    throw;
   }
   nextRecord_ = position;
   return 4;
+}
+
+void TrailerScanEvents::ReadEvents(const Facade::Interfaces::IMemoryReader& reader, std::int64_t streamStart,
+                                   std::int64_t& position, std::int32_t first, std::int32_t n,
+                                   std::int32_t fileRevision) {
+  if (n - first <= PipelineThreshold) {
+    for (std::int32_t k = first; k < n; k += BatchSize) {
+      const Batch batch = ReadBatch(reader, streamStart, position, k, n, fileRevision);
+      Deduplicate(batch.First, batch.Events);
+    }
+    return;
+  }
+  BoundedQueue<Batch> queue(QueueBound);
+  std::exception_ptr workerFailure;
+  std::thread worker([&] {
+    try {
+      while (auto batch = queue.Pop()) Deduplicate(batch->First, batch->Events);
+    } catch (...) {
+      workerFailure = std::current_exception();
+      queue.Cancel();
+    }
+  });
+  std::exception_ptr producerFailure;
+  try {
+    for (std::int32_t k = first; k < n; k += BatchSize) {
+      if (!queue.Push(ReadBatch(reader, streamStart, position, k, n, fileRevision))) break;
+    }
+    queue.Close();
+  } catch (...) {
+    producerFailure = std::current_exception();
+    queue.Cancel();
+  }
+  worker.join();
+  if (producerFailure) std::rethrow_exception(producerFailure);
+  if (workerFailure) std::rethrow_exception(workerFailure);
+}
+
+TrailerScanEvents::TrailerScanEvents(std::shared_ptr<const DataModel::ScanEventsRunHeaderInfo> runHeader,
+                                     std::int32_t fileRevision, const Platform::Guid& loaderId)
+    : TrailerScanEvents(std::move(runHeader), fileRevision) {
+  loaderId_ = loaderId;
+  if (runHeader_) dataFileMapName_ = runHeader_->TrailerScanEventsFilename();
+}
+
+TrailerScanEvents::~TrailerScanEvents() { Dispose(); }
+
+bool TrailerScanEvents::RefreshViewOfFile() {
+  if (disposed_) return false;
+  realTimeMode_ = true;
+  try {
+    // The count first: every event it announces was written before it.
+    const std::int32_t n = runHeader_ ? runHeader_->NumTrailerScanEvents() : 0;
+    if (n <= ScanIndexCount()) return true;
+    if (dataFileMapName_.empty() && runHeader_) dataFileMapName_ = runHeader_->TrailerScanEventsFilename();
+    // The events are decoded: nothing reads through the view before this one any more.
+    return Readers::MemoryMappedFileHelper::ReadAcquisitionViewer(loaderId_, dataFileMapName_, acqTrailScanEventViewer_,
+                                                                  [&](const auto& viewer) {
+                                                                    Load(*viewer, 0, fileRevision_);
+                                                                    return true;
+                                                                  });
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void TrailerScanEvents::Dispose() {
+  if (disposed_) return;
+  disposed_ = true;
+  Readers::MemoryMappedFileHelper::ReleaseAcquisitionViewer(acqTrailScanEventViewer_);
 }
 
 void TrailerScanEvents::Load(const std::vector<std::shared_ptr<ScanEvent>>& events) {

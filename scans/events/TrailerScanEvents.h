@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "container/io/IMemoryReader.h"
+#include "container/io/IReadWriteAccessor.h"
+#include "container/support/IRealTimeAccess.h"
+#include "platform/Guid.h"
 #include "scans/events/ScanEvent.h"
 #include "scans/events/ScanEventsRunHeaderInfo.h"
 
 namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Scan {
 
-class TrailerScanEvents {
+class TrailerScanEvents : public Facade::Interfaces::IRealTimeAccess {
  public:
   // (start, end, scan position) of each distinct event, start and end counted from the first
   // event of the stream.
@@ -25,10 +28,19 @@ class TrailerScanEvents {
 
   explicit TrailerScanEvents(std::shared_ptr<const DataModel::ScanEventsRunHeaderInfo> runHeader,
                              std::int32_t fileRevision = 66);
-  virtual ~TrailerScanEvents() = default;
+  // The table of a file in acquisition, read from the writer's trailer stream (the run
+  // header's TrailerScanEventsFilename) by RefreshViewOfFile.
+  TrailerScanEvents(std::shared_ptr<const DataModel::ScanEventsRunHeaderInfo> runHeader, std::int32_t fileRevision,
+                    const Platform::Guid& loaderId);
+  ~TrailerScanEvents() override;
+  TrailerScanEvents(const TrailerScanEvents&) = delete;
+  TrailerScanEvents& operator=(const TrailerScanEvents&) = delete;
 
   // Reads the stream at `offset` (an unused int32, then the events); 4 when events were read,
   // 0 when the run header has none. A failure while reading ends the load with that failure.
+  // Once refreshed (a file in acquisition), a load reads only the events after those read
+  // before, from the same stream, and de-duplicates them against all earlier events; a load
+  // that fails then leaves the tables as they were.
   std::int64_t Load(const Facade::Interfaces::IMemoryReader& reader, std::int64_t offset, std::int32_t fileRevision);
   // Builds the tables from decoded events (fewer than the run header's count is an index error).
   void Load(const std::vector<std::shared_ptr<ScanEvent>>& events);
@@ -46,7 +58,13 @@ class TrailerScanEvents {
   }
   std::int32_t UniqueEventsCount() const noexcept { return static_cast<std::int32_t>(uniqueEvents_.size()); }
   const std::vector<std::shared_ptr<ScanEvent>>& UniqueEvents() const noexcept { return uniqueEvents_; }
-  std::int32_t FileRevision() const noexcept { return fileRevision_; }
+  std::int32_t FileRevision() const noexcept override { return fileRevision_; }
+  const std::string& HeaderFileMapName() const noexcept override { return headerFileMapName_; }
+  const std::string& DataFileMapName() const noexcept override { return dataFileMapName_; }
+  // A file in acquisition: reads the events the run header announces beyond those read, after
+  // the count. A stream shorter than announced (or gone) keeps the tables and answers false.
+  bool RefreshViewOfFile() override;
+  void Dispose();
   // Whether the last load took its tables from the side file.
   bool LoadedFromSideFile() const noexcept { return loadedFromSideFile_; }
 
@@ -62,6 +80,9 @@ class TrailerScanEvents {
   };
   Batch ReadBatch(const Facade::Interfaces::IMemoryReader& reader, std::int64_t streamStart, std::int64_t& position,
                   std::int32_t first, std::int32_t n, std::int32_t fileRevision);
+  // Reads and de-duplicates the events of positions first to n - 1 from `position` on.
+  void ReadEvents(const Facade::Interfaces::IMemoryReader& reader, std::int64_t streamStart, std::int64_t& position,
+                  std::int32_t first, std::int32_t n, std::int32_t fileRevision);
   bool LoadFromSideFile(const Facade::Interfaces::IMemoryReader& reader, std::int64_t streamStart, std::int32_t n,
                         std::int32_t fileRevision);
 
@@ -75,6 +96,13 @@ class TrailerScanEvents {
   std::vector<std::shared_ptr<ScanEvent>> sorted_;
   std::int64_t nextRecord_ = 0;
   bool loadedFromSideFile_ = false;
+  // A file in acquisition.
+  bool disposed_ = false;
+  bool realTimeMode_ = false;
+  Platform::Guid loaderId_;
+  std::string headerFileMapName_;
+  std::string dataFileMapName_;
+  std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> acqTrailScanEventViewer_;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Scan

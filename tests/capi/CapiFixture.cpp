@@ -7,11 +7,24 @@
 #include <fmt/format.h>
 
 #include "base/Exceptions.h"
+#include "container/support/Utilities.h"
 #include "data/events/MsReaction.h"
 #include "data/events/MsStage.h"
 #include "data/events/ScanEventBuilder.h"
 #include "data/records/AutoSamplerInformation.h"
 #include "data/records/FileHeader.h"
+#include "platform/SharedMemory.h"
+
+#if defined(__SANITIZE_THREAD__)
+#include <tbb/global_control.h>
+
+namespace {
+// ThreadSanitizer does not see the hand-offs inside the uninstrumented oneTBB library, so
+// every parallel loop would read as racing with its caller. Under it the loops run on the
+// calling thread, and the sanitizer judges the threads that the tests start themselves.
+const tbb::global_control kLoopsOnTheCallingThread(tbb::global_control::max_allowed_parallelism, 1);
+}  // namespace
+#endif
 
 namespace VelmorPexton::Testing {
 
@@ -42,6 +55,23 @@ std::string StreamCapture::Finish() {
   std::fclose(file_);
   file_ = nullptr;
   return text_;
+}
+
+void RemoveAcquisitionSharedNames(
+    const std::string& rawPath,
+    const std::vector<std::pair<Corvane::Mirevo::Facade::Constants::VirtualDeviceTypes, int>>& devices) {
+  using Corvane::Mirevo::Utilities;
+  Platform::SharedMemory::Unlink(Utilities::MapName(rawPath, "QRDL_RAWFILEINFO"));
+  for (const auto& [type, index] : devices) {
+    const std::string device =
+        Utilities::BuildUniqueVirtualDeviceFileMapName(type, index, Utilities::MapName(rawPath, ""));
+    Platform::SharedMemory::Unlink(device + "QRDL_RUNHEADER");
+    for (const char* stream : {"INSTID", "STATUSLOGHEADER", "STATUS_LOG", "ERROR_LOG", "PEAKDATA", "SCANEVENTS",
+                               "SCANHEADER", "TRAILEREXTRA", "TRAILERHEADER", "TRAILER_EVENTS", "TUNEDATA_FILEMAP",
+                               "TUNEDATAHEADER", "UVSCANINDEX"}) {
+      Platform::SharedMemory::Unlink(device + stream + "QRDL_READWRITE_INFO");
+    }
+  }
 }
 
 std::string BadHandleLine(const std::string& name) {

@@ -6,11 +6,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "capi/NativeApi.h"
+#include "container/file/VirtualDeviceTypes.h"
 #include "capi/NativeApiTable.h"
 #include "tests/support/InMemoryRawData.h"
 #include "tests/support/InMemoryScanFilter.h"
@@ -48,6 +50,12 @@ std::string StdoutOf(Call&& call) {
   call();
   return capture.Finish();
 }
+
+// Removes the shared-memory names that a writer killed while acquiring `rawPath` leaves
+// behind: those of the file and of each device, given by its type and controller index.
+void RemoveAcquisitionSharedNames(
+    const std::string& rawPath,
+    const std::vector<std::pair<Corvane::Mirevo::Facade::Constants::VirtualDeviceTypes, int>>& devices);
 
 // The bad-handle line and the failure line of the C functions.
 std::string BadHandleLine(const std::string& name);

@@ -35,6 +35,7 @@
 #include "data/spectra/ScanStatistics.h"
 #include "data/spectra/SegmentedScan.h"
 #include "devices/loading/RawFileAccess.h"
+#include "tests/capi/CapiFixture.h"
 #include "tests/support/CompoundFileBuilder.h"
 #include "tests/support/TempFile.h"
 #include "data/spectra/AnalogScanIndex.h"
@@ -688,16 +689,7 @@ pid_t SpawnWriter(const std::string& path) {
 
 // Shared names a killed writer leaves behind: those of the file and of its one device.
 void RemoveSharedNames(const std::string& path) {
-  using Corvane::Mirevo::Utilities;
-  Platform::SharedMemory::Unlink(Utilities::MapName(path, "QRDL_RAWFILEINFO"));
-  const std::string device = Utilities::BuildUniqueVirtualDeviceFileMapName(
-      Corvane::Mirevo::Facade::Constants::VirtualDeviceTypes::MsDevice, 0, Utilities::MapName(path, ""));
-  Platform::SharedMemory::Unlink(device + "QRDL_RUNHEADER");
-  for (const char* stream : {"INSTID", "STATUSLOGHEADER", "STATUS_LOG", "ERROR_LOG", "PEAKDATA", "SCANEVENTS",
-                             "SCANHEADER", "TRAILEREXTRA", "TRAILERHEADER", "TRAILER_EVENTS", "TUNEDATA_FILEMAP",
-                             "TUNEDATAHEADER"}) {
-    Platform::SharedMemory::Unlink(device + stream + "QRDL_READWRITE_INFO");
-  }
+  RemoveAcquisitionSharedNames(path, {{Corvane::Mirevo::Facade::Constants::VirtualDeviceTypes::MsDevice, 0}});
 }
 
 TEST(RawFileWriterKill, AKilledSaveLeavesAFileTheReaderRefusesOrReadsWhole) {

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <fstream>
 #include <stdexcept>
 
@@ -48,6 +50,20 @@ InstrumentIdFixture UvIdentity() {
   identity.channelLabels = {"254 nm"};
   return identity;
 }
+
+// Per kind of record: its stream, the run header's count of it and its control block.
+struct RecordStream {
+  const char* file;
+  std::size_t countOffset;
+  const char* block;
+};
+constexpr RecordStream kRecordStreams[] = {
+    {"/MS_0_STATUS_LOG.tmp", 16, "STATUS_LOG"},
+    {"/MS_0_ERROR_LOG.tmp", 20, "ERROR_LOG"},
+    {"/MS_0_TRAILEREXTRA.tmp", 7380, "TRAILEREXTRA"},
+    {"/MS_0_TUNEDATA.tmp", 7384, "TUNEDATA_FILEMAP"},
+    {"/MS_0_TRAILER_EVENTS.tmp", 7376, "TRAILER_EVENTS"},
+};
 
 void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -137,6 +153,20 @@ void AcquisitionWriter::Start() {
   WriteFile(folder_ + "/MS_0_SCANEVENTS.tmp", events.Take());
   WriteFile(folder_ + "/MS_0_SCANHEADER.tmp", {});
   WriteFile(folder_ + "/MS_0_SPECTRUM.tmp", {});
+  // The headers of the label/value records; the records follow one by one (the error log and
+  // the trailer scan events after their leading word).
+  auto headerBytes = [](const std::optional<GenericHeaderBuilder>& header) {
+    return header ? header->Build().Take() : std::vector<std::uint8_t>{};
+  };
+  WriteFile(folder_ + "/MS_0_STATUSLOGHEADER.tmp", headerBytes(fixture_.statusHeader));
+  WriteFile(folder_ + "/MS_0_TRAILERHEADER.tmp", headerBytes(fixture_.trailerHeader));
+  WriteFile(folder_ + "/MS_0_TUNEDATAHEADER.tmp", headerBytes(fixture_.tuneHeader));
+  const std::vector<std::uint8_t> leadingWord(4, 0);
+  WriteFile(folder_ + kRecordStreams[0].file, {});
+  WriteFile(folder_ + kRecordStreams[1].file, leadingWord);
+  WriteFile(folder_ + kRecordStreams[2].file, {});
+  WriteFile(folder_ + kRecordStreams[3].file, {});
+  WriteFile(folder_ + kRecordStreams[4].file, leadingWord);
 
   // Each stream's control block counts the writer in; a run header announces no scans yet.
   auto blocks = [this](const std::string& deviceMap, const auto& streams) {
@@ -165,6 +195,14 @@ void AcquisitionWriter::Start() {
   header.scanEventsFile = folder_ + "/MS_0_SCANEVENTS.tmp";
   header.spectrumFile = folder_ + "/MS_0_SCANHEADER.tmp";
   header.dataPktFile = folder_ + "/MS_0_SPECTRUM.tmp";
+  header.statusLogHeaderFile = folder_ + "/MS_0_STATUSLOGHEADER.tmp";
+  header.trailerHeaderFile = folder_ + "/MS_0_TRAILERHEADER.tmp";
+  header.tuneDataHeaderFile = folder_ + "/MS_0_TUNEDATAHEADER.tmp";
+  header.statusLogFile = folder_ + kRecordStreams[0].file;
+  header.errorLogFile = folder_ + kRecordStreams[1].file;
+  header.trailerExtraFile = folder_ + kRecordStreams[2].file;
+  header.tuneDataFile = folder_ + kRecordStreams[3].file;
+  header.trailerScanEventsFile = folder_ + kRecordStreams[4].file;
   CreateMap(RunHeaderMapName(), header.Build(revision));
 
   WriteFile(folder_ + "/UV_1_INSTID.tmp", UvIdentity().Build(revision));
@@ -218,6 +256,65 @@ void AcquisitionWriter::AnnounceUnwrittenScan() {
   StoreInt(*Find(RunHeaderMapName()), kRunHeaderLastSpectrum, published_ + 1);
 }
 
+void AcquisitionWriter::AnnounceUnwrittenUvScan() {
+  StoreInt(*Find(uvMap_ + "QRDL_RUNHEADER"), kRunHeaderLastSpectrum, publishedUv_ + 1);
+}
+
+bool AcquisitionWriter::Add(Records kind) {
+  const auto k = static_cast<std::size_t>(kind);
+  const auto next = static_cast<std::size_t>(publishedRecords_[k]);
+  ByteBuilder record;
+  switch (kind) {
+    case Records::StatusLog:
+      if (!fixture_.statusHeader || next >= fixture_.statusRecords.size()) return false;
+      record.F32(fixture_.statusRecords[next].first).Bytes(fixture_.statusRecords[next].second);
+      break;
+    case Records::ErrorLog:
+      if (next >= fixture_.errorLog.size()) return false;
+      record.F32(fixture_.errorLog[next].first).StoredString(fixture_.errorLog[next].second);
+      break;
+    case Records::TrailerExtra:
+      if (!fixture_.trailerHeader || next >= fixture_.trailerRecords.size()) return false;
+      record.Bytes(fixture_.trailerRecords[next]);
+      break;
+    case Records::TuneData:
+      if (!fixture_.tuneHeader || next >= fixture_.tuneRecords.size()) return false;
+      record.Bytes(fixture_.tuneRecords[next]);
+      break;
+    case Records::TrailerScanEvents:
+      if (next >= fixture_.trailerEvents.size()) return false;
+      record.Bytes(fixture_.trailerEvents[next].Build().Take());
+      break;
+  }
+  Append(folder_ + kRecordStreams[k].file, record.Take());
+  // Only now is the record counted.
+  ++publishedRecords_[k];
+  announcedRecords_[k] = std::max(announcedRecords_[k], publishedRecords_[k]);
+  AddInt(*Find(deviceMap_ + kRecordStreams[k].block + kControlBlockMask), kBlockNumElements, 1);
+  StoreInt(*Find(RunHeaderMapName()), kRecordStreams[k].countOffset, announcedRecords_[k]);
+  return true;
+}
+
+void AcquisitionWriter::AnnounceUnwritten(Records kind) {
+  const auto k = static_cast<std::size_t>(kind);
+  StoreInt(*Find(RunHeaderMapName()), kRecordStreams[k].countOffset, ++announcedRecords_[k]);
+}
+
+void AcquisitionWriter::CutStream(Records kind, std::int64_t bytes) {
+  const std::string path = folder_ + kRecordStreams[static_cast<std::size_t>(kind)].file;
+  if (bytes < 0) {
+    std::filesystem::remove(path);
+  } else {
+    const std::uintmax_t size = std::filesystem::file_size(path);
+    const auto cut = static_cast<std::uintmax_t>(bytes);
+    std::filesystem::resize_file(path, size > cut ? size - cut : 0);
+  }
+}
+
+std::int32_t AcquisitionWriter::PublishedOf(Records kind) const {
+  return publishedRecords_[static_cast<std::size_t>(kind)];
+}
+
 void AcquisitionWriter::HoldFileMutex() {
   std::string name;
   for (const char c : rawPath_) {
@@ -230,6 +327,15 @@ void AcquisitionWriter::HoldFileMutex() {
 void AcquisitionWriter::Finish() {
   MsRawFileFixture done = fixture_;
   done.scans.resize(static_cast<std::size_t>(published_));
+  auto published = [this](Records kind) { return static_cast<std::size_t>(PublishedOf(kind)); };
+  done.statusRecords.resize(std::min(done.statusRecords.size(), published(Records::StatusLog)));
+  done.errorLog.resize(std::min(done.errorLog.size(), published(Records::ErrorLog)));
+  if (done.trailerHeader) {
+    done.trailerRecords.resize(std::min(done.trailerRecords.size(), published(Records::TrailerExtra)));
+  }
+  if (done.tuneHeader) done.tuneRecords.resize(std::min(done.tuneRecords.size(), published(Records::TuneData)));
+  done.trailerEvents.resize(std::min(done.trailerEvents.size(), published(Records::TrailerScanEvents)),
+                            StoredScanEventBuilder(fixture_.fileRevision));
   RawFileFixture file = done.File();
   DeviceFixture uv;
   uv.type = 4;

@@ -6,11 +6,14 @@
 //  - the raw file on disk: its preamble, marked in acquisition;
 //  - shared memory: the raw-file information block with the controller table, one run header
 //    per device and the 48-byte control block of every stream;
-//  - temporary stream files (".tmp") in a folder: identity, scan events, scan index, packets.
+//  - temporary stream files (".tmp") in a folder: identity, scan events, scan index, packets,
+//    and the headers and records of the status log, error log, trailer extra, tune data and
+//    trailer scan events the fixture gives.
 // The file has two devices: the mass spectrometer of the fixture and a UV detector.
 //
 // Every scan is published in the order a reader relies on: packet, then index record, then
 // the counts (control blocks and the run header's last scan), each count stored atomically.
+// So is every record: the record, then its count in the run header.
 // Finish writes the completed raw file and clears the acquisition flags.
 #include <cstdint>
 #include <memory>
@@ -41,6 +44,20 @@ class AcquisitionWriter {
   // Announces one scan more than the index holds (a writer that died between its count and
   // its record, or a damaged stream).
   void AnnounceUnwrittenScan();
+  // The same for the UV detector.
+  void AnnounceUnwrittenUvScan();
+
+  // The fixture's records of the MS device beside its scans, published one at a time in the
+  // fixture's order (their headers are published at start).
+  enum class Records { StatusLog, ErrorLog, TrailerExtra, TuneData, TrailerScanEvents };
+  // Publishes the next record of `kind`; false when all are published.
+  bool Add(Records kind);
+  // Counts one record of `kind` more than its stream holds.
+  void AnnounceUnwritten(Records kind);
+  // Removes the last `bytes` bytes of the stream of `kind`; a negative count removes the
+  // stream itself.
+  void CutStream(Records kind, std::int64_t bytes);
+  std::int32_t PublishedOf(Records kind) const;
   // Takes the raw file's named mutex, as a writer does while it writes the file, and keeps it.
   void HoldFileMutex();
   // Writes the whole finished file and clears the acquisition flags.
@@ -77,6 +94,8 @@ class AcquisitionWriter {
   std::shared_ptr<Platform::NamedMutex> fileMutex_;
   std::int32_t published_ = 0;
   std::int64_t packetBytes_ = 0;
+  std::int32_t publishedRecords_[5] = {0, 0, 0, 0, 0};
+  std::int32_t announcedRecords_[5] = {0, 0, 0, 0, 0};
 };
 
 }  // namespace VelmorPexton::Testing

@@ -78,21 +78,6 @@ BaseDeviceWriter::BaseDeviceWriter(Data::Business::Device deviceType, std::int32
       Utilities::BuildUniqueVirtualDeviceFileMapName(VirtualType, slot, Utilities::MapName(lowerName, ""));
   if (creationFlag && InCreation) {
     if (!InitializeRunHeader(runHeaderRevision, dataDomain)) return;
-    // One table entry per device; a second mass spectrometer would append its packets over the
-    // first one's, so it is refused under the same mutex that registers devices.
-    const bool added = WriterHelper::CritSec<bool>(
-        [&](DeviceErrors& e) {
-          if (VirtualType == VirtualDeviceTypes::MsDevice && HasMsController()) {
-            e.UpdateError(std::string(OneMsDeviceOnly), -1);
-            return false;
-          }
-          return RawFileInfoExtension::AddControllerInfo(DeviceId, VirtualType, slot, _rawFileInformationMapName, e);
-        },
-        DevErrors, std::string(Names::RawFileInfoMutexPrefix) + _rawFileInformationMapName, true);
-    if (!added) {
-      if (!DevErrors.HasError()) DevErrors.UpdateError(std::string("The device could not be registered."), -1);
-      return;
-    }
   }
   _instrumentIdBufferInfo = CreateBlock(Names::MapNameInsrumentIdPostfix, 0);
   _statusLogHeaderBufferInfo = CreateBlock(Names::MapNameStatusLogHeaderPostfix, 0);
@@ -101,6 +86,27 @@ BaseDeviceWriter::BaseDeviceWriter(Data::Business::Device deviceType, std::int32
 }
 
 BaseDeviceWriter::~BaseDeviceWriter() = default;
+
+bool BaseDeviceWriter::PublishDevice() {
+  // The table entry is what makes a reader of the growing file look for the device, so it goes
+  // in only after the run header naming every stream is published: a reader that met the entry
+  // first read an empty run header, took the device for finished and never followed it.
+  if (!DeviceRunHeader.Save(DevErrors)) return false;
+  // One table entry per device; a second mass spectrometer would append its packets over the
+  // first one's, so it is refused under the same mutex that registers devices.
+  const bool added = WriterHelper::CritSec<bool>(
+      [&](DeviceErrors& e) {
+        if (VirtualType == VirtualDeviceTypes::MsDevice && HasMsController()) {
+          e.UpdateError(std::string(OneMsDeviceOnly), -1);
+          return false;
+        }
+        return RawFileInfoExtension::AddControllerInfo(DeviceId, VirtualType, _registeredDeviceIndex,
+                                                       _rawFileInformationMapName, e);
+      },
+      DevErrors, std::string(Names::RawFileInfoMutexPrefix) + _rawFileInformationMapName, true);
+  if (!added && !DevErrors.HasError()) DevErrors.UpdateError(std::string("The device could not be registered."), -1);
+  return added;
+}
 
 bool BaseDeviceWriter::HasMsController() {
   DeviceErrors ignored;

@@ -83,6 +83,9 @@ class BaseDeviceWriter : public virtual Data::Interfaces::IBaseDeviceWriter,
   std::shared_ptr<BufferInfo> CreateBlock(std::string_view name, std::int32_t blockSize);
   void ReleaseBlock(std::shared_ptr<BufferInfo>& block, const std::string& tempFile, bool deletePermitted = true);
   void RecordException(const std::exception& error);
+  // Publishes the run header, then enters the device in the controller table; the last step of
+  // a new device's construction.
+  bool PublishDevice();
   std::ofstream* Stream(DataStreamType stream) { return DataStreamWriters[static_cast<std::size_t>(stream)].get(); }
 
   Platform::Guid DeviceId;

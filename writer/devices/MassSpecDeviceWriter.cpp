@@ -100,7 +100,7 @@ MassSpecDeviceWriter::MassSpecDeviceWriter(std::int32_t deviceIndex, const std::
   _trailerScanEventsBufferInfo = CreateBlock(Names::MapNameTrailerScanEventPostfix, -1);
   _tuneDataBufferInfo = CreateBlock(Names::MapNameTuneDataPostfix, 0);
   _tuneHeaderBufferInfo = CreateBlock(Names::MapNameTuneDataHeaderPostfix, 0);
-  if (DevErrors.HasError() || !DeviceRunHeader.Save(DevErrors)) return;
+  if (DevErrors.HasError() || !PublishDevice()) return;
   DeviceAcqStatus.SetDeviceStatus(VirtualDeviceAcquireStatus::DeviceStatusSetup);
 }
 

@@ -57,7 +57,7 @@ UvDeviceWriter::UvDeviceWriter(Data::Business::Device deviceType, std::int32_t d
   }
   _peakDataBufferInfo = CreateBlock(Names::MapNamePeakDataPostfix, 0);
   _scanIndexBufferInfo = CreateBlock(Names::MapNameUvScanIndexPostfix, static_cast<std::int32_t>(UvIndex::kSize));
-  if (DevErrors.HasError() || !DeviceRunHeader.Save(DevErrors)) return;
+  if (DevErrors.HasError() || !PublishDevice()) return;
   DeviceAcqStatus.SetDeviceStatus(VirtualDeviceAcquireStatus::DeviceStatusSetup);
 }
 

@@ -6,15 +6,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <any>
+#include <array>
 #include <atomic>
 #include <cstdint>
-#include <thread>
 #include <utility>
 #include <vector>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <variant>
 
 #include "base/Exceptions.h"
 #include "data/spectra/CentroidStream.h"
@@ -23,6 +25,7 @@
 #include "devices/loading/RawFileAccess.h"
 #include "tests/support/AcquisitionWriter.h"
 #include "tests/support/MsRawFileFixture.h"
+#include "tests/support/ReadWhileWriting.h"
 #include "tests/support/TempFile.h"
 
 namespace VelmorPexton::Testing {
@@ -230,6 +233,224 @@ TEST_F(AcquisitionTest, AWriterKilledMidRunLeavesTheReaderWithWhatWasPublished) 
   EXPECT_EQ(reopened->InstrumentCount(), 0);
 }
 
+// ---- status log, error log, trailer extra, tune data and trailer scan events ----
+
+using Records = AcquisitionWriter::Records;
+constexpr std::array<Records, 5> kAllRecords = {Records::StatusLog, Records::ErrorLog, Records::TrailerExtra,
+                                                Records::TuneData, Records::TrailerScanEvents};
+
+// What a reader shows of the MS device's records beside its scans.
+struct Shown {
+  std::int32_t scans = 0;
+  // The run header's status-log, error-log, trailer-extra, tune-data and trailer-event counts.
+  std::vector<std::int32_t> counts;
+  std::vector<float> statusTimes;
+  std::vector<double> statusVoltages;
+  std::vector<std::string> errors;
+  // Trailer extra "Charge State:" of scans 1, 2, ... as far as they have a record.
+  std::vector<std::int32_t> charges;
+  std::vector<double> sprayVoltages;
+  // Per trailer position, its distinct event.
+  std::vector<std::int32_t> trailerEvents;
+  bool operator==(const Shown&) const = default;
+};
+
+void PrintTo(const Shown& s, std::ostream* os) {
+  *os << "scans " << s.scans << ", status " << s.statusTimes.size() << ", errors " << s.errors.size()
+      << ", trailer " << s.charges.size() << ", tune " << s.sprayVoltages.size() << ", events "
+      << s.trailerEvents.size() << ", counts";
+  for (const auto c : s.counts) *os << " " << c;
+}
+
+Shown ShownBy(RawFileAccess& reader) {
+  reader.SelectInstrument(Device::MS, 1);
+  Shown shown;
+  const auto header = reader.RunHeaderEx();
+  shown.scans = header->SpectraCount();
+  shown.counts = {header->StatusLogCount(), header->ErrorLogCount(), header->TrailerExtraCount(),
+                  header->TuneDataCount(), header->TrailerScanEventCount()};
+  for (std::int32_t i = 0; i < reader.GetStatusLogEntriesCount(); ++i) {
+    const auto entry = reader.GetStatusLogEntry(i);
+    shown.statusTimes.push_back(entry->Time());
+    shown.statusVoltages.push_back(std::get<double>(entry->Values().at(1)));
+  }
+  for (std::int32_t i = 0; i < header->ErrorLogCount(); ++i) shown.errors.push_back(reader.GetErrorLogItem(i)->Message());
+  for (std::int32_t scan = 1; scan <= shown.scans; ++scan) {
+    try {
+      shown.charges.push_back(std::get<std::int32_t>(reader.GetTrailerExtraValue(scan, 0)));
+    } catch (const Corvane::Data::Exception&) {
+      break;
+    }
+  }
+  for (std::int32_t i = 0; i < reader.GetTuneDataCount(); ++i) {
+    shown.sprayVoltages.push_back(std::get<double>(reader.GetTuneDataValues(i).at(0)));
+  }
+  shown.trailerEvents = std::any_cast<std::vector<std::int32_t>>(reader.GetTrailerScanEventIndicesInfo().at(1));
+  return shown;
+}
+
+class AcquisitionRecordsTest : public AcquisitionTest {
+ protected:
+  void SetUp() override {
+    AcquisitionTest::SetUp();
+    // Three scans with status, error, trailer-extra and tune records, and four trailer events
+    // of which the first and the third are the same.
+    fixture_ = MsRawFileFixture::WithLogs();
+    for (const char* name : {"alpha", "beta", "alpha", "gamma"}) {
+      auto event = fixture_.segments.at(0).at(0);
+      fixture_.trailerEvents.push_back(event.Name(name));
+    }
+  }
+
+  // The records published so far, as the reader should show them: `published` per kind
+  // (kAllRecords order), the scans being `scans`.
+  Shown Expected(std::int32_t scans, const std::array<std::int32_t, 5>& published) const {
+    Shown shown;
+    shown.scans = scans;
+    shown.counts.assign(published.begin(), published.end());
+    for (std::int32_t i = 0; i < published[0]; ++i) {
+      shown.statusTimes.push_back(fixture_.statusRecords[static_cast<std::size_t>(i)].first);
+      shown.statusVoltages.push_back(std::array{4.5, 4.52, 4.49}[static_cast<std::size_t>(i)]);
+    }
+    for (std::int32_t i = 0; i < published[1]; ++i) shown.errors.push_back(fixture_.errorLog[static_cast<std::size_t>(i)].second);
+    for (std::int32_t k = 0; k < std::min(scans, published[2]); ++k) shown.charges.push_back(2 + k);
+    for (std::int32_t i = 0; i < published[3]; ++i) shown.sprayVoltages.push_back(std::array{3.5, 4.25}[static_cast<std::size_t>(i)]);
+    const std::int32_t distinct[] = {0, 1, 0, 2};
+    shown.trailerEvents.assign(distinct, distinct + published[4]);
+    return shown;
+  }
+
+  // A writer step that publishes scans up to `scans` and each kind of record up to its
+  // count in `published`.
+  static std::function<void(AcquisitionWriter&)> PublishUpTo(std::int32_t scans,
+                                                             const std::array<std::int32_t, 5>& published) {
+    return [scans, published](AcquisitionWriter& w) {
+      while (w.Published() < scans) w.AddScan();
+      for (std::size_t k = 0; k < kAllRecords.size(); ++k) {
+        while (w.PublishedOf(kAllRecords[k]) < published[k]) w.Add(kAllRecords[k]);
+      }
+    };
+  }
+};
+
+TEST_F(AcquisitionRecordsTest, EachRefreshShowsExactlyTheRecordsPublishedAndTheFinishedFileTheSame) {
+  struct Step {
+    std::int32_t scans;
+    std::array<std::int32_t, 5> published;  // status, error, trailer extra, tune, trailer events
+  };
+  const Step steps[] = {
+      {0, {1, 0, 0, 1, 0}},  // records before any scan
+      {1, {1, 1, 1, 1, 2}},
+      {2, {3, 1, 1, 1, 3}},  // a scan whose trailer extra is not published yet
+      {3, {3, 2, 3, 2, 4}},
+  };
+  std::vector<std::function<void(AcquisitionWriter&)>> writerSteps = {[](AcquisitionWriter& w) { w.Start(); }};
+  for (const auto& step : steps) writerSteps.push_back(PublishUpTo(step.scans, step.published));
+  writerSteps.push_back([](AcquisitionWriter& w) { w.Finish(); });
+  AcquisitionWriter writer(path_, folder_, fixture_);
+  WriterProcess process(writer, writerSteps);
+  ASSERT_TRUE(process.Step());
+
+  auto reader = Open();
+  ASSERT_FALSE(reader->IsError()) << reader->FileError()->ErrorMessage();
+  EXPECT_EQ(ShownBy(*reader), Expected(0, {0, 0, 0, 0, 0}));
+  EXPECT_TRUE(reader->RefreshViewOfFile());
+  EXPECT_EQ(ShownBy(*reader), Expected(0, {0, 0, 0, 0, 0}));
+  for (const auto& step : steps) {
+    ASSERT_TRUE(process.Step());
+    EXPECT_TRUE(reader->RefreshViewOfFile());
+    EXPECT_EQ(ShownBy(*reader), Expected(step.scans, step.published)) << step.scans;
+  }
+  const Shown last = ShownBy(*reader);
+  ASSERT_TRUE(process.Step());
+  reader->Dispose();
+
+  auto finished = Open();
+  ASSERT_FALSE(finished->IsError()) << finished->FileError()->ErrorMessage();
+  EXPECT_FALSE(finished->InAcquisition());
+  EXPECT_EQ(ShownBy(*finished), last);
+}
+
+// A count announced before its record, a stream gone and one shorter than its count: the
+// refresh answers false and the reader keeps what it showed, scans included; once the record
+// is there, it shows up.
+TEST_F(AcquisitionRecordsTest, ARecordNotWhollyThereShowsNothingNew) {
+  enum class Damage { Announced, Removed, Shortened };
+  for (const Records kind : kAllRecords) {
+    for (const Damage damage : {Damage::Announced, Damage::Removed, Damage::Shortened}) {
+      SCOPED_TRACE(::testing::Message() << "kind " << static_cast<int>(kind) << ", damage " << static_cast<int>(damage));
+      AcquisitionRecordsTest::TearDown();
+      std::filesystem::create_directories(folder_);
+      AcquisitionWriter writer(path_, folder_, fixture_);
+      WriterProcess process(writer, {[kind](AcquisitionWriter& w) { w.Start(), w.AddScan(), w.Add(kind); },
+                                     [kind, damage](AcquisitionWriter& w) {
+                                       w.AddScan();
+                                       if (damage == Damage::Announced) {
+                                         w.AnnounceUnwritten(kind);
+                                       } else {
+                                         w.Add(kind);
+                                         w.CutStream(kind, damage == Damage::Removed ? -1 : 1);
+                                       }
+                                     }});
+      ASSERT_TRUE(process.Step());
+      auto reader = Open();
+      std::array<std::int32_t, 5> one{};
+      one[static_cast<std::size_t>(kind)] = 1;
+      const Shown before = ShownBy(*reader);
+      ASSERT_EQ(before, Expected(1, one));
+
+      ASSERT_TRUE(process.Step());
+      EXPECT_FALSE(reader->RefreshViewOfFile());
+      EXPECT_EQ(ShownBy(*reader), before);
+      EXPECT_FALSE(reader->RefreshViewOfFile());
+      EXPECT_EQ(ShownBy(*reader), before);
+      reader->Dispose();
+    }
+  }
+}
+
+TEST_F(AcquisitionRecordsTest, AnAnnouncedRecordShowsOnceItIsWritten) {
+  AcquisitionWriter writer(path_, folder_, fixture_);
+  WriterProcess process(writer, {[](AcquisitionWriter& w) { w.Start(), w.AddScan(); },
+                                 [](AcquisitionWriter& w) {
+                                   for (const Records kind : kAllRecords) w.AnnounceUnwritten(kind);
+                                 },
+                                 [](AcquisitionWriter& w) {
+                                   for (const Records kind : kAllRecords) w.Add(kind);
+                                 }});
+  ASSERT_TRUE(process.Step());
+  auto reader = Open();
+  ASSERT_TRUE(process.Step());
+  EXPECT_FALSE(reader->RefreshViewOfFile());
+  EXPECT_EQ(ShownBy(*reader), Expected(1, {0, 0, 0, 0, 0}));
+  ASSERT_TRUE(process.Step());
+  EXPECT_TRUE(reader->RefreshViewOfFile());
+  EXPECT_EQ(ShownBy(*reader), Expected(1, {1, 1, 1, 1, 1}));
+}
+
+// The refresh at open meets a scan announced before its record: the reader holds no scan and
+// no trailer event yet and says so, instead of the counts it found before it read anything.
+TEST_F(AcquisitionRecordsTest, AFirstRefreshThatFailsCountsNothingRead) {
+  AcquisitionWriter writer(path_, folder_, fixture_);
+  WriterProcess process(writer, {[](AcquisitionWriter& w) {
+                                   w.Start(), w.AddScan(), w.Add(Records::TrailerScanEvents), w.AddUvScan();
+                                   w.AnnounceUnwrittenScan(), w.AnnounceUnwrittenUvScan();
+                                 },
+                                 [](AcquisitionWriter& w) {
+                                   w.AddScan(), w.Add(Records::TrailerScanEvents), w.AddUvScan();
+                                 }});
+  ASSERT_TRUE(process.Step());
+  auto reader = Open();
+  ASSERT_FALSE(reader->IsError()) << reader->FileError()->ErrorMessage();
+  EXPECT_EQ(ShownBy(*reader), Expected(0, {0, 0, 0, 0, 0}));
+  ExpectUvScans(*reader, 0);
+
+  ASSERT_TRUE(process.Step());
+  EXPECT_TRUE(reader->RefreshViewOfFile());
+  EXPECT_EQ(ShownBy(*reader), Expected(2, {0, 0, 0, 0, 2}));
+  ExpectUvScans(*reader, 2);
+}
+
 TEST_F(AcquisitionTest, SixteenThreadAccessorsReadWhileTheFileGrows) {
   constexpr std::int32_t kScans = 40;
   constexpr std::int32_t kPerStep = 5;
@@ -252,20 +473,18 @@ TEST_F(AcquisitionTest, SixteenThreadAccessorsReadWhileTheFileGrows) {
   ASSERT_TRUE(process.Step());
 
   Corvane::Mirevo::Readers::ThreadManager manager(path_, false, nullptr);
-  std::atomic<bool> writing{true};
-  std::atomic<int> faults{0};
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 16; ++t) {
-    threads.emplace_back([&] {
-      try {
+  bool stepped = true;
+  const int faults = ReadWhileWriting(
+      16,
+      [&](int) {
         const auto accessor = manager.CreateThreadAccessor();
         accessor->SelectInstrument(Device::MS, 1);
-        std::int32_t seen = 0;
-        auto readAll = [&] {
+        return [accessor, seen = 0](bool last) mutable {
+          int faults = 0;
           accessor->RefreshViewOfFile();
           const std::int32_t count = accessor->RunHeaderEx()->SpectraCount();
           // A refresh never takes scans away.
-          if (count < seen || count > kScans) ++faults;
+          if (count < seen || count > kScans || (last && count != kScans)) ++faults;
           seen = count;
           for (std::int32_t scan = 1; scan <= count; ++scan) {
             const auto centroids = accessor->GetCentroidStream(scan, false);
@@ -274,21 +493,14 @@ TEST_F(AcquisitionTest, SixteenThreadAccessorsReadWhileTheFileGrows) {
               ++faults;
             }
           }
+          return faults;
         };
-        while (writing.load()) readAll();
-        readAll();
-        if (seen != kScans) ++faults;
-      } catch (const std::exception&) {
-        ++faults;
-      }
-    });
-  }
-  bool stepped = true;
-  for (std::size_t k = 1; k < steps.size() && stepped; ++k) stepped = process.Step();
+      },
+      [&] {
+        for (std::size_t k = 1; k < steps.size() && stepped; ++k) stepped = process.Step();
+      });
   EXPECT_TRUE(stepped);
-  writing = false;
-  for (auto& thread : threads) thread.join();
-  EXPECT_EQ(faults.load(), 0);
+  EXPECT_EQ(faults, 0);
   manager.Dispose();
 }
 

@@ -171,5 +171,54 @@ TEST(ExportDeviceMetadata, RoundTripKeepsWideOffsets) {
   EXPECT_FALSE(ExportDeviceMetadata::ImportTrailScanEventIndicesInfo(side, read, indices));
 }
 
+// A file in acquisition: each refresh reads only the events announced since the last one,
+// de-duplicated against all earlier ones (through the worker when many arrive at once), and
+// gives the same tables as one load of the whole stream; a stream shorter than announced
+// leaves the tables as they were.
+TEST(TrailerScanEvents, RefreshesAppendTheEventsAnnouncedSince) {
+  constexpr int kFirst = 5;
+  constexpr int kAll = 25010;
+  ByteBuilder b;
+  b.I32(0);
+  for (int k = 0; k < kAll; ++k) {
+    StoredScanEventBuilder e(66);
+    e.Fill(2).Byte(6, 2).Reaction(400.0 + (k < kFirst ? k % 3 : k % 4), 1, 30, 1).MassRange(100, 1000);
+    b.Append(e.Build());
+  }
+  const std::vector<std::uint8_t> bytes = b.Take();
+  const Testing::TempFile stream(bytes, ".tmp");
+  auto header = Header(0);
+  header->SetTrailerScanEventsFilename(stream.Path());
+  TrailerScanEvents events(header, 66, Platform::Guid::NewGuid());
+  EXPECT_EQ(events.DataFileMapName(), stream.Path());
+  EXPECT_TRUE(events.HeaderFileMapName().empty());
+
+  EXPECT_TRUE(events.RefreshViewOfFile());
+  EXPECT_EQ(events.ScanIndexCount(), 0);
+  header->SetNumTrailerScanEvents(kFirst);
+  ASSERT_TRUE(events.RefreshViewOfFile());
+  ASSERT_EQ(events.ScanIndexCount(), kFirst);
+  EXPECT_EQ(events.UniqueEventsCount(), 3);
+  const auto firstEvent = events.GetEvent(0);
+
+  header->SetNumTrailerScanEvents(kAll);
+  ASSERT_TRUE(events.RefreshViewOfFile());
+  TrailerScanEvents whole(Header(kAll));
+  whole.Load(Readers::MemoryArrayReader(bytes), 0, 66);
+  ASSERT_EQ(events.UniqueEventsCount(), 4);
+  EXPECT_EQ(events.IndexToUniqueScanEvents(), whole.IndexToUniqueScanEvents());
+  EXPECT_EQ(events.UniqueScanEventIndices(), whole.UniqueScanEventIndices());
+  EXPECT_EQ(events.EventAddressTable(), whole.EventAddressTable());
+  EXPECT_EQ(events.GetEvent(0), firstEvent);
+
+  // One event more announced than the stream holds.
+  header->SetNumTrailerScanEvents(kAll + 1);
+  EXPECT_FALSE(events.RefreshViewOfFile());
+  EXPECT_EQ(events.ScanIndexCount(), kAll);
+  EXPECT_EQ(events.UniqueEventsCount(), 4);
+  EXPECT_EQ(events.IndexToUniqueScanEvents(), whole.IndexToUniqueScanEvents());
+  EXPECT_EQ(events.EventAddressTable().size(), static_cast<std::size_t>(kAll));
+}
+
 }  // namespace
 }  // namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Scan

@@ -1,0 +1,392 @@
+// A raw file that the library's own writers acquire in another process, followed by the reader
+// while it grows: the access object refreshes to every scan published, the C functions show
+// them on each open, many thread accessors read them at once, and a writer killed mid-run
+// leaves the reader with what it published.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/Exceptions.h"
+#include "capi/NativeApi.h"
+#include "container/shared/FieldNames.h"
+#include "container/support/Utilities.h"
+#include "data/reader/Device.h"
+#include "data/records/IRunHeader.h"
+#include "data/spectra/CentroidStream.h"
+#include "data/spectra/ScanStatistics.h"
+#include "devices/access/ThreadManager.h"
+#include "devices/loading/RawFileAccess.h"
+#include "platform/NamedMutex.h"
+#include "tests/capi/CapiFixture.h"
+#include "tests/support/ReadWhileWriting.h"
+#include "tests/support/TempFile.h"
+
+namespace VelmorPexton::Testing {
+namespace {
+
+using Corvane::Data::Business::Device;
+using Corvane::Data::Interfaces::IRawDataPlus;
+using Corvane::Mirevo::Utilities;
+using Corvane::Mirevo::Facade::Constants::VirtualDeviceTypes;
+using Corvane::Mirevo::Readers::RawFileAccess;
+
+extern "C" char** environ;
+
+// The writer program (tests/capi/OwnAcquisitionWriterProgram.cpp), told one command at a time
+// over a pipe; it answers once everything the command wrote is published.
+class OwnWriter {
+ public:
+  explicit OwnWriter(const std::string& path) {
+    int toChild[2], fromChild[2];
+    if (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromChild, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+    std::string program = VELMOR_OWN_ACQUISITION_WRITER;
+    std::string target = path;
+    char* argv[] = {program.data(), target.data(), nullptr};
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
+    in_ = toChild[1];
+    out_ = fromChild[0];
+  }
+  ~OwnWriter() {
+    ::close(in_);
+    ::close(out_);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  OwnWriter(const OwnWriter&) = delete;
+  OwnWriter& operator=(const OwnWriter&) = delete;
+
+  // Sends the command without waiting for its answer.
+  void Send(const std::string& command) {
+    const std::string line = command + "\n";
+    if (::write(in_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) throw std::runtime_error("write");
+  }
+  // The next answer line ("" when the writer is gone).
+  std::string Answer() {
+    std::string line;
+    char c = 0;
+    while (::read(out_, &c, 1) == 1 && c != '\n') line += c;
+    return line;
+  }
+  std::string Tell(const std::string& command) {
+    Send(command);
+    return Answer();
+  }
+  void Kill() {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int in_ = -1;
+  int out_ = -1;
+};
+
+class OwnWriterAcquisitionTest : public ::testing::Test {
+ protected:
+  void TearDown() override { RemoveSharedNames(); }
+  void RemoveSharedNames() const {
+    RemoveAcquisitionSharedNames(raw_, {{VirtualDeviceTypes::MsDevice, 0}, {VirtualDeviceTypes::UvDevice, 1}});
+  }
+
+  std::shared_ptr<RawFileAccess> Open() const {
+    auto reader = RawFileAccess::Create(raw_);
+    EXPECT_FALSE(reader->IsError()) << reader->FileError()->ErrorMessage();
+    return reader;
+  }
+
+  // The run header spans scans 1..count, the n-th at `step` n minutes.
+  static void ExpectTimes(const Corvane::Data::Interfaces::IRunHeader& header, std::int32_t count, double step) {
+    if (count == 0) return;
+    EXPECT_EQ(header.FirstSpectrum(), 1);
+    EXPECT_EQ(header.LastSpectrum(), count);
+    EXPECT_DOUBLE_EQ(header.StartTime(), step);
+    EXPECT_DOUBLE_EQ(header.EndTime(), step * count);
+  }
+  // The mass spectrometer shows scans 1..count as the writer wrote them: scan i at 0.1 i
+  // minutes with the centroids (149 + i, 1000) and (249 + i, 10 i).
+  static void ExpectMsScans(IRawDataPlus& reader, std::int32_t count) {
+    reader.SelectInstrument(Device::MS, 1);
+    const auto header = reader.RunHeaderEx();
+    ASSERT_EQ(header->SpectraCount(), count);
+    EXPECT_DOUBLE_EQ(header->ExpectedRunTime(), 10.0);
+    EXPECT_DOUBLE_EQ(header->MassResolution(), 0.5);
+    ExpectTimes(*header, count, 0.1);
+    for (std::int32_t i = 1; i <= count; ++i) {
+      EXPECT_DOUBLE_EQ(reader.RetentionTimeFromScanNumber(i), 0.1 * i) << i;
+      const auto statistics = reader.GetScanStatsForScanNumber(i);
+      EXPECT_EQ(statistics->PacketType() & 0xFFFF, 20) << i;
+      EXPECT_DOUBLE_EQ(statistics->TIC(), 1000.0 + 10.0 * i) << i;
+      EXPECT_EQ(statistics->CycleNumber(), i) << i;
+      const auto centroids = reader.GetCentroidStream(i, false);
+      ASSERT_EQ(centroids->Length(), 2) << i;
+      EXPECT_DOUBLE_EQ((*centroids->Masses())[0], 149.0 + i) << i;
+      EXPECT_DOUBLE_EQ((*centroids->Masses())[1], 249.0 + i) << i;
+      EXPECT_DOUBLE_EQ((*centroids->Intensities())[1], 10.0 * i) << i;
+    }
+    EXPECT_THROW(reader.RetentionTimeFromScanNumber(count + 1), Corvane::Data::Exception);
+  }
+  // The records of the mass spectrometer's first `count` scans: the trailer extra and trailer
+  // scan event of each, a status-log and an error-log entry per scan, and the tune data
+  // written at the start.
+  static void ExpectMsRecords(RawFileAccess& reader, std::int32_t count) {
+    reader.SelectInstrument(Device::MS, 1);
+    EXPECT_EQ(reader.GetTuneDataCount(), 1);
+    EXPECT_EQ(reader.GetTuneDataValues(0, true)->Values(), std::vector<std::string>{"3.50"});
+    ASSERT_EQ(reader.GetStatusLogEntriesCount(), count);
+    ASSERT_EQ(reader.RunHeaderEx()->ErrorLogCount(), count);
+    EXPECT_EQ(reader.RunHeaderEx()->TrailerScanEventCount(), count);
+    EXPECT_EQ(reader.RunHeaderEx()->TrailerExtraCount(), count);
+    for (std::int32_t i = 1; i <= count; ++i) {
+      EXPECT_EQ(reader.GetTrailerExtraValues(i, true), std::vector<std::string>{std::to_string(i)}) << i;
+      EXPECT_EQ(reader.GetStatusLogValues(i - 1, true)->Values()[1], "Yes") << i;
+      EXPECT_EQ(reader.GetErrorLogItem(i - 1)->Message(), "Scan " + std::to_string(i)) << i;
+      // The scan's index names the method's event (50 to 2000); its own goes to the trailer.
+      const auto event = reader.GetScanEventForScanNumber(i);
+      ASSERT_EQ(event->MassRangeCount(), 1) << i;
+      EXPECT_DOUBLE_EQ(event->GetMassRange(0).High(), 2000.0) << i;
+      EXPECT_FLOAT_EQ(static_cast<float>(reader.GetErrorLogItem(i - 1)->RetentionTime()), static_cast<float>(0.1 * i));
+    }
+  }
+  // The UV detector shows scans 1..count: scan n at 0.05 n minutes with the channel values
+  // n and 2 n.
+  static void ExpectUvScans(IRawDataPlus& reader, std::int32_t count) {
+    reader.SelectInstrument(Device::UV, 1);
+    const auto header = reader.RunHeaderEx();
+    ASSERT_EQ(header->SpectraCount(), count);
+    ExpectTimes(*header, count, 0.05);
+    for (std::int32_t n = 1; n <= count; ++n) {
+      EXPECT_DOUBLE_EQ(reader.RetentionTimeFromScanNumber(n), 0.05 * n) << n;
+      EXPECT_DOUBLE_EQ(reader.GetScanStatsForScanNumber(n)->TIC(), 3.0 * n) << n;
+      const auto scan = reader.GetSegmentedScanFromScanNumber(n, nullptr);
+      ASSERT_EQ(scan->PositionCount(), 2) << n;
+      EXPECT_DOUBLE_EQ((*scan->Intensities())[0], 1.0 * n) << n;
+      EXPECT_DOUBLE_EQ((*scan->Intensities())[1], 2.0 * n) << n;
+    }
+    EXPECT_THROW(reader.RetentionTimeFromScanNumber(count + 1), Corvane::Data::Exception);
+  }
+  // The C functions have no refresh: each open shows the scans published by then.
+  void ExpectThroughCFunctions(std::int32_t ms, std::int32_t uv, bool acquiring) const {
+    const int h = open_raw_file(raw_.c_str());
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(is_error(h), 0);
+    EXPECT_EQ(in_acquisition(h) != 0, acquiring);
+    EXPECT_EQ(get_instrument_count(h), 2);
+    EXPECT_EQ(get_num_scans(h), ms);
+    std::vector<double> masses(8), intensities(8), baselines(8), noises(8), resolutions(8);
+    std::vector<int> charges(8);
+    for (int i = 1; i <= ms; ++i) {
+      EXPECT_DOUBLE_EQ(get_scan_rt(h, i), 0.1 * i) << i;
+      ASSERT_EQ(get_centroid_stream_full(h, i, masses.data(), intensities.data(), baselines.data(), noises.data(),
+                                         charges.data(), resolutions.data(), 8),
+                2)
+          << i;
+      EXPECT_DOUBLE_EQ(masses[1], 249.0 + i) << i;
+      EXPECT_DOUBLE_EQ(intensities[1], 10.0 * i) << i;
+    }
+    select_instrument(h, static_cast<int>(Device::UV), 1);
+    EXPECT_EQ(get_num_scans(h), uv);
+    for (int n = 1; n <= uv; ++n) EXPECT_DOUBLE_EQ(get_scan_rt(h, n), 0.05 * n) << n;
+    close_raw_file(h);
+  }
+
+  TempFolder folder_;
+  // The raw-file writer puts the file, with its temporary streams, in a folder of its own.
+  std::string raw_ = folder_.Path() + "/run/run.raw";
+};
+
+TEST_F(OwnWriterAcquisitionTest, RefreshShowsEveryPublishedScanAndTheFinishedFileReadsTheSame) {
+  OwnWriter writer(folder_.Path() + "/run.raw");
+  ASSERT_EQ(writer.Tell("start"), "ok " + raw_);
+
+  auto reader = Open();
+  EXPECT_TRUE(reader->InAcquisition());
+  EXPECT_EQ(reader->InstrumentCount(), 2);
+  ExpectMsScans(*reader, 0);
+  ExpectMsRecords(*reader, 0);
+  ExpectUvScans(*reader, 0);
+  ExpectThroughCFunctions(0, 0, true);
+  // Nothing new yet: the refresh succeeds and shows the same.
+  EXPECT_TRUE(reader->RefreshViewOfFile());
+  ExpectMsScans(*reader, 0);
+
+  struct Step {
+    std::vector<const char*> commands;
+    std::int32_t ms, uv;
+  } const steps[] = {
+      {{"ms"}, 1, 0},
+      {{"uv", "uv"}, 1, 2},
+      // A partial save in the middle of the run rewrites the file-level records only.
+      {{"ms", "save", "ms", "uv"}, 3, 3},
+      {{"ms", "ms", "ms", "uv"}, 6, 4},
+  };
+  for (const auto& step : steps) {
+    for (const char* command : step.commands) ASSERT_EQ(writer.Tell(command), "ok") << command;
+    EXPECT_TRUE(reader->RefreshViewOfFile());
+    ExpectMsScans(*reader, step.ms);
+    ExpectMsRecords(*reader, step.ms);
+    ExpectUvScans(*reader, step.uv);
+    ExpectThroughCFunctions(step.ms, step.uv, true);
+  }
+
+  ASSERT_EQ(writer.Tell("finish"), "ok");
+  // The writer is done: there is nothing to follow any more, and what was read stays.
+  EXPECT_FALSE(reader->RefreshViewOfFile());
+  ExpectMsScans(*reader, 6);
+  ExpectMsRecords(*reader, 6);
+  ExpectUvScans(*reader, 4);
+  reader->Dispose();
+
+  auto finished = Open();
+  EXPECT_FALSE(finished->InAcquisition());
+  ASSERT_EQ(finished->InstrumentCount(), 2);
+  ExpectMsScans(*finished, 6);
+  ExpectMsRecords(*finished, 6);
+  EXPECT_EQ(finished->GetInstrumentData()->Name(), "Orbital trap");
+  ExpectUvScans(*finished, 4);
+  EXPECT_EQ(finished->GetInstrumentData()->Name(), "UV detector");
+  finished->Dispose();
+  ExpectThroughCFunctions(6, 4, false);
+}
+
+// Waits until another process holds the named mutex of the raw file `fileName`: each try
+// either finds it held or takes it and lets go again at once.
+bool WaitUntilHeldElsewhere(const std::string& fileName) {
+  const auto mutex = Platform::NamedMutex::OpenOrCreate(
+      "Global\\CBaseIO_" + Utilities::RemoveSlashes(Utilities::CorrectNameForEnvironment(fileName)));
+  for (int attempt = 0; attempt < 100000; ++attempt) {
+    if (mutex->Wait(std::chrono::milliseconds(1)) == Platform::MutexWaitResult::TimedOut) return true;
+    mutex->Release();
+    std::this_thread::yield();
+  }
+  return false;
+}
+
+TEST_F(OwnWriterAcquisitionTest, AKilledWriterLeavesTheReaderWithWhatItPublished) {
+  for (const bool insideSave : {false, true}) {
+    SCOPED_TRACE(insideSave ? "killed inside a save" : "killed between scans");
+    const std::string name = insideSave ? "save" : "scans";
+    raw_ = folder_.Path() + "/" + name + "/" + name + ".raw";
+    OwnWriter writer(folder_.Path() + "/" + name + ".raw");
+    ASSERT_EQ(writer.Tell("start"), "ok " + raw_);
+    for (const char* command : {"ms", "ms", "uv"}) ASSERT_EQ(writer.Tell(command), "ok");
+    auto reader = Open();
+    ASSERT_EQ(writer.Tell("ms"), "ok");
+    if (insideSave) {
+      // The save takes the file's mutex, then the mutex of the shared information, which is
+      // held here: the writer is stopped inside the save, holding the file's mutex.
+      const std::string info = Utilities::MapName(raw_, "QRDL_RAWFILEINFO");
+      const auto infoMutex = Utilities::CreateNamedMutexAndWait(
+          std::string(Corvane::Mirevo::FileIoStructs::FieldNames::RawFileInfoMutexPrefix) + info, true, nullptr);
+      ASSERT_TRUE(infoMutex);
+      writer.Send("save");
+      ASSERT_TRUE(WaitUntilHeldElsewhere(raw_));
+      writer.Kill();
+      infoMutex->Release();
+    } else {
+      writer.Kill();
+    }
+
+    // Nothing waits on the dead writer: the refresh returns with the scans it published.
+    reader->RefreshViewOfFile();
+    ExpectMsScans(*reader, 3);
+    ExpectMsRecords(*reader, 3);
+    ExpectUvScans(*reader, 1);
+    reader->RefreshViewOfFile();
+    ExpectMsScans(*reader, 3);
+    reader->Dispose();
+
+    auto reopened = RawFileAccess::Create(raw_);
+    if (insideSave) {
+      // Its writer died holding the file's mutex: the file was never completed.
+      EXPECT_TRUE(reopened->IsError());
+      EXPECT_NE(reopened->FileError()->ErrorMessage().find(
+                    "The file was being created by someone (who failed to release a mutex lock for writing the file) "
+                    "and was never completed."),
+                std::string::npos)
+          << reopened->FileError()->ErrorMessage();
+      EXPECT_EQ(reopened->InstrumentCount(), 0);
+    } else {
+      ASSERT_FALSE(reopened->IsError()) << reopened->FileError()->ErrorMessage();
+      EXPECT_TRUE(reopened->InAcquisition());
+      ExpectMsScans(*reopened, 3);
+    }
+    reopened->Dispose();
+    RemoveSharedNames();
+  }
+}
+
+TEST_F(OwnWriterAcquisitionTest, SixteenThreadAccessorsReadWhileTheFileGrows) {
+  constexpr std::int32_t kScans = 24;
+  OwnWriter writer(folder_.Path() + "/run.raw");
+  ASSERT_EQ(writer.Tell("start"), "ok " + raw_);
+
+  Corvane::Mirevo::Readers::ThreadManager manager(raw_, false, nullptr);
+  bool written = true;
+  const int faults = ReadWhileWriting(
+      16,
+      [&](int t) {
+        // Half the threads read the mass spectrometer, half the UV detector, so the shared
+        // reader keeps switching its device between callers.
+        const bool ms = t % 2 == 0;
+        const auto accessor = manager.CreateThreadAccessor();
+        accessor->SelectInstrument(ms ? Device::MS : Device::UV, 1);
+        return [accessor, ms, seen = 0](bool last) mutable {
+          int faults = 0;
+          accessor->RefreshViewOfFile();
+          const std::int32_t count = accessor->RunHeaderEx()->SpectraCount();
+          // A refresh never takes scans away.
+          if (count < seen || count > kScans || (last && count != kScans)) ++faults;
+          seen = count;
+          for (std::int32_t i = 1; i <= count; ++i) {
+            if (ms) {
+              const auto centroids = accessor->GetCentroidStream(i, false);
+              if (accessor->RetentionTimeFromScanNumber(i) != 0.1 * i || centroids->Length() != 2 ||
+                  (*centroids->Intensities())[1] != 10.0 * i ||
+                  accessor->GetTrailerExtraValues(i, true) != std::vector<std::string>{std::to_string(i)}) {
+                ++faults;
+              }
+            } else {
+              const auto scan = accessor->GetSegmentedScanFromScanNumber(i, nullptr);
+              if (accessor->RetentionTimeFromScanNumber(i) != 0.05 * i || scan->PositionCount() != 2 ||
+                  (*scan->Intensities())[1] != 2.0 * i) {
+                ++faults;
+              }
+            }
+          }
+          return faults;
+        };
+      },
+      [&] {
+        for (std::int32_t i = 0; i < kScans && written; ++i) {
+          written = writer.Tell("ms") == "ok" && writer.Tell("uv") == "ok";
+        }
+      });
+  EXPECT_TRUE(written);
+  EXPECT_EQ(faults, 0);
+  manager.Dispose();
+  EXPECT_EQ(writer.Tell("finish"), "ok");
+}
+
+}  // namespace
+}  // namespace VelmorPexton::Testing
