@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <optional>
 
 #include "data/settings/Peak.h"
 
@@ -122,6 +124,65 @@ TEST(Peak, CopiedFromAnAccessInterfaceThroughThePurityTimes) {
   EXPECT_DOUBLE_EQ(self.Area(), 3);
   ASSERT_EQ(self.MergedPeaks().size(), 1u);
   EXPECT_NE(self.MergedPeaks()[0], before);
+}
+
+// Every value a peak holds reaches a copy made through its access interface and a clone, and
+// takes part in equality: a peak with all values set apart from the defaults, changed one value
+// at a time.
+TEST(Peak, EveryValueIsCopiedAndCompared) {
+  using Corvane::Data::EdgeType;
+  using Corvane::Data::PeakDirection;
+  Peak source;
+  source.SetLeft(PeakPoint(1, 2, 3)), source.SetApex(PeakPoint(2, 40, 4)), source.SetRight(PeakPoint(3, 5, 6));
+  source.SetArea(7), source.SetBasePeakMass(8), source.SetMassToCharge(9), source.SetExpectedRT(10);
+  source.SetNoise(11), source.SetRmsNoise(true), source.SetScanAtApex(12), source.SetName("peak"), source.SetScans(13);
+  source.SetLeftEdge(EdgeType::Tail), source.SetRightEdge(EdgeType::Tilt), source.SetValid(false);
+  source.SetSaturated(true), source.SetValleyDetect(true), source.SetDirection(PeakDirection::Negative);
+  source.SetFit(14), source.SetFittedWidth(15), source.SetFittedIntensity(16), source.SetFittedRT(17);
+  source.SetFittedAsymmetry(18), source.SetFittedFunction(19), source.SetFittedPoints(20), source.SetPurity(21);
+  source.SetAmountLow(22), source.SetAmountHigh(23);
+
+  const Peak copy(&source);
+  EXPECT_TRUE(copy.Equals(&source));
+  EXPECT_TRUE(source.Clone()->Equals(&source));
+
+  struct Change { const char* name; std::function<void(Peak&)> apply; };
+  const Change changes[] = {
+      {"Left", [](Peak& p) { p.SetLeft(PeakPoint(1, 2, 0)); }},
+      {"Apex", [](Peak& p) { p.SetApex(PeakPoint(0, 40, 4)); }},
+      {"Right", [](Peak& p) { p.SetRight(PeakPoint(3, 0, 6)); }},
+      {"Area", [](Peak& p) { p.SetArea(0); }},
+      {"BasePeakMass", [](Peak& p) { p.SetBasePeakMass(0); }},
+      {"MassToCharge", [](Peak& p) { p.SetMassToCharge(0); }},
+      {"ExpectedRT", [](Peak& p) { p.SetExpectedRT(0); }},
+      {"Noise", [](Peak& p) { p.SetNoise(0); }},
+      {"RmsNoise", [](Peak& p) { p.SetRmsNoise(false); }},
+      {"ScanAtApex", [](Peak& p) { p.SetScanAtApex(0); }},
+      {"Name", [](Peak& p) { p.SetName(std::nullopt); }},
+      {"Scans", [](Peak& p) { p.SetScans(0); }},
+      {"LeftEdge", [](Peak& p) { p.SetLeftEdge(EdgeType::Base); }},
+      {"RightEdge", [](Peak& p) { p.SetRightEdge(EdgeType::Base); }},
+      {"Valid", [](Peak& p) { p.SetValid(true); }},
+      {"Saturated", [](Peak& p) { p.SetSaturated(false); }},
+      {"ValleyDetect", [](Peak& p) { p.SetValleyDetect(false); }},
+      {"Direction", [](Peak& p) { p.SetDirection(PeakDirection::Positive); }},
+      {"Fit", [](Peak& p) { p.SetFit(0); }},
+      {"FittedWidth", [](Peak& p) { p.SetFittedWidth(0); }},
+      {"FittedIntensity", [](Peak& p) { p.SetFittedIntensity(0); }},
+      {"FittedRT", [](Peak& p) { p.SetFittedRT(0); }},
+      {"FittedAsymmetry", [](Peak& p) { p.SetFittedAsymmetry(0); }},
+      {"FittedFunction", [](Peak& p) { p.SetFittedFunction(0); }},
+      {"FittedPoints", [](Peak& p) { p.SetFittedPoints(0); }},
+      {"NegativeDataPermitted", [](Peak& p) { p.SetNegativeDataPermitted(true); }},
+      {"Purity", [](Peak& p) { p.SetPurity(0); }},
+      {"AmountLow", [](Peak& p) { p.SetAmountLow(0); }},
+      {"AmountHigh", [](Peak& p) { p.SetAmountHigh(0); }},
+  };
+  for (const Change& change : changes) {
+    Peak changed(&source);
+    change.apply(changed);
+    EXPECT_FALSE(changed.Equals(&source)) << change.name;
+  }
 }
 
 }  // namespace
