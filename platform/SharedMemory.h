@@ -2,6 +2,12 @@
 // Named shared memory of this machine (POSIX shm_open). A map name (often a full file path
 // joined with stream names) becomes a fixed-length object name from its SHA-256 digest, so
 // that long names fit and distinct names never meet.
+//
+// A named block lives as long as some process holds it: every holder keeps a shared flock on
+// the descriptor that Open returns, for as long as it maps the block. A name whose object
+// nobody holds any more (its holders died without removing it) is stale: Open and Exists
+// remove it and treat it as missing, so that a writer killed in the middle of a run leaves
+// nothing that later readers would take for a file still being written.
 #include <string>
 #include <string_view>
 
@@ -12,13 +18,15 @@ class SharedMemory {
   // "/velmor-" followed by the 64 hexadecimal digits of the map name's digest.
   static std::string SystemName(std::string_view mapName);
 
-  // Opens the object of `mapName` (creating it when `create` is set and it is missing),
-  // readable and, with `writable`, writable, private to this user. Returns a descriptor
-  // (close-on-exec), or -1 with the reason in `error`; `createdNew` tells whether this call
-  // made the object.
+  // Opens the object of `mapName` (creating it when `create` and `writable` are set and it is
+  // missing or stale), readable and, with `writable`, writable, private to this user. Returns
+  // a descriptor (close-on-exec) that holds the object: keep it open for as long as the
+  // object is mapped. Returns -1 with the reason in `error`; `createdNew` tells whether this
+  // call made the object.
   static int Open(std::string_view mapName, bool create, bool writable, bool& createdNew, std::string& error);
   // Removes the name; mappings already made keep their memory. False when it did not exist.
   static bool Unlink(std::string_view mapName) noexcept;
+  // Whether the name refers to an object that some process holds.
   static bool Exists(std::string_view mapName) noexcept;
 };
 

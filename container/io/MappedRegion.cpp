@@ -16,18 +16,21 @@
 
 namespace VelmorPexton::Corvane::Mirevo::Readers {
 
-MappedRegion::MappedRegion(std::uint8_t* data, std::uint64_t size, bool writable, std::string path)
+MappedRegion::MappedRegion(std::uint8_t* data, std::uint64_t size, bool writable, std::string path, int descriptor)
     : data_(data), size_(size), writable_(writable), path_(std::move(path)),
       // Only read-only mappings are guarded: the zero pages put over lost bytes are read-only,
       // so a writer's later stores would fault again.
       faultSlot_(writable ? static_cast<std::size_t>(-1)
-                          : MappedFileFaults::Register(data, static_cast<std::size_t>(size))) {}
+                          : MappedFileFaults::Register(data, static_cast<std::size_t>(size))),
+      descriptor_(descriptor) {}
 
 MappedRegion::~MappedRegion() {
   MappedFileFaults::Unregister(faultSlot_);
   if (data_ != nullptr && size_ > 0) {
     ::munmap(data_, static_cast<std::size_t>(size_));
   }
+  // Last, so that this process stops holding the shared object only once nothing maps it.
+  if (descriptor_ >= 0) ::close(descriptor_);
 }
 
 bool MappedRegion::IsDamaged() const noexcept { return MappedFileFaults::IsDamaged(faultSlot_); }
@@ -67,7 +70,7 @@ std::shared_ptr<MappedRegion> MappedRegion::MapFileReadOnly(const std::string& p
   }
   // Registered before anything reads it, so that a file shortened from now on is caught.
   try {
-    return std::shared_ptr<MappedRegion>(new MappedRegion(static_cast<std::uint8_t*>(data), size, false, path));
+    return std::shared_ptr<MappedRegion>(new MappedRegion(static_cast<std::uint8_t*>(data), size, false, path, -1));
   } catch (...) {
     ::munmap(data, static_cast<std::size_t>(size));
     throw;
@@ -116,12 +119,12 @@ std::shared_ptr<MappedRegion> MappedRegion::MapShared(const std::string& mapName
   if (data == MAP_FAILED) {
     return fail(std::strerror(errno));
   }
-  ::close(fd);
   try {
     return std::shared_ptr<MappedRegion>(
-        new MappedRegion(static_cast<std::uint8_t*>(data), size, writable, "shared memory " + mapName));
+        new MappedRegion(static_cast<std::uint8_t*>(data), size, writable, "shared memory " + mapName, fd));
   } catch (...) {
     ::munmap(data, static_cast<std::size_t>(size));
+    ::close(fd);
     throw;
   }
 }

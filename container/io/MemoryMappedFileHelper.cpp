@@ -2,7 +2,9 @@
 
 #include "container/io/MemoryMappedRawFileManager.h"
 #include "container/support/Resources.h"
+#include "container/support/Utilities.h"
 #include "platform/Culture.h"
+#include "platform/SharedMemory.h"
 #include "platform/WhiteSpace.h"
 
 namespace VelmorPexton::Corvane::Mirevo::Readers {
@@ -100,6 +102,11 @@ bool MemoryMappedFileHelper::IsFailedToMapAZeroLengthFile(const std::string& str
 bool MemoryMappedFileHelper::IsFailedToMapAZeroLengthFile(const std::string& streamId) {
   std::string errors;
   return IsFailedToMapAZeroLengthFile(streamId, errors);
+}
+
+bool MemoryMappedFileHelper::SharedMapExists(const std::string& mapName) {
+  // Named as MemoryMappedRawFile names the shared map it opens.
+  return Platform::SharedMemory::Exists(Utilities::RemoveSlashes(mapName));
 }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Readers

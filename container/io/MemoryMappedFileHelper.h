@@ -47,6 +47,9 @@ class MemoryMappedFileHelper {
   // Whether the stream's last failure was the mapping of an empty file.
   static bool IsFailedToMapAZeroLengthFile(const std::string& streamId, std::string& errors);
   static bool IsFailedToMapAZeroLengthFile(const std::string& streamId);
+  // Whether the shared map of `mapName` (opened without a loader id) is held by some process:
+  // a map whose every holder has ended is gone.
+  static bool SharedMapExists(const std::string& mapName);
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Readers

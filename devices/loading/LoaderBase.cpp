@@ -7,6 +7,7 @@
 #include "base/Exceptions.h"
 #include "container/file/AutoSamplerConfig.h"
 #include "container/file/RawFileInfo.h"
+#include "container/io/MemoryMappedFileHelper.h"
 #include "container/io/ReaderExtensionMethods.h"
 #include "container/io/StreamHelper.h"
 #include "container/support/IRealTimeAccess.h"
@@ -21,6 +22,12 @@
 namespace VelmorPexton::Corvane::Mirevo::Readers {
 
 using Facade::Interfaces::IMemoryReader;
+
+namespace {
+constexpr const char* kNeverCompleted =
+    "The file was being created by someone (who failed to release a mutex lock for writing the file) and was never "
+    "completed.";
+}  // namespace
 
 LoaderBase::LoaderBase(std::string fileName) : id_(Platform::Guid::NewGuid()), rawFileName_(std::move(fileName)) {}
 
@@ -136,9 +143,7 @@ void LoaderBase::LoadRawFile(const std::shared_ptr<Facade::Interfaces::IReadWrit
   const bool inAcquisition = rawFileInfo_->IsInAcquisition();
   if (mutexLock) {
     if (inAcquisition) {
-      errors_.AppendError(
-          "The file was being created by someone (who failed to release a mutex lock for writing the file) and was "
-          "never completed.");
+      errors_.AppendError(kNeverCompleted);
       return;
     }
     if (!ValidCrc(*reader)) {
@@ -162,6 +167,13 @@ void LoaderBase::LoadRawFile(const std::shared_ptr<Facade::Interfaces::IReadWrit
   if (settings_.refuseAcquisition) {
     DisposeDevicesAndViews();
     throw Data::NotSupportedException("The random-access loader does not read a raw file in acquisition.");
+  }
+  // The writer publishes the information of a file it acquires for as long as it lives. When
+  // nobody holds it any more, the writer died between two saves, leaving a file that still
+  // reads as in acquisition but will never grow nor be finished.
+  if (!MemoryMappedFileHelper::SharedMapExists(rawFileInfo_->DataFileMapName())) {
+    errors_.AppendError(kNeverCompleted);
+    return;
   }
   RefreshAcquisition();
 }

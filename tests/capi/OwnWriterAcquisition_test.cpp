@@ -314,23 +314,32 @@ TEST_F(OwnWriterAcquisitionTest, AKilledWriterLeavesTheReaderWithWhatItPublished
     ExpectUvScans(*reader, 1);
     reader->RefreshViewOfFile();
     ExpectMsScans(*reader, 3);
+    if (!insideSave) {
+      // The reader still holds what the dead writer published, so another open follows it too.
+      auto second = Open();
+      EXPECT_TRUE(second->InAcquisition());
+      ExpectMsScans(*second, 3);
+      ExpectUvScans(*second, 1);
+      second->Dispose();
+    }
     reader->Dispose();
 
+    // Opened again once nobody holds what the writer published (its shared names are left as
+    // the kill left them), the file is one its writer never completed: whether it died holding
+    // the file's mutex or between two scans.
     auto reopened = RawFileAccess::Create(raw_);
-    if (insideSave) {
-      // Its writer died holding the file's mutex: the file was never completed.
-      EXPECT_TRUE(reopened->IsError());
-      EXPECT_NE(reopened->FileError()->ErrorMessage().find(
-                    "The file was being created by someone (who failed to release a mutex lock for writing the file) "
-                    "and was never completed."),
-                std::string::npos)
-          << reopened->FileError()->ErrorMessage();
-      EXPECT_EQ(reopened->InstrumentCount(), 0);
-    } else {
-      ASSERT_FALSE(reopened->IsError()) << reopened->FileError()->ErrorMessage();
-      EXPECT_TRUE(reopened->InAcquisition());
-      ExpectMsScans(*reopened, 3);
-    }
+    EXPECT_TRUE(reopened->IsError());
+    EXPECT_NE(reopened->FileError()->ErrorMessage().find(
+                  "The file was being created by someone (who failed to release a mutex lock for writing the file) "
+                  "and was never completed."),
+              std::string::npos)
+        << reopened->FileError()->ErrorMessage();
+    EXPECT_EQ(reopened->InstrumentCount(), 0);
+    const int h = open_raw_file(raw_.c_str());
+    ASSERT_GT(h, 0);
+    EXPECT_NE(is_error(h), 0);
+    EXPECT_EQ(get_instrument_count(h), 0);
+    close_raw_file(h);
     reopened->Dispose();
     RemoveSharedNames();
   }
@@ -358,12 +367,17 @@ TEST_F(OwnWriterAcquisitionTest, SixteenThreadAccessorsReadWhileTheFileGrows) {
           // A refresh never takes scans away.
           if (count < seen || count > kScans || (last && count != kScans)) ++faults;
           seen = count;
+          // The writer publishes a scan before its trailer record, so a refresh between the two
+          // shows the newest scan without one; only the trailer records published are read.
+          const std::int32_t trailers = ms ? accessor->RunHeaderEx()->TrailerExtraCount() : 0;
+          if (last && ms && trailers != kScans) ++faults;
           for (std::int32_t i = 1; i <= count; ++i) {
             if (ms) {
               const auto centroids = accessor->GetCentroidStream(i, false);
               if (accessor->RetentionTimeFromScanNumber(i) != 0.1 * i || centroids->Length() != 2 ||
                   (*centroids->Intensities())[1] != 10.0 * i ||
-                  accessor->GetTrailerExtraValues(i, true) != std::vector<std::string>{std::to_string(i)}) {
+                  (i <= trailers &&
+                   accessor->GetTrailerExtraValues(i, true) != std::vector<std::string>{std::to_string(i)})) {
                 ++faults;
               }
             } else {

@@ -83,6 +83,7 @@ AcquisitionWriter::AcquisitionWriter(std::string rawPath, std::string streamFold
 AcquisitionWriter::~AcquisitionWriter() {
   for (auto& map : maps_) {
     if (map.data) ::munmap(map.data, map.size);
+    if (map.fd >= 0) ::close(map.fd);
   }
   RemoveSharedMemory();
 }
@@ -99,10 +100,12 @@ AcquisitionWriter::Map& AcquisitionWriter::CreateMap(const std::string& name, co
     throw std::runtime_error("cannot size " + name);
   }
   void* data = ::mmap(nullptr, bytes.size(), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  ::close(fd);
-  if (data == MAP_FAILED) throw std::runtime_error("cannot map " + name);
+  if (data == MAP_FAILED) {
+    ::close(fd);
+    throw std::runtime_error("cannot map " + name);
+  }
   std::memcpy(data, bytes.data(), bytes.size());
-  maps_.push_back({name, static_cast<std::uint8_t*>(data), bytes.size()});
+  maps_.push_back({name, static_cast<std::uint8_t*>(data), bytes.size(), fd});
   return maps_.back();
 }
 

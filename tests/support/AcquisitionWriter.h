@@ -76,6 +76,7 @@ class AcquisitionWriter {
     std::string name;
     std::uint8_t* data = nullptr;
     std::size_t size = 0;
+    int fd = -1;  // held open while mapped: it makes this process a holder of the block
   };
   Map& CreateMap(const std::string& name, const std::vector<std::uint8_t>& bytes);
   void StoreInt(Map& map, std::size_t offset, std::int32_t value);

@@ -205,32 +205,49 @@ TEST_F(AcquisitionTest, AScanAnnouncedBeforeItsRecordIsNotShownUntilItIsWritten)
 }
 
 TEST_F(AcquisitionTest, AWriterKilledMidRunLeavesTheReaderWithWhatWasPublished) {
-  AcquisitionWriter writer(path_, folder_, fixture_);
-  WriterProcess process(writer, {[](AcquisitionWriter& w) { w.Start(), w.AddScan(); },
-                                 [](AcquisitionWriter& w) { w.AddScan(), w.HoldFileMutex(); }});
-  ASSERT_TRUE(process.Step());
-  auto reader = Open();
-  // Killed in the middle of writing, holding the file's mutex.
-  ASSERT_TRUE(process.Step());
-  process.Kill();
+  for (const bool holdingMutex : {true, false}) {
+    SCOPED_TRACE(holdingMutex ? "killed while writing, holding the file's mutex" : "killed between scans");
+    AcquisitionWriter writer(path_, folder_, fixture_);
+    WriterProcess process(writer, {[](AcquisitionWriter& w) { w.Start(), w.AddScan(); },
+                                   [holdingMutex](AcquisitionWriter& w) {
+                                     w.AddScan();
+                                     if (holdingMutex) w.HoldFileMutex();
+                                   }});
+    ASSERT_TRUE(process.Step());
+    auto reader = Open();
+    ASSERT_TRUE(process.Step());
+    process.Kill();
 
-  // Nothing waits on the dead writer: the refresh returns with the scans it published.
-  reader->RefreshViewOfFile();
-  reader->SelectInstrument(Device::MS, 1);
-  ExpectScans(*reader, 2);
-  reader->RefreshViewOfFile();
-  ExpectScans(*reader, 2);
-  reader->Dispose();
+    // Nothing waits on the dead writer: the refresh returns with the scans it published.
+    reader->RefreshViewOfFile();
+    reader->SelectInstrument(Device::MS, 1);
+    ExpectScans(*reader, 2);
+    reader->RefreshViewOfFile();
+    ExpectScans(*reader, 2);
+    if (!holdingMutex) {
+      // The reader still holds what the writer published, so a second reader follows it too.
+      auto second = Open();
+      EXPECT_FALSE(second->IsError()) << second->FileError()->ErrorMessage();
+      EXPECT_TRUE(second->InAcquisition());
+      ExpectScans(*second, 2);
+      second->Dispose();
+    }
+    reader->Dispose();
 
-  // Opened again, the file is one its writer never completed.
-  auto reopened = RawFileAccess::Create(path_);
-  EXPECT_TRUE(reopened->IsError());
-  EXPECT_NE(reopened->FileError()->ErrorMessage().find(
-                "The file was being created by someone (who failed to release a mutex lock for writing the file) "
-                "and was never completed."),
-            std::string::npos)
-      << reopened->FileError()->ErrorMessage();
-  EXPECT_EQ(reopened->InstrumentCount(), 0);
+    // Opened again once nobody holds what the writer published (its names were left behind),
+    // the file is one its writer never completed.
+    auto reopened = RawFileAccess::Create(path_);
+    EXPECT_TRUE(reopened->IsError());
+    EXPECT_NE(reopened->FileError()->ErrorMessage().find(
+                  "The file was being created by someone (who failed to release a mutex lock for writing the file) "
+                  "and was never completed."),
+              std::string::npos)
+        << reopened->FileError()->ErrorMessage();
+    EXPECT_EQ(reopened->InstrumentCount(), 0);
+    reopened->Dispose();
+    TearDown();
+    SetUp();
+  }
 }
 
 // ---- status log, error log, trailer extra, tune data and trailer scan events ----
