@@ -14,7 +14,8 @@ class IPeakChromatogramSettingsAccess {
   virtual ~IPeakChromatogramSettingsAccess() = default;
 
   virtual std::string Filter() const = 0;
-  // Made anew on every call: the caller may change them freely.
+  // A processing-method component makes them anew on every call; a settings record answers the
+  // objects it holds (none when unset).
   virtual std::shared_ptr<Business::ChromatogramTraceSettings> ChroSettings() const = 0;
   virtual std::shared_ptr<Business::ChromatogramTraceSettings> ChroSettings2() const = 0;
   virtual Business::Device Instrument() const = 0;

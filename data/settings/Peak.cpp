@@ -23,23 +23,46 @@ std::int32_t PeakPoint::GetHashCode() const noexcept {
 
 Peak::Peak() : mergePeaks_(std::make_shared<PeakCollection>()) {}
 
-Peak::Peak(const Peak& other) : CorvaneDataObject(other) { *this = other; }
+Peak::Peak(const Interfaces::IPeakAccess* copyFromPeak) : Peak() {
+  if (copyFromPeak) CreateFromPeak(*copyFromPeak);
+}
+
+Peak::Peak(const Peak& other) : IPeakAccess(other), CorvaneDataObject(other) { *this = other; }
 
 Peak& Peak::operator=(const Peak& other) {
   if (this == &other) return *this;
-  Left = other.Left, Apex = other.Apex, Right = other.Right;
-  Area = other.Area, BasePeakMass = other.BasePeakMass, MassToCharge = other.MassToCharge, ExpectedRT = other.ExpectedRT;
-  RmsNoise = other.RmsNoise, ScanAtApex = other.ScanAtApex, Name = other.Name, Scans = other.Scans;
-  LeftEdge = other.LeftEdge, RightEdge = other.RightEdge, Saturated = other.Saturated, ValleyDetect = other.ValleyDetect;
-  Direction = other.Direction, Fit = other.Fit, FittedWidth = other.FittedWidth, FittedIntensity = other.FittedIntensity;
-  FittedRT = other.FittedRT, FittedAsymmetry = other.FittedAsymmetry, FittedFunction = other.FittedFunction;
-  FittedPoints = other.FittedPoints, NegativeDataPermitted = other.NegativeDataPermitted, Purity = other.Purity;
-  AmountLow = other.AmountLow, AmountHigh = other.AmountHigh;
+  left_ = other.left_;
+  apex_ = other.apex_;
+  right_ = other.right_;
+  area_ = other.area_;
+  basePeakMass_ = other.basePeakMass_;
+  massToCharge_ = other.massToCharge_;
+  expectedRt_ = other.expectedRt_;
+  rmsNoise_ = other.rmsNoise_;
+  scanAtApex_ = other.scanAtApex_;
+  name_ = other.name_;
+  scans_ = other.scans_;
+  leftEdge_ = other.leftEdge_;
+  rightEdge_ = other.rightEdge_;
+  saturated_ = other.saturated_;
+  valleyDetect_ = other.valleyDetect_;
+  direction_ = other.direction_;
+  fit_ = other.fit_;
+  fittedWidth_ = other.fittedWidth_;
+  fittedIntensity_ = other.fittedIntensity_;
+  fittedRt_ = other.fittedRt_;
+  fittedAsymmetry_ = other.fittedAsymmetry_;
+  fittedFunction_ = other.fittedFunction_;
+  fittedPoints_ = other.fittedPoints_;
+  negativeDataPermitted_ = other.negativeDataPermitted_;
+  purity_ = other.purity_;
+  amountLow_ = other.amountLow_;
+  amountHigh_ = other.amountHigh_;
   noise_ = other.noise_;
   isValid_ = other.isValid_;
   if (other.mergePeaks_) {
     auto merged = std::make_shared<PeakCollection>();
-    merged->AddRange(other.MergedPeaks());
+    for (std::size_t i = 0; i < other.mergePeaks_->Count(); ++i) merged->Add((*other.mergePeaks_)[i]);
     mergePeaks_ = std::move(merged);
   } else {
     mergePeaks_.reset();
@@ -47,26 +70,29 @@ Peak& Peak::operator=(const Peak& other) {
   return *this;
 }
 
-std::vector<std::shared_ptr<Peak>> Peak::MergedPeaks() const {
-  std::vector<std::shared_ptr<Peak>> peaks;
+std::vector<std::shared_ptr<Interfaces::IPeakAccess>> Peak::MergedPeaks() const {
+  std::vector<std::shared_ptr<Interfaces::IPeakAccess>> peaks;
   if (!mergePeaks_) return peaks;
   for (std::size_t i = 0; i < mergePeaks_->Count(); ++i) peaks.push_back((*mergePeaks_)[i]);
   return peaks;
 }
 
-void Peak::CreateFromPeak(const Peak& source) {
-  const bool negative = NegativeDataPermitted;
-  *this = source;
-  NegativeDataPermitted = negative;
+void Peak::CreateFromPeak(const Interfaces::IPeakAccess& source) {
+  left_ = source.Left(), apex_ = source.Apex(), right_ = source.Right();
+  area_ = source.Area(), basePeakMass_ = source.BasePeakMass(), massToCharge_ = source.MassToCharge();
+  expectedRt_ = source.ExpectedRT(), noise_ = source.Noise(), rmsNoise_ = source.RmsNoise();
+  scanAtApex_ = source.ScanAtApex(), name_ = source.Name(), scans_ = source.Scans();
+  leftEdge_ = source.LeftEdge(), rightEdge_ = source.RightEdge(), isValid_ = source.Valid();
+  saturated_ = source.Saturated(), valleyDetect_ = source.ValleyDetect(), direction_ = source.Direction();
+  fit_ = source.Fit(), fittedWidth_ = source.FittedWidth(), fittedIntensity_ = source.FittedIntensity();
+  fittedRt_ = source.FittedRT(), fittedAsymmetry_ = source.FittedAsymmetry();
+  fittedFunction_ = source.FittedFunction(), fittedPoints_ = source.FittedPoints();
+  purity_ = source.Purity(), amountLow_ = source.PurityLowTime(), amountHigh_ = source.PurityHighTime();
+  // Read before replacing our own collection: the source may be this very peak.
+  const auto sourceMerged = source.MergedPeaks();
   auto merged = std::make_shared<PeakCollection>();
-  for (const auto& peak : source.MergedPeaks()) merged->Add(peak ? CopyOf(*peak) : nullptr);
+  for (const auto& peak : sourceMerged) merged->Add(peak ? std::make_shared<Peak>(peak.get()) : nullptr);
   mergePeaks_ = std::move(merged);
-}
-
-std::shared_ptr<Peak> Peak::CopyOf(const Peak& source) {
-  auto peak = std::make_shared<Peak>();
-  peak->CreateFromPeak(source);
-  return peak;
 }
 
 NoiseClassification Peak::NoiseResult() const noexcept {
@@ -76,29 +102,47 @@ NoiseClassification Peak::NoiseResult() const noexcept {
 }
 
 double Peak::Baseline(double retentionTime) const noexcept {
-  const double width = Right.RetentionTime - Left.RetentionTime;
-  double value = Left.BaselineHeight;
+  const double width = right_.RetentionTime - left_.RetentionTime;
+  double value = left_.BaselineHeight;
   if (width != 0.0) {
-    const double slope = (Right.BaselineHeight - Left.BaselineHeight) / width;
-    const double offset = Left.BaselineHeight - slope * Left.RetentionTime;
+    const double slope = (right_.BaselineHeight - left_.BaselineHeight) / width;
+    const double offset = left_.BaselineHeight - slope * left_.RetentionTime;
     value = retentionTime * slope + offset;
   }
-  if (NegativeDataPermitted || value > 0.0 || std::isnan(value)) return value;
+  if (negativeDataPermitted_ || value > 0.0 || std::isnan(value)) return value;
   return 0.0;
 }
 
 bool Peak::PerformEquals(const ICorvaneDataObject* other, bool deep) const {
   const auto* peak = dynamic_cast<const Peak*>(other);
   if (!peak || !CompareMembers(*this, other, deep, Member(&Peak::noise_), Member(&Peak::isValid_))) return false;
-  return Left == peak->Left && Apex == peak->Apex && Right == peak->Right && Area == peak->Area &&
-         BasePeakMass == peak->BasePeakMass && MassToCharge == peak->MassToCharge && ExpectedRT == peak->ExpectedRT &&
-         RmsNoise == peak->RmsNoise && ScanAtApex == peak->ScanAtApex && Name == peak->Name && Scans == peak->Scans &&
-         LeftEdge == peak->LeftEdge && RightEdge == peak->RightEdge && Saturated == peak->Saturated &&
-         ValleyDetect == peak->ValleyDetect && Direction == peak->Direction && Fit == peak->Fit &&
-         FittedWidth == peak->FittedWidth && FittedIntensity == peak->FittedIntensity && FittedRT == peak->FittedRT &&
-         FittedAsymmetry == peak->FittedAsymmetry && FittedFunction == peak->FittedFunction &&
-         FittedPoints == peak->FittedPoints && NegativeDataPermitted == peak->NegativeDataPermitted &&
-         Purity == peak->Purity && AmountLow == peak->AmountLow && AmountHigh == peak->AmountHigh;
+  return left_ == peak->left_ &&
+         apex_ == peak->apex_ &&
+         right_ == peak->right_ &&
+         area_ == peak->area_ &&
+         basePeakMass_ == peak->basePeakMass_ &&
+         massToCharge_ == peak->massToCharge_ &&
+         expectedRt_ == peak->expectedRt_ &&
+         rmsNoise_ == peak->rmsNoise_ &&
+         scanAtApex_ == peak->scanAtApex_ &&
+         name_ == peak->name_ &&
+         scans_ == peak->scans_ &&
+         leftEdge_ == peak->leftEdge_ &&
+         rightEdge_ == peak->rightEdge_ &&
+         saturated_ == peak->saturated_ &&
+         valleyDetect_ == peak->valleyDetect_ &&
+         direction_ == peak->direction_ &&
+         fit_ == peak->fit_ &&
+         fittedWidth_ == peak->fittedWidth_ &&
+         fittedIntensity_ == peak->fittedIntensity_ &&
+         fittedRt_ == peak->fittedRt_ &&
+         fittedAsymmetry_ == peak->fittedAsymmetry_ &&
+         fittedFunction_ == peak->fittedFunction_ &&
+         fittedPoints_ == peak->fittedPoints_ &&
+         negativeDataPermitted_ == peak->negativeDataPermitted_ &&
+         purity_ == peak->purity_ &&
+         amountLow_ == peak->amountLow_ &&
+         amountHigh_ == peak->amountHigh_;
 }
 
 }  // namespace VelmorPexton::Corvane::Data::Business

@@ -4,38 +4,92 @@
 
 namespace VelmorPexton::Corvane::Data::Business {
 
-PeakLocationSettings::PeakLocationSettings(const PeakLocationSettings& other) { *this = other; }
+FindSettings::FindSettings(const Interfaces::IFindSettingsAccess* access) {
+  if (!access) return;
+  forwardThreshold_ = access->ForwardThreshold();
+  matchThreshold_ = access->MatchThreshold();
+  reverseThreshold_ = access->ReverseThreshold();
+  for (const auto& point : access->SpecPoints()) findSpectrum_.push_back(point);
+}
+
+bool FindSettings::PerformEquals(const ICorvaneDataObject* other, bool deep) const {
+  return CompareMembers(*this, other, deep, Member(&FindSettings::forwardThreshold_),
+                        Member(&FindSettings::matchThreshold_), Member(&FindSettings::reverseThreshold_),
+                        Member(&FindSettings::findSpectrum_));
+}
+
+PeakLocationSettings::PeakLocationSettings(const Interfaces::IPeakLocationSettingsAccess* access) {
+  if (!access) return;
+  adjustExpectedRt_ = access->AdjustExpectedRT();
+  baselineAndNoiseWindow_ = access->BaselineAndNoiseWindow();
+  locateMethod_ = access->LocateMethod();
+  searchWindow_ = access->SearchWindow();
+  signalToNoiseThreshold_ = access->SignalToNoiseThreshold();
+  userEnteredRt_ = access->UserEnteredRT();
+  findSettings_ = std::make_shared<Business::FindSettings>(&access->FindSettings());
+}
+
+PeakLocationSettings::PeakLocationSettings(const PeakLocationSettings& other)
+    : IPeakLocationSettingsAccess(other), CorvaneDataObject(other) {
+  *this = other;
+}
 
 PeakLocationSettings& PeakLocationSettings::operator=(const PeakLocationSettings& other) {
   if (this == &other) return *this;
-  SignalToNoiseThreshold = other.SignalToNoiseThreshold;
-  AdjustExpectedRT = other.AdjustExpectedRT;
-  UserEnteredRT = other.UserEnteredRT;
-  LocateMethod = other.LocateMethod;
-  SearchWindow = other.SearchWindow;
-  BaselineAndNoiseWindow = other.BaselineAndNoiseWindow;
-  FindSettings = other.FindSettings ? other.FindSettings->Clone() : std::make_shared<Business::FindSettings>();
+  signalToNoiseThreshold_ = other.signalToNoiseThreshold_;
+  adjustExpectedRt_ = other.adjustExpectedRt_;
+  userEnteredRt_ = other.userEnteredRt_;
+  locateMethod_ = other.locateMethod_;
+  searchWindow_ = other.searchWindow_;
+  baselineAndNoiseWindow_ = other.baselineAndNoiseWindow_;
+  findSettings_ = other.findSettings_->Clone();
   return *this;
+}
+
+void PeakLocationSettings::SetFindSettings(std::shared_ptr<Business::FindSettings> value) {
+  if (!value) throw ArgumentNullException("value");
+  findSettings_ = std::move(value);
+}
+
+bool PeakLocationSettings::PerformEquals(const ICorvaneDataObject* other, bool deep) const {
+  return CompareMembers(*this, other, deep, Member(&PeakLocationSettings::signalToNoiseThreshold_),
+                        Member(&PeakLocationSettings::adjustExpectedRt_), Member(&PeakLocationSettings::userEnteredRt_),
+                        Member(&PeakLocationSettings::locateMethod_), Member(&PeakLocationSettings::searchWindow_),
+                        Member(&PeakLocationSettings::baselineAndNoiseWindow_),
+                        Member(&PeakLocationSettings::findSettings_));
+}
+
+FindResult::FindResult(const Interfaces::IFindResultAccess* access) {
+  if (!access) return;
+  scan_ = access->Scan();
+  predictedScan_ = access->PredictedScan();
+  foundRt_ = access->FoundRT();
+  findScore_ = access->FindScore();
+  forwardScore_ = access->ForwardScore();
+  reverseScore_ = access->ReverseScore();
+  chromatogramIntensity_ = access->ChromatogramIntensity();
+  matchScore_ = access->MatchScore();
+  foundPeak_ = access->FoundPeak();
 }
 
 std::shared_ptr<FindResult> FindResult::Clone() const {
   auto clone = std::make_shared<FindResult>(*this);
-  if (FoundPeak) clone->FoundPeak = FoundPeak->Clone();
+  if (foundPeak_) clone->foundPeak_ = foundPeak_->Clone();
   return clone;
 }
 
-std::shared_ptr<LocatedPeak> LocatedPeak::CopyFrom(const LocatedPeak& source) {
-  auto copy = std::make_shared<LocatedPeak>();
-  copy->DetectedPeak = source.DetectedPeak ? Peak::CopyOf(*source.DetectedPeak) : std::make_shared<Peak>();
-  copy->FindResults = source.FindResults;
-  copy->Method = source.Method;
-  copy->ValidRTReference = source.ValidRTReference;
-  return copy;
+LocatedPeak::LocatedPeak(const Interfaces::ILocatedPeakAccess* access) {
+  if (!access) return;
+  const auto detected = access->DetectedPeak();
+  detectedPeak_ = std::make_shared<Peak>(detected.get());
+  findResults_ = access->FindResults();
+  method_ = access->Method();
+  validRtReference_ = access->ValidRTReference();
 }
 
 std::shared_ptr<LocatedPeak> LocatedPeak::Clone() const {
   auto clone = std::make_shared<LocatedPeak>(*this);
-  if (DetectedPeak) clone->DetectedPeak = DetectedPeak->Clone();
+  if (detectedPeak_) clone->detectedPeak_ = detectedPeak_->Clone();
   return clone;
 }
 
@@ -51,21 +105,33 @@ void LocatePeakResult::CopyTo(LocatePeakResult* results) const {
   results->Peak = Peak ? Peak->Clone() : nullptr;
 }
 
-std::shared_ptr<PeakChromatogramSettings> PeakChromatogramSettings::CopyFrom(const PeakChromatogramSettings& source) {
-  auto copy = std::make_shared<PeakChromatogramSettings>();
-  copy->ChroSettings2 = source.ChroSettings2 ? std::make_shared<ChromatogramTraceSettings>(source.ChroSettings2.get()) : nullptr;
-  copy->ChroSettings = source.ChroSettings ? std::make_shared<ChromatogramTraceSettings>(source.ChroSettings.get()) : nullptr;
-  copy->Filter = source.Filter;
-  copy->Instrument = source.Instrument;
-  copy->TraceOperator = source.TraceOperator;
-  return copy;
+PeakChromatogramSettings::PeakChromatogramSettings(const Interfaces::IPeakChromatogramSettingsAccess* settings)
+    : chroSettings_(nullptr), chroSettings2_(nullptr) {
+  if (!settings) return;
+  const auto copyOf = [](const std::shared_ptr<ChromatogramTraceSettings>& trace) {
+    return trace ? std::make_shared<ChromatogramTraceSettings>(trace.get()) : nullptr;
+  };
+  chroSettings2_ = copyOf(settings->ChroSettings2());
+  chroSettings_ = copyOf(settings->ChroSettings());
+  filter_ = settings->Filter();
+  instrument_ = settings->Instrument();
+  traceOperator_ = settings->TraceOperator();
 }
 
 std::shared_ptr<PeakChromatogramSettings> PeakChromatogramSettings::Clone() const {
   auto clone = std::make_shared<PeakChromatogramSettings>(*this);
-  if (ChroSettings) clone->ChroSettings = ChroSettings->Clone();
-  if (ChroSettings2) clone->ChroSettings2 = ChroSettings2->Clone();
+  if (chroSettings_) clone->chroSettings_ = chroSettings_->Clone();
+  if (chroSettings2_) clone->chroSettings2_ = chroSettings2_->Clone();
   return clone;
+}
+
+bool PeakChromatogramSettings::PerformEquals(const ICorvaneDataObject* other, bool deep) const {
+  return CompareMembers(*this, other, deep, Member(&PeakChromatogramSettings::filter_),
+                        Member(&PeakChromatogramSettings::chroSettings_),
+                        Member(&PeakChromatogramSettings::chroSettings2_),
+                        Member(&PeakChromatogramSettings::instrument_),
+                        Member(&PeakChromatogramSettings::instrumentIndex_),
+                        Member(&PeakChromatogramSettings::traceOperator_));
 }
 
 }  // namespace VelmorPexton::Corvane::Data::Business

@@ -9,6 +9,7 @@
 
 #include "data/files/IProcessingMethodFileAccess.h"
 #include "data/files/ProcessingMethodReaderFactory.h"
+#include "data/settings/PeakLocation.h"
 #include "devices/loading/ReaderFactoryFunctions.h"
 #include "tests/support/ProcessingMethodFileBuilder.h"
 #include "tests/support/TempFile.h"
@@ -190,6 +191,38 @@ TEST_F(ProcessingMethodInterfacesTest, EveryRecordReadsWhatTheBuilderWrote) {
   EXPECT_EQ(access->PeakDetection().MassPrecision(), 3);
   EXPECT_EQ(access->PeakDetection().ToleranceUnits(), Data::ToleranceUnits::amu);
   EXPECT_DOUBLE_EQ(access->MassOptions().Tolerance(), 5.0);
+}
+
+// A component copied through its interfaces into the peak-location and chromatogram records:
+// the records hold the component's values in objects of their own.
+TEST_F(ProcessingMethodInterfacesTest, AComponentCopiesIntoThePeakSettingsRecords) {
+  const TempFile file(Method().Build(), ".pmd");
+  const std::shared_ptr<Access> access = Data::Business::ProcessingMethodReaderFactory::ReadFile(file.Path());
+  ASSERT_TRUE(access && access->IsOpen());
+  ASSERT_EQ(access->Components().size(), 1u);
+  const Data::Interfaces::IZandrelComponentAccess& component = *access->Components()[0];
+
+  const Data::Business::PeakLocationSettings location(&component);
+  EXPECT_DOUBLE_EQ(location.SearchWindow(), 0.5);
+  EXPECT_DOUBLE_EQ(location.UserEnteredRT(), 2.25);
+  EXPECT_EQ(location.LocateMethod(), component.LocateMethod());
+  EXPECT_EQ(location.AdjustExpectedRT(), component.AdjustExpectedRT());
+  EXPECT_DOUBLE_EQ(location.SignalToNoiseThreshold(), component.SignalToNoiseThreshold());
+  EXPECT_DOUBLE_EQ(location.BaselineAndNoiseWindow(), component.BaselineAndNoiseWindow());
+  EXPECT_EQ(location.FindSettings().ForwardThreshold(), 70);
+  EXPECT_EQ(location.FindSettings().SpecPoints(), component.SpecPoints());
+  EXPECT_EQ(location.FindSettings().SpecPoints().size(), 1u);
+
+  const Data::Business::PeakChromatogramSettings chromatogram(&component);
+  EXPECT_EQ(chromatogram.Filter(), component.Filter());
+  EXPECT_EQ(chromatogram.Instrument(), component.Instrument());
+  EXPECT_EQ(chromatogram.TraceOperator(), component.TraceOperator());
+  EXPECT_EQ(chromatogram.InstrumentIndex(), 1);
+  ASSERT_TRUE(chromatogram.ChroSettings() && chromatogram.ChroSettings2());
+  EXPECT_EQ(N(chromatogram.ChroSettings()->Trace()), 2);
+  EXPECT_EQ(chromatogram.ChroSettings()->MassRanges().size(), 1u);
+  EXPECT_EQ(chromatogram.ChroSettings2()->MassRanges().size(), 2u);
+  EXPECT_DOUBLE_EQ(chromatogram.ChroSettings2()->MassRanges().at(1)->High(), 4.0);
 }
 
 // Enumeration-typed settings give their members, and a stored number that no member has comes
