@@ -11,8 +11,16 @@
 #include "fuzz/FuzzSupport.h"
 #include "methods/SequenceRow.h"
 #include "methods/sequence/SequenceFileLoader.h"
+#include "platform/WhiteSpace.h"
 
 using namespace VelmorPexton::Corvane::Mirevo;
+
+namespace {
+// A blank text is stored as an empty one, so it reads back empty.
+std::string AsStored(const std::string& text) {
+  return VelmorPexton::Platform::IsBlank(text) ? std::string() : text;
+}
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Readers::MemoryArrayReader reader(std::vector<std::uint8_t>(data, data + size));
@@ -40,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < again.Samples().size(); ++i) {
     const auto& a = *again.Samples()[i];
     const auto& b = *loader.Samples()[i];
-    if (a.RowNumber() != b.RowNumber() || a.SampleType() != b.SampleType() || a.Vial() != b.Vial() ||
+    if (a.RowNumber() != b.RowNumber() || a.SampleType() != b.SampleType() || a.Vial() != AsStored(b.Vial()) ||
         a.UserText().size() != b.UserText().size()) {
       VelmorPexton::Fuzzing::Disagree("sequence row after writing it");
     }
