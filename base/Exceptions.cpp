@@ -50,7 +50,9 @@ ArgumentException::ArgumentException(std::string message, std::exception_ptr inn
 ArgumentException::ArgumentException(std::string message, std::string paramName, std::exception_ptr inner)
     : Exception(std::move(message), kArgumentCode, std::move(inner)), paramName_(std::move(paramName)) {}
 
-ArgumentNullException::ArgumentNullException() : ArgumentException("Value cannot be null.") { SetHResult(kPointerCode); }
+ArgumentNullException::ArgumentNullException() : ArgumentException("Value cannot be null.") {
+  SetHResult(kPointerCode);
+}
 ArgumentNullException::ArgumentNullException(std::string paramName)
     : ArgumentException("Value cannot be null.", std::move(paramName)) {
   SetHResult(kPointerCode);

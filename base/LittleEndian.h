@@ -102,8 +102,14 @@ class LoadingIterator {
   LoadingIterator operator++(int) noexcept { auto old = *this; ++*this; return old; }
   LoadingIterator& operator--() noexcept { at_ -= sizeof(V); return *this; }
   LoadingIterator operator--(int) noexcept { auto old = *this; --*this; return old; }
-  LoadingIterator& operator+=(difference_type n) noexcept { at_ += n * static_cast<difference_type>(sizeof(V)); return *this; }
-  LoadingIterator& operator-=(difference_type n) noexcept { at_ -= n * static_cast<difference_type>(sizeof(V)); return *this; }
+  LoadingIterator& operator+=(difference_type n) noexcept {
+    at_ += n * static_cast<difference_type>(sizeof(V));
+    return *this;
+  }
+  LoadingIterator& operator-=(difference_type n) noexcept {
+    at_ -= n * static_cast<difference_type>(sizeof(V));
+    return *this;
+  }
   friend LoadingIterator operator+(LoadingIterator it, difference_type n) noexcept { return it += n; }
   friend LoadingIterator operator+(difference_type n, LoadingIterator it) noexcept { return it += n; }
   friend LoadingIterator operator-(LoadingIterator it, difference_type n) noexcept { return it -= n; }

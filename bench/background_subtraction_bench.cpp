@@ -76,7 +76,8 @@ std::shared_ptr<RawFileAccess> OpenGenerated(benchmark::State& state) {
 
 std::int64_t PointsOf(RawFileAccess& reader) {
   std::int64_t points = 0;
-  for (std::int32_t n = 1; n <= kScans; ++n) points += reader.GetSegmentedScanFromScanNumber(n, nullptr)->PositionCount();
+  for (std::int32_t n = 1; n <= kScans; ++n)
+    points += reader.GetSegmentedScanFromScanNumber(n, nullptr)->PositionCount();
   return points;
 }
 
@@ -91,8 +92,9 @@ void BM_BackgroundSubtraction(benchmark::State& state) {
   std::int64_t combined = 0;
   for (auto _ : state) {
     BackgroundSubtractor subtractor;
-    auto result = subtractor.GetBackgroundSubtraction(std::static_pointer_cast<Corvane::Data::Interfaces::IRawData>(reader),
-                                                      filter, &settings, TimeOf(1), TimeOf(kScans / 2));
+    auto result =
+        subtractor.GetBackgroundSubtraction(std::static_pointer_cast<Corvane::Data::Interfaces::IRawData>(reader),
+                                            filter, &settings, TimeOf(1), TimeOf(kScans / 2));
     if (!result) {
       state.SkipWithError("no subtraction");
       return;

@@ -292,7 +292,8 @@ void BM_ScanFilterStringBound(benchmark::State& state) {
       for (std::size_t k = 0; k < t.literals.size(); ++k) {
         std::memcpy(out, t.literals[k].data(), t.literals[k].size());
         out += t.literals[k].size();
-        if (k < t.numbers.size()) out = std::to_chars(out, end, t.numbers[k], std::chars_format::fixed, t.decimals[k]).ptr;
+        if (k < t.numbers.size())
+          out = std::to_chars(out, end, t.numbers[k], std::chars_format::fixed, t.decimals[k]).ptr;
       }
       *out = '\0';
       bytes += out - buffer;
@@ -333,7 +334,8 @@ BENCHMARK(BM_OneHandleThreads)->Arg(1)->Arg(12)->MeasureProcessCPUTime()->UseRea
 // ---- opening ----
 
 void BM_OpenClose(benchmark::State& state) {
-  const auto& file = state.range(0) == 0 ? LargeProfileFile() : SmallScansFile(static_cast<std::int32_t>(state.range(0)));
+  const auto& file =
+      state.range(0) == 0 ? LargeProfileFile() : SmallScansFile(static_cast<std::int32_t>(state.range(0)));
   for (auto _ : state) {
     const int handle = open_raw_file(file.Path().c_str());
     benchmark::DoNotOptimize(get_num_scans(handle));
@@ -344,7 +346,8 @@ BENCHMARK(BM_OpenClose)->Arg(0)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicros
 
 // The bound: the checksum an open computes, over a mapped view of the same file.
 void BM_OpenChecksumBound(benchmark::State& state) {
-  const auto& file = state.range(0) == 0 ? LargeProfileFile() : SmallScansFile(static_cast<std::int32_t>(state.range(0)));
+  const auto& file =
+      state.range(0) == 0 ? LargeProfileFile() : SmallScansFile(static_cast<std::int32_t>(state.range(0)));
   auto manager = Corvane::Mirevo::Readers::MemoryMappedRawFileManager::Instance();
   auto view = manager->GetRandomAccessViewer(Platform::Guid::NewGuid(), file.Path(), false);
   for (auto _ : state) {

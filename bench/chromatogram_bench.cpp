@@ -65,8 +65,8 @@ void BM_DecodePass(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(sum);
   }
-  state.counters["scans/s"] =
-      benchmark::Counter(static_cast<double>(kScans) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["scans/s"] = benchmark::Counter(static_cast<double>(kScans) * static_cast<double>(state.iterations()),
+                                                 benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DecodePass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -81,8 +81,8 @@ void BM_TicAnd100MassRanges(benchmark::State& state) {
       benchmark::DoNotOptimize(data->Length());
     });
   }
-  state.counters["scans/s"] =
-      benchmark::Counter(static_cast<double>(kScans) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["scans/s"] = benchmark::Counter(static_cast<double>(kScans) * static_cast<double>(state.iterations()),
+                                                 benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TicAnd100MassRanges)
     ->Arg(1)

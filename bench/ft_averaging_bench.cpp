@@ -30,7 +30,9 @@ std::shared_ptr<Scan> FtScan(std::int32_t number) {
   for (std::size_t i = 0; i < kPoints; ++i) {
     masses[i] = kC1 / (f0 - static_cast<double>(i));
     const std::size_t phase = (i + static_cast<std::size_t>(number)) % 40;
-    if (phase < 7) intensities[i] = 1000.0 * std::exp(-0.5 * (static_cast<double>(phase) - 3.0) * (static_cast<double>(phase) - 3.0));
+    if (phase < 7)
+      intensities[i] =
+          1000.0 * std::exp(-0.5 * (static_cast<double>(phase) - 3.0) * (static_cast<double>(phase) - 3.0));
   }
   auto scan = std::make_shared<Scan>();
   scan->SetSegmentedScan(SegmentedScan::FromMassesAndIntensities(MakeSharedArray(std::move(masses)),

@@ -68,7 +68,8 @@ void BM_EncodeFtCentroidScans(benchmark::State& state) {
     }
   }
   state.SetBytesProcessed(state.iterations() * bytes);
-  state.counters["scans/s"] = benchmark::Counter(static_cast<double>(state.iterations() * kScans), benchmark::Counter::kIsRate);
+  state.counters["scans/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * kScans), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_EncodeFtCentroidScans)->Unit(benchmark::kMillisecond);
 
@@ -87,7 +88,8 @@ void BM_CopyFtCentroidPacketBytes(benchmark::State& state) {
     }
   }
   state.SetBytesProcessed(state.iterations() * bytes);
-  state.counters["scans/s"] = benchmark::Counter(static_cast<double>(state.iterations() * kScans), benchmark::Counter::kIsRate);
+  state.counters["scans/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * kScans), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CopyFtCentroidPacketBytes)->Unit(benchmark::kMillisecond);
 

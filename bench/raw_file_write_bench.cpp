@@ -76,7 +76,8 @@ std::shared_ptr<Data::Business::MsInstrumentData> Scan(int index) {
   return data;
 }
 
-std::int64_t WriteFile(const std::string& path, const std::vector<std::shared_ptr<Data::Business::MsInstrumentData>>& scans) {
+std::int64_t WriteFile(const std::string& path,
+                       const std::vector<std::shared_ptr<Data::Business::MsInstrumentData>>& scans) {
   auto writer = Mirevo::Writers::RawFileWriterAdapter::GetRawFileWriter(path, false, true);
   writer->SaveRawFile(true);
   Mirevo::Writers::MassSpecDeviceWriter ms(-1, writer->RawFileName(), true, 66, 24, 1);

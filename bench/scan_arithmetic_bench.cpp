@@ -23,7 +23,8 @@ constexpr std::size_t kPoints = 10000;
 // to keep the working set modest on a shared machine.
 constexpr std::size_t kDistinct = 50;
 
-std::shared_ptr<Scan> MakeScan(std::vector<double> positions, std::vector<double> intensities, std::int32_t packetType) {
+std::shared_ptr<Scan> MakeScan(std::vector<double> positions, std::vector<double> intensities,
+                               std::int32_t packetType) {
   auto scan = std::make_shared<Scan>();
   scan->SetSegmentedScan(SegmentedScan::FromMassesAndIntensities(MakeSharedArray(std::move(positions)),
                                                                  MakeSharedArray(std::move(intensities))));

@@ -21,15 +21,16 @@ namespace Data = VelmorPexton::Corvane::Data;
 
 VELMOR_C_EXPORT int get_averaged_spectrum(int handle, const int* scan_numbers, int scan_count, double* masses,
                                           double* intensities, int max_length) {
-  return Call<int>(handle, "GetAveragedSpectrum", -1, -1, OutputLineFull{"Error in get_averaged_spectrum", "get_averaged_spectrum"},
-                   [&](FileState& s) -> int {
+  return Call<int>(handle, "GetAveragedSpectrum", -1, -1,
+                   OutputLineFull{"Error in get_averaged_spectrum", "get_averaged_spectrum"}, [&](FileState& s) -> int {
                      Raw(s);
                      if (scan_count < 0) {
                        throw Data::ArgumentOutOfRangeException("scan_count", "The scan count must not be negative.");
                      }
                      if (scan_count > 0 && scan_numbers == nullptr) throw Data::ArgumentNullException("scan_numbers");
                      const std::vector<std::int32_t> scans(scan_numbers, scan_numbers + scan_count);
-                     const auto options = std::make_shared<Data::Business::MassOptions>(10.0, Data::ToleranceUnits::ppm, 1);
+                     const auto options =
+                         std::make_shared<Data::Business::MassOptions>(10.0, Data::ToleranceUnits::ppm, 1);
                      const Data::Interfaces::FtAverageOptions averageOptions;
                      const auto averager = Data::Extensions::CreateScanAverager(s.RawFile, &averageOptions);
                      if (!averager) return 0;

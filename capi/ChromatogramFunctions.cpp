@@ -53,8 +53,9 @@ VELMOR_C_EXPORT int get_chromatogram(int handle, int trace_type, const char* fil
     }
     const auto data = Raw(s).GetChromatogramData({settings}, start_scan, end_scan);
     if (!data) {
-      NativeLines::Output(fmt::format("GetChromatogramData returned no results for type={0}, filter='{1}', range={2}-{3}",
-                                      trace_type, text, start_scan, end_scan));
+      NativeLines::Output(
+          fmt::format("GetChromatogramData returned no results for type={0}, filter='{1}', range={2}-{3}", trace_type,
+                      text, start_scan, end_scan));
       return -2;
     }
     // A result that holds no trace is a failure, not "no results".
@@ -62,7 +63,9 @@ VELMOR_C_EXPORT int get_chromatogram(int handle, int trace_type, const char* fil
     if (positions.empty() || !positions.front()) throw IndexOutOfRangeException();
     const auto& times0 = *positions.front();
     const auto values = data->IntensitiesArray();
-    const int n = max_length <= 0 ? 0 : static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(max_length), times0.size()));
+    const int n = max_length <= 0
+                      ? 0
+                      : static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(max_length), times0.size()));
     if (n > 0) {
       if (times == nullptr) throw ArgumentNullException("times");
       if (intensities == nullptr) throw ArgumentNullException("intensities");

@@ -65,7 +65,8 @@ const NamedProperty kNamedProperties[] = {
     {"ParamR", [](const IScanFilter& f) { return double(Code(f.ParamR())); }},
     {"ParamV", [](const IScanFilter& f) { return double(Code(f.ParamV())); }},
     {"FieldFreeRegion", [](const IScanFilter& f) { return double(Code(f.FieldFreeRegion())); }},
-    {"IndexToMultipleActivationIndex", [](const IScanFilter& f) { return double(f.IndexToMultipleActivationIndex(0)); }},
+    {"IndexToMultipleActivationIndex",
+     [](const IScanFilter& f) { return double(f.IndexToMultipleActivationIndex(0)); }},
 };
 
 const NamedProperty* FindProperty(std::string_view name) noexcept {

@@ -55,8 +55,9 @@ int EntryTexts(const std::shared_ptr<ILogEntryAccess>& entry, bool labels, char*
 }
 
 int StatusLogValuesForRt(int handle, double rt, char* buffer, int size) noexcept {
-  return Call<int>(handle, "GetStatusLogValuesForRt", -1, -1, ErrorLine{"GetStatusLogValuesForRt (fallback -1)"},
-                   [&](FileState& s) { return EntryTexts(Raw(s).GetStatusLogForRetentionTime(rt), false, buffer, size); });
+  return Call<int>(
+      handle, "GetStatusLogValuesForRt", -1, -1, ErrorLine{"GetStatusLogValuesForRt (fallback -1)"},
+      [&](FileState& s) { return EntryTexts(Raw(s).GetStatusLogForRetentionTime(rt), false, buffer, size); });
 }
 
 template <class Read>

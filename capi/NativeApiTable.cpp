@@ -129,7 +129,8 @@ std::int32_t NativeApi::Open(const char* path) {
       CacheGuarded(state->CachedSampleType,
                    [&] { return sampleValue([](auto& s) { return static_cast<std::int32_t>(s.SampleType()); }); });
       CacheGuarded(state->CachedSampleRow, [&] { return sampleValue([](auto& s) { return s.RowNumber(); }); });
-      CacheGuarded(state->CachedSampleDilution, [&] { return sampleValue([](auto& s) { return s.DilutionFactor(); }); });
+      CacheGuarded(state->CachedSampleDilution,
+                   [&] { return sampleValue([](auto& s) { return s.DilutionFactor(); }); });
       try {
         raw.SelectInstrument(Data::Business::Device::MS, 1);
       } catch (...) {

@@ -92,9 +92,9 @@ VELMOR_C_EXPORT double get_scan_event_precursor_mass(int handle, int scan_number
                             [&](const IScanEvent& e) { return Require(e.GetReaction(index)).PrecursorMass(); });
 }
 VELMOR_C_EXPORT int get_scan_event_collision_energy_valid(int handle, int scan_number, int index) {
-  return EventValue<int>(handle, "GetScanEventCollisionEnergyValid", 0,
-                         "GetScanEventCollisionEnergyValid (fallback 0)", 0, scan_number,
-                         [&](const IScanEvent& e) { return Flag(Require(e.GetReaction(index)).CollisionEnergyValid()); });
+  return EventValue<int>(
+      handle, "GetScanEventCollisionEnergyValid", 0, "GetScanEventCollisionEnergyValid (fallback 0)", 0, scan_number,
+      [&](const IScanEvent& e) { return Flag(Require(e.GetReaction(index)).CollisionEnergyValid()); });
 }
 VELMOR_C_EXPORT double get_scan_event_first_precursor_mass(int handle, int scan_number, int index) {
   return EventValue<double>(handle, "GetScanEventFirstPrecursorMass", -1.0,

@@ -50,8 +50,8 @@
 #include "devices/loading/DeviceContainer.h"
 #include "devices/loading/RawFileAccess.h"
 #include "devices/model/IDevice.h"
-#include "methods/writing/DeviceMethod.h"
-#include "methods/writing/InstrumentMethodWriter.h"
+#include "methods/instrument/writing/DeviceMethod.h"
+#include "methods/instrument/writing/InstrumentMethodWriter.h"
 #include "writer/devices/MassSpecDeviceWriter.h"
 #include "writer/devices/UvDeviceWriter.h"
 #include "tests/support/ExampleRawFile.h"
@@ -197,7 +197,8 @@ void WriteMassSpectrometer(Writers::IRawFileWriter& file, const ExampleRawFile& 
                                     {status[4], GenericDataTypes::ONOFF, 0},
                                     {status[5], GenericDataTypes::LONG, 0}}));
   const auto& trailer = ExampleRawFile::TrailerExtraLabels();
-  headers.SetTrailerExtraHeader(Items({{trailer[0], GenericDataTypes::LONG, 0}, {trailer[1], GenericDataTypes::DOUBLE, 3}}));
+  headers.SetTrailerExtraHeader(
+      Items({{trailer[0], GenericDataTypes::LONG, 0}, {trailer[1], GenericDataTypes::DOUBLE, 3}}));
   const auto& tune = ExampleRawFile::TuneDataLabels();
   headers.SetTuneHeader(Items({{tune[0], GenericDataTypes::DOUBLE, 2}, {tune[1], GenericDataTypes::DOUBLE, 1}}));
   Business::MassSpecRunHeaderInfo runInfo;
@@ -229,7 +230,8 @@ void WriteMassSpectrometer(Writers::IRawFileWriter& file, const ExampleRawFile& 
   for (const auto& [time, message] : ExampleRawFile::ErrorLog()) {
     Check(ms.WriteErrorLog(time, message), ms, "error log");
   }
-  Check(ms.WriteTuneData({DynamicValue(ExampleRawFile::kSprayVoltage), DynamicValue(ExampleRawFile::kCapillaryTemperature)}),
+  Check(ms.WriteTuneData(
+            {DynamicValue(ExampleRawFile::kSprayVoltage), DynamicValue(ExampleRawFile::kCapillaryTemperature)}),
         ms, "tune data");
   ms.Dispose();
 }
@@ -341,9 +343,9 @@ int main(int argc, char** argv) {
         return 1;
       }
       for (const auto& s : plan.Scans()) {
-        std::fprintf(values, "%d %.17g %d %d %.17g %.17g %.17g %.17g %.17g %d %zu", s.number, s.time, s.centroid ? 1 : 0,
-                     s.order, s.lowMass, s.highMass, s.tic, s.basePeakMass, s.basePeakIntensity, s.charge,
-                     s.masses.size());
+        std::fprintf(values, "%d %.17g %d %d %.17g %.17g %.17g %.17g %.17g %d %zu", s.number, s.time,
+                     s.centroid ? 1 : 0, s.order, s.lowMass, s.highMass, s.tic, s.basePeakMass, s.basePeakIntensity,
+                     s.charge, s.masses.size());
         for (std::size_t i = 0; i < s.masses.size(); ++i) {
           std::fprintf(values, " %.17g %.17g", s.masses[i], s.intensities[i]);
         }

@@ -162,7 +162,8 @@ void Readers() {
   ByteBuilder ops;
   ops.U8(13);
   // One of each read, at the place its value was stored where it has one.
-  const std::int32_t at[] = {0, 1, 3, 7, 0, 7, 0, 3, 0, 0, 15, 15, payload.size() > 8 ? static_cast<std::int32_t>(payload.size()) - 15 : 0};
+  const std::int32_t at[] = {
+      0, 1, 3, 7, 0, 7, 0, 3, 0, 0, 15, 15, payload.size() > 8 ? static_cast<std::int32_t>(payload.size()) - 15 : 0};
   for (std::uint8_t code = 0; code < 13; ++code) ops.U8(code).I32(at[code]).I16(code < 4 ? 0 : 4);
   ops.Bytes(payload);
   Write("readers_agree", "each-read", ops.Take());
@@ -363,9 +364,9 @@ void ChannelForms() {
   identity.SetUnits(Data::Business::DataUnits::MilliVolts);
   seed(0, "identity", MsDataPacker::Pack(identity));
   Data::Business::MassSpecGenericHeaders headers;
-  headers.SetTrailerExtraHeader({std::make_shared<Data::Business::HeaderItem>("Charge:", Data::GenericDataTypes::LONG, 0),
-                                 std::make_shared<Data::Business::HeaderItem>("Ion time", Data::GenericDataTypes::DOUBLE,
-                                                                              3, true)});
+  headers.SetTrailerExtraHeader(
+      {std::make_shared<Data::Business::HeaderItem>("Charge:", Data::GenericDataTypes::LONG, 0),
+       std::make_shared<Data::Business::HeaderItem>("Ion time", Data::GenericDataTypes::DOUBLE, 3, true)});
   const auto packed = MsDataPacker::Pack(headers);
   seed(1, "header-items", packed.TrailerExtraHeader());
   seed(2, "header-triple", MsDataPacker::Pack(packed));

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
-#include "methods/DeviceStorage.h"
+#include "methods/instrument/DeviceStorage.h"
 
 using namespace VelmorPexton::Corvane::Mirevo;
 using VelmorPexton::Fuzzing::Guarded;

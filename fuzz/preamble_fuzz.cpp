@@ -9,8 +9,8 @@
 #include "container/io/MemoryArrayReader.h"
 #include "container/io/MemoryMappedRawFileManager.h"
 #include "fuzz/FuzzSupport.h"
-#include "methods/Method.h"
-#include "methods/SequenceRow.h"
+#include "methods/instrument/Method.h"
+#include "methods/sequence/SequenceRow.h"
 #include "platform/Guid.h"
 
 namespace {
@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (mapped.Reader() == nullptr) return 0;
   const Outcome fromMapping = LoadPreamble(*mapped.Reader());
   if (fromMemory.loaded != fromMapping.loaded) VelmorPexton::Fuzzing::Disagree("preamble loads");
-  if (fromMemory.loaded && (fromMemory.end != fromMapping.end || fromMemory.checksumValid != fromMapping.checksumValid)) {
+  if (fromMemory.loaded &&
+      (fromMemory.end != fromMapping.end || fromMemory.checksumValid != fromMapping.checksumValid)) {
     VelmorPexton::Fuzzing::Disagree("preamble end or checksum");
   }
   return 0;

@@ -2,7 +2,7 @@
 #include "container/io/MemoryArrayReader.h"
 #include "devices/loading/ReaderFactoryFunctions.h"
 #include "fuzz/FuzzSupport.h"
-#include "methods/processing/ProcessingMethodFileLoader.h"
+#include "methods/processingmethod/ProcessingMethodFileLoader.h"
 
 using namespace VelmorPexton::Corvane::Mirevo;
 using VelmorPexton::Fuzzing::Guarded;

@@ -1,8 +1,8 @@
 // The byte readers compared: the in-memory reader, a sub-view of it, a mapping of the same
-// bytes and a window of that mapping (from the mapped-file manager) run the same reads, chosen by the input, and must give
-// the same values and fail alike; so must a reader that lends only the in-memory reader's
-// primitives, whose reads all go through copies rather than the bytes in place. Block reads that run past the data may zero-fill in the
-// mapped readers (their documented padding), so those are compared only where they fit.
+// bytes and a window of that mapping (from the mapped-file manager) run the same reads, chosen by the input, and must
+// give the same values and fail alike; so must a reader that lends only the in-memory reader's primitives, whose reads
+// all go through copies rather than the bytes in place. Block reads that run past the data may zero-fill in the mapped
+// readers (their documented padding), so those are compared only where they fit.
 #include <array>
 #include <memory>
 #include <optional>
@@ -103,8 +103,10 @@ bool Same(const Result& a, const Result& b) {
   if (const auto* x = std::get_if<double>(&a.value)) {
     return std::memcmp(x, &std::get<double>(b.value), sizeof(double)) == 0;
   }
-  if (const auto* x = std::get_if<std::vector<double>>(&a.value)) return SameBits(*x, std::get<std::vector<double>>(b.value));
-  if (const auto* x = std::get_if<std::vector<float>>(&a.value)) return SameBits(*x, std::get<std::vector<float>>(b.value));
+  if (const auto* x = std::get_if<std::vector<double>>(&a.value))
+    return SameBits(*x, std::get<std::vector<double>>(b.value));
+  if (const auto* x = std::get_if<std::vector<float>>(&a.value))
+    return SameBits(*x, std::get<std::vector<float>>(b.value));
   return a.value == b.value;
 }
 
@@ -146,7 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (auto window = std::dynamic_pointer_cast<const Facade::Interfaces::IDisposableReader>(mappedView)) {
     Readers::MemoryMappedFileHelper::ReleaseAndCloseMemoryMappedFile(
-        std::const_pointer_cast<Facade::Interfaces::IDisposableReader>(window), *Readers::MemoryMappedRawFileManager::Instance());
+        std::const_pointer_cast<Facade::Interfaces::IDisposableReader>(window),
+        *Readers::MemoryMappedRawFileManager::Instance());
   }
   return 0;
 }

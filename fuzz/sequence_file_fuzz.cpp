@@ -9,7 +9,7 @@
 #include "container/io/MemoryArrayReader.h"
 #include "container/support/DeviceErrors.h"
 #include "fuzz/FuzzSupport.h"
-#include "methods/SequenceRow.h"
+#include "methods/sequence/SequenceRow.h"
 #include "methods/sequence/SequenceFileLoader.h"
 #include "platform/WhiteSpace.h"
 

@@ -77,10 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   const std::int64_t offset = channel & 0xFF;
   Guarded([&] {
-    if (const auto packet = PacketDecoders::CreateMsPacket(code, reader, offset, entry, revision, options)) ReadAll(*packet);
+    if (const auto packet = PacketDecoders::CreateMsPacket(code, reader, offset, entry, revision, options))
+      ReadAll(*packet);
   });
   Guarded([&] {
-    if (const auto packet = PacketDecoders::CreateSingleScanPacket(code, reader, entry, revision, options)) ReadAll(*packet);
+    if (const auto packet = PacketDecoders::CreateSingleScanPacket(code, reader, entry, revision, options))
+      ReadAll(*packet);
   });
   if (code == 19 || code == 20) {
     Guarded([&] {

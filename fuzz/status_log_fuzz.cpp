@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   counts->SetNumStatusLog(cursor.Take<std::int32_t>());
   const auto revision = static_cast<std::int32_t>(cursor.Take<std::uint8_t>());
   const auto grownSize = std::min<std::size_t>(cursor.Take<std::uint32_t>(), kLargestLog);
-  auto reader = std::make_shared<Readers::MemoryArrayReader>(VelmorPexton::Fuzzing::GrowRecords(cursor.Rest(), grownSize));
+  auto reader =
+      std::make_shared<Readers::MemoryArrayReader>(VelmorPexton::Fuzzing::GrowRecords(cursor.Rest(), grownSize));
   DataModel::StatusLog log(counts);
   if (!Guarded([&] { log.Load(reader, 0, revision); })) return 0;
   const std::int32_t records = counts->NumStatusLog();

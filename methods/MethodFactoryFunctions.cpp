@@ -7,13 +7,13 @@
 
 #include "data/files/FactoryNames.h"
 #include "data/reader/ObjectFactory.h"
-#include "methods/InstrumentMethodFileReader.h"
+#include "methods/instrument/InstrumentMethodFileReader.h"
 #include "methods/sequence/SequenceFileAccess.h"
 #include "methods/sequence/SequenceFileWriter.h"
-#include "methods/writing/DeviceMethod.h"
-#include "methods/writing/InstrumentMethodWriter.h"
-#include "methods/writing/RawFileInstrumentMethodAccessor.h"
-#include "methods/processing/ProcessingMethodFileLoader.h"
+#include "methods/instrument/writing/DeviceMethod.h"
+#include "methods/instrument/writing/InstrumentMethodWriter.h"
+#include "methods/instrument/writing/RawFileInstrumentMethodAccessor.h"
+#include "methods/processingmethod/ProcessingMethodFileLoader.h"
 
 namespace VelmorPexton::Corvane::Mirevo::StructWrappers {
 
@@ -51,7 +51,8 @@ void RegisterMethodFactoryFunctions() {
       });
   Data::ObjectFactoryRegistry::Register(
       Names::ProcessingMethodReader, Names::ProcessingMethodOpener, [](const std::vector<std::any>& arguments) {
-        return std::any(ProcessingMethodFileReader::OpenProcessingMethod(std::any_cast<const std::string&>(arguments.at(0))));
+        return std::any(
+            ProcessingMethodFileReader::OpenProcessingMethod(std::any_cast<const std::string&>(arguments.at(0))));
       });
 }
 

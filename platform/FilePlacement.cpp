@@ -19,7 +19,8 @@ namespace VelmorPexton::Platform {
 namespace {
 
 [[noreturn]] void Fail(const std::string& path, std::string_view what, int error) {
-  throw Corvane::Data::IOException(fmt::format("Cannot write the file '{0}': {1} ({2}).", path, what, std::strerror(error)));
+  throw Corvane::Data::IOException(
+      fmt::format("Cannot write the file '{0}': {1} ({2}).", path, what, std::strerror(error)));
 }
 
 // The permissions a plain file created by this process gets: 0666 less the umask, which is
@@ -74,7 +75,8 @@ void PlaceFile(const std::string& path, std::span<const std::uint8_t> bytes, boo
     done += static_cast<std::size_t>(wrote);
   }
   struct stat existing {};
-  const mode_t mode = replaceExisting && stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : NewFileMode();
+  const mode_t mode =
+      replaceExisting && stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : NewFileMode();
   if (fchmod(fd, mode) != 0 || fsync(fd) != 0) {
     const int error = errno;
     close(fd);

@@ -95,8 +95,8 @@ LocalDateTime FromParts(const std::tm& parts, std::int32_t ticks) {
 std::optional<LocalDateTime> UtcToLocal(const LocalDateTime& utc) {
   if (!utc.IsValid()) return std::nullopt;
   const std::int64_t days = DaysFromCivil(utc.Year, utc.Month, utc.Day);
-  const std::time_t seconds =
-      static_cast<std::time_t>(days * 86400 + (static_cast<std::int64_t>(utc.Hour) * 60 + utc.Minute) * 60 + utc.Second);
+  const std::time_t seconds = static_cast<std::time_t>(
+      days * 86400 + (static_cast<std::int64_t>(utc.Hour) * 60 + utc.Minute) * 60 + utc.Second);
   std::tm parts{};
   if (localtime_r(&seconds, &parts) == nullptr) return std::nullopt;
   const LocalDateTime local = FromParts(parts, utc.Ticks);

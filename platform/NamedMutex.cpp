@@ -179,7 +179,8 @@ NamedMutex::~NamedMutex() {
 MutexWaitResult NamedMutex::Wait() { return WaitUntil(nullptr); }
 
 MutexWaitResult NamedMutex::Wait(std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + (timeout.count() < 0 ? std::chrono::milliseconds(0) : timeout);
+  const auto deadline =
+      std::chrono::steady_clock::now() + (timeout.count() < 0 ? std::chrono::milliseconds(0) : timeout);
   return WaitUntil(&deadline);
 }
 
@@ -250,7 +251,8 @@ void NamedMutex::Release() {
   State& st = *state_;
   std::lock_guard<std::mutex> lock(st.guard);
   if (st.owner != std::this_thread::get_id() || st.count <= 0) {
-    throw SynchronizationLockException("Object synchronization method was called from an unsynchronized block of code.");
+    throw SynchronizationLockException(
+        "Object synchronization method was called from an unsynchronized block of code.");
   }
   if (heldLevels_ > 0) --heldLevels_;
   if (--st.count > 0) return;

@@ -65,12 +65,14 @@ std::array<std::uint8_t, 32> Sha256(std::string_view data) {
   tail[rest] = 0x80;
   const std::uint64_t tailSize = rest < 56 ? 64 : 128;
   const std::uint64_t bits = length * 8;
-  for (int i = 0; i < 8; ++i) tail[tailSize - 1 - static_cast<std::uint64_t>(i)] = static_cast<std::uint8_t>(bits >> (8 * i));
+  for (int i = 0; i < 8; ++i)
+    tail[tailSize - 1 - static_cast<std::uint64_t>(i)] = static_cast<std::uint8_t>(bits >> (8 * i));
   Compress(state, tail);
   if (tailSize == 128) Compress(state, tail + 64);
   std::array<std::uint8_t, 32> digest{};
   for (int i = 0; i < 8; ++i) {
-    for (int j = 0; j < 4; ++j) digest[static_cast<std::size_t>(4 * i + j)] = static_cast<std::uint8_t>(state[i] >> (24 - 8 * j));
+    for (int j = 0; j < 4; ++j)
+      digest[static_cast<std::size_t>(4 * i + j)] = static_cast<std::uint8_t>(state[i] >> (24 - 8 * j));
   }
   return digest;
 }

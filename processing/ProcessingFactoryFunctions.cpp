@@ -16,12 +16,12 @@ namespace VelmorPexton::Corvane::BackgroundSubtraction {
 void RegisterProcessingFactoryFunctions() {
   namespace Names = Data::FactoryNames;
   using Reader = std::shared_ptr<Data::Interfaces::IDetectorReaderPlus>;
-  Data::ObjectFactoryRegistry::Register(
-      Names::ScanAveragerPlus, Names::ScanAveragerCreator,
-      [](const std::vector<std::any>& arguments) {
-        return std::any(Data::Business::ScanAveragerFactory::GetScanAverager(std::any_cast<const Reader&>(arguments.at(0))));
-      },
-      {typeid(Reader)});
+  Data::ObjectFactoryRegistry::Register(Names::ScanAveragerPlus, Names::ScanAveragerCreator,
+                                        [](const std::vector<std::any>& arguments) {
+                                          return std::any(Data::Business::ScanAveragerFactory::GetScanAverager(
+                                              std::any_cast<const Reader&>(arguments.at(0))));
+                                        },
+                                        {typeid(Reader)});
   Data::Business::ChromatogramBatchGeneratorFactory::Register(
       [] { return std::make_shared<Data::Business::ChromatogramBatchGenerator>(); });
 }

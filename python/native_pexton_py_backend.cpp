@@ -1012,13 +1012,15 @@ Params g_params[kRowCount];
 
 using NoC = int (*)();
 
-#define VELMOR_ROW(family_, size_, ctype, cname_, pyname_, pyparams_)                                 \
-  struct Row_##pyname_ {                                                                             \
-    using CType = ctype;                                                                             \
-    static constexpr const char* cname = cname_;                                                     \
-    static constexpr int size = size_;                                                               \
-    static constexpr int index = kRow_##pyname_;                                                     \
-    static PyObject* Body(PyObject* const* bound) { return Family##family_<Row_##pyname_>::Run(g_params[index], bound); } \
+#define VELMOR_ROW(family_, size_, ctype, cname_, pyname_, pyparams_)     \
+  struct Row_##pyname_ {                                                  \
+    using CType = ctype;                                                  \
+    static constexpr const char* cname = cname_;                          \
+    static constexpr int size = size_;                                    \
+    static constexpr int index = kRow_##pyname_;                          \
+    static PyObject* Body(PyObject* const* bound) {                       \
+      return Family##family_<Row_##pyname_>::Run(g_params[index], bound); \
+    }                                                                     \
   };
 
 #define VELMOR_C_FUNCTION(built, family, size, ret, name, params, pyparams) \

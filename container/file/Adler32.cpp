@@ -45,7 +45,8 @@ std::uint32_t Adler32::CalcAdler32InParallel(std::uint32_t seed, std::span<const
   const std::size_t chunks = (data.size() + kParallelChunk - 1) / kParallelChunk;
   std::vector<std::uint32_t> sums(chunks);
   tbb::parallel_for(std::size_t{0}, chunks, [&](std::size_t i) {
-    sums[i] = CalcAdler32(0, data.subspan(i * kParallelChunk, std::min(kParallelChunk, data.size() - i * kParallelChunk)));
+    sums[i] =
+        CalcAdler32(0, data.subspan(i * kParallelChunk, std::min(kParallelChunk, data.size() - i * kParallelChunk)));
   });
   std::uint32_t sum = Reduced(seed);
   for (std::size_t i = 0; i < chunks; ++i) {

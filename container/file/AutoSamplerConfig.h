@@ -24,7 +24,9 @@ class AutoSamplerConfig : public Facade::Interfaces::IAutoSamplerConfig, public 
   Data::Business::TrayShape TrayShape() const override {
     return static_cast<Data::Business::TrayShape>(autoSamplerConfig_.TrayShape);
   }
-  void SetTrayShape(Data::Business::TrayShape value) { autoSamplerConfig_.TrayShape = static_cast<std::int32_t>(value); }
+  void SetTrayShape(Data::Business::TrayShape value) {
+    autoSamplerConfig_.TrayShape = static_cast<std::int32_t>(value);
+  }
   std::int32_t VialIndex() const override { return autoSamplerConfig_.VialIndex; }
   void SetVialIndex(std::int32_t value) { autoSamplerConfig_.VialIndex = value; }
   std::int32_t VialsPerTray() const override { return autoSamplerConfig_.VialsPerTray; }

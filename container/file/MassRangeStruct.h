@@ -17,7 +17,8 @@ struct MassRangeStruct {
 
   MassRangeStruct() = default;
   MassRangeStruct(double lowMass, double highMass) : LowMass(lowMass), HighMass(highMass) {}
-  explicit MassRangeStruct(const Data::Interfaces::IRangeAccess& range) : LowMass(range.Low()), HighMass(range.High()) {}
+  explicit MassRangeStruct(const Data::Interfaces::IRangeAccess& range)
+      : LowMass(range.Low()), HighMass(range.High()) {}
 
   // Packed little-endian layout of kSize bytes.
   static MassRangeStruct Decode(const std::uint8_t* bytes);
@@ -25,7 +26,8 @@ struct MassRangeStruct {
 
   // An int32 count, then that many pairs; `startPos` moves past what was read. A negative
   // count is an overflow error, a count larger than the remaining bytes a range error.
-  static std::vector<MassRangeStruct> LoadArray(const Facade::Interfaces::IMemoryReader& viewer, std::int64_t& startPos);
+  static std::vector<MassRangeStruct> LoadArray(const Facade::Interfaces::IMemoryReader& viewer,
+                                                std::int64_t& startPos);
 
   friend bool operator==(const MassRangeStruct&, const MassRangeStruct&) = default;
 };

@@ -149,13 +149,16 @@ std::int64_t RawFileInfo::Load(const Facade::Interfaces::IMemoryReader& viewer, 
                                                                                                           position);
   } else if (fileRevision >= 25) {
     info_ = StructureConversion::ConvertFrom32Bit(
-        Readers::ReadPreviousRevisionAndConvertExt<RawFileInfoStruct, FileIoStructs::RawFileInfoStruct3>(viewer, position));
+        Readers::ReadPreviousRevisionAndConvertExt<RawFileInfoStruct, FileIoStructs::RawFileInfoStruct3>(viewer,
+                                                                                                         position));
   } else if (fileRevision >= 7) {
     info_ = StructureConversion::ConvertFrom32Bit(
-        Readers::ReadPreviousRevisionAndConvertExt<RawFileInfoStruct, FileIoStructs::RawFileInfoStruct2>(viewer, position));
+        Readers::ReadPreviousRevisionAndConvertExt<RawFileInfoStruct, FileIoStructs::RawFileInfoStruct2>(viewer,
+                                                                                                         position));
   } else {
     info_ = StructureConversion::ConvertFrom32Bit(
-        Readers::ReadPreviousRevisionAndConvertExt<RawFileInfoStruct, FileIoStructs::RawFileInfoStruct1>(viewer, position));
+        Readers::ReadPreviousRevisionAndConvertExt<RawFileInfoStruct, FileIoStructs::RawFileInfoStruct1>(viewer,
+                                                                                                         position));
   }
   // Offsets are kept as stored: an entry whose offset lies outside the file fails only its
   // own device, when that device loads (VirtualControllerInfo::CheckOffsetWithin).
@@ -190,8 +193,9 @@ std::int64_t RawFileInfo::Load(const Facade::Interfaces::IMemoryReader& viewer, 
 }
 
 std::int32_t RawFileInfo::NumberOfVirtualControllersOfType(VirtualDeviceTypes type) const {
-  return static_cast<std::int32_t>(std::count_if(virtualControllers_.begin(), virtualControllers_.end(),
-                                                 [type](const VirtualControllerInfo& c) { return c.VirtualDeviceType() == type; }));
+  return static_cast<std::int32_t>(
+      std::count_if(virtualControllers_.begin(), virtualControllers_.end(),
+                    [type](const VirtualControllerInfo& c) { return c.VirtualDeviceType() == type; }));
 }
 
 void RawFileInfo::UpdateVirtualController(std::int32_t numberOfControllers, std::int64_t dataOffset,

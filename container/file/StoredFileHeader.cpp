@@ -259,7 +259,8 @@ std::span<const std::uint8_t> ChecksummedBytesInPlace(const Facade::Interfaces::
 // The sum of the checksummed bytes continued from `seed`: summed where they lie when the
 // reader holds them in place, through a copy otherwise.
 template <typename ReadCopy>
-std::uint32_t SumChecksummedData(const Facade::Interfaces::IMemoryReader& viewer, std::uint32_t seed, ReadCopy readCopy) {
+std::uint32_t SumChecksummedData(const Facade::Interfaces::IMemoryReader& viewer, std::uint32_t seed,
+                                 ReadCopy readCopy) {
   const auto inPlace = ChecksummedBytesInPlace(viewer);
   if (!inPlace.empty()) return Adler32::CalcAdler32InParallel(seed, inPlace);
   return Adler32::CalcAdler32(seed, readCopy());
@@ -306,7 +307,8 @@ bool FileHeaderExtension::Save(const FileHeader& header, std::ostream& writer, D
   }
 }
 
-bool FileHeaderExtension::CheckIsWhoModifiedChanged(const FileHeader& header, const Data::Interfaces::IFileHeader& other) {
+bool FileHeaderExtension::CheckIsWhoModifiedChanged(const FileHeader& header,
+                                                    const Data::Interfaces::IFileHeader& other) {
   return header.WhoModifiedId() != other.WhoModifiedId() || header.WhoModifiedLogon() != other.WhoModifiedLogon();
 }
 

@@ -24,7 +24,8 @@ namespace ReaderErrors {
 void ThrowOutOfRange(std::int64_t position, std::uint64_t count, std::int64_t available) {
   if (available <= 0) {
     throw Data::ArgumentOutOfRangeException(
-        "offset", fmt::format("Cannot read {} bytes at position {}: the position lies outside the data.", count, position));
+        "offset",
+        fmt::format("Cannot read {} bytes at position {}: the position lies outside the data.", count, position));
   }
   throw Data::ArgumentOutOfRangeException(
       "offset",
@@ -71,8 +72,8 @@ void RequireCount(const IMemoryReader& reader, std::int64_t position, std::int64
     case CountCheck::Negative:
       ReaderErrors::ThrowNegativeCount(paramName, count);
     case CountCheck::BeyondData:
-      ReaderErrors::ThrowOutOfRange(position, static_cast<std::uint64_t>(count) * static_cast<std::uint64_t>(minBytesEach),
-                                    available);
+      ReaderErrors::ThrowOutOfRange(
+          position, static_cast<std::uint64_t>(count) * static_cast<std::uint64_t>(minBytesEach), available);
   }
 }
 
@@ -85,8 +86,9 @@ void RequireStoredCount(const IMemoryReader& reader, const StoredCount& stored) 
       throw Data::FormatException(fmt::format("The {} at position {} declares a negative {} count ({}).", stored.Record,
                                               stored.RecordPosition, ItemNoun(stored.Items), stored.Count));
     case CountCheck::BeyondData:
-      throw Data::FormatException(fmt::format("The {} at position {} declares {} {}, more than the {} bytes that follow can hold.",
-                                              stored.Record, stored.RecordPosition, stored.Count, stored.Items, available));
+      throw Data::FormatException(
+          fmt::format("The {} at position {} declares {} {}, more than the {} bytes that follow can hold.",
+                      stored.Record, stored.RecordPosition, stored.Count, stored.Items, available));
   }
 }
 

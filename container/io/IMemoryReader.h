@@ -225,7 +225,8 @@ class IMemoryReader {
     RequireCount(*this, offset, count, sizeof(V));
     if (count == 0) return {};
     const auto n = static_cast<std::size_t>(count);
-    if (const std::uint8_t* at = DirectBytes(offset, n * sizeof(V))) return FileIoStructs::LittleEndian::LoadVector<V>(at, n);
+    if (const std::uint8_t* at = DirectBytes(offset, n * sizeof(V)))
+      return FileIoStructs::LittleEndian::LoadVector<V>(at, n);
     std::vector<V> values(n);
     CopyBytes(offset, std::as_writable_bytes(std::span(values)));
     FileIoStructs::LittleEndian::FixUpBlock(values.data(), values.size());
@@ -304,7 +305,8 @@ std::vector<T> IMemoryReader::ReadSimpleStructureArray(std::int64_t offset, std:
   CopyBytes(offset, std::as_writable_bytes(std::span(block)));
   std::vector<T> records;
   records.reserve(static_cast<std::size_t>(count));
-  for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) records.push_back(T::Decode(block.data() + i * T::kSize));
+  for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i)
+    records.push_back(T::Decode(block.data() + i * T::kSize));
   return records;
 }
 

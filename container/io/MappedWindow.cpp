@@ -20,7 +20,8 @@ void MappedWindow::CopyValue(std::int64_t position, std::size_t width, void* out
   const auto w = static_cast<std::int64_t>(width);
   if (position < 0 || position > size_ - w) {
     throw Data::ArgumentOutOfRangeException(
-        "position", fmt::format("Cannot read {0} bytes at position {1} of a view of {2} bytes.", width, position, size_));
+        "position",
+        fmt::format("Cannot read {0} bytes at position {1} of a view of {2} bytes.", width, position, size_));
   }
   std::memcpy(out, base + position, width);
 }
@@ -33,7 +34,8 @@ void MappedWindow::StoreValue(std::int64_t position, std::size_t width, const vo
   const auto w = static_cast<std::int64_t>(width);
   if (position < 0 || position > size_ - w) {
     throw Data::ArgumentOutOfRangeException(
-        "position", fmt::format("Cannot write {0} bytes at position {1} of a view of {2} bytes.", width, position, size_));
+        "position",
+        fmt::format("Cannot write {0} bytes at position {1} of a view of {2} bytes.", width, position, size_));
   }
   std::memcpy(region_->MutableData() + start_ + position, data, width);
 }

@@ -27,7 +27,8 @@ std::int32_t MemoryArrayAccessor::AddInt(std::int64_t offset, std::int32_t delta
   const std::size_t index = IndexOf(offset, 4, true);
   std::lock_guard<std::mutex> hold(Buffer().IncrementLock);
   std::uint8_t* at = Buffer().Bytes.data() + index;
-  const std::uint32_t next = LE::Load<std::uint32_t>(at) + static_cast<std::uint32_t>(delta);  // wraps like the stored int32
+  const std::uint32_t next =
+      LE::Load<std::uint32_t>(at) + static_cast<std::uint32_t>(delta);  // wraps like the stored int32
   LE::Store<std::uint32_t>(at, next);
   return static_cast<std::int32_t>(next);
 }

@@ -29,7 +29,8 @@ class MemoryArrayReader : public virtual Facade::Interfaces::IMemoryReader {
   explicit MemoryArrayReader(std::vector<std::uint8_t> data, std::int64_t initialOffset = 0);
   // A reader over `size` bytes of `buffer` from index `begin`, whose first byte is position
   // `initialOffset`.
-  MemoryArrayReader(std::shared_ptr<SharedBytes> buffer, std::size_t begin, std::size_t size, std::int64_t initialOffset);
+  MemoryArrayReader(std::shared_ptr<SharedBytes> buffer, std::size_t begin, std::size_t size,
+                    std::int64_t initialOffset);
 
   bool PreferLargeReads() const override { return false; }
   std::int64_t InitialOffset() const override { return initialOffset_; }

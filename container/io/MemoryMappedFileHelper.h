@@ -26,7 +26,8 @@ class MemoryMappedFileHelper {
 
   static std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> GetMemoryMappedViewer(
       const std::shared_ptr<Facade::Interfaces::IReadWriteAccessor>& viewer, const Platform::Guid& loaderId,
-      const std::string& mapName, bool inAcquisition, DataFileAccessMode accessMode = DataFileAccessMode::OpenCreateRead,
+      const std::string& mapName, bool inAcquisition,
+      DataFileAccessMode accessMode = DataFileAccessMode::OpenCreateRead,
       PersistenceMode type = PersistenceMode::Persisted);
 
   // Reads the writer's shared map or temporary stream `mapName` of a file in acquisition

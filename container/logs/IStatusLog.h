@@ -29,7 +29,8 @@ class IStatusLog {
       double retentionTime) const = 0;
   // (label, item index) of every numeric item (types 1 and 5 to 11), in header order.
   virtual std::vector<std::pair<std::string, std::int32_t>> StatusLogPlottableData() const = 0;
-  virtual std::shared_ptr<Data::Interfaces::IStatusLogEntry> GetSortedStatusLogEntryByIndex(std::int32_t index) const = 0;
+  virtual std::shared_ptr<Data::Interfaces::IStatusLogEntry> GetSortedStatusLogEntryByIndex(
+      std::int32_t index) const = 0;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Facade::Interfaces

@@ -126,8 +126,8 @@ std::int32_t StatusLog::RecordsToLoad(const IMemoryReader& reader, std::int64_t 
   const std::int64_t available = reader.BytesAvailable(offset);
   if (available < bytes) {
     throw Data::FormatException(fmt::format(
-        "The status log at position {} holds {} records of {} bytes ({} bytes), but only {} bytes are there.", offset, n,
-        recordSize, bytes, available < 0 ? 0 : available));
+        "The status log at position {} holds {} records of {} bytes ({} bytes), but only {} bytes are there.", offset,
+        n, recordSize, bytes, available < 0 ? 0 : available));
   }
   return n;
 }
@@ -213,7 +213,8 @@ std::vector<std::pair<std::string, std::int32_t>> StatusLog::StatusLogPlottableD
   if (!dataDescriptors_) return items;
   for (std::size_t i = 0; i < dataDescriptors_->size(); ++i) {
     const auto type = static_cast<std::int32_t>((*dataDescriptors_)[i].DataType());
-    if (type == 1 || (type >= 5 && type <= 11)) items.emplace_back((*dataDescriptors_)[i].Label(), static_cast<std::int32_t>(i));
+    if (type == 1 || (type >= 5 && type <= 11))
+      items.emplace_back((*dataDescriptors_)[i].Label(), static_cast<std::int32_t>(i));
   }
   return items;
 }

@@ -122,7 +122,8 @@ std::int64_t DataDescriptors::Load(const Facade::Interfaces::IMemoryReader& read
                                    std::int32_t fileRevision) {
   std::int64_t position = offset;
   const std::int32_t count = Readers::ReadIntExt(reader, position);
-  if (count < 0) Facade::Interfaces::RequireStoredCount(reader, {"header", "items", offset, position, count, kMinDescriptorBytes});
+  if (count < 0)
+    Facade::Interfaces::RequireStoredCount(reader, {"header", "items", offset, position, count, kMinDescriptorBytes});
   items_.clear();
   fieldOffset_.clear();
   allValid_.clear();
@@ -131,8 +132,8 @@ std::int64_t DataDescriptors::Load(const Facade::Interfaces::IMemoryReader& read
   Facade::Interfaces::RequireStoredCount(reader, {"header", "items", offset, position, count, kMinDescriptorBytes});
 
   if (reader.PreferLargeReads()) {
-    const std::int64_t want =
-        std::min<std::int64_t>(static_cast<std::int64_t>(count) * kReadAheadPerItem, std::numeric_limits<std::int32_t>::max());
+    const std::int64_t want = std::min<std::int64_t>(static_cast<std::int64_t>(count) * kReadAheadPerItem,
+                                                     std::numeric_limits<std::int32_t>::max());
     Readers::MemoryArrayReader block(reader.SafeReadLargeData(position, static_cast<std::int32_t>(want)), position);
     return LoadItems(reader, position, &block, count, fileRevision) - offset;
   }
@@ -152,7 +153,8 @@ std::int64_t DataDescriptors::LoadItems(const Facade::Interfaces::IMemoryReader&
     const Facade::Interfaces::IMemoryReader* source = &reader;
     if (block != nullptr && block->BytesAvailable(p) >= kMinDescriptorBytes) {
       const std::int32_t labelUnits = block->ReadInt(p + 8);
-      if (labelUnits >= 0 && block->BytesAvailable(p) >= kMinDescriptorBytes + 2 * static_cast<std::int64_t>(labelUnits)) {
+      if (labelUnits >= 0 &&
+          block->BytesAvailable(p) >= kMinDescriptorBytes + 2 * static_cast<std::int64_t>(labelUnits)) {
         source = block;
       }
     }
@@ -238,8 +240,8 @@ void DataDescriptors::ConvertDataEntryToByteArray(const std::vector<DynamicValue
       case DataTypes::UnsignedShort:
       case DataTypes::Long:
       case DataTypes::UnsignedLong: {
-        const auto whole = static_cast<std::uint32_t>(static_cast<std::int32_t>(
-            ToWhole(value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), "an Int32")));
+        const auto whole = static_cast<std::uint32_t>(static_cast<std::int32_t>(ToWhole(
+            value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), "an Int32")));
         if (item.DataType() == DataTypes::UnsignedChar) {
           out[at] = static_cast<std::uint8_t>(whole & 0xFFu);
         } else if (item.DataType() == DataTypes::Short || item.DataType() == DataTypes::UnsignedShort) {

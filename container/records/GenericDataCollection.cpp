@@ -86,7 +86,8 @@ std::int64_t GenericDataCollection::LoadGenericDataEntries(const IMemoryReader& 
                                                            std::int32_t count) {
   if (!dataDescriptors_) throw Data::InvalidOperationException("The header of the records is not loaded.");
   if (count < 0) {
-    throw Data::FormatException(fmt::format("The record count {} of the table at position {} is negative.", count, start));
+    throw Data::FormatException(
+        fmt::format("The record count {} of the table at position {} is negative.", count, start));
   }
   DropRecords();
   validateReads_ = false;
@@ -114,9 +115,10 @@ std::int64_t GenericDataCollection::LoadGenericDataEntries(const IMemoryReader& 
       view = viewSource_(reader, start, totalSize_);
       if (!view) throw Data::InvalidOperationException("No view was returned.");
     } catch (const std::exception& e) {
-      throw Data::InvalidOperationException(fmt::format("Cannot not get MMF view stream for '{}'. Offset = {} Size={}. {}",
-                                                        reader.StreamId(), start, totalSize_, e.what()),
-                                            std::current_exception());
+      throw Data::InvalidOperationException(
+          fmt::format("Cannot not get MMF view stream for '{}'. Offset = {} Size={}. {}", reader.StreamId(), start,
+                      totalSize_, e.what()),
+          std::current_exception());
     }
   }
   const std::int64_t available = view->BytesAvailable(0);
@@ -172,8 +174,8 @@ std::shared_ptr<const IMemoryReader> GenericDataCollection::CreateSubRangeReader
   if (bytes > std::numeric_limits<std::int32_t>::max()) {
     throw Data::ArgumentOutOfRangeException("last", "The record range is too large for one buffer.");
   }
-  return std::make_shared<Readers::MemoryArrayReader>(genDataViewer_->ReadLargeData(begin, static_cast<std::int32_t>(bytes)),
-                                                      begin);
+  return std::make_shared<Readers::MemoryArrayReader>(
+      genDataViewer_->ReadLargeData(begin, static_cast<std::int32_t>(bytes)), begin);
 }
 
 void GenericDataCollection::DropRecords() {

@@ -81,7 +81,8 @@ using DigitBuffer = std::array<char, 1536>;
 // Every digit of a non-negative value in fixed point (at least one after the point).
 std::string_view ExactFixedDigits(double value, DigitBuffer& buffer) {
   const int precision = std::max(1, ExactFractionDigits(value));
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, precision);
+  const auto result =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, precision);
   return {buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())};
 }
 
@@ -198,8 +199,8 @@ std::string Fixed(double value, std::int32_t decimals) {
   if (decimals >= kShortDigitsLimit) return ExactFixed(value, decimals);
   const auto n = static_cast<std::size_t>(decimals);
   std::array<char, 400 + kShortDigitsLimit> buffer;
-  const auto result =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value), std::chars_format::fixed, decimals + 1);
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
+                                    std::chars_format::fixed, decimals + 1);
   if (result.ec != std::errc{}) return ExactFixed(value, decimals);
   const std::string_view digitText(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
   if (digitText.back() == '5') return ExactFixed(value, decimals);

@@ -10,7 +10,8 @@ namespace VelmorPexton::Corvane::Mirevo::Facade::Interfaces {
 class IGenericDataPack {
  public:
   virtual ~IGenericDataPack() = default;
-  virtual std::vector<std::uint8_t> ConvertDataEntryToByteArray(const std::vector<Data::DynamicValue>& values) const = 0;
+  virtual std::vector<std::uint8_t> ConvertDataEntryToByteArray(
+      const std::vector<Data::DynamicValue>& values) const = 0;
   virtual void ConvertDataEntryToByteArray(const std::vector<Data::DynamicValue>& values,
                                            std::vector<std::uint8_t>& data) const = 0;
 };

@@ -80,7 +80,8 @@ decltype(auto) InPlaceValue(const std::uint8_t* at, const DataDescriptor& descri
     case DataTypes::OnOff: {
       const bool on = *at != 0;
       if (!display) return emit(std::in_place_type<bool>, on);
-      if (descriptor.DataType() == DataTypes::TrueFalse) return emit(std::in_place_type<std::string>, on ? "True" : "False");
+      if (descriptor.DataType() == DataTypes::TrueFalse)
+        return emit(std::in_place_type<std::string>, on ? "True" : "False");
       if (descriptor.DataType() == DataTypes::YesNo) return emit(std::in_place_type<std::string>, on ? "Yes" : "No");
       return emit(std::in_place_type<std::string>, on ? "On" : "Off");
     }
@@ -109,8 +110,9 @@ decltype(auto) InPlaceValue(const std::uint8_t* at, const DataDescriptor& descri
 }
 
 DynamicValue InPlaceValue(const std::uint8_t* at, const DataDescriptor& descriptor, bool display) {
-  return InPlaceValue(at, descriptor, display,
-                      [](auto type, auto&&... value) { return DynamicValue(type, std::forward<decltype(value)>(value)...); });
+  return InPlaceValue(at, descriptor, display, [](auto type, auto&&... value) {
+    return DynamicValue(type, std::forward<decltype(value)>(value)...);
+  });
 }
 
 // The presence mask of a record in place: its text decodes to one UTF-16 unit per stored byte
@@ -223,7 +225,8 @@ std::vector<LabelValuePair> LabelValueBlob::DecodePairs(const ILogDecoder* decod
   for (std::size_t i = 0; i < n; ++i) {
     if (!IsPresent(mask, descriptors, i)) continue;
     std::int64_t position = viewOffset_ + descriptors.FieldOffset()[i];
-    pairs.emplace_back(descriptors[i].SharedLabel(), GenericValue(descriptors[i], source->DecipherValue(position, descriptors[i])));
+    pairs.emplace_back(descriptors[i].SharedLabel(),
+                       GenericValue(descriptors[i], source->DecipherValue(position, descriptors[i])));
   }
   return pairs;
 }

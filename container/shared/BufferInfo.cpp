@@ -14,10 +14,10 @@ using FileIoStructs::BufferInfoFieldOffset;
 
 BufferInfo::BufferInfo(const Platform::Guid& deviceId, const std::string& fileName, const std::string& objectName,
                        bool creatable, std::int32_t elementSize, std::string_view mask)
-    : _bufInfoStructSize(Utilities::StructSize(StructType::BufferInfoStructType)) {
+    : bufInfoStructSize_(Utilities::StructSize(StructType::BufferInfoStructType)) {
   const std::string name = fileName + objectName + std::string(mask);
-  _memMapAccessor = SharedMemHelper::CreateSharedBufferAccessor(deviceId, name, _bufInfoStructSize, creatable, _errors);
-  if (!_memMapAccessor) {
+  memMapAccessor_ = SharedMemHelper::CreateSharedBufferAccessor(deviceId, name, bufInfoStructSize_, creatable, errors_);
+  if (!memMapAccessor_) {
     return;
   }
   IncrementReferenceCount();
@@ -26,28 +26,28 @@ BufferInfo::BufferInfo(const Platform::Guid& deviceId, const std::string& fileNa
     return;
   }
   try {
-    std::lock_guard<std::mutex> guard(_lock);
-    const std::int32_t references = _bufferInfo.ReferenceCount;
-    _bufferInfo = {};
-    _bufferInfo.Size = elementSize;
-    _bufferInfo.ReferenceCount = references;
+    std::lock_guard<std::mutex> guard(lock_);
+    const std::int32_t references = bufferInfo_.ReferenceCount;
+    bufferInfo_ = {};
+    bufferInfo_.Size = elementSize;
+    bufferInfo_.ReferenceCount = references;
     // The fields nobody updates are cleared plainly; the counted ones by atomic steps, and the
     // reference count, which readers change meanwhile, is left to their steps.
     std::vector<std::uint8_t> zeros(FileIoStructs::BufferInfoStruct::kSize, 0);
-    _memMapAccessor->WriteBlock(4, std::span<const std::uint8_t>(zeros).subspan(4, 20));
-    _memMapAccessor->WriteBlock(28, std::span<const std::uint8_t>(zeros).subspan(28, 12));
-    _memMapAccessor->WriteBlock(44, std::span<const std::uint8_t>(zeros).subspan(44, 4));
+    memMapAccessor_->WriteBlock(4, std::span<const std::uint8_t>(zeros).subspan(4, 20));
+    memMapAccessor_->WriteBlock(28, std::span<const std::uint8_t>(zeros).subspan(28, 12));
+    memMapAccessor_->WriteBlock(44, std::span<const std::uint8_t>(zeros).subspan(44, 4));
     StoreShared(BufferInfoFieldOffset::Size, elementSize);
     StoreShared(BufferInfoFieldOffset::NumElements, 0);
   } catch (const std::exception& error) {
-    _errors.UpdateError(error);
+    errors_.UpdateError(error);
   }
 }
 
 BufferInfo::~BufferInfo() { Dispose(); }
 
 std::int32_t BufferInfo::AddShared(std::int64_t offset, std::int32_t delta) {
-  return _memMapAccessor->AddInt(offset, delta);
+  return memMapAccessor_->AddInt(offset, delta);
 }
 
 void BufferInfo::StoreShared(std::int64_t offset, std::int32_t value) {
@@ -58,83 +58,83 @@ void BufferInfo::StoreShared(std::int64_t offset, std::int32_t value) {
 }
 
 bool BufferInfo::HasReference() {
-  if (_errors.HasError() || !_memMapAccessor) {
+  if (errors_.HasError() || !memMapAccessor_) {
     return false;
   }
   try {
     const std::int32_t references = AddShared(BufferInfoFieldOffset::ReferenceCount, 0);
-    std::lock_guard<std::mutex> guard(_lock);
-    _bufferInfo.ReferenceCount = references;
+    std::lock_guard<std::mutex> guard(lock_);
+    bufferInfo_.ReferenceCount = references;
     return references > 0;
   } catch (const std::exception& error) {
-    _errors.UpdateError(error);
+    errors_.UpdateError(error);
     return false;
   }
 }
 
 std::int32_t BufferInfo::Size() const {
-  std::lock_guard<std::mutex> guard(_lock);
-  return _bufferInfo.Size;
+  std::lock_guard<std::mutex> guard(lock_);
+  return bufferInfo_.Size;
 }
 
 FileIoStructs::BufferInfoStruct BufferInfo::Local() const {
-  std::lock_guard<std::mutex> guard(_lock);
-  return _bufferInfo;
+  std::lock_guard<std::mutex> guard(lock_);
+  return bufferInfo_;
 }
 
 void BufferInfo::IncrementNumElements() {
-  if (!_memMapAccessor) return;
+  if (!memMapAccessor_) return;
   try {
     const std::int32_t count = AddShared(BufferInfoFieldOffset::NumElements, 1);
-    std::lock_guard<std::mutex> guard(_lock);
-    _bufferInfo.NumElements = count;
+    std::lock_guard<std::mutex> guard(lock_);
+    bufferInfo_.NumElements = count;
   } catch (const std::exception& error) {
-    _errors.UpdateError(error);
+    errors_.UpdateError(error);
   }
 }
 
 void BufferInfo::IncrementReferenceCount() {
-  if (!_memMapAccessor) return;
+  if (!memMapAccessor_) return;
   try {
     const std::int32_t count = AddShared(BufferInfoFieldOffset::ReferenceCount, 1);
-    std::lock_guard<std::mutex> guard(_lock);
-    _bufferInfo.ReferenceCount = count;
+    std::lock_guard<std::mutex> guard(lock_);
+    bufferInfo_.ReferenceCount = count;
   } catch (const std::exception& error) {
-    _errors.UpdateError(error);
+    errors_.UpdateError(error);
   }
 }
 
 void BufferInfo::DecrementReferenceCount() {
-  if (!_memMapAccessor) return;
+  if (!memMapAccessor_) return;
   try {
     const std::int32_t count = AddShared(BufferInfoFieldOffset::ReferenceCount, -1);
-    std::lock_guard<std::mutex> guard(_lock);
-    _bufferInfo.ReferenceCount = count;
+    std::lock_guard<std::mutex> guard(lock_);
+    bufferInfo_.ReferenceCount = count;
   } catch (const std::exception& error) {
-    _errors.UpdateError(error);
+    errors_.UpdateError(error);
   }
 }
 
 void BufferInfo::SetDataBlockSize(std::int32_t size) {
-  if (!_memMapAccessor) return;
+  if (!memMapAccessor_) return;
   try {
     {
-      std::lock_guard<std::mutex> guard(_lock);
-      _bufferInfo.Size = size;
+      std::lock_guard<std::mutex> guard(lock_);
+      bufferInfo_.Size = size;
     }
     StoreShared(BufferInfoFieldOffset::Size, size);
   } catch (const std::exception& error) {
-    _errors.UpdateError(error);
+    errors_.UpdateError(error);
   }
 }
 
 bool BufferInfo::Refresh() {
-  if (!_memMapAccessor) {
+  if (!memMapAccessor_) {
     return false;
   }
   try {
     FileIoStructs::BufferInfoStruct read;
-    const std::vector<std::uint8_t> bytes = _memMapAccessor->ReadBytes(0, static_cast<std::int32_t>(read.kSize));
+    const std::vector<std::uint8_t> bytes = memMapAccessor_->ReadBytes(0, static_cast<std::int32_t>(read.kSize));
     if (bytes.size() < read.kSize) {
       throw Data::IndexOutOfRangeException("The shared control block is shorter than 48 bytes.");
     }
@@ -148,27 +148,27 @@ bool BufferInfo::Refresh() {
     read.NumElements = AddShared(BufferInfoFieldOffset::NumElements, 0);
     read.Size = AddShared(BufferInfoFieldOffset::Size, 0);
     read.ReferenceCount = AddShared(BufferInfoFieldOffset::ReferenceCount, 0);
-    std::lock_guard<std::mutex> guard(_lock);
-    _bufferInfo = read;
+    std::lock_guard<std::mutex> guard(lock_);
+    bufferInfo_ = read;
     return true;
   } catch (const std::exception& error) {
-    _errors.UpdateError(error);
+    errors_.UpdateError(error);
     return false;
   }
 }
 
 void BufferInfo::Dispose() {
-  if (_disposed) {
+  if (disposed_) {
     return;
   }
-  _disposed = true;
-  if (!_memMapAccessor) {
+  disposed_ = true;
+  if (!memMapAccessor_) {
     return;
   }
   try {
-    const std::string streamId = _memMapAccessor->StreamId();
-    _memMapAccessor->Dispose();
-    _memMapAccessor.reset();
+    const std::string streamId = memMapAccessor_->StreamId();
+    memMapAccessor_->Dispose();
+    memMapAccessor_.reset();
     Readers::MemoryMappedRawFileManager::Instance()->Close(streamId);
   } catch (...) {
     // Disposal never fails.

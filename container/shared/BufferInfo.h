@@ -31,10 +31,10 @@ class BufferInfo {
 
   // Whether some party still counts itself in the shared block (read afresh).
   bool HasReference();
-  bool HasError() const { return _errors.HasError(); }
-  std::string ErrorMessage() const { return _errors.ErrorMessage(); }
-  std::int32_t ErrorCode() const { return _errors.ErrorCode(); }
-  const DeviceErrors& Errors() const { return _errors; }
+  bool HasError() const { return errors_.HasError(); }
+  std::string ErrorMessage() const { return errors_.ErrorMessage(); }
+  std::int32_t ErrorCode() const { return errors_.ErrorCode(); }
+  const DeviceErrors& Errors() const { return errors_; }
   std::int32_t Size() const;
   // The local copy as last read or written.
   FileIoStructs::BufferInfoStruct Local() const;
@@ -52,12 +52,12 @@ class BufferInfo {
   std::int32_t AddShared(std::int64_t offset, std::int32_t delta);
   void StoreShared(std::int64_t offset, std::int32_t value);
 
-  std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> _memMapAccessor;
-  DeviceErrors _errors;
-  std::int32_t _bufInfoStructSize;
-  FileIoStructs::BufferInfoStruct _bufferInfo;
-  bool _disposed = false;
-  mutable std::mutex _lock;
+  std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> memMapAccessor_;
+  DeviceErrors errors_;
+  std::int32_t bufInfoStructSize_;
+  FileIoStructs::BufferInfoStruct bufferInfo_;
+  bool disposed_ = false;
+  mutable std::mutex lock_;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Writers

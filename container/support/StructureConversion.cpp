@@ -13,7 +13,8 @@ RawFileInfoStruct StructureConversion::ConvertFrom32Bit(const RawFileInfoStruct&
   }
   for (std::int32_t i = 0; i < info.NumberOfVirtualControllers; ++i) {
     const auto at = static_cast<std::size_t>(i);
-    result.VirtualControllerInfoStruct[at] = FileIoStructs::VirtualControllerInfoStruct(info.VirtualControllerInfoVer3[at]);
+    result.VirtualControllerInfoStruct[at] =
+        FileIoStructs::VirtualControllerInfoStruct(info.VirtualControllerInfoVer3[at]);
   }
   return result;
 }

@@ -252,7 +252,8 @@ std::int64_t TypeConverters::DateTimeToFileTime(const Platform::LocalDateTime& v
   return Platform::ToFileTime(value).value_or(0);
 }
 
-Data::Business::IntegratorEvent TypeConverters::ConvertIntegratorEvent(const FileIoStructs::PirnelEvent& stored) noexcept {
+Data::Business::IntegratorEvent TypeConverters::ConvertIntegratorEvent(
+    const FileIoStructs::PirnelEvent& stored) noexcept {
   Data::Business::IntegratorEvent event;
   event.SetKind(static_cast<Data::Business::EventKind>(stored.Kind));
   event.SetTime(stored.Time);

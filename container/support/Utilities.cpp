@@ -55,7 +55,8 @@ void AppendOne(std::string& out, const std::string& typeName, std::string_view m
 
 }  // namespace
 
-const std::array<std::int32_t, static_cast<std::size_t>(StructType::EndOfType)>& Utilities::StructSizeLookupInitializer() {
+const std::array<std::int32_t, static_cast<std::size_t>(StructType::EndOfType)>&
+Utilities::StructSizeLookupInitializer() {
   static const std::array<std::int32_t, static_cast<std::size_t>(StructType::EndOfType)> sizes = {
       8,     // GenericDataItemStruct
       1856,  // RawFileInfoStruct
@@ -133,7 +134,8 @@ std::string Utilities::BuildUniqueVirtualDeviceFileMapName(VirtualDeviceTypes ty
   return std::string(fileMapName) + fmt::format(fmt::runtime(part), registeredIndex);
 }
 
-std::string Utilities::BuildUniqueVirtualDeviceStreamTempFileName(VirtualDeviceTypes type, std::int32_t registeredIndex) {
+std::string Utilities::BuildUniqueVirtualDeviceStreamTempFileName(VirtualDeviceTypes type,
+                                                                  std::int32_t registeredIndex) {
   const char* prefix = "UKW_";
   switch (type) {
     case VirtualDeviceTypes::MsDevice: prefix = "MS_"; break;

@@ -107,14 +107,14 @@ class ChromatogramPointBuilderFactory {
 
   // Null for an empty list; one request of scale 1 gives the unscaled builder.
   static std::shared_ptr<Interfaces::IChromatogramRequest> CreatePointBuilder(
-      std::shared_ptr<Interfaces::IRangeAccess> retentionTimeRange, std::shared_ptr<Interfaces::IScanSelect> scanSelector,
-      const RequestList& pointRequests);
+      std::shared_ptr<Interfaces::IRangeAccess> retentionTimeRange,
+      std::shared_ptr<Interfaces::IScanSelect> scanSelector, const RequestList& pointRequests);
   static std::shared_ptr<Interfaces::IChromatogramRequest> CreatePointBuilderMax(
-      std::shared_ptr<Interfaces::IRangeAccess> retentionTimeRange, std::shared_ptr<Interfaces::IScanSelect> scanSelector,
-      const RequestList& pointRequests);
+      std::shared_ptr<Interfaces::IRangeAccess> retentionTimeRange,
+      std::shared_ptr<Interfaces::IScanSelect> scanSelector, const RequestList& pointRequests);
   static std::shared_ptr<Interfaces::IChromatogramRequest> CreatePointBuilderMassOfMax(
-      std::shared_ptr<Interfaces::IRangeAccess> retentionTimeRange, std::shared_ptr<Interfaces::IScanSelect> scanSelector,
-      const MassRequestList& pointRequests);
+      std::shared_ptr<Interfaces::IRangeAccess> retentionTimeRange,
+      std::shared_ptr<Interfaces::IScanSelect> scanSelector, const MassRequestList& pointRequests);
 };
 
 }  // namespace VelmorPexton::Corvane::Data::Business

@@ -143,8 +143,8 @@ std::shared_ptr<ChromatogramPointRequest> ChromatogramPointRequest::SingleIonReq
   return Make(false, ChromatogramPointMode::Sum, mass - d, mass + d);
 }
 
-std::shared_ptr<ChromatogramPointRequest> ChromatogramPointRequest::FragmentRequest(double lowMass, double highMass,
-                                                                                    const MassOptions* toleranceOptions) {
+std::shared_ptr<ChromatogramPointRequest> ChromatogramPointRequest::FragmentRequest(
+    double lowMass, double highMass, const MassOptions* toleranceOptions) {
   auto request = std::make_shared<NeutralChromatogramPointRequest>();
   request->SetAllData(false);
   request->SetPointMode(ChromatogramPointMode::Fragment);

@@ -35,9 +35,13 @@ template <typename T>
 bool ItemsEqual(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b) {
   if (a.get() == b.get()) return true;
   if (!a || !b) return false;
-  if constexpr (requires { { a->Equals(static_cast<const ICorvaneDataObject*>(b.get())) } -> std::convertible_to<bool>; }) {
+  if constexpr (requires {
+                  { a->Equals(static_cast<const ICorvaneDataObject*>(b.get())) } -> std::convertible_to<bool>;
+                }) {
     return a->Equals(static_cast<const ICorvaneDataObject*>(b.get()));
-  } else if constexpr (requires { { *a == *b } -> std::convertible_to<bool>; }) {
+  } else if constexpr (requires {
+                         { *a == *b } -> std::convertible_to<bool>;
+                       }) {
     return *a == *b;
   } else {
     return false;

@@ -15,16 +15,16 @@ class ResourceTextAttribute {
  public:
   // A key of the enumerations' own text table ("Enumerations").
   constexpr explicit ResourceTextAttribute(std::string_view resourceName) noexcept
-      : _baseName("Enumerations"), _resourceName(resourceName) {}
+      : baseName_("Enumerations"), resourceName_(resourceName) {}
   constexpr ResourceTextAttribute(std::string_view resourceName, std::string_view baseName) noexcept
-      : _baseName(baseName), _resourceName(resourceName) {}
+      : baseName_(baseName), resourceName_(resourceName) {}
 
-  constexpr std::string_view BaseName() const noexcept { return _baseName; }
-  constexpr std::string_view ResourceName() const noexcept { return _resourceName; }
+  constexpr std::string_view BaseName() const noexcept { return baseName_; }
+  constexpr std::string_view ResourceName() const noexcept { return resourceName_; }
 
  private:
-  std::string_view _baseName;
-  std::string_view _resourceName;
+  std::string_view baseName_;
+  std::string_view resourceName_;
 };
 
 template <typename E>

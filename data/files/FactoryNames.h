@@ -24,7 +24,8 @@ inline constexpr const char* InstrumentMethodExporterOpener = "OpenRawFile";
 inline constexpr const char* InstrumentMethodWriterAdapter =
     "VelmorPexton.Corvane.Mirevo.Writers.InstrumentMethodWriterAdapter";
 inline constexpr const char* InstrumentMethodWriterCreator = "CreateInstrumentMethodWriter";
-inline constexpr const char* SequenceFileWriterAdapter = "VelmorPexton.Corvane.Mirevo.Writers.SequenceFileWriterAdapter";
+inline constexpr const char* SequenceFileWriterAdapter =
+    "VelmorPexton.Corvane.Mirevo.Writers.SequenceFileWriterAdapter";
 inline constexpr const char* SequenceFileWriterCreator = "CreateSequenceFileWriter";
 inline constexpr const char* DeviceMethodAdapter = "VelmorPexton.Corvane.Mirevo.Writers.DeviceMethodAdapter";
 inline constexpr const char* DeviceMethodCreator = "CreateDeviceMethod";

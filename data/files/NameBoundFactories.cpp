@@ -32,32 +32,38 @@ namespace Names = FactoryNames;
 using Types = ObjectFactoryRegistry::ParameterTypes;
 
 std::shared_ptr<DI::IRawDataPlus> MirevoFactory::ReadFile(const std::string& fileName) {
-  static ObjectFactory<DI::IRawDataPlus> factory(".raw", Names::RawFileAdapter, Names::ReaderLibrary, Names::RawFileOpener, true);
+  static ObjectFactory<DI::IRawDataPlus> factory(".raw", Names::RawFileAdapter, Names::ReaderLibrary,
+                                                 Names::RawFileOpener, true);
   return factory.OpenFile()(fileName);
 }
 
 std::shared_ptr<DI::IRawFileThreadManager> MirevoFactory::CreateThreadManager(const std::string& fileName) {
-  static ObjectFactory<DI::IRawFileThreadManager> factory(".raw", Names::RawFileAdapter, Names::ReaderLibrary, Names::ThreadManagerOpener, true);
+  static ObjectFactory<DI::IRawFileThreadManager> factory(".raw", Names::RawFileAdapter, Names::ReaderLibrary,
+                                                          Names::ThreadManagerOpener, true);
   return factory.OpenFile()(fileName);
 }
 
 std::shared_ptr<DI::IFileHeader> FileHeaderReaderFactory::ReadFile(const std::string& fileName) {
-  static ObjectFactory<DI::IFileHeader> factory(".pmd", Names::RawFileAdapter, Names::ReaderLibrary, Names::FileHeaderOpener, true);
+  static ObjectFactory<DI::IFileHeader> factory(".pmd", Names::RawFileAdapter, Names::ReaderLibrary,
+                                                Names::FileHeaderOpener, true);
   return factory.OpenFile()(fileName);
 }
 
 std::shared_ptr<DI::IInstrumentMethodFileAccess> InstrumentMethodReaderFactory::ReadFile(const std::string& fileName) {
-  static ObjectFactory<DI::IInstrumentMethodFileAccess> factory(".meth", Names::InstrumentMethodReader, Names::ReaderLibrary, Names::InstrumentMethodOpener, true);
+  static ObjectFactory<DI::IInstrumentMethodFileAccess> factory(
+      ".meth", Names::InstrumentMethodReader, Names::ReaderLibrary, Names::InstrumentMethodOpener, true);
   return factory.OpenFile()(fileName);
 }
 
 std::shared_ptr<DI::IProcessingMethodFileAccess> ProcessingMethodReaderFactory::ReadFile(const std::string& fileName) {
-  static ObjectFactory<DI::IProcessingMethodFileAccess> factory(".pmd", Names::ProcessingMethodReader, Names::ReaderLibrary, Names::ProcessingMethodOpener, true);
+  static ObjectFactory<DI::IProcessingMethodFileAccess> factory(
+      ".pmd", Names::ProcessingMethodReader, Names::ReaderLibrary, Names::ProcessingMethodOpener, true);
   return factory.OpenFile()(fileName);
 }
 
 std::shared_ptr<DI::ISequenceFileAccess> SequenceFileReaderFactory::ReadFile(const std::string& fileName) {
-  static ObjectFactory<DI::ISequenceFileAccess> factory(".sld", Names::SequenceReader, Names::ReaderLibrary, Names::SequenceOpener, true);
+  static ObjectFactory<DI::ISequenceFileAccess> factory(".sld", Names::SequenceReader, Names::ReaderLibrary,
+                                                        Names::SequenceOpener, true);
   return factory.OpenFile()(fileName);
 }
 
@@ -91,8 +97,8 @@ std::shared_ptr<DI::IInstrumentMethodWriter> InstrumentMethodWriterFactory::Crea
   return CreateWriterThroughBinding(std::string());
 }
 
-std::shared_ptr<DI::ISequenceFileWriter> SequenceFileWriterFactory::CreateSequenceFileWriter(const std::string& fileName,
-                                                                                            bool openExisting) {
+std::shared_ptr<DI::ISequenceFileWriter> SequenceFileWriterFactory::CreateSequenceFileWriter(
+    const std::string& fileName, bool openExisting) {
   if (openExisting) {
     std::error_code error;
     if (!std::filesystem::exists(fileName, error)) throw ArgumentException("File doesn't exist : " + fileName);

@@ -50,7 +50,8 @@ AutoFilterPlus::AutoFilterEnhanced::AutoFilterEnhanced(std::shared_ptr<IRawDataP
                   ? Extensions::GetAccurateFiltersForTimeRange(*rawData_, minTime, maxTime, mode, decimalPlaces)
                   : rawData_->GetAccurateFilters(mode, decimalPlaces);
   } else {
-    filters = applyTimeLimits ? Extensions::GetFiltersForTimeRange(*rawData_, minTime, maxTime) : rawData_->GetFilters();
+    filters =
+        applyTimeLimits ? Extensions::GetFiltersForTimeRange(*rawData_, minTime, maxTime) : rawData_->GetFilters();
   }
   // A reader that hands out a missing filter gives no entry for it.
   std::erase(filters, nullptr);
@@ -220,7 +221,8 @@ std::vector<AutoFilterPlus::AutoFilterEnhanced::Entry> AutoFilterPlus::AutoFilte
   return result;
 }
 
-std::shared_ptr<Interfaces::IEnhancedAutoFilter> AutoFilterPlus::EnhancedAutoFilter(std::shared_ptr<IRawDataPlus> file) {
+std::shared_ptr<Interfaces::IEnhancedAutoFilter> AutoFilterPlus::EnhancedAutoFilter(
+    std::shared_ptr<IRawDataPlus> file) {
   return EnhancedAutoFilter(std::move(file), FilterPrecisionMode::Auto, 2);
 }
 

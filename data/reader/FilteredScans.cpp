@@ -32,7 +32,8 @@ std::int32_t FilteredScans::NextSpectrumNumber() const {
   // A position left at -1 by a failed move starts from the device's first scan, not scan 0.
   const std::int64_t start = std::max<std::int64_t>(std::int64_t{currentSpectrumNumber_} + 1, header->FirstSpectrum());
   for (std::int64_t scan = start; scan <= header->LastSpectrum(); ++scan) {
-    if (Extensions::TestScan(*file_, static_cast<std::int32_t>(scan), helper_.get())) return static_cast<std::int32_t>(scan);
+    if (Extensions::TestScan(*file_, static_cast<std::int32_t>(scan), helper_.get()))
+      return static_cast<std::int32_t>(scan);
   }
   return -1;
 }
@@ -42,7 +43,8 @@ std::int32_t FilteredScans::PreviousSpectrumNumber() const {
   auto header = file_->RunHeader();
   const std::int64_t start = std::min<std::int64_t>(std::int64_t{currentSpectrumNumber_} - 1, header->LastSpectrum());
   for (std::int64_t scan = start; scan >= header->FirstSpectrum() && scan >= 1; --scan) {
-    if (Extensions::TestScan(*file_, static_cast<std::int32_t>(scan), helper_.get())) return static_cast<std::int32_t>(scan);
+    if (Extensions::TestScan(*file_, static_cast<std::int32_t>(scan), helper_.get()))
+      return static_cast<std::int32_t>(scan);
   }
   return -1;
 }

@@ -24,7 +24,8 @@ std::uint64_t ReadU64(std::span<const std::uint8_t> bytes, std::size_t offset) {
 
 }  // namespace
 
-ScanDataExtensions::UnfoldedOvndData::DebugSubSegment::DebugSubSegment(std::shared_ptr<Interfaces::IDataSegment> segment)
+ScanDataExtensions::UnfoldedOvndData::DebugSubSegment::DebugSubSegment(
+    std::shared_ptr<Interfaces::IDataSegment> segment)
     : segment_(std::move(segment)) {
   if (!segment_) return;
   bytes_ = segment_->Bytes();
@@ -58,8 +59,8 @@ std::optional<std::int32_t> ScanDataExtensions::UnfoldedOvndData::Annotation::Ch
   return static_cast<std::int32_t>(index);
 }
 
-ScanDataExtensions::UnfoldedOvndData::ChargeEnvelopeStored ScanDataExtensions::UnfoldedOvndData::ChargeEnvelopeStored::Decode(
-    std::span<const std::uint8_t, StoredSize> bytes) {
+ScanDataExtensions::UnfoldedOvndData::ChargeEnvelopeStored
+ScanDataExtensions::UnfoldedOvndData::ChargeEnvelopeStored::Decode(std::span<const std::uint8_t, StoredSize> bytes) {
   ChargeEnvelopeStored stored;
   const std::uint64_t massBits = ReadU64(bytes, 0);
   const std::uint32_t xcorrBits = ReadU32(bytes, 8);

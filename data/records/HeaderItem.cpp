@@ -265,7 +265,8 @@ std::string HeaderItem::FormatRawValue(const DynamicValue& value, bool analyze, 
 }
 
 std::string HeaderItem::FormatValue(std::string_view text, bool analyze, std::string_view separators) const {
-  if (IsFlagType(dataType_)) return FlagText(dataType_, Platform::EqualsIgnoreAsciiCase(Platform::TrimWhiteSpace(text), "true"));
+  if (IsFlagType(dataType_))
+    return FlagText(dataType_, Platform::EqualsIgnoreAsciiCase(Platform::TrimWhiteSpace(text), "true"));
   if (IsFloatType(dataType_)) return FormatNumericValue(text);
   if (IsTextType(dataType_) && analyze) return Analyze(text, separators);
   return std::string(text);

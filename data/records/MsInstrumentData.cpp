@@ -26,8 +26,8 @@ std::shared_ptr<IExtendedScanData> IMsInstrumentData::ExtendedData() const {
 
 namespace VelmorPexton::Corvane::Data::Business {
 
-std::shared_ptr<MsInstrumentData> MsInstrumentData::FromScanAndEvent(const Scan& scan,
-                                                                     std::shared_ptr<Interfaces::IScanEvent> scanEvent) {
+std::shared_ptr<MsInstrumentData> MsInstrumentData::FromScanAndEvent(
+    const Scan& scan, std::shared_ptr<Interfaces::IScanEvent> scanEvent) {
   auto data = std::make_shared<MsInstrumentData>();
   data->eventData_ = std::move(scanEvent);
   data->statisticsData_ = scan.ScanStatistics();

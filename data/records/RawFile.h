@@ -25,9 +25,13 @@ class RawFile {
   const std::string& SchemaVersion() const { return schemaVersion_; }
   void SetSchemaVersion(std::string value) { schemaVersion_ = std::move(value); }
   const std::vector<std::string>& AllInstrumentNamesFromInstrumentMethod() const { return instrumentNames_; }
-  void SetAllInstrumentNamesFromInstrumentMethod(std::vector<std::string> value) { instrumentNames_ = std::move(value); }
+  void SetAllInstrumentNamesFromInstrumentMethod(std::vector<std::string> value) {
+    instrumentNames_ = std::move(value);
+  }
   const std::shared_ptr<Business::SampleInformation>& SampleInformation() const { return sampleInformation_; }
-  void SetSampleInformation(std::shared_ptr<Business::SampleInformation> value) { sampleInformation_ = std::move(value); }
+  void SetSampleInformation(std::shared_ptr<Business::SampleInformation> value) {
+    sampleInformation_ = std::move(value);
+  }
   const std::vector<std::shared_ptr<MSInstrument>>& MSInstruments() const { return msInstruments_; }
   void SetMSInstruments(std::vector<std::shared_ptr<MSInstrument>> value) { msInstruments_ = std::move(value); }
   const std::vector<std::shared_ptr<UVInstrument>>& UVInstruments() const { return uvInstruments_; }

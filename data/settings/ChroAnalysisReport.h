@@ -17,7 +17,11 @@ inline constexpr EnumMember<ChroAnalysisReport> kChroAnalysisReportMembers[] = {
     {ChroAnalysisReport::ByComponent, "ByComponent", std::nullopt},
     {ChroAnalysisReport::UserDefault, "UserDefault", std::nullopt},
 };
-constexpr std::span<const EnumMember<ChroAnalysisReport>> EnumMembersFor(ChroAnalysisReport) noexcept { return kChroAnalysisReportMembers; }
-constexpr EnumTypeName EnumTypeNameFor(ChroAnalysisReport) noexcept { return {"VelmorPexton.Corvane.Data", "ChroAnalysisReport"}; }
+constexpr std::span<const EnumMember<ChroAnalysisReport>> EnumMembersFor(ChroAnalysisReport) noexcept {
+  return kChroAnalysisReportMembers;
+}
+constexpr EnumTypeName EnumTypeNameFor(ChroAnalysisReport) noexcept {
+  return {"VelmorPexton.Corvane.Data", "ChroAnalysisReport"};
+}
 
 }  // namespace VelmorPexton::Corvane::Data

@@ -45,7 +45,8 @@ void ElementsSubsetCollection::AddElementByOrder(ElementSubset element) {
 }
 
 void ElementsSubsetCollection::Remove(const std::string& sign) {
-  const auto at = std::find_if(elements_.begin(), elements_.end(), [&](const ElementSubset& e) { return e.Sign == sign; });
+  const auto at =
+      std::find_if(elements_.begin(), elements_.end(), [&](const ElementSubset& e) { return e.Sign == sign; });
   if (at != elements_.end()) elements_.erase(at);
 }
 
@@ -79,7 +80,9 @@ std::string ElementalCompositionParameters::SpectralFitNormalizationModeAsString
 void ElementalCompositionParameters::SetSpectralFitNormalizationModeAsString(const std::string& text) {
   FromDisplayText(NormalizationMode, text);
 }
-std::string ElementalCompositionParameters::MassToleranceModeAsString() const { return EnumFormat::ToString(MassToleranceMode); }
+std::string ElementalCompositionParameters::MassToleranceModeAsString() const {
+  return EnumFormat::ToString(MassToleranceMode);
+}
 void ElementalCompositionParameters::SetMassToleranceModeAsString(const std::string& text) {
   FromDisplayText(MassToleranceMode, text);
 }
@@ -89,20 +92,25 @@ std::string ElementalCompositionParameters::MsMsMassToleranceModeAsString() cons
 void ElementalCompositionParameters::SetMsMsMassToleranceModeAsString(const std::string& text) {
   FromDisplayText(MsMsMassToleranceMode, text);
 }
-std::string ElementalCompositionParameters::NitrogenRuleForBinding() const { return EnumFormat::ToString(NitrogenRule); }
-void ElementalCompositionParameters::SetNitrogenRuleForBinding(const std::string& text) { FromDisplayText(NitrogenRule, text); }
+std::string ElementalCompositionParameters::NitrogenRuleForBinding() const {
+  return EnumFormat::ToString(NitrogenRule);
+}
+void ElementalCompositionParameters::SetNitrogenRuleForBinding(const std::string& text) {
+  FromDisplayText(NitrogenRule, text);
+}
 
 void ElementalCompositionParameters::Validate() const {
   if (ZeroFitExpectedError <= HundredFitExpectedError) {
-    throw InvalidOperationException(fmt::format(
-        "ZeroFitExpectedError must be greater than HundredFitExpectedError. Actual values are ZeroFitExpectedError='{}', "
-        "HundredFitExpectedError='{}'.",
-        ZeroFitExpectedError, HundredFitExpectedError));
+    throw InvalidOperationException(
+        fmt::format("ZeroFitExpectedError must be greater than HundredFitExpectedError. Actual values are "
+                    "ZeroFitExpectedError='{}', "
+                    "HundredFitExpectedError='{}'.",
+                    ZeroFitExpectedError, HundredFitExpectedError));
   }
   if (MaxRdbLimit <= MinRdbLimit) {
     throw InvalidOperationException(fmt::format(
-        "MaxRdbLimit must be greater than MinRdbLimit. Actual values are MaxRdbLimit='{}', MinRdbLimit='{}'.", MaxRdbLimit,
-        MinRdbLimit));
+        "MaxRdbLimit must be greater than MinRdbLimit. Actual values are MaxRdbLimit='{}', MinRdbLimit='{}'.",
+        MaxRdbLimit, MinRdbLimit));
   }
 }
 
@@ -114,15 +122,26 @@ void ElementalCompositionParameters::PerformDefaultSettings() {
   ElementsSubset.AddElement(ElementSubset("N", 14.007, 14, 0, 10, 0, 10.0, false, true));
 }
 
-ElementalCompositionResult::ElementalCompositionResult(double combinedFit, double deltaMass, std::string formula, double mass,
-                                                       double massDeviation, double patternFit, double rdbEquivalents,
-                                                       double spectralDistance, double score, std::int32_t matchedPeaks,
-                                                       std::int32_t noPenaltyPeaks, std::int32_t broadSearchMatches,
-                                                       std::int32_t isotopesTested, std::string composition)
-    : Mass(mass), CombinedFit(combinedFit), DeltaMass(deltaMass), Formula(std::move(formula)), PatternFit(patternFit),
-      RdbEquivalents(rdbEquivalents), SpectralDistance(spectralDistance), MassDeviation(massDeviation), Score(score),
-      Composition(std::move(composition)), MatchedPeaks(matchedPeaks), IsotopesTested(isotopesTested),
-      NoPenaltyPeaks(noPenaltyPeaks), BroadSearchMatches(broadSearchMatches) {
+ElementalCompositionResult::ElementalCompositionResult(double combinedFit, double deltaMass, std::string formula,
+                                                       double mass, double massDeviation, double patternFit,
+                                                       double rdbEquivalents, double spectralDistance, double score,
+                                                       std::int32_t matchedPeaks, std::int32_t noPenaltyPeaks,
+                                                       std::int32_t broadSearchMatches, std::int32_t isotopesTested,
+                                                       std::string composition)
+    : Mass(mass),
+      CombinedFit(combinedFit),
+      DeltaMass(deltaMass),
+      Formula(std::move(formula)),
+      PatternFit(patternFit),
+      RdbEquivalents(rdbEquivalents),
+      SpectralDistance(spectralDistance),
+      MassDeviation(massDeviation),
+      Score(score),
+      Composition(std::move(composition)),
+      MatchedPeaks(matchedPeaks),
+      IsotopesTested(isotopesTested),
+      NoPenaltyPeaks(noPenaltyPeaks),
+      BroadSearchMatches(broadSearchMatches) {
   if (isotopesTested > 0) {
     IsotopePackets.emplace();
     IsotopePackets->reserve(static_cast<std::size_t>(std::min(isotopesTested, 1024)));
@@ -133,7 +152,8 @@ void ElementalCompositionResult::AddIsotope(double intensityMeasured, double int
                                             double massTheory, bool matched, PacketMatchMode matchMode,
                                             std::int32_t originalPeakIndex) {
   if (!IsotopePackets) IsotopePackets.emplace();
-  IsotopePackets->push_back({massTheory, massMeasured, intensityTheory, intensityMeasured, originalPeakIndex, matched, matchMode});
+  IsotopePackets->push_back(
+      {massTheory, massMeasured, intensityTheory, intensityMeasured, originalPeakIndex, matched, matchMode});
 }
 
 }  // namespace VelmorPexton::Corvane::Data::Business

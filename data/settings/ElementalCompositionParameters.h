@@ -88,8 +88,8 @@ class ElementalCompositionParameters {
   bool UseMonoIsotopicMass = true;
   std::int32_t MonoIsotopicMassPacketLowLimit = 10, MonoIsotopicMassPacketHighLimit = 20;
   bool AutomaticDynamicRange = true, DynamicA0Recalibration = false;
-  double MsMsSignalToNoiseThreshold = 50.0, MsMsSFitCutoff = 1.0, MsMsShiftMeasureWeight = 0.25, SpectralFitWeight = 0.25,
-         MsCoverageWeight = 0.25, PatternCoverageWeight = 0, MsMsCoverageWeight = 0.25;
+  double MsMsSignalToNoiseThreshold = 50.0, MsMsSFitCutoff = 1.0, MsMsShiftMeasureWeight = 0.25,
+         SpectralFitWeight = 0.25, MsCoverageWeight = 0.25, PatternCoverageWeight = 0, MsMsCoverageWeight = 0.25;
   std::int32_t SamplesPerPeak = 8;
   IsotopeConsolidation SetIsotopeConsolidation = IsotopeConsolidation::RemoveAllIsotopes;
   bool ReRankSpectralDistanceResults = false;
@@ -130,16 +130,18 @@ class ElementalCompositionResult {
   };
 
   ElementalCompositionResult() = default;
-  ElementalCompositionResult(double combinedFit, double deltaMass, std::string formula, double mass, double massDeviation,
-                             double patternFit, double rdbEquivalents, double spectralDistance, double score,
-                             std::int32_t matchedPeaks, std::int32_t noPenaltyPeaks, std::int32_t broadSearchMatches,
-                             std::int32_t isotopesTested, std::string composition);
+  ElementalCompositionResult(double combinedFit, double deltaMass, std::string formula, double mass,
+                             double massDeviation, double patternFit, double rdbEquivalents, double spectralDistance,
+                             double score, std::int32_t matchedPeaks, std::int32_t noPenaltyPeaks,
+                             std::int32_t broadSearchMatches, std::int32_t isotopesTested, std::string composition);
 
   // Makes the packet list when there is none yet.
-  void AddIsotope(double intensityMeasured, double intensityTheory, double massMeasured, double massTheory, bool matched,
-                  PacketMatchMode matchMode, std::int32_t originalPeakIndex);
+  void AddIsotope(double intensityMeasured, double intensityTheory, double massMeasured, double massTheory,
+                  bool matched, PacketMatchMode matchMode, std::int32_t originalPeakIndex);
   // By formula; no result is unequal.
-  bool Equals(const ElementalCompositionResult* result) const { return result != nullptr && result->Formula == Formula; }
+  bool Equals(const ElementalCompositionResult* result) const {
+    return result != nullptr && result->Formula == Formula;
+  }
 
   double Mass = 0, CombinedFit = 0, DeltaMass = 0;
   std::optional<std::string> Formula;

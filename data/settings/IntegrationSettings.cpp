@@ -12,8 +12,9 @@ std::string EventCodeText(EventCode code, EventKind kind) {
   std::string name;
   for (const auto& member : kEventCodeMembers) if (member.Value == code) name = std::string(member.Name);
   if (name.empty()) return std::to_string(static_cast<std::int32_t>(code));
-  const std::string key =
-      code == EventCode::NoCode ? "EventCode.NoCode" : std::string("EventCode.") + (kind == EventKind::Initial ? "Initial" : "Timed") + name;
+  const std::string key = code == EventCode::NoCode
+                              ? "EventCode.NoCode"
+                              : std::string("EventCode.") + (kind == EventKind::Initial ? "Initial" : "Timed") + name;
   const auto text = EnumFormat::LookupResourceText("VelmorPexton.Corvane.Data.Enumerations", key);
   return text ? std::string(*text) : name;
 }
@@ -42,7 +43,8 @@ EventCollection::Event EventCollection::FindEventValue(EventCode code, std::int3
   return nullptr;
 }
 
-EventCollection::Event EventCollection::FindEventValue(EventKind kind, EventCode code, std::int32_t& eventNumber) const {
+EventCollection::Event EventCollection::FindEventValue(EventKind kind, EventCode code,
+                                                       std::int32_t& eventNumber) const {
   eventNumber = 0;
   for (std::size_t i = 0; i < events_.size(); ++i) {
     if (events_[i] && events_[i]->Opcode() == code && events_[i]->Kind() == kind) {

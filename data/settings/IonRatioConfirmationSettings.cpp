@@ -29,11 +29,13 @@ IonRatioConfirmationMassSettings::IonRatioConfirmationMassSettings(const IonRati
   *this = other;
 }
 
-IonRatioConfirmationMassSettings& IonRatioConfirmationMassSettings::operator=(const IonRatioConfirmationMassSettings& other) {
+IonRatioConfirmationMassSettings& IonRatioConfirmationMassSettings::operator=(
+    const IonRatioConfirmationMassSettings& other) {
   if (this == &other) return *this;
   MZ = other.MZ, TargetRatio = other.TargetRatio, WindowPercent = other.WindowPercent;
-  IntegrationChoiceItem = other.IntegrationChoiceItem ? std::make_shared<IntegrationSettings>(*other.IntegrationChoiceItem)
-                                                      : std::make_shared<IntegrationSettings>();
+  IntegrationChoiceItem = other.IntegrationChoiceItem
+                              ? std::make_shared<IntegrationSettings>(*other.IntegrationChoiceItem)
+                              : std::make_shared<IntegrationSettings>();
   SmoothingData = other.SmoothingData ? std::make_shared<SmoothingSettings>(*other.SmoothingData) : OnePointGaussian();
   return *this;
 }
@@ -43,10 +45,12 @@ void IonRatioConfirmationMassSettings::CopyTo(IonRatioConfirmationMassSettings* 
   *settings = *this;
 }
 
-IonRatioConfirmationSettings::IonRatioConfirmationSettings(bool enabled, double coelution, std::int32_t componentWindowType,
+IonRatioConfirmationSettings::IonRatioConfirmationSettings(bool enabled, double coelution,
+                                                           std::int32_t componentWindowType,
                                                            const std::vector<IonRatioTestValues>& tests,
                                                            std::int32_t smoothingPoints)
-    : QualifierIonCoelution(coelution), Enable(enabled),
+    : QualifierIonCoelution(coelution),
+      Enable(enabled),
       WindowsType(componentWindowType == 1 ? IonRatioWindowType::Absolute : IonRatioWindowType::Relative) {
   const IntegrationSettings integration;
   SmoothingSettings smoothing = *OnePointGaussian();

@@ -50,7 +50,9 @@ class IonRatioConfirmationSettings {
   // Clones of every qualifier ion.
   IonRatioConfirmationSettings(const IonRatioConfirmationSettings& other);
   IonRatioConfirmationSettings& operator=(const IonRatioConfirmationSettings& other);
-  std::shared_ptr<IonRatioConfirmationSettings> Clone() const { return std::make_shared<IonRatioConfirmationSettings>(*this); }
+  std::shared_ptr<IonRatioConfirmationSettings> Clone() const {
+    return std::make_shared<IonRatioConfirmationSettings>(*this);
+  }
 
   double QualifierIonCoelution = 0;
   bool Enable = false;

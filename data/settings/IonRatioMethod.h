@@ -21,7 +21,11 @@ inline constexpr EnumMember<IonRatioMethod> kIonRatioMethodMembers[] = {
     {IonRatioMethod::UseStandard, "UseStandard", std::nullopt},
     {IonRatioMethod::Manual, "Manual", std::nullopt},
 };
-constexpr std::span<const EnumMember<IonRatioMethod>> EnumMembersFor(IonRatioMethod) noexcept { return kIonRatioMethodMembers; }
-constexpr EnumTypeName EnumTypeNameFor(IonRatioMethod) noexcept { return {"VelmorPexton.Corvane.Data", "IonRatioMethod"}; }
+constexpr std::span<const EnumMember<IonRatioMethod>> EnumMembersFor(IonRatioMethod) noexcept {
+  return kIonRatioMethodMembers;
+}
+constexpr EnumTypeName EnumTypeNameFor(IonRatioMethod) noexcept {
+  return {"VelmorPexton.Corvane.Data", "IonRatioMethod"};
+}
 
 }  // namespace VelmorPexton::Corvane::Data

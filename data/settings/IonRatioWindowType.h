@@ -17,7 +17,11 @@ inline constexpr EnumMember<IonRatioWindowType> kIonRatioWindowTypeMembers[] = {
     {IonRatioWindowType::Absolute, "Absolute", std::nullopt},
     {IonRatioWindowType::Relative, "Relative", std::nullopt},
 };
-constexpr std::span<const EnumMember<IonRatioWindowType>> EnumMembersFor(IonRatioWindowType) noexcept { return kIonRatioWindowTypeMembers; }
-constexpr EnumTypeName EnumTypeNameFor(IonRatioWindowType) noexcept { return {"VelmorPexton.Corvane.Data", "IonRatioWindowType"}; }
+constexpr std::span<const EnumMember<IonRatioWindowType>> EnumMembersFor(IonRatioWindowType) noexcept {
+  return kIonRatioWindowTypeMembers;
+}
+constexpr EnumTypeName EnumTypeNameFor(IonRatioWindowType) noexcept {
+  return {"VelmorPexton.Corvane.Data", "IonRatioWindowType"};
+}
 
 }  // namespace VelmorPexton::Corvane::Data

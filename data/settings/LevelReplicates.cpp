@@ -52,7 +52,8 @@ void LevelReplicates::CountReplicates(std::int32_t& included, std::int32_t& excl
   for (const auto& replicate : replicates_) (replicate->ExcludeFromCalibration() ? excluded : included) += 1;
 }
 
-std::shared_ptr<Replicate> LevelReplicates::FindReplicateWithKeys(const std::string& key, const std::string& peakKey) const {
+std::shared_ptr<Replicate> LevelReplicates::FindReplicateWithKeys(const std::string& key,
+                                                                  const std::string& peakKey) const {
   for (const auto& replicate : replicates_) {
     if (replicate->Key() == key && replicate->PeakKey() == peakKey) return replicate;
   }
@@ -61,20 +62,23 @@ std::shared_ptr<Replicate> LevelReplicates::FindReplicateWithKeys(const std::str
 
 std::shared_ptr<Replicate> LevelReplicates::FindReplicateWithAmountAndResponse(double amount, double response) const {
   for (const auto& replicate : replicates_) {
-    if (std::fabs(replicate->Amount() - amount) < 1e-4 && std::fabs(replicate->Response() - response) < 1e-4) return replicate;
+    if (std::fabs(replicate->Amount() - amount) < 1e-4 && std::fabs(replicate->Response() - response) < 1e-4)
+      return replicate;
   }
   return nullptr;
 }
 
 double LevelReplicates::GetResponseHighBound() const {
   double high = 0;
-  for (const auto& replicate : replicates_) if (!replicate->ExcludeFromCalibration()) high = MaxNaN(high, replicate->Response());
+  for (const auto& replicate : replicates_)
+    if (!replicate->ExcludeFromCalibration()) high = MaxNaN(high, replicate->Response());
   return high;
 }
 
 double LevelReplicates::GetResponseLowBound() const {
   double low = std::numeric_limits<double>::max();
-  for (const auto& replicate : replicates_) if (!replicate->ExcludeFromCalibration()) low = MinNaN(low, replicate->Response());
+  for (const auto& replicate : replicates_)
+    if (!replicate->ExcludeFromCalibration()) low = MinNaN(low, replicate->Response());
   return low;
 }
 
@@ -104,8 +108,10 @@ CalibrationCurveData::Points CalibrationCurveData::MakePoints(const Levels& cali
   return points;
 }
 
-std::shared_ptr<CalibrationCurveData> CalibrationCurveData::FromReplicates(IRegression* regression, const Levels& current,
-                                                                           const Levels* historic, bool isInternalStandard) {
+std::shared_ptr<CalibrationCurveData> CalibrationCurveData::FromReplicates(IRegression* regression,
+                                                                           const Levels& current,
+                                                                           const Levels* historic,
+                                                                           bool isInternalStandard) {
   if (!regression) return nullptr;
   auto curve = std::make_shared<CalibrationCurveData>();
   curve->RSquared = regression->RSquared();
@@ -119,8 +125,9 @@ std::shared_ptr<CalibrationCurveData> CalibrationCurveData::FromReplicates(IRegr
     curve->ExternalExcluded = MakePoints(*historic, false);
     m = MaxNaN(m, LargestAmount(curve->ExternalExcluded));
   }
-  const auto line = isInternalStandard ? regression->PreparePlotData(2, true, regression->MaxXValue() * 2.0)
-                                       : regression->PreparePlotData(100, true, MaxNaN(m, regression->MaxXValue()) * 1.1);
+  const auto line = isInternalStandard
+                        ? regression->PreparePlotData(2, true, regression->MaxXValue() * 2.0)
+                        : regression->PreparePlotData(100, true, MaxNaN(m, regression->MaxXValue()) * 1.1);
   if (line) curve->FittedLine = *line;
   curve->IsInternalStandard = isInternalStandard;
   return curve;

@@ -33,7 +33,9 @@ class LevelReplicates : public CalibrationLevel {
   void CountReplicates(std::int32_t& included, std::int32_t& excluded) const;
   std::shared_ptr<Replicate> FindReplicateWithKeys(const std::string& key, const std::string& peakKey) const;
   // Texts are never missing here, so the key with an empty peak key is the one looked for.
-  std::shared_ptr<Replicate> FindReplicateWithKey(const std::string& key) const { return FindReplicateWithKeys(key, ""); }
+  std::shared_ptr<Replicate> FindReplicateWithKey(const std::string& key) const {
+    return FindReplicateWithKeys(key, "");
+  }
   std::shared_ptr<Replicate> FindReplicateWithSameKeys(const Replicate& replicate) const {
     return FindReplicateWithKeys(replicate.Key(), replicate.PeakKey());
   }
@@ -65,9 +67,8 @@ class IRegression {
   virtual std::string Equation() const = 0;
   virtual double MaxXValue() const = 0;
   // The fitted line's points, or none.
-  virtual std::optional<std::vector<std::shared_ptr<CalibrationCurvePoint>>> PreparePlotData(std::int32_t requiredPoints,
-                                                                                             bool useMaxValue,
-                                                                                             double maxValue) = 0;
+  virtual std::optional<std::vector<std::shared_ptr<CalibrationCurvePoint>>> PreparePlotData(
+      std::int32_t requiredPoints, bool useMaxValue, double maxValue) = 0;
 };
 
 class CalibrationCurveData {
@@ -77,7 +78,8 @@ class CalibrationCurveData {
 
   // No curve without a regression.
   static std::shared_ptr<CalibrationCurveData> FromReplicates(IRegression* regression, const Levels& current,
-                                                              const Levels* historic = nullptr, bool isInternalStandard = false);
+                                                              const Levels* historic = nullptr,
+                                                              bool isInternalStandard = false);
   // The replicates of every level whose exclusion differs from `included`, in order.
   static Points MakePoints(const Levels& calibrationLevels, bool included);
   std::shared_ptr<CalibrationCurveData> Clone() const;

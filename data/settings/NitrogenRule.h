@@ -19,7 +19,9 @@ inline constexpr EnumMember<NitrogenRule> kNitrogenRuleMembers[] = {
     {NitrogenRule::EvenElectronIons, "EvenElectronIons", std::nullopt},
     {NitrogenRule::OddElectronIons, "OddElectronIons", std::nullopt},
 };
-constexpr std::span<const EnumMember<NitrogenRule>> EnumMembersFor(NitrogenRule) noexcept { return kNitrogenRuleMembers; }
+constexpr std::span<const EnumMember<NitrogenRule>> EnumMembersFor(NitrogenRule) noexcept {
+  return kNitrogenRuleMembers;
+}
 constexpr EnumTypeName EnumTypeNameFor(NitrogenRule) noexcept { return {"VelmorPexton.Corvane.Data", "NitrogenRule"}; }
 
 }  // namespace VelmorPexton::Corvane::Data

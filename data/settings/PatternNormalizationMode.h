@@ -19,7 +19,11 @@ inline constexpr EnumMember<PatternNormalizationMode> kPatternNormalizationModeM
     {PatternNormalizationMode::NormModeLinear, "NormModeLinear", std::nullopt},
     {PatternNormalizationMode::NormModeQuadratic, "NormModeQuadratic", std::nullopt},
 };
-constexpr std::span<const EnumMember<PatternNormalizationMode>> EnumMembersFor(PatternNormalizationMode) noexcept { return kPatternNormalizationModeMembers; }
-constexpr EnumTypeName EnumTypeNameFor(PatternNormalizationMode) noexcept { return {"VelmorPexton.Corvane.Data", "PatternNormalizationMode"}; }
+constexpr std::span<const EnumMember<PatternNormalizationMode>> EnumMembersFor(PatternNormalizationMode) noexcept {
+  return kPatternNormalizationModeMembers;
+}
+constexpr EnumTypeName EnumTypeNameFor(PatternNormalizationMode) noexcept {
+  return {"VelmorPexton.Corvane.Data", "PatternNormalizationMode"};
+}
 
 }  // namespace VelmorPexton::Corvane::Data

@@ -16,8 +16,10 @@ std::int32_t PeakPoint::GetHashCode() const noexcept {
   const auto capped = [](double cap, double value) { return std::isnan(value) || value < cap ? value : cap; };
   const double sum = capped(10000.0, RetentionTime * 50.0) + capped(100000.0, HeightAboveBaseline / 100.0) * 10000.0;
   if (std::isnan(sum)) return 0;
-  if (sum <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
-  if (sum >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
+  if (sum <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
+    return std::numeric_limits<std::int32_t>::min();
+  if (sum >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+    return std::numeric_limits<std::int32_t>::max();
   return static_cast<std::int32_t>(sum);
 }
 

@@ -21,7 +21,9 @@ inline constexpr EnumMember<PeakDetector> kPeakDetectorMembers[] = {
     {PeakDetector::Aldane, "Aldane", std::nullopt},
     {PeakDetector::ZPW, "ZPW", std::nullopt},
 };
-constexpr std::span<const EnumMember<PeakDetector>> EnumMembersFor(PeakDetector) noexcept { return kPeakDetectorMembers; }
+constexpr std::span<const EnumMember<PeakDetector>> EnumMembersFor(PeakDetector) noexcept {
+  return kPeakDetectorMembers;
+}
 constexpr EnumTypeName EnumTypeNameFor(PeakDetector) noexcept { return {"VelmorPexton.Corvane.Data", "PeakDetector"}; }
 
 }  // namespace VelmorPexton::Corvane::Data

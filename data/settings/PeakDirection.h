@@ -17,7 +17,11 @@ inline constexpr EnumMember<PeakDirection> kPeakDirectionMembers[] = {
     {PeakDirection::Positive, "Positive", std::nullopt},
     {PeakDirection::Negative, "Negative", std::nullopt},
 };
-constexpr std::span<const EnumMember<PeakDirection>> EnumMembersFor(PeakDirection) noexcept { return kPeakDirectionMembers; }
-constexpr EnumTypeName EnumTypeNameFor(PeakDirection) noexcept { return {"VelmorPexton.Corvane.Data", "PeakDirection"}; }
+constexpr std::span<const EnumMember<PeakDirection>> EnumMembersFor(PeakDirection) noexcept {
+  return kPeakDirectionMembers;
+}
+constexpr EnumTypeName EnumTypeNameFor(PeakDirection) noexcept {
+  return {"VelmorPexton.Corvane.Data", "PeakDirection"};
+}
 
 }  // namespace VelmorPexton::Corvane::Data

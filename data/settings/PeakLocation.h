@@ -123,7 +123,8 @@ class FindResult : public virtual Interfaces::IFindResultAccess {
 
  private:
   std::int32_t scan_ = 0, predictedScan_ = 0;
-  double foundRt_ = 0, findScore_ = 0, forwardScore_ = 0, reverseScore_ = 0, chromatogramIntensity_ = 0, matchScore_ = 0;
+  double foundRt_ = 0, findScore_ = 0, forwardScore_ = 0, reverseScore_ = 0, chromatogramIntensity_ = 0,
+         matchScore_ = 0;
   std::shared_ptr<Peak> foundPeak_;
 };
 

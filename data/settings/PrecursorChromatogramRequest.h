@@ -12,7 +12,9 @@ namespace VelmorPexton::Corvane::Data::Business {
 class PrecursorChromatogramRequest : public Interfaces::IChromatogramRequest {
  public:
   std::shared_ptr<Interfaces::IRangeAccess> RetentionTimeRange() const override { return retentionTimeRange_; }
-  void SetRetentionTimeRange(std::shared_ptr<Interfaces::IRangeAccess> value) { retentionTimeRange_ = std::move(value); }
+  void SetRetentionTimeRange(std::shared_ptr<Interfaces::IRangeAccess> value) {
+    retentionTimeRange_ = std::move(value);
+  }
   std::shared_ptr<Interfaces::IScanSelect> ScanSelector() const override { return scanSelector_; }
   void SetScanSelector(std::shared_ptr<Interfaces::IScanSelect> value) { scanSelector_ = std::move(value); }
   // Which precursor of a scan's event, counted from 0.

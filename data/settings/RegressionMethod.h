@@ -29,7 +29,11 @@ inline constexpr EnumMember<RegressionMethod> kRegressionMethodMembers[] = {
     {RegressionMethod::PointToPoint, "PointToPoint", std::nullopt},
     {RegressionMethod::CubicSpline, "CubicSpline", std::nullopt},
 };
-constexpr std::span<const EnumMember<RegressionMethod>> EnumMembersFor(RegressionMethod) noexcept { return kRegressionMethodMembers; }
-constexpr EnumTypeName EnumTypeNameFor(RegressionMethod) noexcept { return {"VelmorPexton.Corvane.Data", "RegressionMethod"}; }
+constexpr std::span<const EnumMember<RegressionMethod>> EnumMembersFor(RegressionMethod) noexcept {
+  return kRegressionMethodMembers;
+}
+constexpr EnumTypeName EnumTypeNameFor(RegressionMethod) noexcept {
+  return {"VelmorPexton.Corvane.Data", "RegressionMethod"};
+}
 
 }  // namespace VelmorPexton::Corvane::Data

@@ -27,7 +27,11 @@ inline constexpr EnumMember<ReportTemplateType> kReportTemplateTypeMembers[] = {
     {ReportTemplateType::Rtf, "Rtf", std::nullopt},
     {ReportTemplateType::Xls, "Xls", std::nullopt},
 };
-constexpr std::span<const EnumMember<ReportTemplateType>> EnumMembersFor(ReportTemplateType) noexcept { return kReportTemplateTypeMembers; }
-constexpr EnumTypeName EnumTypeNameFor(ReportTemplateType) noexcept { return {"VelmorPexton.Corvane.Data", "ReportTemplateType"}; }
+constexpr std::span<const EnumMember<ReportTemplateType>> EnumMembersFor(ReportTemplateType) noexcept {
+  return kReportTemplateTypeMembers;
+}
+constexpr EnumTypeName EnumTypeNameFor(ReportTemplateType) noexcept {
+  return {"VelmorPexton.Corvane.Data", "ReportTemplateType"};
+}
 
 }  // namespace VelmorPexton::Corvane::Data

@@ -17,7 +17,11 @@ inline constexpr EnumMember<ResponseIndex> kResponseIndexMembers[] = {
     {ResponseIndex::Area, "Area", std::nullopt},
     {ResponseIndex::Height, "Height", std::nullopt},
 };
-constexpr std::span<const EnumMember<ResponseIndex>> EnumMembersFor(ResponseIndex) noexcept { return kResponseIndexMembers; }
-constexpr EnumTypeName EnumTypeNameFor(ResponseIndex) noexcept { return {"VelmorPexton.Corvane.Data", "ResponseIndex"}; }
+constexpr std::span<const EnumMember<ResponseIndex>> EnumMembersFor(ResponseIndex) noexcept {
+  return kResponseIndexMembers;
+}
+constexpr EnumTypeName EnumTypeNameFor(ResponseIndex) noexcept {
+  return {"VelmorPexton.Corvane.Data", "ResponseIndex"};
+}
 
 }  // namespace VelmorPexton::Corvane::Data

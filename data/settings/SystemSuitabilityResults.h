@@ -45,15 +45,23 @@ class SystemSuitabilityResults : public CorvaneDataObject, public Interfaces::IS
   // NotTested when the check was not performed, else Passed or Failed by its flag.
   static ResultStatus ResultOf(bool performed, bool passed);
 
-  ResultStatus ResolutionCheckStatus() const override { return ResultOf(resolutionChecksPerformed_, passedResolutionChecks_); }
-  ResultStatus SymmetryCheckStatus() const override { return ResultOf(symmetryChecksPerformed_, passedSymmetryChecks_); }
+  ResultStatus ResolutionCheckStatus() const override {
+    return ResultOf(resolutionChecksPerformed_, passedResolutionChecks_);
+  }
+  ResultStatus SymmetryCheckStatus() const override {
+    return ResultOf(symmetryChecksPerformed_, passedSymmetryChecks_);
+  }
   ResultStatus PeakWidthStatus() const override { return ResultOf(classificationChecksPerformed_, passedPeakWidth_); }
   ResultStatus TailingStatus() const override { return ResultOf(classificationChecksPerformed_, passedTailing_); }
-  ResultStatus ColumnOverloadStatus() const override { return ResultOf(classificationChecksPerformed_, passedColumnOverload_); }
+  ResultStatus ColumnOverloadStatus() const override {
+    return ResultOf(classificationChecksPerformed_, passedColumnOverload_);
+  }
   ResultStatus NoiseStatus() const override { return ResultOf(classificationChecksPerformed_, passedNoise_); }
   ResultStatus SaturatedStatus() const override { return ResultOf(classificationChecksPerformed_, passedSaturated_); }
   ResultStatus ConcaveStatus() const override { return ResultOf(classificationChecksPerformed_, passedConcave_); }
-  ResultStatus BaselineClippedStatus() const override { return ResultOf(classificationChecksPerformed_, passedBaselineClipped_); }
+  ResultStatus BaselineClippedStatus() const override {
+    return ResultOf(classificationChecksPerformed_, passedBaselineClipped_);
+  }
 
  protected:
   bool PerformEquals(const ICorvaneDataObject* other, bool deep) const override;

@@ -13,7 +13,9 @@ class SystemSuitabilitySettings : public CorvaneDataObject, public Interfaces::I
   // The values of the source; a missing source keeps the defaults.
   explicit SystemSuitabilitySettings(const Interfaces::ISystemSuitabilitySettingsAccess* source);
 
-  std::shared_ptr<SystemSuitabilitySettings> Clone() const { return std::make_shared<SystemSuitabilitySettings>(*this); }
+  std::shared_ptr<SystemSuitabilitySettings> Clone() const {
+    return std::make_shared<SystemSuitabilitySettings>(*this);
+  }
 
   bool EnableResolutionChecks() const override { return enableResolutionChecks_; }
   void SetEnableResolutionChecks(bool value) { enableResolutionChecks_ = value; }

@@ -19,7 +19,11 @@ inline constexpr EnumMember<TraceOperator> kTraceOperatorMembers[] = {
     {TraceOperator::Plus, "Plus", std::nullopt},
     {TraceOperator::Minus, "Minus", std::nullopt},
 };
-constexpr std::span<const EnumMember<TraceOperator>> EnumMembersFor(TraceOperator) noexcept { return kTraceOperatorMembers; }
-constexpr EnumTypeName EnumTypeNameFor(TraceOperator) noexcept { return {"VelmorPexton.Corvane.Data", "TraceOperator"}; }
+constexpr std::span<const EnumMember<TraceOperator>> EnumMembersFor(TraceOperator) noexcept {
+  return kTraceOperatorMembers;
+}
+constexpr EnumTypeName EnumTypeNameFor(TraceOperator) noexcept {
+  return {"VelmorPexton.Corvane.Data", "TraceOperator"};
+}
 
 }  // namespace VelmorPexton::Corvane::Data

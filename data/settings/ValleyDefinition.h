@@ -17,7 +17,11 @@ inline constexpr EnumMember<ValleyDefinition> kValleyDefinitionMembers[] = {
     {ValleyDefinition::FWHM, "FWHM", std::nullopt},
     {ValleyDefinition::TenPercent, "TenPercent", std::nullopt},
 };
-constexpr std::span<const EnumMember<ValleyDefinition>> EnumMembersFor(ValleyDefinition) noexcept { return kValleyDefinitionMembers; }
-constexpr EnumTypeName EnumTypeNameFor(ValleyDefinition) noexcept { return {"VelmorPexton.Corvane.Data", "ValleyDefinition"}; }
+constexpr std::span<const EnumMember<ValleyDefinition>> EnumMembersFor(ValleyDefinition) noexcept {
+  return kValleyDefinitionMembers;
+}
+constexpr EnumTypeName EnumTypeNameFor(ValleyDefinition) noexcept {
+  return {"VelmorPexton.Corvane.Data", "ValleyDefinition"};
+}
 
 }  // namespace VelmorPexton::Corvane::Data

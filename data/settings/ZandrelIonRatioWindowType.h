@@ -17,7 +17,11 @@ inline constexpr EnumMember<ZandrelIonRatioWindowType> kZandrelIonRatioWindowTyp
     {ZandrelIonRatioWindowType::Relative, "Relative", std::nullopt},
     {ZandrelIonRatioWindowType::Absolute, "Absolute", std::nullopt},
 };
-constexpr std::span<const EnumMember<ZandrelIonRatioWindowType>> EnumMembersFor(ZandrelIonRatioWindowType) noexcept { return kZandrelIonRatioWindowTypeMembers; }
-constexpr EnumTypeName EnumTypeNameFor(ZandrelIonRatioWindowType) noexcept { return {"VelmorPexton.Corvane.Data", "ZandrelIonRatioWindowType"}; }
+constexpr std::span<const EnumMember<ZandrelIonRatioWindowType>> EnumMembersFor(ZandrelIonRatioWindowType) noexcept {
+  return kZandrelIonRatioWindowTypeMembers;
+}
+constexpr EnumTypeName EnumTypeNameFor(ZandrelIonRatioWindowType) noexcept {
+  return {"VelmorPexton.Corvane.Data", "ZandrelIonRatioWindowType"};
+}
 
 }  // namespace VelmorPexton::Corvane::Data

@@ -21,7 +21,11 @@ inline constexpr EnumMember<CentroidAlgorithm> kCentroidAlgorithmMembers[] = {
     {CentroidAlgorithm::GORM, "GORM", std::nullopt},
     {CentroidAlgorithm::FTVORTANE, "FTVORTANE", std::nullopt},
 };
-constexpr std::span<const EnumMember<CentroidAlgorithm>> EnumMembersFor(CentroidAlgorithm) noexcept { return kCentroidAlgorithmMembers; }
-constexpr EnumTypeName EnumTypeNameFor(CentroidAlgorithm) noexcept { return {"VelmorPexton.Corvane.Data", "CentroidAlgorithm"}; }
+constexpr std::span<const EnumMember<CentroidAlgorithm>> EnumMembersFor(CentroidAlgorithm) noexcept {
+  return kCentroidAlgorithmMembers;
+}
+constexpr EnumTypeName EnumTypeNameFor(CentroidAlgorithm) noexcept {
+  return {"VelmorPexton.Corvane.Data", "CentroidAlgorithm"};
+}
 
 }  // namespace VelmorPexton::Corvane::Data

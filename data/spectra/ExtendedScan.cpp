@@ -74,8 +74,12 @@ std::int32_t ExtendedScan::Length() const { return CentroidScan() ? CentroidScan
 std::int32_t ExtendedScan::CoefficientsCount() const {
   return CentroidScan() ? CentroidScan()->CoefficientsCount() : 0;
 }
-SharedArray<double> ExtendedScan::Coefficients() const { return CentroidScan() ? CentroidScan()->Coefficients() : nullptr; }
-SharedArray<double> ExtendedScan::Resolutions() const { return CentroidScan() ? CentroidScan()->Resolutions() : nullptr; }
+SharedArray<double> ExtendedScan::Coefficients() const {
+  return CentroidScan() ? CentroidScan()->Coefficients() : nullptr;
+}
+SharedArray<double> ExtendedScan::Resolutions() const {
+  return CentroidScan() ? CentroidScan()->Resolutions() : nullptr;
+}
 SharedArray<double> ExtendedScan::Baselines() const { return CentroidScan() ? CentroidScan()->Baselines() : nullptr; }
 SharedArray<double> ExtendedScan::Noises() const { return CentroidScan() ? CentroidScan()->Noises() : nullptr; }
 SharedArray<double> ExtendedScan::Charges() const { return CentroidScan() ? CentroidScan()->Charges() : nullptr; }
@@ -84,6 +88,8 @@ std::vector<std::shared_ptr<Interfaces::ICentroidPeak>> ExtendedScan::GetCentroi
   return CentroidScan() ? CentroidScan()->GetCentroids() : std::vector<std::shared_ptr<Interfaces::ICentroidPeak>>{};
 }
 SharedArray<double> ExtendedScan::Masses() const { return CentroidScan() ? CentroidScan()->Masses() : nullptr; }
-SharedArray<double> ExtendedScan::Intensities() const { return CentroidScan() ? CentroidScan()->Intensities() : nullptr; }
+SharedArray<double> ExtendedScan::Intensities() const {
+  return CentroidScan() ? CentroidScan()->Intensities() : nullptr;
+}
 
 }  // namespace VelmorPexton::Corvane::Data::Business

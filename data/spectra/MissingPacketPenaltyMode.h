@@ -25,7 +25,11 @@ inline constexpr EnumMember<MissingPacketPenaltyMode> kMissingPacketPenaltyModeM
     {MissingPacketPenaltyMode::PenaltyAutomaticMode, "PenaltyAutomaticMode", std::nullopt},
     {MissingPacketPenaltyMode::PenaltyIonStatistic, "PenaltyIonStatistic", std::nullopt},
 };
-constexpr std::span<const EnumMember<MissingPacketPenaltyMode>> EnumMembersFor(MissingPacketPenaltyMode) noexcept { return kMissingPacketPenaltyModeMembers; }
-constexpr EnumTypeName EnumTypeNameFor(MissingPacketPenaltyMode) noexcept { return {"VelmorPexton.Corvane.Data", "MissingPacketPenaltyMode"}; }
+constexpr std::span<const EnumMember<MissingPacketPenaltyMode>> EnumMembersFor(MissingPacketPenaltyMode) noexcept {
+  return kMissingPacketPenaltyModeMembers;
+}
+constexpr EnumTypeName EnumTypeNameFor(MissingPacketPenaltyMode) noexcept {
+  return {"VelmorPexton.Corvane.Data", "MissingPacketPenaltyMode"};
+}
 
 }  // namespace VelmorPexton::Corvane::Data

@@ -22,6 +22,8 @@ inline constexpr EnumMember<NoiseClassification> kNoiseClassificationMembers[] =
 constexpr std::span<const EnumMember<NoiseClassification>> EnumMembersFor(NoiseClassification) noexcept {
   return kNoiseClassificationMembers;
 }
-constexpr EnumTypeName EnumTypeNameFor(NoiseClassification) noexcept { return {"VelmorPexton.Corvane.Data", "NoiseClassification"}; }
+constexpr EnumTypeName EnumTypeNameFor(NoiseClassification) noexcept {
+  return {"VelmorPexton.Corvane.Data", "NoiseClassification"};
+}
 
 }  // namespace VelmorPexton::Corvane::Data

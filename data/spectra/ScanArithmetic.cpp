@@ -37,7 +37,9 @@ const Business::SegmentedScan& SegmentsOf(const Scan& scan) {
   return scan.SegmentedScan() ? *scan.SegmentedScan() : kEmpty;
 }
 
-std::int32_t SegmentCountOf(const Scan& scan) { return scan.SegmentedScan() ? scan.SegmentedScan()->SegmentCount() : 0; }
+std::int32_t SegmentCountOf(const Scan& scan) {
+  return scan.SegmentedScan() ? scan.SegmentedScan()->SegmentCount() : 0;
+}
 
 // The segments that can be walked: never more than the size table holds, so a hostile count
 // costs nothing.
@@ -191,7 +193,8 @@ MergedSegment MergeSegment(const Scan& left, const Business::SegmentedScan& left
 // The result's segmented data become the merged segments, in a new SegmentedScan: the one
 // the result held may be shared with other scans.
 void ReplaceSegments(Scan& result, std::vector<MergedSegment>& merged) {
-  auto segments = result.SegmentedScan() ? result.SegmentedScan()->Clone() : std::make_shared<Business::SegmentedScan>();
+  auto segments =
+      result.SegmentedScan() ? result.SegmentedScan()->Clone() : std::make_shared<Business::SegmentedScan>();
   const std::size_t n = merged.size();
   const std::size_t oldRanges = SharedArraySize(segments->Ranges());
   auto ranges = ResizedCopy(segments->Ranges(), n);
@@ -332,8 +335,8 @@ namespace {
 // Profile combination of identical segment tables (point by point) or of similar segments
 // (each right point shared linearly between the two left grid points around it). Writes new
 // intensity and flag arrays into a new Business::SegmentedScan of the left operand.
-void CombineProfiles(Scan& left, const Business::SegmentedScan& leftData, const Business::SegmentedScan& rightData, bool identical,
-                     const std::vector<bool>& similar, bool subtract) {
+void CombineProfiles(Scan& left, const Business::SegmentedScan& leftData, const Business::SegmentedScan& rightData,
+                     bool identical, const std::vector<bool>& similar, bool subtract) {
   const std::size_t leftPoints = SharedArraySize(leftData.Positions());
   auto intensities = ResizedCopy(leftData.Intensities(), leftPoints);
   auto flags = ResizedCopy(leftData.Flags(), leftPoints);

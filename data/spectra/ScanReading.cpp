@@ -73,7 +73,8 @@ void Scan::ReadFromFile(Interfaces::IRawData& rawFile, std::int32_t scanNumber, 
   }
   // A reader that has no centroids for the scan gives an empty stream, as other devices do,
   // so that copies and the preferred values never meet a missing stream.
-  if (selection.DeviceType() != Device::MS || !centroidScan_) centroidScan_ = std::make_shared<Business::CentroidStream>();
+  if (selection.DeviceType() != Device::MS || !centroidScan_)
+    centroidScan_ = std::make_shared<Business::CentroidStream>();
   TakeStatistics(stats);
   if (const auto header = rawFile.RunHeader()) ConvertTolerance(*header);
 }
@@ -91,7 +92,8 @@ void Scan::ReadFromDetector(Interfaces::IDetectorReader& detectorReader, std::in
   if (detector->DeviceType() == Device::MS) {
     centroidScan_ = detectorReader.GetCentroidStream(scanNumber, detector->UseReferenceAndExceptionData());
   }
-  if (detector->DeviceType() != Device::MS || !centroidScan_) centroidScan_ = std::make_shared<Business::CentroidStream>();
+  if (detector->DeviceType() != Device::MS || !centroidScan_)
+    centroidScan_ = std::make_shared<Business::CentroidStream>();
   TakeStatistics(stats);
   if (const auto header = detectorReader.RunHeaderEx()) ConvertTolerance(*header);
 }
@@ -104,8 +106,8 @@ std::shared_ptr<Scan> DefaultScanProvider::GetScanFromScanNumber(
   return Scan::FromFile(std::dynamic_pointer_cast<Interfaces::IRawData>(rawData), scanNumber);
 }
 
-std::shared_ptr<Scan> DefaultScanProvider::GetScanAtTime(const std::shared_ptr<Interfaces::IDetectorReaderBase>& rawData,
-                                                         double time) {
+std::shared_ptr<Scan> DefaultScanProvider::GetScanAtTime(
+    const std::shared_ptr<Interfaces::IDetectorReaderBase>& rawData, double time) {
   if (!rawData) throw ArgumentNullException("rawFile");
   return GetScanFromScanNumber(rawData, rawData->ScanNumberFromRetentionTime(time));
 }

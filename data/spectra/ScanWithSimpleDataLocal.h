@@ -11,7 +11,8 @@ namespace VelmorPexton::Corvane::Data::Business {
 class ScanWithSimpleDataLocal : public Interfaces::IScanWithSimpleData {
  public:
   ScanWithSimpleDataLocal() = default;
-  ScanWithSimpleDataLocal(std::shared_ptr<ScanEventHelper> scanEvent, std::shared_ptr<Interfaces::ISimpleScanAccess> data)
+  ScanWithSimpleDataLocal(std::shared_ptr<ScanEventHelper> scanEvent,
+                          std::shared_ptr<Interfaces::ISimpleScanAccess> data)
       : scanEvent_(std::move(scanEvent)), data_(std::move(data)) {}
 
   std::shared_ptr<ScanEventHelper> ScanEvent() const override { return scanEvent_; }

@@ -17,7 +17,11 @@ inline constexpr EnumMember<TevisNoiseType> kTevisNoiseTypeMembers[] = {
     {TevisNoiseType::Pellum, "Pellum", std::nullopt},
     {TevisNoiseType::Repetitive, "Repetitive", std::nullopt},
 };
-constexpr std::span<const EnumMember<TevisNoiseType>> EnumMembersFor(TevisNoiseType) noexcept { return kTevisNoiseTypeMembers; }
-constexpr EnumTypeName EnumTypeNameFor(TevisNoiseType) noexcept { return {"VelmorPexton.Corvane.Data", "TevisNoiseType"}; }
+constexpr std::span<const EnumMember<TevisNoiseType>> EnumMembersFor(TevisNoiseType) noexcept {
+  return kTevisNoiseTypeMembers;
+}
+constexpr EnumTypeName EnumTypeNameFor(TevisNoiseType) noexcept {
+  return {"VelmorPexton.Corvane.Data", "TevisNoiseType"};
+}
 
 }  // namespace VelmorPexton::Corvane::Data

@@ -24,6 +24,8 @@ inline constexpr EnumMember<ToleranceMode> kToleranceModeMembers[] = {
 constexpr std::span<const EnumMember<ToleranceMode>> EnumMembersFor(ToleranceMode) noexcept {
   return kToleranceModeMembers;
 }
-constexpr EnumTypeName EnumTypeNameFor(ToleranceMode) noexcept { return {"VelmorPexton.Corvane.Data", "ToleranceMode"}; }
+constexpr EnumTypeName EnumTypeNameFor(ToleranceMode) noexcept {
+  return {"VelmorPexton.Corvane.Data", "ToleranceMode"};
+}
 
 }  // namespace VelmorPexton::Corvane::Data

@@ -22,6 +22,8 @@ inline constexpr EnumMember<ToleranceUnits> kToleranceUnitsMembers[] = {
 constexpr std::span<const EnumMember<ToleranceUnits>> EnumMembersFor(ToleranceUnits) noexcept {
   return kToleranceUnitsMembers;
 }
-constexpr EnumTypeName EnumTypeNameFor(ToleranceUnits) noexcept { return {"VelmorPexton.Corvane.Data", "ToleranceUnits"}; }
+constexpr EnumTypeName EnumTypeNameFor(ToleranceUnits) noexcept {
+  return {"VelmorPexton.Corvane.Data", "ToleranceUnits"};
+}
 
 }  // namespace VelmorPexton::Corvane::Data

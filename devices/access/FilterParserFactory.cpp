@@ -7,18 +7,18 @@ namespace VelmorPexton::Corvane::Mirevo::Readers {
 
 std::shared_ptr<Data::Interfaces::IScanFilter> FilterParserFactory::FilterParserWrapper::GetFilterFromString(
     const std::string& text) {
-  if (_culture && !_culture->empty()) {
+  if (culture_ && !culture_->empty()) {
     // A name that is no installed culture reads with the invariant conventions.
-    auto culture = Platform::Culture::FromName(*_culture);
-    _formatProvider = culture ? std::move(*culture) : Platform::Culture::Invariant();
-    _listSeparator = _formatProvider.ListSeparator();
-    _decimalSeparator = _formatProvider.DecimalSeparator();
+    auto culture = Platform::Culture::FromName(*culture_);
+    formatProvider_ = culture ? std::move(*culture) : Platform::Culture::Invariant();
+    listSeparator_ = formatProvider_.ListSeparator();
+    decimalSeparator_ = formatProvider_.DecimalSeparator();
   }
   StructWrappers::Scan::FilterStringParser parser;
-  parser.SetMassPrecision(_massPrecision);
-  parser.SetEnergyPrecision(_energyPrecision);
-  parser.SetListSeparator(_listSeparator);
-  parser.SetDecimalSeparator(_decimalSeparator);
+  parser.SetMassPrecision(massPrecision_);
+  parser.SetEnergyPrecision(energyPrecision_);
+  parser.SetListSeparator(listSeparator_);
+  parser.SetDecimalSeparator(decimalSeparator_);
   auto parsed = parser.GetFilterFromString(text);
   if (!parsed) return nullptr;
   return std::make_shared<DataModel::WrappedScanFilter>(std::move(parsed));

@@ -18,30 +18,30 @@ class FilterParserFactory {
    public:
     FilterParserWrapper() = default;
 
-    int EnergyPrecision() const override { return _energyPrecision; }
-    void SetEnergyPrecision(int value) override { _energyPrecision = value; }
-    int MassPrecision() const override { return _massPrecision; }
-    void SetMassPrecision(int value) override { _massPrecision = value; }
-    const std::optional<std::string>& Culture() const noexcept { return _culture; }
-    void SetCulture(std::optional<std::string> value) { _culture = std::move(value); }
-    const Platform::Culture& FormatProvider() const noexcept { return _formatProvider; }
-    void SetFormatProvider(Platform::Culture value) { _formatProvider = std::move(value); }
-    const std::string& ListSeparator() const noexcept { return _listSeparator; }
-    void SetListSeparator(std::string value) { _listSeparator = std::move(value); }
-    const std::string& DecimalSeparator() const noexcept { return _decimalSeparator; }
-    void SetDecimalSeparator(std::string value) { _decimalSeparator = std::move(value); }
+    int EnergyPrecision() const override { return energyPrecision_; }
+    void SetEnergyPrecision(int value) override { energyPrecision_ = value; }
+    int MassPrecision() const override { return massPrecision_; }
+    void SetMassPrecision(int value) override { massPrecision_ = value; }
+    const std::optional<std::string>& Culture() const noexcept { return culture_; }
+    void SetCulture(std::optional<std::string> value) { culture_ = std::move(value); }
+    const Platform::Culture& FormatProvider() const noexcept { return formatProvider_; }
+    void SetFormatProvider(Platform::Culture value) { formatProvider_ = std::move(value); }
+    const std::string& ListSeparator() const noexcept { return listSeparator_; }
+    void SetListSeparator(std::string value) { listSeparator_ = std::move(value); }
+    const std::string& DecimalSeparator() const noexcept { return decimalSeparator_; }
+    void SetDecimalSeparator(std::string value) { decimalSeparator_ = std::move(value); }
 
     // A named culture replaces the format provider and both separators first, for this and
     // every later call; null when the text is not a filter.
     std::shared_ptr<Data::Interfaces::IScanFilter> GetFilterFromString(const std::string& text) override;
 
    private:
-    int _energyPrecision = 2;
-    int _massPrecision = 6;
-    std::optional<std::string> _culture;
-    Platform::Culture _formatProvider = Platform::Culture::Current();
-    std::string _listSeparator = ",";
-    std::string _decimalSeparator = ".";
+    int energyPrecision_ = 2;
+    int massPrecision_ = 6;
+    std::optional<std::string> culture_;
+    Platform::Culture formatProvider_ = Platform::Culture::Current();
+    std::string listSeparator_ = ",";
+    std::string decimalSeparator_ = ".";
   };
 
   static std::shared_ptr<Data::Interfaces::IFilterParser> CreateFilterParser();

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "data/reader/IFilteredScanIterator.h"
-#include "devices/access/RawFileThreadAccessor.h"
-#include "devices/access/ThreadSafeRawFileAccess.h"
+#include "devices/access/threads/RawFileThreadAccessor.h"
+#include "devices/access/threads/ThreadSafeRawFileAccess.h"
 
 namespace VelmorPexton::Corvane::Mirevo::Readers {
 
@@ -29,8 +29,8 @@ class ThreadSafeRawFileAccess::RawFileThreadAccessor::FilteredScanIteratorWrappe
   template <class F>
   decltype(auto) OnOwnersDevice(F&& call);
 
-  std::shared_ptr<RawFileThreadAccessor> _owner;
-  std::shared_ptr<Data::Interfaces::IFilteredScanIterator> _iterator;
+  std::shared_ptr<RawFileThreadAccessor> owner_;
+  std::shared_ptr<Data::Interfaces::IFilteredScanIterator> iterator_;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Readers

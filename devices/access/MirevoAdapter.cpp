@@ -1,7 +1,7 @@
 #include "devices/access/MirevoAdapter.h"
 
 #include "devices/access/MsScanDecoder.h"
-#include "devices/access/ThreadManager.h"
+#include "devices/access/threads/ThreadManager.h"
 #include "devices/loading/FileHeaderLoader.h"
 #include "devices/loading/RawFileAccess.h"
 
@@ -16,7 +16,8 @@ std::shared_ptr<Data::Interfaces::IRawDataPlus> MirevoAdapter::DelegatedAccessFi
   return RawFileAccess::Create(fileName, true, std::move(manager));
 }
 
-std::shared_ptr<Data::Interfaces::IRawFileThreadManager> MirevoAdapter::ThreadedFileFactory(const std::string& fileName) {
+std::shared_ptr<Data::Interfaces::IRawFileThreadManager> MirevoAdapter::ThreadedFileFactory(
+    const std::string& fileName) {
   return std::make_shared<ThreadManager>(fileName, false, nullptr);
 }
 

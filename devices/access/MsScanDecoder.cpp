@@ -25,11 +25,11 @@ using StructWrappers::Packets::SegmentData;
 MsScanDecoder::MsScanDecoder(const Data::SharedArray<std::uint8_t>& scanData, std::int64_t startAddress,
                              std::shared_ptr<const Data::Interfaces::IMsScanIndexAccess> index,
                              std::int32_t fileRevision)
-    : _index(std::move(index)),
-      _reader(std::make_shared<MemoryArrayReader>(scanData ? *scanData : std::vector<std::uint8_t>{})),
-      _version(fileRevision),
-      _startAddress(startAddress) {
-  if (!_index) throw Data::ArgumentNullException("index");
+    : index_(std::move(index)),
+      reader_(std::make_shared<MemoryArrayReader>(scanData ? *scanData : std::vector<std::uint8_t>{})),
+      version_(fileRevision),
+      startAddress_(startAddress) {
+  if (!index_) throw Data::ArgumentNullException("index");
 }
 
 std::int64_t MsScanDecoder::SingleScanDataOffset(std::int64_t byteCount, std::int32_t packetCount,
@@ -49,8 +49,8 @@ std::shared_ptr<StructWrappers::Packets::IMsPacket> MsScanDecoder::ReadMsPacket(
   options.MassCalibrators = [held] { return held ? *held : std::vector<double>{}; };
   // The profile-index layouts find their records at the end of the bytes themselves (the
   // single-scan data offset); every other layout starts at the packet's address.
-  return StructWrappers::Packets::PacketDecoders::CreateSingleScanPacket(LowPacketType(), _reader, *_index, _version,
-                                                                         options, _startAddress);
+  return StructWrappers::Packets::PacketDecoders::CreateSingleScanPacket(LowPacketType(), reader_, *index_, version_,
+                                                                         options, startAddress_);
 }
 
 std::vector<SegmentData> MsScanDecoder::GetSegmentPeaks(const Data::SharedArray<double>& calibrators,
@@ -62,7 +62,8 @@ std::vector<SegmentData> MsScanDecoder::GetSegmentPeaks(const Data::SharedArray<
   const auto packet = ReadMsPacket(includeReferenceAndExceptionData, features, calibrators);
   if (!packet) return {};
   std::vector<SegmentData> segments = packet->SegmentPeaks();
-  numSegments = static_cast<std::int32_t>(std::min<std::size_t>(segments.size(), std::numeric_limits<std::int32_t>::max()));
+  numSegments =
+      static_cast<std::int32_t>(std::min<std::size_t>(segments.size(), std::numeric_limits<std::int32_t>::max()));
   std::int64_t peaks = 0;
   for (const auto& segment : segments) peaks += static_cast<std::int64_t>(segment.DataPeaks().size());
   numAllPeaks = static_cast<std::int32_t>(std::min<std::int64_t>(peaks, std::numeric_limits<std::int32_t>::max()));
@@ -116,7 +117,7 @@ std::shared_ptr<Data::Business::SegmentedScan> MsScanDecoder::DecodeSegmentedSca
     std::int32_t numAllPeaks = 0;
     const auto segments =
         GetSegmentPeaks(coefficients, numSegments, numAllPeaks, includeReferenceAndExceptionData, PacketFeatures::All);
-    return RawFileAccessBase::FormatSegmentedScan(_index->ScanNumber(), numSegments, numAllPeaks, segments);
+    return RawFileAccessBase::FormatSegmentedScan(index_->ScanNumber(), numSegments, numAllPeaks, segments);
   } catch (const std::exception&) {
     return std::make_shared<Data::Business::SegmentedScan>();
   }

@@ -44,17 +44,15 @@ class MsScanDecoder : public Data::Interfaces::IMsScanDecoder {
   std::shared_ptr<StructWrappers::Packets::IMsPacket> ReadMsPacket(
       bool includeReferenceAndExceptionData, StructWrappers::Packets::PacketFeatures packetScanDataFeatures,
       const Data::SharedArray<double>& calibrators) const;
-  std::vector<StructWrappers::Packets::SegmentData> GetSegmentPeaks(const Data::SharedArray<double>& calibrators,
-                                                                    std::int32_t& numSegments,
-                                                                    std::int32_t& numAllPeaks,
-                                                                    bool includeReferenceAndExceptionData,
-                                                                    StructWrappers::Packets::PacketFeatures features) const;
-  std::int32_t LowPacketType() const { return _index->PacketType() & 0xFFFF; }
+  std::vector<StructWrappers::Packets::SegmentData> GetSegmentPeaks(
+      const Data::SharedArray<double>& calibrators, std::int32_t& numSegments, std::int32_t& numAllPeaks,
+      bool includeReferenceAndExceptionData, StructWrappers::Packets::PacketFeatures features) const;
+  std::int32_t LowPacketType() const { return index_->PacketType() & 0xFFFF; }
 
-  std::shared_ptr<const Data::Interfaces::IMsScanIndexAccess> _index;
-  std::shared_ptr<const MemoryArrayReader> _reader;
-  std::int32_t _version;
-  std::int64_t _startAddress;
+  std::shared_ptr<const Data::Interfaces::IMsScanIndexAccess> index_;
+  std::shared_ptr<const MemoryArrayReader> reader_;
+  std::int32_t version_;
+  std::int64_t startAddress_;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Readers

@@ -59,7 +59,7 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
   using IDetectorReaderPlus::ReadEventAndIndex;
 
   // The loader this reader uses; none once it has given back its use.
-  const std::shared_ptr<Facade::Interfaces::IRawFileLoader>& Loader() const noexcept { return _rawFileLoader; }
+  const std::shared_ptr<Facade::Interfaces::IRawFileLoader>& Loader() const noexcept { return rawFileLoader_; }
 
   // Selection and detector.
   void SelectInstrument(Device instrumentType, std::int32_t instrumentIndex) override;
@@ -67,9 +67,9 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
   std::int32_t InstrumentIndex() const override { return CurrentSelection()->Index; }
   Device DeviceType() const override { return CurrentSelection()->Type; }
   std::shared_ptr<Data::Interfaces::IConfiguredDetector> ConfiguredDetector() override;
-  bool UseReferenceAndExceptionData() const override { return _includeReferenceAndExceptionData; }
-  bool IncludeReferenceAndExceptionData() override { return _includeReferenceAndExceptionData; }
-  void SetIncludeReferenceAndExceptionData(bool value) override { _includeReferenceAndExceptionData = value; }
+  bool UseReferenceAndExceptionData() const override { return includeReferenceAndExceptionData_; }
+  bool IncludeReferenceAndExceptionData() override { return includeReferenceAndExceptionData_; }
+  void SetIncludeReferenceAndExceptionData(bool value) override { includeReferenceAndExceptionData_ = value; }
   std::shared_ptr<Data::Interfaces::IDetectorReader> GetDetectorReader(
       const Data::Business::IInstrumentSelectionAccess& detector, bool includeReferenceAndExceptionPeaks) override;
 
@@ -156,7 +156,8 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
   std::optional<std::string> KnownFilterText(std::int32_t scan, Ptr<Data::Interfaces::IScanFilter>& filter,
                                              std::shared_ptr<const void>& event);
   void RememberFilterText(std::shared_ptr<const void> event, std::string text);
-  Ptr<Data::Interfaces::IScanFilter> CreateFilterFromScanEvent(const Ptr<Data::Interfaces::IScanEvent>& scanEvent) override;
+  Ptr<Data::Interfaces::IScanFilter> CreateFilterFromScanEvent(
+      const Ptr<Data::Interfaces::IScanEvent>& scanEvent) override;
   Ptr<Data::Interfaces::IScanFilter> GetFilterFromString(const std::string& filter) override;
   Ptr<Data::Interfaces::IScanFilter> GetFilterFromString(const std::string& filter, std::int32_t precision) override;
   std::vector<Ptr<Data::Interfaces::IScanFilter>> GetFilters() override;
@@ -297,18 +298,18 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
   // Gives back the use without disposing of the loader (unless permitted and last).
   void ReleaseLoader();
 
-  std::shared_ptr<Facade::Interfaces::IRawFileLoader> _rawFileLoader;
+  std::shared_ptr<Facade::Interfaces::IRawFileLoader> rawFileLoader_;
   // The lock is held only to copy or replace the pointer, never during a read of the file.
-  mutable std::mutex _selectionLock;
-  std::shared_ptr<const Selection> _selection = std::make_shared<const Selection>();
+  mutable std::mutex selectionLock_;
+  std::shared_ptr<const Selection> selection_ = std::make_shared<const Selection>();
   // The device's events are never changed, so a text stays right while its event is held
   // here; a held event is never another device's, so the texts of devices do not mix. The
   // table is emptied when it grows large (events copied per scan never repeat).
-  std::mutex _filterTextsLock;
-  std::unordered_map<const void*, std::pair<std::shared_ptr<const void>, std::string>> _filterTexts;
-  bool _includeReferenceAndExceptionData = false;
+  std::mutex filterTextsLock_;
+  std::unordered_map<const void*, std::pair<std::shared_ptr<const void>, std::string>> filterTexts_;
+  bool includeReferenceAndExceptionData_ = false;
   std::shared_ptr<IViewCollectionManager> Manager;
-  bool _disposePermitted = false;
+  bool disposePermitted_ = false;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Readers

@@ -25,15 +25,15 @@ class WrappedFilteredScanIterator : public Data::Interfaces::IFilteredScanIterat
   std::int32_t NextScan() override;
   // Taken only from First - 1 to Last + 1.
   void SetSpectrumPosition(std::int32_t value) override;
-  bool MayHavePrevious() override { return _firstSpectrumNumber < _currentSpectrumNumber; }
-  bool MayHaveNext() override { return _currentSpectrumNumber < _lastSpectrumNumber; }
+  bool MayHavePrevious() override { return firstSpectrumNumber_ < currentSpectrumNumber_; }
+  bool MayHaveNext() override { return currentSpectrumNumber_ < lastSpectrumNumber_; }
 
  private:
-  std::shared_ptr<MassSpecDevice> _deviceInfo;
-  std::int32_t _firstSpectrumNumber = 0;
-  std::int32_t _lastSpectrumNumber = 0;
-  std::unique_ptr<Data::Business::ScanFilterHelper> _scanFilterHelper;
-  std::int32_t _currentSpectrumNumber = 0;
+  std::shared_ptr<MassSpecDevice> deviceInfo_;
+  std::int32_t firstSpectrumNumber_ = 0;
+  std::int32_t lastSpectrumNumber_ = 0;
+  std::unique_ptr<Data::Business::ScanFilterHelper> scanFilterHelper_;
+  std::int32_t currentSpectrumNumber_ = 0;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::DataModel

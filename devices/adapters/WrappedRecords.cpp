@@ -8,15 +8,15 @@
 namespace VelmorPexton::Corvane::Mirevo::DataModel {
 
 WrappedFileError::WrappedFileError(std::shared_ptr<const Data::Interfaces::IFileError> errors)
-    : _errors(std::move(errors)) {}
+    : errors_(std::move(errors)) {}
 
 std::int32_t WrappedFileError::ErrorCode() const {
-  if (!_errors) return 1;
-  return _errors->HasError() ? 2 : 0;
+  if (!errors_) return 1;
+  return errors_->HasError() ? 2 : 0;
 }
 
 std::string WrappedFileError::ErrorMessage() const {
-  return _errors ? _errors->ErrorMessage() : std::string(UnknownErrorMessage);
+  return errors_ ? errors_->ErrorMessage() : std::string(UnknownErrorMessage);
 }
 
 WrappedAutoSamplerInformation::WrappedAutoSamplerInformation() {

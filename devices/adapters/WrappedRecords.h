@@ -8,7 +8,7 @@
 #include "data/records/AutoSamplerInformation.h"
 #include "data/records/IFileError.h"
 #include "data/records/SampleInformation.h"
-#include "methods/ISequenceRow.h"
+#include "methods/sequence/ISequenceRow.h"
 
 namespace VelmorPexton::Corvane::Mirevo::DataModel {
 
@@ -20,14 +20,14 @@ class WrappedFileError : public Data::Interfaces::IFileError {
 
   explicit WrappedFileError(std::shared_ptr<const Data::Interfaces::IFileError> errors);
 
-  bool HasError() const override { return _errors && _errors->HasError(); }
+  bool HasError() const override { return errors_ && errors_->HasError(); }
   bool HasWarning() const override { return false; }
   std::int32_t ErrorCode() const override;
   std::string ErrorMessage() const override;
   std::string WarningMessage() const override { return std::string(); }
 
  private:
-  std::shared_ptr<const Data::Interfaces::IFileError> _errors;
+  std::shared_ptr<const Data::Interfaces::IFileError> errors_;
 };
 
 class WrappedAutoSamplerInformation : public Data::Business::AutoSamplerInformation {

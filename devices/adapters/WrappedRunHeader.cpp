@@ -4,12 +4,12 @@
 
 namespace VelmorPexton::Corvane::Mirevo::DataModel {
 
-WrappedRunHeader::WrappedRunHeader(std::shared_ptr<RunHeader> runHeader) : _runHeader(std::move(runHeader)) {
-  if (!_runHeader) throw Data::ArgumentNullException("runHeader");
+WrappedRunHeader::WrappedRunHeader(std::shared_ptr<RunHeader> runHeader) : runHeader_(std::move(runHeader)) {
+  if (!runHeader_) throw Data::ArgumentNullException("runHeader");
 }
 
-RunHeaderAccess::RunHeaderAccess(std::shared_ptr<RunHeader> runHeader) : _runHeader(std::move(runHeader)) {
-  if (!_runHeader) throw Data::ArgumentNullException("runHeader");
+RunHeaderAccess::RunHeaderAccess(std::shared_ptr<RunHeader> runHeader) : runHeader_(std::move(runHeader)) {
+  if (!runHeader_) throw Data::ArgumentNullException("runHeader");
 }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::DataModel

@@ -14,37 +14,37 @@ class WrappedRunHeader : public Data::Interfaces::IRunHeader {
  public:
   explicit WrappedRunHeader(std::shared_ptr<RunHeader> runHeader);
 
-  std::int32_t SpectraCount() const override { return _runHeader->NumSpectra(); }
-  std::int32_t StatusLogCount() const override { return _runHeader->NumStatusLog(); }
-  std::int32_t TuneDataCount() const override { return _runHeader->NumTuneData(); }
-  std::int32_t ErrorLogCount() const override { return _runHeader->NumErrorLog(); }
-  std::int32_t TrailerScanEventCount() const override { return _runHeader->NumTrailerScanEvents(); }
-  std::int32_t TrailerExtraCount() const override { return _runHeader->NumTrailerExtra(); }
-  bool InAcquisition() const override { return _runHeader->IsInAcquisition(); }
-  double MassResolution() const override { return _runHeader->MassResolution(); }
-  double ExpectedRunTime() const override { return _runHeader->ExpectedRunTime(); }
+  std::int32_t SpectraCount() const override { return runHeader_->NumSpectra(); }
+  std::int32_t StatusLogCount() const override { return runHeader_->NumStatusLog(); }
+  std::int32_t TuneDataCount() const override { return runHeader_->NumTuneData(); }
+  std::int32_t ErrorLogCount() const override { return runHeader_->NumErrorLog(); }
+  std::int32_t TrailerScanEventCount() const override { return runHeader_->NumTrailerScanEvents(); }
+  std::int32_t TrailerExtraCount() const override { return runHeader_->NumTrailerExtra(); }
+  bool InAcquisition() const override { return runHeader_->IsInAcquisition(); }
+  double MassResolution() const override { return runHeader_->MassResolution(); }
+  double ExpectedRunTime() const override { return runHeader_->ExpectedRunTime(); }
   Data::ToleranceUnits ToleranceUnit() const override {
-    return static_cast<Data::ToleranceUnits>(_runHeader->ToleranceUnit());
+    return static_cast<Data::ToleranceUnits>(runHeader_->ToleranceUnit());
   }
-  std::int32_t FilterMassPrecision() const override { return _runHeader->FilterMassPrecision(); }
-  std::string Comment1() const override { return _runHeader->Comment1(); }
-  std::string Comment2() const override { return _runHeader->Comment2(); }
-  std::int32_t FirstSpectrum() const override { return _runHeader->FirstSpectrum(); }
-  std::int32_t LastSpectrum() const override { return _runHeader->LastSpectrum(); }
-  double StartTime() const override { return _runHeader->StartTime(); }
-  double EndTime() const override { return _runHeader->EndTime(); }
-  double LowMass() const override { return _runHeader->LowMass(); }
-  double HighMass() const override { return _runHeader->HighMass(); }
+  std::int32_t FilterMassPrecision() const override { return runHeader_->FilterMassPrecision(); }
+  std::string Comment1() const override { return runHeader_->Comment1(); }
+  std::string Comment2() const override { return runHeader_->Comment2(); }
+  std::int32_t FirstSpectrum() const override { return runHeader_->FirstSpectrum(); }
+  std::int32_t LastSpectrum() const override { return runHeader_->LastSpectrum(); }
+  double StartTime() const override { return runHeader_->StartTime(); }
+  double EndTime() const override { return runHeader_->EndTime(); }
+  double LowMass() const override { return runHeader_->LowMass(); }
+  double HighMass() const override { return runHeader_->HighMass(); }
   // The stored integer, widened.
-  double MaxIntensity() const override { return _runHeader->MaxIntensity(); }
-  double MaxIntegratedIntensity() const override { return _runHeader->MaxIntegratedIntensity(); }
-  std::string WriterProtocol() const override { return _runHeader->WriterProtocol(); }
-  Data::Business::RawDataDomain DeviceDataDomain() const override { return _runHeader->DeviceDataDomain(); }
+  double MaxIntensity() const override { return runHeader_->MaxIntensity(); }
+  double MaxIntegratedIntensity() const override { return runHeader_->MaxIntegratedIntensity(); }
+  std::string WriterProtocol() const override { return runHeader_->WriterProtocol(); }
+  Data::Business::RawDataDomain DeviceDataDomain() const override { return runHeader_->DeviceDataDomain(); }
 
-  const std::shared_ptr<RunHeader>& Source() const noexcept { return _runHeader; }
+  const std::shared_ptr<RunHeader>& Source() const noexcept { return runHeader_; }
 
  private:
-  std::shared_ptr<RunHeader> _runHeader;
+  std::shared_ptr<RunHeader> runHeader_;
 };
 
 // The short run-header view (scan range, times, masses) over the same device record; it keeps
@@ -53,24 +53,24 @@ class RunHeaderAccess : public Data::Interfaces::IRunHeaderAccess {
  public:
   explicit RunHeaderAccess(std::shared_ptr<RunHeader> runHeader);
 
-  std::int32_t FirstSpectrum() const override { return _runHeader->FirstSpectrum(); }
-  std::int32_t LastSpectrum() const override { return _runHeader->LastSpectrum(); }
-  double StartTime() const override { return _runHeader->StartTime(); }
-  double EndTime() const override { return _runHeader->EndTime(); }
-  double LowMass() const override { return _runHeader->LowMass(); }
-  double HighMass() const override { return _runHeader->HighMass(); }
-  double MassResolution() const override { return _runHeader->MassResolution(); }
-  double ExpectedRuntime() const override { return _runHeader->ExpectedRunTime(); }
-  double MaxIntegratedIntensity() const override { return _runHeader->MaxIntegratedIntensity(); }
-  std::int32_t MaxIntensity() const override { return _runHeader->MaxIntensity(); }
+  std::int32_t FirstSpectrum() const override { return runHeader_->FirstSpectrum(); }
+  std::int32_t LastSpectrum() const override { return runHeader_->LastSpectrum(); }
+  double StartTime() const override { return runHeader_->StartTime(); }
+  double EndTime() const override { return runHeader_->EndTime(); }
+  double LowMass() const override { return runHeader_->LowMass(); }
+  double HighMass() const override { return runHeader_->HighMass(); }
+  double MassResolution() const override { return runHeader_->MassResolution(); }
+  double ExpectedRuntime() const override { return runHeader_->ExpectedRunTime(); }
+  double MaxIntegratedIntensity() const override { return runHeader_->MaxIntegratedIntensity(); }
+  std::int32_t MaxIntensity() const override { return runHeader_->MaxIntensity(); }
   Data::ToleranceUnits ToleranceUnit() const override {
-    return static_cast<Data::ToleranceUnits>(_runHeader->ToleranceUnit());
+    return static_cast<Data::ToleranceUnits>(runHeader_->ToleranceUnit());
   }
 
-  const std::shared_ptr<RunHeader>& Source() const noexcept { return _runHeader; }
+  const std::shared_ptr<RunHeader>& Source() const noexcept { return runHeader_; }
 
  private:
-  std::shared_ptr<RunHeader> _runHeader;
+  std::shared_ptr<RunHeader> runHeader_;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::DataModel

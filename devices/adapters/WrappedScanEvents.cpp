@@ -8,46 +8,47 @@
 namespace VelmorPexton::Corvane::Mirevo::DataModel {
 
 WrappedScanEvents::WrappedScanEvents(const MassSpecDevice& device)
-    : _allSegmentsCount(device.NumScanEventSegments()) {
-  for (std::int32_t segment = 0; segment < _allSegmentsCount; ++segment) {
+    : allSegmentsCount_(device.NumScanEventSegments()) {
+  for (std::int32_t segment = 0; segment < allSegmentsCount_; ++segment) {
     const auto& events = device.GetScanEvents(segment);
-    _numScanEventsPerSegment.push_back(static_cast<std::int32_t>(events.size()));
-    _allScanEvents.insert(_allScanEvents.end(), events.begin(), events.end());
+    numScanEventsPerSegment_.push_back(static_cast<std::int32_t>(events.size()));
+    allScanEvents_.insert(allScanEvents_.end(), events.begin(), events.end());
   }
   // The count is that of the events held, so no event number can reach past them.
-  _allScanEventsCount = static_cast<std::int32_t>(_allScanEvents.size());
+  allScanEventsCount_ = static_cast<std::int32_t>(allScanEvents_.size());
 }
 
 void WrappedScanEvents::CheckSegment(int segment) const {
-  if (segment < 0 || segment >= _allSegmentsCount) {
+  if (segment < 0 || segment >= allSegmentsCount_) {
     throw Data::ArgumentOutOfRangeException("segmentIndex");
   }
 }
 
 int WrappedScanEvents::GetEventCount(int segment) const {
   CheckSegment(segment);
-  return _numScanEventsPerSegment[static_cast<std::size_t>(segment)];
+  return numScanEventsPerSegment_[static_cast<std::size_t>(segment)];
 }
 
 std::shared_ptr<Data::Interfaces::IScanEvent> WrappedScanEvents::GetEvent(int segment, int eventNumber) const {
   CheckSegment(segment);
-  const std::int32_t count = _numScanEventsPerSegment[static_cast<std::size_t>(segment)];
+  const std::int32_t count = numScanEventsPerSegment_[static_cast<std::size_t>(segment)];
   if (count == 0) return nullptr;
   if (eventNumber < 0 || eventNumber >= count) {
     throw Data::ArgumentOutOfRangeException(
         "eventNumber", fmt::format("Invalid event number is out of range {0} > {1}", eventNumber, count));
   }
   std::size_t position = 0;
-  for (int s = 0; s < segment; ++s) position += static_cast<std::size_t>(_numScanEventsPerSegment[static_cast<std::size_t>(s)]);
-  return _allScanEvents[position + static_cast<std::size_t>(eventNumber)];
+  for (int s = 0; s < segment; ++s)
+    position += static_cast<std::size_t>(numScanEventsPerSegment_[static_cast<std::size_t>(s)]);
+  return allScanEvents_[position + static_cast<std::size_t>(eventNumber)];
 }
 
 std::shared_ptr<Data::Interfaces::IScanEvent> WrappedScanEvents::GetEvent(int eventNumber) const {
-  if (eventNumber < 0 || eventNumber >= _allScanEventsCount) {
+  if (eventNumber < 0 || eventNumber >= allScanEventsCount_) {
     throw Data::ArgumentOutOfRangeException(
-        "eventNumber", fmt::format("Event number must be positive and less than {0}", _allScanEventsCount));
+        "eventNumber", fmt::format("Event number must be positive and less than {0}", allScanEventsCount_));
   }
-  return _allScanEvents[static_cast<std::size_t>(eventNumber)];
+  return allScanEvents_[static_cast<std::size_t>(eventNumber)];
 }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::DataModel

@@ -101,38 +101,40 @@ std::size_t Checked(std::int64_t index, std::size_t size) {
 }  // namespace
 
 WrappedScanFilter::WrappedScanFilter(std::shared_ptr<FilterScanEvent> filterScanEvent)
-    : _filterScanEvent(std::move(filterScanEvent)) {
-  if (!_filterScanEvent) return;
-  const auto& e = *_filterScanEvent;
-  _reactions = e.Reactions();
-  _numReactions = static_cast<std::int32_t>(_reactions.size());
-  _numMassRanges = static_cast<std::int32_t>(e.MassRanges().size());
+    : filterScanEvent_(std::move(filterScanEvent)) {
+  if (!filterScanEvent_) return;
+  const auto& e = *filterScanEvent_;
+  reactions_ = e.Reactions();
+  numReactions_ = static_cast<std::int32_t>(reactions_.size());
+  numMassRanges_ = static_cast<std::int32_t>(e.MassRanges().size());
   // One list: the source-fragmentation values, then the compensation voltages. The filter
   // event split it when it was made, by the rule its text is written with, and holds one
   // validity entry per value of each.
-  _numSrcFragInfo = static_cast<std::int32_t>(e.SourceFragmentations().size());
+  numSrcFragInfo_ = static_cast<std::int32_t>(e.SourceFragmentations().size());
   SourceFragmentationValueCount_ = static_cast<std::int32_t>(e.SourceCidVoltagesValid().size());
   CompensationVoltageCount_ = static_cast<std::int32_t>(e.CompensationVoltagesValid().size());
-  for (const auto code : e.SourceCidVoltagesValid()) _sourceFragmentationInfoValid.push_back(FromValidityCode(code));
-  for (const auto code : e.CompensationVoltagesValid()) _sourceFragmentationInfoValid.push_back(FromValidityCode(code));
+  for (const auto code : e.SourceCidVoltagesValid()) sourceFragmentationInfoValid_.push_back(FromValidityCode(code));
+  for (const auto code : e.CompensationVoltagesValid()) sourceFragmentationInfoValid_.push_back(FromValidityCode(code));
 }
 
 WrappedScanFilter::FilterScanEvent& WrappedScanFilter::Event() const {
-  if (!_filterScanEvent) throw Data::InvalidOperationException("The filter has no scan event.");
-  return *_filterScanEvent;
+  if (!filterScanEvent_) throw Data::InvalidOperationException("The filter has no scan event.");
+  return *filterScanEvent_;
 }
 
 const StructWrappers::Scan::Reaction& WrappedScanFilter::ReactionAt(int index) const {
-  return _reactions[Checked(index, _reactions.size())];
+  return reactions_[Checked(index, reactions_.size())];
 }
 
 double WrappedScanFilter::SourceValueAt(std::int64_t index) const {
-  if (!_filterScanEvent) throw Data::ArgumentOutOfRangeException("index");
-  const auto& list = _filterScanEvent->SourceFragmentations();
+  if (!filterScanEvent_) throw Data::ArgumentOutOfRangeException("index");
+  const auto& list = filterScanEvent_->SourceFragmentations();
   return list[Checked(index, list.size())];
 }
 
-DI::FilterAccurateMass WrappedScanFilter::AccurateMass() const { return As<DI::FilterAccurateMass>(Event().AccurateMassType()); }
+DI::FilterAccurateMass WrappedScanFilter::AccurateMass() const {
+  return As<DI::FilterAccurateMass>(Event().AccurateMassType());
+}
 
 double WrappedScanFilter::SourceFragmentationValue(int index) const {
   const std::size_t i = Checked(index, static_cast<std::size_t>(SourceFragmentationValueCount_));
@@ -147,30 +149,32 @@ double WrappedScanFilter::CompensationVoltageValue(int index) const {
 double WrappedScanFilter::GetSourceFragmentationInfo(int index) const { return SourceValueAt(index); }
 
 FE::EnergyType WrappedScanFilter::GetSourceFragmentationInfoValid(int index) const {
-  if (index < 0 || static_cast<std::size_t>(index) >= _sourceFragmentationInfoValid.size()) return FE::EnergyType::Any;
-  return _sourceFragmentationInfoValid[static_cast<std::size_t>(index)];
+  if (index < 0 || static_cast<std::size_t>(index) >= sourceFragmentationInfoValid_.size()) return FE::EnergyType::Any;
+  return sourceFragmentationInfoValid_[static_cast<std::size_t>(index)];
 }
 
 int WrappedScanFilter::IndexToMultipleActivationIndex(int index) const {
   std::int32_t count = 0;
-  for (std::size_t i = 0; i < _reactions.size(); ++i) {
-    if (_reactions[i].MultipleActivation()) continue;
+  for (std::size_t i = 0; i < reactions_.size(); ++i) {
+    if (reactions_[i].MultipleActivation()) continue;
     if (++count == static_cast<std::int64_t>(index) + 1) return static_cast<int>(i);
   }
-  return _numReactions;
+  return numReactions_;
 }
 
 int WrappedScanFilter::UniqueMassCount() const {
   std::int32_t flagged = 0;
-  for (const auto& r : _reactions) flagged += r.MultipleActivation() ? 1 : 0;
-  return _numReactions - flagged;
+  for (const auto& r : reactions_) flagged += r.MultipleActivation() ? 1 : 0;
+  return numReactions_ - flagged;
 }
 
 std::string WrappedScanFilter::LocaleName() const { return Event().LocaleName(); }
 void WrappedScanFilter::SetLocaleName(std::string value) { Event().SetLocaleName(std::move(value)); }
 int WrappedScanFilter::MassPrecision() const { return Event().FilterMassPrecision(); }
 void WrappedScanFilter::SetMassPrecision(int value) { Event().SetFilterMassPrecision(value); }
-DI::MetaFilterType WrappedScanFilter::MetaFilters() const { return static_cast<DI::MetaFilterType>(Event().MetaFilters()); }
+DI::MetaFilterType WrappedScanFilter::MetaFilters() const {
+  return static_cast<DI::MetaFilterType>(Event().MetaFilters());
+}
 void WrappedScanFilter::SetMetaFilters(DI::MetaFilterType value) {
   Event().SetMetaFilters(static_cast<std::int32_t>(value));
 }
@@ -268,8 +272,8 @@ void WrappedScanFilter::SetReactions(const std::vector<std::shared_ptr<Data::Bus
     if (!r) throw Data::ArgumentNullException("reactions");
     copies.emplace_back(*r);
   }
-  _reactions = std::move(copies);
-  _numReactions = static_cast<std::int32_t>(_reactions.size());
+  reactions_ = std::move(copies);
+  numReactions_ = static_cast<std::int32_t>(reactions_.size());
 }
 
 FE::EnergyType WrappedScanFilter::GetEnergyValid(int index) const {
@@ -287,7 +291,7 @@ void WrappedScanFilter::SetMassRanges(const std::vector<Data::Business::Range>& 
   copies.reserve(ranges.size());
   for (const auto& r : ranges) copies.push_back({r.Low(), r.High()});
   Event().SetMassRanges(std::move(copies));
-  _numMassRanges = static_cast<std::int32_t>(ranges.size());
+  numMassRanges_ = static_cast<std::int32_t>(ranges.size());
 }
 
 void WrappedScanFilter::SetLowerFlag(DI::LowerCaseFilterFlags flag, FE::TriState value) {

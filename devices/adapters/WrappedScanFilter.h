@@ -24,7 +24,7 @@ class WrappedScanFilter : public Data::Interfaces::IScanFilterPlus {
   WrappedScanFilter(const WrappedScanFilter&) = delete;
   WrappedScanFilter& operator=(const WrappedScanFilter&) = delete;
 
-  const std::shared_ptr<FilterScanEvent>& Filter() const noexcept { return _filterScanEvent; }
+  const std::shared_ptr<FilterScanEvent>& Filter() const noexcept { return filterScanEvent_; }
 
   Data::Interfaces::FilterAccurateMass AccurateMass() const override;
   int CompensationVoltageCount() const override { return CompensationVoltageCount_; }
@@ -40,10 +40,10 @@ class WrappedScanFilter : public Data::Interfaces::IScanFilterPlus {
   Data::Interfaces::MetaFilterType MetaFilters() const override;
   void SetMetaFilters(Data::Interfaces::MetaFilterType value) override;
   std::vector<Data::FilterEnums::EnergyType> SourceFragmentationInfoValid() const override {
-    return _sourceFragmentationInfoValid;
+    return sourceFragmentationInfoValid_;
   }
   void SetSourceFragmentationInfoValid(std::vector<Data::FilterEnums::EnergyType> value) override {
-    _sourceFragmentationInfoValid = std::move(value);
+    sourceFragmentationInfoValid_ = std::move(value);
   }
 
   Data::FilterEnums::ScanDataType ScanData() const override;
@@ -135,7 +135,7 @@ class WrappedScanFilter : public Data::Interfaces::IScanFilterPlus {
   std::string ToString() const override;
   std::int64_t ScanTypeIndex() const override;
 
-  int MassCount() const override { return _numReactions; }
+  int MassCount() const override { return numReactions_; }
   std::shared_ptr<Data::Business::IReaction> GetReaction(int index) const override;
   void SetReactions(const std::vector<std::shared_ptr<Data::Business::IReaction>>& reactions) override;
   double GetMass(int index) const override { return ReactionAt(index).PrecursorMass(); }
@@ -146,14 +146,16 @@ class WrappedScanFilter : public Data::Interfaces::IScanFilterPlus {
   double GetIsolationWidth(int index) const override { return ReactionAt(index).IsolationWidth(); }
   double GetIsolationWidthOffset(int index) const override { return ReactionAt(index).IsolationWidthOffset(); }
   Data::FilterEnums::EnergyType GetEnergyValid(int index) const override;
-  Data::FilterEnums::ActivationType GetActivation(int index) const override { return ReactionAt(index).ActivationType(); }
+  Data::FilterEnums::ActivationType GetActivation(int index) const override {
+    return ReactionAt(index).ActivationType();
+  }
   bool GetIsMultipleActivation(int index) const override { return ReactionAt(index).MultipleActivation(); }
 
-  int MassRangeCount() const override { return _numMassRanges; }
+  int MassRangeCount() const override { return numMassRanges_; }
   Data::Business::Range GetMassRange(int index) const override;
   void SetMassRanges(const std::vector<Data::Business::Range>& ranges) override;
 
-  int SourceFragmentationInfoCount() const override { return _numSrcFragInfo; }
+  int SourceFragmentationInfoCount() const override { return numSrcFragInfo_; }
   double GetSourceFragmentationInfo(int index) const override;
 
   void SetLowerFlag(Data::Interfaces::LowerCaseFilterFlags flag, Data::FilterEnums::TriState value) override;
@@ -166,7 +168,7 @@ class WrappedScanFilter : public Data::Interfaces::IScanFilterPlus {
   int AllUpperCaseFilterApplied() const override;
 
   // The letter flags of this filter, as the scan-event extension.
-  const Data::Interfaces::IScanEventExtended* GetExtensions() const override { return &_extensions; }
+  const Data::Interfaces::IScanEventExtended* GetExtensions() const override { return &extensions_; }
 
  private:
   class Extensions final : public Data::Interfaces::IScanEventExtended {
@@ -193,15 +195,15 @@ class WrappedScanFilter : public Data::Interfaces::IScanFilterPlus {
   const StructWrappers::Scan::Reaction& ReactionAt(int index) const;
   double SourceValueAt(std::int64_t index) const;
 
-  std::shared_ptr<FilterScanEvent> _filterScanEvent;
-  std::int32_t _numReactions = 0;
-  std::int32_t _numMassRanges = 0;
-  std::int32_t _numSrcFragInfo = 0;
-  std::vector<StructWrappers::Scan::Reaction> _reactions;
-  std::vector<Data::FilterEnums::EnergyType> _sourceFragmentationInfoValid;
+  std::shared_ptr<FilterScanEvent> filterScanEvent_;
+  std::int32_t numReactions_ = 0;
+  std::int32_t numMassRanges_ = 0;
+  std::int32_t numSrcFragInfo_ = 0;
+  std::vector<StructWrappers::Scan::Reaction> reactions_;
+  std::vector<Data::FilterEnums::EnergyType> sourceFragmentationInfoValid_;
   std::int32_t CompensationVoltageCount_ = 0;
   std::int32_t SourceFragmentationValueCount_ = 0;
-  Extensions _extensions{*this};
+  Extensions extensions_{*this};
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::DataModel

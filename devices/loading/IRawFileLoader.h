@@ -13,8 +13,8 @@
 #include "data/records/IFileError.h"
 #include "devices/loading/DeviceContainer.h"
 #include "devices/records/AuditTrail.h"
-#include "methods/IMethod.h"
-#include "methods/ISequenceRow.h"
+#include "methods/instrument/IMethod.h"
+#include "methods/sequence/ISequenceRow.h"
 #include "platform/Guid.h"
 
 namespace VelmorPexton::Corvane::Mirevo::Facade::Interfaces {

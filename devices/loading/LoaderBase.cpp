@@ -15,8 +15,8 @@
 #include "data/core/BusinessExceptions.h"
 #include "devices/model/DeviceBase.h"
 #include "devices/model/DeviceFactory.h"
-#include "methods/Method.h"
-#include "methods/SequenceRow.h"
+#include "methods/instrument/Method.h"
+#include "methods/sequence/SequenceRow.h"
 #include "platform/WhiteSpace.h"
 
 namespace VelmorPexton::Corvane::Mirevo::Readers {
@@ -87,9 +87,9 @@ void LoaderBase::Open(LoaderSettings settings) {
     if (settings_.refuseAcquisition) {
       handOver = std::current_exception();
     } else {
-      errors_.UpdateError(fmt::format("Encountered problems while trying to read '{0}' as a Raw File!{1}{2}", name, "\n",
-                              Utilities::ToMessageAndCompleteStacktrace(refused)),
-                  -1);
+      errors_.UpdateError(fmt::format("Encountered problems while trying to read '{0}' as a Raw File!{1}{2}", name,
+                                      "\n", Utilities::ToMessageAndCompleteStacktrace(refused)),
+                          -1);
     }
   } catch (const std::exception& failure) {
     errors_.UpdateError(fmt::format("Encountered problems while trying to read '{0}' as a Raw File!{1}{2}", name, "\n",
@@ -237,8 +237,8 @@ std::int64_t LoaderBase::ReadMetaData(const IMemoryReader& reader, std::int64_t 
   return offset + readRecords(reader, offset);
 }
 
-std::shared_ptr<DataModel::DeviceContainer> LoaderBase::BuildContainer(const StructWrappers::VirtualControllerInfo& entry,
-                                                                       const std::string& deviceFileName) {
+std::shared_ptr<DataModel::DeviceContainer> LoaderBase::BuildContainer(
+    const StructWrappers::VirtualControllerInfo& entry, const std::string& deviceFileName) {
   try {
     auto device = DataModel::DeviceFactory::GetDevice(manager_, id_, entry, deviceFileName, header_.Revision(),
                                                       rawFileInfo_->IsInAcquisition());
@@ -272,8 +272,8 @@ void LoaderBase::RefreshDevices(std::int32_t count) {
 void LoaderBase::DecodeLegacyFile(const IMemoryReader& reader, std::int64_t offset) {
   const LegacyDecoderMaker maker = RegisteredLegacyDecoder();
   if (!maker) {
-    throw Data::Exception(
-        fmt::format("Raw files of revision {0} use the older single-file layout, which is not read here.", fileRevision_));
+    throw Data::Exception(fmt::format(
+        "Raw files of revision {0} use the older single-file layout, which is not read here.", fileRevision_));
   }
   try {
     legacyDecoder_ = maker(*this, reader, offset, fileRevision_);

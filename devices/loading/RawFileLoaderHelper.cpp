@@ -9,7 +9,8 @@ using Data::Business::Device;
 using Facade::Constants::VirtualDeviceTypes;
 
 std::int32_t RawFileLoaderHelper::InstrumentIndexToControllerIndex(
-    Device deviceType, std::int32_t instrumentIndex, const std::vector<StructWrappers::VirtualControllerInfo>& controllers) {
+    Device deviceType, std::int32_t instrumentIndex,
+    const std::vector<StructWrappers::VirtualControllerInfo>& controllers) {
   if (controllers.empty()) return -1;
   const auto type = static_cast<std::int32_t>(deviceType);
   if (type < 0 || type > 5 || instrumentIndex < 1 || instrumentIndex > MaxInstrumentIndex ||
@@ -27,7 +28,8 @@ std::int32_t RawFileLoaderHelper::InstrumentIndexToControllerIndex(
 std::optional<StructWrappers::VirtualControllerInfo> RawFileLoaderHelper::GetVirtualControllerInfo(
     Facade::Interfaces::IRawFileLoader* loader, Device deviceType, std::int32_t instrumentIndex,
     const std::vector<StructWrappers::VirtualControllerInfo>& controllers,
-    const std::vector<std::shared_ptr<DataModel::DeviceContainer>>& devices, std::shared_ptr<DataModel::IDevice>& device) {
+    const std::vector<std::shared_ptr<DataModel::DeviceContainer>>& devices,
+    std::shared_ptr<DataModel::IDevice>& device) {
   device.reset();
   if (devices.empty()) return std::nullopt;
   try {

@@ -17,8 +17,9 @@ class RawFileLoaderHelper {
   static constexpr std::int32_t MaxInstrumentIndex = 64;
 
   // The position of the instrumentIndex-th (from 1) entry of the device type, or -1.
-  static std::int32_t InstrumentIndexToControllerIndex(Data::Business::Device deviceType, std::int32_t instrumentIndex,
-                                                       const std::vector<StructWrappers::VirtualControllerInfo>& controllers);
+  static std::int32_t InstrumentIndexToControllerIndex(
+      Data::Business::Device deviceType, std::int32_t instrumentIndex,
+      const std::vector<StructWrappers::VirtualControllerInfo>& controllers);
   // The entry of the selection, or none; `device` receives the initialised device. A device
   // that fails to initialise is recorded on the loader (when given) and gives none.
   static std::optional<StructWrappers::VirtualControllerInfo> GetVirtualControllerInfo(

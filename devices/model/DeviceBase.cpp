@@ -112,7 +112,8 @@ void DeviceBase::InAcquisitionInitializer() {
   instrumentId_ = std::make_shared<InstrumentId>(manager_, loaderId_, runHeader_->InstIdFilename(), fileRevision_);
   statusLog_ = std::make_shared<StatusLog>(runHeader_, manager_, loaderId_, fileRevision_,
                                            runHeader_->StatusLogHeaderFilename(), runHeader_->StatusLogFilename());
-  errorLog_ = std::make_shared<ErrorLog>(runHeader_, manager_, loaderId_, fileRevision_, runHeader_->ErrorLogFilename());
+  errorLog_ =
+      std::make_shared<ErrorLog>(runHeader_, manager_, loaderId_, fileRevision_, runHeader_->ErrorLogFilename());
   instrumentIdBufferInfo_ = OpenBufferInfo(FieldNames::MapNameInsrumentIdPostfix);
   statusLogHeaderBufferInfo_ = OpenBufferInfo(FieldNames::MapNameStatusLogHeaderPostfix);
   statusLogBufferInfo_ = OpenBufferInfo(FieldNames::MapNameStatusLogEntryPostfix);

@@ -87,14 +87,18 @@ class DeviceBase : public IDevice,
 
   const std::shared_ptr<Readers::IViewCollectionManager>& Manager() const noexcept { return manager_; }
   const Platform::Guid& LoaderId() const noexcept { return loaderId_; }
-  const std::shared_ptr<Facade::Interfaces::IReadWriteAccessor>& RawDataViewer() const noexcept { return rawDataViewer_; }
+  const std::shared_ptr<Facade::Interfaces::IReadWriteAccessor>& RawDataViewer() const noexcept {
+    return rawDataViewer_;
+  }
   std::int64_t OffsetOfTheEndOfDeviceCommonInfo() const noexcept { return offsetOfTheEndOfDeviceCommonInfo_; }
   const std::string& RawFileName() const noexcept { return rawFileName_; }
   bool IsInAcquisitionFile() const noexcept { return isInAcquisition_; }
   bool OldRev() const noexcept { return oldRev_; }
   DeviceErrors& MutableDevErrors() noexcept { return devErrors_; }
   bool Disposed() const noexcept { return disposed_; }
-  const std::shared_ptr<StructWrappers::RawFileInfo>& RawFileInformation() const noexcept { return rawFileInformation_; }
+  const std::shared_ptr<StructWrappers::RawFileInfo>& RawFileInformation() const noexcept {
+    return rawFileInformation_;
+  }
   // Opens (as a reader) the control block of one of the device's streams; its error, when it
   // has one, becomes a line of the device's errors.
   std::shared_ptr<Writers::BufferInfo> OpenBufferInfo(std::string_view streamName);

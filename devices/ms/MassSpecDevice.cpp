@@ -320,9 +320,8 @@ std::int64_t MassSpecDevice::ReadSegments(const IMemoryReader& reader, std::int6
   return position - offset;
 }
 
-std::vector<std::shared_ptr<MassSpecDevice::ScanEvent>> MassSpecDevice::ReadScanEvents(const IMemoryReader& reader,
-                                                                                       std::int64_t& position,
-                                                                                       std::int32_t fileRevision) const {
+std::vector<std::shared_ptr<MassSpecDevice::ScanEvent>> MassSpecDevice::ReadScanEvents(
+    const IMemoryReader& reader, std::int64_t& position, std::int32_t fileRevision) const {
   const std::int32_t count = reader.ReadInt(position);
   if (count < 0) {
     throw Data::FormatException(fmt::format("The scan-event count {0} at position {1} is negative.", count, position));
@@ -434,7 +433,8 @@ const std::vector<double>& MassSpecDevice::RetentionTimes() {
   return retentionTimes_.Get([this] {
     std::vector<double> times;
     const std::int32_t count = scanIndices_ ? scanIndices_->Count() : 0;
-    const std::int64_t span = static_cast<std::int64_t>(runHeaderStruct_.LastSpectrum) - runHeaderStruct_.FirstSpectrum + 1;
+    const std::int64_t span =
+        static_cast<std::int64_t>(runHeaderStruct_.LastSpectrum) - runHeaderStruct_.FirstSpectrum + 1;
     if (span <= 0) return times;
     times.reserve(static_cast<std::size_t>(std::min<std::int64_t>(span, count)));
     // A time that cannot be read ends the table; its lookups go the long way and fail there.

@@ -10,9 +10,9 @@
 #include "data/core/ParallelSmallTasks.h"
 #include "data/events/ScanFilterHelper.h"
 #include "data/events/ScanSelect.h"
-#include "devices/access/FastScanFromMsData.h"
-#include "devices/access/MsChromatogramSettingsConverter.h"
-#include "devices/access/NoDataScanFromRawData.h"
+#include "devices/access/chromatograms/FastScanFromMsData.h"
+#include "devices/access/chromatograms/MsChromatogramSettingsConverter.h"
+#include "devices/access/chromatograms/NoDataScanFromRawData.h"
 #include "devices/adapters/WrappedScanEvents.h"
 #include "devices/ms/MassSpecDevice.h"
 
@@ -141,15 +141,18 @@ std::vector<std::shared_ptr<DB::ChromatogramSignal>> MassSpecDevice::CreateChrom
     }
     auto reader = std::make_shared<Readers::FastScanFromMsData>(self, prepared, includeReferenceData, pool);
     reader->SetExtendedData(anyCustom);
-    generator->SetScanReader([reader](const DI::IChromatogramBatchGenerator::HeaderPtr& h) { return reader->Reader(h); });
-    generator->SetParallelScanReader(
-        [reader](const std::vector<DI::IChromatogramBatchGenerator::HeaderPtr>& h) { return reader->ParallelReader(h); });
+    generator->SetScanReader(
+        [reader](const DI::IChromatogramBatchGenerator::HeaderPtr& h) { return reader->Reader(h); });
+    generator->SetParallelScanReader([reader](const std::vector<DI::IChromatogramBatchGenerator::HeaderPtr>& h) {
+      return reader->ParallelReader(h);
+    });
     if (const auto chunk = FindChunkLength(CalculatePacketLength()); chunk > 0) {
       generator->SetScansInChromatogramBatch(chunk);
     }
   } else {
     auto reader = std::make_shared<Readers::NoDataScanFromRawData>(self);
-    generator->SetScanReader([reader](const DI::IChromatogramBatchGenerator::HeaderPtr& h) { return reader->Reader(h); });
+    generator->SetScanReader(
+        [reader](const DI::IChromatogramBatchGenerator::HeaderPtr& h) { return reader->Reader(h); });
   }
   generator->SetAvailableScans(ChromatogramScanList());
   generator->SetAllEvents(events);

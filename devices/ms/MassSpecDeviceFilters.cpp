@@ -62,12 +62,12 @@ struct EventConvert {
 // Converts one filter to its text.
 class FilterConvert : public Data::IExecute {
  public:
-  explicit FilterConvert(FilterPtr filter) : _originalFilter(std::move(filter)) {}
-  void Execute() override { ConvertedFilter = _originalFilter->ToString(); }
+  explicit FilterConvert(FilterPtr filter) : originalFilter_(std::move(filter)) {}
+  void Execute() override { ConvertedFilter = originalFilter_->ToString(); }
   std::string ConvertedFilter;
 
  private:
-  FilterPtr _originalFilter;
+  FilterPtr originalFilter_;
 };
 
 // Orders filters by CompareSmart.

@@ -57,8 +57,9 @@ std::shared_ptr<const LabelValueBlob> MassSpecDevice::GetValidatedTrailerExtraBl
   const std::int32_t count = trailerExtras_ ? trailerExtras_->Count() : 0;
   if (position >= count) {
     throw Data::ArgumentOutOfRangeException(
-        "scanNumber", fmt::format("There is no record available for scan {0}. Available records: {1}. Refer to Run Header",
-                                  scanNumber, count));
+        "scanNumber",
+        fmt::format("There is no record available for scan {0}. Available records: {1}. Refer to Run Header",
+                    scanNumber, count));
   }
   validateReads = trailerExtras_->ValidateReads();
   auto record = trailerExtras_->Item(static_cast<std::int32_t>(position));
@@ -177,7 +178,8 @@ std::shared_ptr<ScanDependents> MassSpecDevice::GetScanDependents(std::int32_t m
         }
       }
       if (!masses.empty()) {
-        details.push_back(std::make_shared<ScanDependentDetails>(scan, dependent, std::move(masses), std::move(widths)));
+        details.push_back(
+            std::make_shared<ScanDependentDetails>(scan, dependent, std::move(masses), std::move(widths)));
       }
     }
     auto result = std::make_shared<ScanDependents>();

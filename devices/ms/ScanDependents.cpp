@@ -22,9 +22,9 @@ std::string ScanDependentDetails::FilterString() const {
     auto editor = std::make_shared<ScanEventEditor>(*FilterData_);
     FilterData_->CopyArrays(*editor);
     const FilterScanEvent filter(ScanEvent::MirevoView(std::shared_ptr<const ScanEvent>(editor)), true);
-    _filterString = filter.ToString();
+    filterString_ = filter.ToString();
   });
-  return _filterString;
+  return filterString_;
 }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::DataModel

@@ -30,7 +30,7 @@ class ScanDependentDetails : public Data::Interfaces::IScanDependentDetails {
   std::vector<double> PrecursorMassArray_;
   std::vector<double> IsolationWidthArray_;
   mutable std::once_flag filterOnce_;
-  mutable std::string _filterString;
+  mutable std::string filterString_;
   std::shared_ptr<const StructWrappers::Scan::ScanEvent> FilterData_;
 };
 
@@ -43,7 +43,8 @@ class ScanDependents : public Data::Interfaces::IScanDependents {
   std::vector<std::shared_ptr<Data::Interfaces::IScanDependentDetails>> ScanDependentDetailArray() const override {
     return ScanDependentDetailArray_;
   }
-  void SetScanDependentDetailArray(std::vector<std::shared_ptr<Data::Interfaces::IScanDependentDetails>> value) override {
+  void SetScanDependentDetailArray(
+      std::vector<std::shared_ptr<Data::Interfaces::IScanDependentDetails>> value) override {
     ScanDependentDetailArray_ = std::move(value);
   }
 

@@ -56,7 +56,8 @@ std::int64_t InstrumentId::Load(const Facade::Interfaces::IMemoryReader& reader,
   if (fileRevision >= 45) {
     instrumentId_ = ReadStructureExt<InstIdInfoStruct>(reader, position);
   } else {
-    instrumentId_ = ReadPreviousRevisionAndConvertExt<InstIdInfoStruct, FileIoStructs::OldInstidinfo1>(reader, position);
+    instrumentId_ =
+        ReadPreviousRevisionAndConvertExt<InstIdInfoStruct, FileIoStructs::OldInstidinfo1>(reader, position);
     instrumentId_.AbsorbanceUnit = static_cast<std::int32_t>(Facade::Constants::AbsorbanceUnits::Unknown);
   }
   // The list reader checks the count against the bytes that remain before it allocates.

@@ -29,10 +29,9 @@ class UvDevice : public DeviceBase {
   }
   double GetRetentionTime(std::int32_t scanNumber) override;
   // The flag and the features do not apply to detector packets.
-  std::shared_ptr<StructWrappers::Packets::IPacket> GetPacket(std::int32_t scanNumber,
-                                                              bool includeReferenceAndExceptionData,
-                                                              std::int32_t channelNumber,
-                                                              StructWrappers::Packets::PacketFeatures features) override;
+  std::shared_ptr<StructWrappers::Packets::IPacket> GetPacket(
+      std::int32_t scanNumber, bool includeReferenceAndExceptionData, std::int32_t channelNumber,
+      StructWrappers::Packets::PacketFeatures features) override;
   // A channel (8, 12) or analog (13) packet of a scan, in micro-absorbance units for Au and
   // MilliAu detectors; a channel beyond the scan's channels gives an empty packet.
   std::shared_ptr<StructWrappers::Packets::IPacket> GetChannelPacket(

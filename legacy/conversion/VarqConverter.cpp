@@ -50,7 +50,8 @@ void PutBytes(PackedEncoder& o, std::size_t offset, const std::vector<std::uint8
   for (std::size_t i = 0; i < bytes.size(); ++i) o.Put<std::uint8_t>(offset + i, bytes[i]);
 }
 
-std::shared_ptr<DataDescriptors> Header(std::initializer_list<std::tuple<const char*, DataTypes, std::uint32_t>> items) {
+std::shared_ptr<DataDescriptors> Header(
+    std::initializer_list<std::tuple<const char*, DataTypes, std::uint32_t>> items) {
   auto header = std::make_shared<DataDescriptors>(static_cast<std::int32_t>(items.size()));
   for (const auto& [label, type, width] : items) header->AddItem(DataDescriptor(label, type, width));
   return header;
@@ -215,7 +216,8 @@ bool Included(When when, bool hasAutosampler, bool hasLc) {
 
 }  // namespace
 
-std::vector<std::uint8_t> VarqConverter::EncodeStatusMessage(std::int32_t index, std::span<const std::string_view> table,
+std::vector<std::uint8_t> VarqConverter::EncodeStatusMessage(std::int32_t index,
+                                                             std::span<const std::string_view> table,
                                                              std::int32_t length) {
   const std::string_view text =
       index >= 0 && static_cast<std::size_t>(index) < table.size() ? table[static_cast<std::size_t>(index)] : "Unknown";
@@ -270,7 +272,8 @@ std::shared_ptr<DataDescriptors> VarqConverter::VarqCreateZandStatusLogHeader(bo
   const std::int32_t capacity = 86 + (hasAutosampler ? 2 : 0) + (hasLc ? 8 : 0);
   auto header = std::make_shared<DataDescriptors>(capacity);
   for (const auto& item : StatusItems()) {
-    if (Included(item.Condition, hasAutosampler, hasLc)) header->AddItem(DataDescriptor(item.Label, item.Type, item.Width));
+    if (Included(item.Condition, hasAutosampler, hasLc))
+      header->AddItem(DataDescriptor(item.Label, item.Type, item.Width));
   }
   return header;
 }

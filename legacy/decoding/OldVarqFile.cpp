@@ -17,7 +17,7 @@
 #include "legacy/conversion/VarqConverter.h"
 #include "legacy/records/LegacyReading.h"
 #include "legacy/records/RunDataRecords.h"
-#include "methods/SequenceRow.h"
+#include "methods/sequence/SequenceRow.h"
 
 namespace VelmorPexton::Corvane::Mirevo::DataModel {
 
@@ -139,7 +139,8 @@ bool OldVarqFile::DecodeOldVarqFile(const IMemoryReader& reader, std::int64_t po
   // The packets lie from the end of the tune data up to the scan headers.
   if (legacy.SpectPos < packetStart) {
     throw Data::ArgumentOutOfRangeException(
-        "SpectPos", fmt::format("The scan headers at {} start before the packets at {}.", legacy.SpectPos, packetStart));
+        "SpectPos",
+        fmt::format("The scan headers at {} start before the packets at {}.", legacy.SpectPos, packetStart));
   }
   VarqScanHeader scanHeaders(legacyHeader->NumSpectra());
   scanHeaders.Load(reader, legacy.SpectPos, fileRevision);
@@ -217,7 +218,8 @@ bool OldVarqFile::DecodeOldVarqFile(const IMemoryReader& reader, std::int64_t po
       const auto& t = headers[i];
       const std::size_t segment = t.ScanSegment;
       const std::size_t event = t.ScanEvent;
-      const bool known = segment >= 1 && segment <= segments.size() && event >= 1 && event <= segments[segment - 1].size();
+      const bool known =
+          segment >= 1 && segment <= segments.size() && event >= 1 && event <= segments[segment - 1].size();
       if (!known) {
         throw Data::IndexOutOfRangeException(fmt::format(
             "Scan index {} names event {} of segment {}, which the MS method's {} segments do not hold.", i,

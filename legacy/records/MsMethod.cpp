@@ -72,7 +72,8 @@ std::int64_t Qivl::Load(const IMemoryReader& reader, std::int64_t position, std:
 
 std::int64_t NonQivl::Load(const IMemoryReader& reader, std::int64_t position, std::int32_t fileRevision) {
   std::int64_t at = position;
-  const Block b(reader, at, fileRevision < 9 ? FileIoStructs::NonQivlStruct::kSize1 : FileIoStructs::NonQivlStruct::kSize);
+  const Block b(reader, at,
+                fileRevision < 9 ? FileIoStructs::NonQivlStruct::kSize1 : FileIoStructs::NonQivlStruct::kSize);
   FileIoStructs::NonQivlStruct s;
   s.TotalAcqTime = b.Get<double>(0);
   s.TotalScanTime = b.Get<double>(8);

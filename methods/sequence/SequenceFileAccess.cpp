@@ -12,7 +12,8 @@ std::string SequenceFileAccess::SequenceFileName(const std::string& fileName) {
 }
 
 std::shared_ptr<Data::Interfaces::IFileHeader> SequenceFileAccess::FileHeader() const {
-  return std::shared_ptr<Data::Interfaces::IFileHeader>(loader_, const_cast<StructWrappers::FileHeader*>(&loader_->Header()));
+  return std::shared_ptr<Data::Interfaces::IFileHeader>(loader_,
+                                                        const_cast<StructWrappers::FileHeader*>(&loader_->Header()));
 }
 
 std::shared_ptr<Data::Interfaces::ISequenceFileAccess> SequenceFileReader::OpenSequence(const std::string& fileName) {

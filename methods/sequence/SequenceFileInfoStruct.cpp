@@ -94,7 +94,8 @@ std::int64_t SequenceFileInfoStruct::Load(const Facade::Interfaces::IMemoryReade
     info_.ColumnWidth[BracketColumn] = static_cast<std::int16_t>(-info_.ColumnWidth[BracketColumn]);
   }
   for (auto& label : userLabel_) label = Readers::ReadStringExt(viewer, position);
-  trayConfiguration_ = fileRevision >= kFirstRevisionWithTray ? Readers::ReadStringExt(viewer, position) : std::string();
+  trayConfiguration_ =
+      fileRevision >= kFirstRevisionWithTray ? Readers::ReadStringExt(viewer, position) : std::string();
   for (auto& label : userPrivateLabel_) {
     label = fileRevision >= kFirstRevisionWithPrivateLabels ? Readers::ReadStringExt(viewer, position) : std::string();
   }

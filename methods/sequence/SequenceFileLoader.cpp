@@ -7,7 +7,7 @@
 #include "container/io/ReaderExtensionMethods.h"
 #include "container/io/StreamHelper.h"
 #include "container/support/Utilities.h"
-#include "methods/SequenceRow.h"
+#include "methods/sequence/SequenceRow.h"
 #include "methods/sequence/SequenceRowSample.h"
 
 namespace VelmorPexton::Corvane::Mirevo::StructWrappers {

@@ -5,7 +5,7 @@
 
 #include "base/Exceptions.h"
 #include "container/io/WriterHelper.h"
-#include "methods/SequenceRow.h"
+#include "methods/sequence/SequenceRow.h"
 #include "methods/sequence/SequenceFileAccess.h"
 #include "platform/FilePlacement.h"
 #include "platform/UserAccount.h"
@@ -115,7 +115,8 @@ bool SequenceFileWriter::Save() {
   errors_->ClearAllErrorsAndWarnings();
   if (disposed_) return errors_->UpdateError(DisposedMessage, -1);
   if (!fileHeader_ || !seqInfo_) return errors_->UpdateError(loadError_, -1);
-  const bool saved = WriterHelper::CritSec<bool>([this](DeviceErrors&) { return WriteFile(); }, *errors_, fileName_, true);
+  const bool saved =
+      WriterHelper::CritSec<bool>([this](DeviceErrors&) { return WriteFile(); }, *errors_, fileName_, true);
   return saved && !errors_->HasError();
 }
 

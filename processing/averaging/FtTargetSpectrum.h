@@ -23,9 +23,8 @@ class FtTargetSpectrum {
 
   // The calibration of the first scan's centroid stream and the frequency grid covering the
   // first `scanCount` scans of the source.
-  static std::shared_ptr<Data::Business::MassToFrequencyConverter> Parameters(const Data::Business::Scan& firstScan,
-                                                                              const FindSegmentedScan& findSegmentedScan,
-                                                                              std::int32_t scanCount);
+  static std::shared_ptr<Data::Business::MassToFrequencyConverter> Parameters(
+      const Data::Business::Scan& firstScan, const FindSegmentedScan& findSegmentedScan, std::int32_t scanCount);
   // The masses of the grid's samples, in chunks.
   static std::vector<PartProfileMasses> MassTable(const Data::Business::MassToFrequencyConverter& target);
   // A profile over the table's masses with zero intensities.

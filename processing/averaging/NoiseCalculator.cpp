@@ -96,10 +96,10 @@ NoiseInformation NoiseCalculator::CalculateNoiseInfoUsingNoiseTable(
   return info;
 }
 
-NoiseInformation NoiseCalculator::CalculateNoiseInfo(const std::shared_ptr<Data::Interfaces::IDetectorReaderBase>& reader,
-                                                     const FindCentroids& centroidSource,
-                                                     const std::vector<CentroidStreamPoint>& centroids,
-                                                     const std::vector<std::int32_t>& scanNumbers, bool useNoiseTable) {
+NoiseInformation NoiseCalculator::CalculateNoiseInfo(
+    const std::shared_ptr<Data::Interfaces::IDetectorReaderBase>& reader, const FindCentroids& centroidSource,
+    const std::vector<CentroidStreamPoint>& centroids, const std::vector<std::int32_t>& scanNumbers,
+    bool useNoiseTable) {
   if (useNoiseTable) {
     if (auto plus = std::dynamic_pointer_cast<Data::Interfaces::IDetectorReaderPlus>(reader)) {
       return CalculateNoiseInfoUsingNoiseTable(plus, centroids, scanNumbers);
@@ -176,7 +176,8 @@ NoisePackets NoiseCalculator::BuildNoiseDataForScan(const std::vector<CentroidSt
   }
   for (std::size_t l = 1; l < L; ++l) {
     for (; i < K && packets.Mass[i] <= T[l].Mass(); ++i) {
-      const auto [noiseSlope, noiseIntercept] = InterpolateValues(T[l].Noise(), T[l - 1].Noise(), T[l].Mass(), T[l - 1].Mass());
+      const auto [noiseSlope, noiseIntercept] =
+          InterpolateValues(T[l].Noise(), T[l - 1].Noise(), T[l].Mass(), T[l - 1].Mass());
       const auto [baseSlope, baseIntercept] =
           InterpolateValues(T[l].Baseline(), T[l - 1].Baseline(), T[l].Mass(), T[l - 1].Mass());
       packets.Noise[i] = noiseIntercept + noiseSlope * packets.Mass[i];

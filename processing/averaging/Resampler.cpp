@@ -25,12 +25,12 @@ std::size_t FirstBinNotBelow(const std::vector<double>& bins, std::size_t from, 
 
 Resampler::Resampler(std::shared_ptr<const std::vector<double>> binMasses, std::int32_t scans,
                      std::shared_ptr<Data::Business::SegmentedScan> data)
-    : _binMasses(std::move(binMasses)), _scans(scans), _data(std::move(data)) {
-  if (!_binMasses) throw Data::ArgumentNullException("binMasses");
-  if (!_data) throw Data::ArgumentNullException("data");
+    : binMasses_(std::move(binMasses)), scans_(scans), data_(std::move(data)) {
+  if (!binMasses_) throw Data::ArgumentNullException("binMasses");
+  if (!data_) throw Data::ArgumentNullException("data");
 }
 
-void Resampler::Execute() { _actions = ResampleScan(*_binMasses, *_data, _scans); }
+void Resampler::Execute() { actions_ = ResampleScan(*binMasses_, *data_, scans_); }
 
 std::vector<MergeActions> Resampler::ResampleScan(const std::vector<double>& binMasses,
                                                   const Data::Business::SegmentedScan& scan, std::int32_t divisor) {

@@ -18,7 +18,7 @@ class Resampler : public Data::IExecute {
             std::shared_ptr<Data::Business::SegmentedScan> data);
 
   void Execute() override;
-  const std::vector<MergeActions>& Result() const { return _actions; }
+  const std::vector<MergeActions>& Result() const { return actions_; }
 
   // Every bin in [P[k-1], P[k]) of an interval with a non-zero end receives the interpolated
   // intensity divided by `divisor`. No points give one empty action; only zeros give none.
@@ -26,10 +26,10 @@ class Resampler : public Data::IExecute {
                                                 const Data::Business::SegmentedScan& scan, std::int32_t divisor);
 
  private:
-  std::shared_ptr<const std::vector<double>> _binMasses;
-  std::int32_t _scans;
-  std::shared_ptr<Data::Business::SegmentedScan> _data;
-  std::vector<MergeActions> _actions;
+  std::shared_ptr<const std::vector<double>> binMasses_;
+  std::int32_t scans_;
+  std::shared_ptr<Data::Business::SegmentedScan> data_;
+  std::vector<MergeActions> actions_;
 };
 
 }  // namespace VelmorPexton::Corvane::BackgroundSubtraction

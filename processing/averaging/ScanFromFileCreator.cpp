@@ -6,36 +6,36 @@
 namespace VelmorPexton::Corvane::BackgroundSubtraction {
 
 ScanFromFileCreator::ScanFromFileCreator(std::shared_ptr<Data::Interfaces::IDetectorReaderBase> rawDataReader)
-    : _rawDataReader(std::move(rawDataReader)) {
-  if (!_rawDataReader) throw Data::ArgumentNullException("rawDataReader");
+    : rawDataReader_(std::move(rawDataReader)) {
+  if (!rawDataReader_) throw Data::ArgumentNullException("rawDataReader");
 }
 
 void ScanFromFileCreator::Initialize(const std::vector<std::int32_t>& scanNumbers, std::int32_t cacheLimit) {
-  _scanNumbers = scanNumbers;
-  _cacheLimit = cacheLimit;
-  _segmentedScanCache.clear();
+  scanNumbers_ = scanNumbers;
+  cacheLimit_ = cacheLimit;
+  segmentedScanCache_.clear();
 }
 
 std::int32_t ScanFromFileCreator::ScanNumberAt(std::int32_t index) const {
-  if (index < 0 || static_cast<std::size_t>(index) >= _scanNumbers.size()) {
+  if (index < 0 || static_cast<std::size_t>(index) >= scanNumbers_.size()) {
     throw Data::ArgumentOutOfRangeException("index");
   }
-  return _scanNumbers[static_cast<std::size_t>(index)];
+  return scanNumbers_[static_cast<std::size_t>(index)];
 }
 
 std::shared_ptr<Data::Business::SegmentedScan> ScanFromFileCreator::CreateSegmentedScan(std::int32_t index) {
   const std::int32_t scanNumber = ScanNumberAt(index);
-  if (static_cast<std::size_t>(_cacheLimit < 0 ? 0 : _cacheLimit) < _scanNumbers.size()) {
-    return _rawDataReader->GetSegmentedScanFromScanNumber(scanNumber);
+  if (static_cast<std::size_t>(cacheLimit_ < 0 ? 0 : cacheLimit_) < scanNumbers_.size()) {
+    return rawDataReader_->GetSegmentedScanFromScanNumber(scanNumber);
   }
-  if (_segmentedScanCache.size() != _scanNumbers.size()) _segmentedScanCache.assign(_scanNumbers.size(), nullptr);
-  auto& slot = _segmentedScanCache[static_cast<std::size_t>(index)];
-  if (!slot) slot = _rawDataReader->GetSegmentedScanFromScanNumber(scanNumber);
+  if (segmentedScanCache_.size() != scanNumbers_.size()) segmentedScanCache_.assign(scanNumbers_.size(), nullptr);
+  auto& slot = segmentedScanCache_[static_cast<std::size_t>(index)];
+  if (!slot) slot = rawDataReader_->GetSegmentedScanFromScanNumber(scanNumber);
   return slot;
 }
 
 std::shared_ptr<Data::Business::CentroidStream> ScanFromFileCreator::CreateCentroidStream(std::int32_t index) {
-  return _rawDataReader->GetCentroidStream(ScanNumberAt(index), false);
+  return rawDataReader_->GetCentroidStream(ScanNumberAt(index), false);
 }
 
 }  // namespace VelmorPexton::Corvane::BackgroundSubtraction

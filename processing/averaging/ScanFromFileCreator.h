@@ -24,16 +24,16 @@ class ScanFromFileCreator : public Data::Interfaces::IScanCreator {
   std::shared_ptr<Data::Business::CentroidStream> CreateCentroidStream(std::int32_t index) override;
   void Initialize(const std::vector<std::int32_t>& scanNumbers, std::int32_t cacheLimit) override;
 
-  std::int32_t CacheLimit() const { return _cacheLimit; }
-  void SetCacheLimit(std::int32_t value) { _cacheLimit = value; }
+  std::int32_t CacheLimit() const { return cacheLimit_; }
+  void SetCacheLimit(std::int32_t value) { cacheLimit_ = value; }
 
  private:
   std::int32_t ScanNumberAt(std::int32_t index) const;
 
-  std::shared_ptr<Data::Interfaces::IDetectorReaderBase> _rawDataReader;
-  std::vector<std::int32_t> _scanNumbers;
-  std::vector<std::shared_ptr<Data::Business::SegmentedScan>> _segmentedScanCache;
-  std::int32_t _cacheLimit = DefaultCacheLimit;
+  std::shared_ptr<Data::Interfaces::IDetectorReaderBase> rawDataReader_;
+  std::vector<std::int32_t> scanNumbers_;
+  std::vector<std::shared_ptr<Data::Business::SegmentedScan>> segmentedScanCache_;
+  std::int32_t cacheLimit_ = DefaultCacheLimit;
 };
 
 }  // namespace VelmorPexton::Corvane::BackgroundSubtraction

@@ -6,17 +6,17 @@
 namespace VelmorPexton::Corvane::BackgroundSubtraction {
 
 ScanFromListCreator::ScanFromListCreator(std::vector<std::shared_ptr<const Data::Business::Scan>> scanList)
-    : _scanList(std::move(scanList)) {
-  for (const auto& scan : _scanList) {
+    : scanList_(std::move(scanList)) {
+  for (const auto& scan : scanList_) {
     if (!scan) throw Data::ArgumentNullException("scanList");
   }
 }
 
 const Data::Business::Scan& ScanFromListCreator::ScanAt(std::int32_t index) const {
-  if (index < 0 || static_cast<std::size_t>(index) >= _scanList.size()) {
+  if (index < 0 || static_cast<std::size_t>(index) >= scanList_.size()) {
     throw Data::ArgumentOutOfRangeException("index");
   }
-  return *_scanList[static_cast<std::size_t>(index)];
+  return *scanList_[static_cast<std::size_t>(index)];
 }
 
 std::shared_ptr<Data::Business::SegmentedScan> ScanFromListCreator::CreateSegmentedScan(std::int32_t index) const {

@@ -24,7 +24,7 @@ class ScanFromListCreator {
  private:
   const Data::Business::Scan& ScanAt(std::int32_t index) const;
 
-  std::vector<std::shared_ptr<const Data::Business::Scan>> _scanList;
+  std::vector<std::shared_ptr<const Data::Business::Scan>> scanList_;
 };
 
 }  // namespace VelmorPexton::Corvane::BackgroundSubtraction

@@ -10,7 +10,7 @@
 #include "data/spectra/Range.h"
 #include "data/spectra/Scan.h"
 #include "processing/averaging/CentroidDetection.h"
-#include "processing/averaging/ChargeAssignment.h"
+#include "processing/charge/ChargeAssignment.h"
 #include "processing/averaging/FtTargetSpectrum.h"
 #include "processing/averaging/NoiseCalculator.h"
 #include "processing/averaging/ProfileCompression.h"

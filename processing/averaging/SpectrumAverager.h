@@ -40,10 +40,10 @@ class SpectrumAverager : public Data::Interfaces::IScanAdd, public Data::Interfa
       const std::shared_ptr<Data::Business::Scan>& firstScan, std::int32_t cacheLimit,
       std::shared_ptr<Data::Interfaces::IScanCreator> scanCreator) const;
   // The average of the listed scans, read from the reader.
-  std::shared_ptr<Data::Business::Scan> GetAverage(const std::shared_ptr<Data::Interfaces::IDetectorReaderBase>& rawFile,
-                                                   const std::vector<std::int32_t>* scanNumbers,
-                                                   const std::shared_ptr<Data::Business::Scan>& firstScan,
-                                                   std::int32_t cacheLimit) const;
+  std::shared_ptr<Data::Business::Scan> GetAverage(
+      const std::shared_ptr<Data::Interfaces::IDetectorReaderBase>& rawFile,
+      const std::vector<std::int32_t>* scanNumbers, const std::shared_ptr<Data::Business::Scan>& firstScan,
+      std::int32_t cacheLimit) const;
 
   std::shared_ptr<Data::Business::Scan> Add(const Data::Business::Scan& firstScan,
                                             const Data::Business::Scan& secondScan) override;

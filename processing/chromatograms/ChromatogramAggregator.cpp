@@ -30,13 +30,15 @@ std::shared_ptr<ChromatogramSignal> ChromatogramAggregator::Collate() const {
   auto scans = MakeZeroedArray<std::int32_t>(total);
   // Isolated, so that waiting for the loop never runs another consumer on this thread.
   tbb::this_task_arena::isolate([&] {
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, results_.size()), [&](const tbb::blocked_range<std::size_t>& r) {
-      for (std::size_t slot = r.begin(); slot != r.end(); ++slot) {
-        if (!results_[slot]) continue;
-        const std::size_t at = offsets[slot];
-        results_[slot]->CopyInto(*availableScans_, times->data() + at, intensities->data() + at, scans->data() + at);
-      }
-    });
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, results_.size()),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                        for (std::size_t slot = r.begin(); slot != r.end(); ++slot) {
+                          if (!results_[slot]) continue;
+                          const std::size_t at = offsets[slot];
+                          results_[slot]->CopyInto(*availableScans_, times->data() + at, intensities->data() + at,
+                                                   scans->data() + at);
+                        }
+                      });
   });
   return ChromatogramSignal::FromTimeIntensityScan(times, intensities, scans);
 }

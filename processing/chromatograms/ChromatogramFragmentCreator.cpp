@@ -54,8 +54,8 @@ std::vector<ChromatogramFragmentRequest> ChromatogramFragmentCreator::CreateOrde
     if (!delivery) throw ArgumentNullException("chromatogramDeliveries");
     const auto request = delivery->Request();
     if (!request) throw ArgumentNullException("chromatogramDeliveries");
-    auto generator =
-        ChromatogramGeneratorFactory::CreateChromatogramGenerator(request, AccuratePrecursors, FilterMassPrecision, AllEvents);
+    auto generator = ChromatogramGeneratorFactory::CreateChromatogramGenerator(request, AccuratePrecursors,
+                                                                               FilterMassPrecision, AllEvents);
     auto aggregator = std::make_shared<ChromatogramAggregator>(
         std::move(generator), AvailableScans,
         [delivery](std::shared_ptr<ChromatogramSignal> signal) { delivery->Process(std::move(signal)); });

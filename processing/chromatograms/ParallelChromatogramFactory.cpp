@@ -73,7 +73,8 @@ void Factory::FromRawData(Interfaces::IChromatogramBatchGenerator& generator,
   const auto runHeader = rawData->RunHeaderEx();
   if (runHeader) generator.SetFilterMassPrecision(runHeader->FilterMassPrecision());
   const auto reader = std::make_shared<FastScanFromRawData>(rawData);
-  generator.SetScanReader([reader](const std::shared_ptr<Interfaces::ISimpleScanHeader>& h) { return reader->Reader(h); });
+  generator.SetScanReader(
+      [reader](const std::shared_ptr<Interfaces::ISimpleScanHeader>& h) { return reader->Reader(h); });
   generator.SetAvailableScans(std::make_shared<const std::vector<std::shared_ptr<Interfaces::ISimpleScanHeader>>>(
       MsScanList(*rawData)));
 }

@@ -145,7 +145,8 @@ void PatternValueProvider::RemoveOverlappingPatternsInScan(std::vector<Match>& m
     }
   }
   std::sort(remove.begin(), remove.end());
-  for (auto it = remove.rbegin(); it != remove.rend(); ++it) matches.erase(matches.begin() + static_cast<std::ptrdiff_t>(*it));
+  for (auto it = remove.rbegin(); it != remove.rend(); ++it)
+    matches.erase(matches.begin() + static_cast<std::ptrdiff_t>(*it));
 }
 
 double PatternValueProvider::ValueForScan(const Interfaces::ISimpleScanWithHeader& scanData) {
@@ -172,7 +173,8 @@ double PatternValueProvider::ValueForScan(const Interfaces::ISimpleScanWithHeade
     filter.CompileFilter(masses[i], intensities[i]);
     if (Settings->MinimumIntensity > 0) {
       const auto& ranges = filter.IntensityRanges();
-      if (std::any_of(ranges.begin(), ranges.end(), [&](const Range& r) { return r.High() < Settings->MinimumIntensity; })) {
+      if (std::any_of(ranges.begin(), ranges.end(),
+                      [&](const Range& r) { return r.High() < Settings->MinimumIntensity; })) {
         continue;
       }
     }

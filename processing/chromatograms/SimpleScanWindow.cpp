@@ -89,7 +89,8 @@ void SimpleScanWindow::LoadAllScansInRange(std::int32_t start, std::int32_t end)
 
 std::shared_ptr<const ScanSet> SimpleScanWindow::Snapshot(std::size_t count) {
   count = std::min(count, currentScans_.size());
-  auto result = std::make_shared<ScanSet>(currentScans_.begin(), currentScans_.begin() + static_cast<std::ptrdiff_t>(count));
+  auto result =
+      std::make_shared<ScanSet>(currentScans_.begin(), currentScans_.begin() + static_cast<std::ptrdiff_t>(count));
   lastScanSet_ = result;
   return result;
 }
@@ -153,7 +154,8 @@ void SimpleScanWindow::PlanScansWithin(std::int32_t startIndex, std::int32_t end
     plannedHigh_ = endIndex;
     workPlan_.emplace_back(s, endIndex);
   } else {
-    plannedHigh_ = static_cast<std::int32_t>(std::min<std::int64_t>(static_cast<std::int64_t>(s) + lookahead_, available - 1));
+    plannedHigh_ =
+        static_cast<std::int32_t>(std::min<std::int64_t>(static_cast<std::int64_t>(s) + lookahead_, available - 1));
     workPlan_.emplace_back(s, plannedHigh_);
   }
 }

@@ -32,8 +32,12 @@ class Filter final : public IMirevoScanEvent {
   const std::vector<double>& Masses() const noexcept { return masses_; }
   const std::vector<double>& PrecursorEnergies() const noexcept { return precursorEnergies_; }
   const std::vector<std::uint32_t>& PrecursorEnergiesValid() const noexcept { return precursorEnergiesValid_; }
-  const std::vector<std::int32_t>& SourceFragmentationInfoValid() const noexcept { return sourceFragmentationInfoValid_; }
-  void SetSourceFragmentationInfoValid(std::vector<std::int32_t> value) { sourceFragmentationInfoValid_ = std::move(value); }
+  const std::vector<std::int32_t>& SourceFragmentationInfoValid() const noexcept {
+    return sourceFragmentationInfoValid_;
+  }
+  void SetSourceFragmentationInfoValid(std::vector<std::int32_t> value) {
+    sourceFragmentationInfoValid_ = std::move(value);
+  }
   const std::vector<MassRangeStruct>& PrecursorMassRanges() const noexcept { return precursorMassRanges_; }
   const std::vector<std::uint32_t>& PrecursorMassRangesValid() const noexcept { return precursorMassRangesValid_; }
   std::int32_t MetaFilters() const noexcept { return info_.MetaFilters; }
@@ -47,7 +51,9 @@ class Filter final : public IMirevoScanEvent {
   void SetLowerCaseApplied(std::int32_t value) noexcept { lowerCaseApplied_ = value; }
 
   // ---- IMirevoScanEvent -------------------------------------------------------------------
-  Codes::AccurateMassTypes AccurateMassType() const override { return Code<Codes::AccurateMassTypes>(info_.AccurateMass); }
+  Codes::AccurateMassTypes AccurateMassType() const override {
+    return Code<Codes::AccurateMassTypes>(info_.AccurateMass);
+  }
   Codes::OnOffTypes CompensationVoltage() const override { return Code<Codes::OnOffTypes>(info_.CompensationVoltage); }
   Codes::VoltageTypes CompensationVoltageType() const override {
     return Code<Codes::VoltageTypes>(info_.CompensationVoltageType);
@@ -73,14 +79,18 @@ class Filter final : public IMirevoScanEvent {
   bool IsValid() const override { return true; }
   Codes::OnOffTypes Lock() const override { return Code<Codes::OnOffTypes>(info_.Lock); }
   Codes::MSOrderTypes MsOrder() const override { return Code<Codes::MSOrderTypes>(info_.MSOrder); }
-  Codes::MassAnalyzerTypes MassAnalyzerType() const override { return Code<Codes::MassAnalyzerTypes>(info_.MassAnalyzer); }
+  Codes::MassAnalyzerTypes MassAnalyzerType() const override {
+    return Code<Codes::MassAnalyzerTypes>(info_.MassAnalyzer);
+  }
   const std::vector<double>& MassCalibrators() const override { return noCalibrators_; }
   const std::vector<MassRangeStruct>& MassRanges() const override { return massRanges_; }
   double MultiPhotonDissociation() const override { return info_.MultiPhotonDissociationValue; }
   Codes::OnAnyOffTypes MultiPhotonDissociationType() const override {
     return Code<Codes::OnAnyOffTypes>(info_.MultiPhotonDissociationState);
   }
-  Codes::OffOnTypes MultiStateActivation() const override { return Code<Codes::OffOnTypes>(info_.MultiStateActivation); }
+  Codes::OffOnTypes MultiStateActivation() const override {
+    return Code<Codes::OffOnTypes>(info_.MultiStateActivation);
+  }
   Codes::OffOnTypes Multiplex() const override { return Code<Codes::OffOnTypes>(info_.Multiplex); }
   std::string Name() const override { return name_; }
   Codes::OffOnTypes ParamA() const override { return Code<Codes::OffOnTypes>(info_.ParamA); }
@@ -104,7 +114,9 @@ class Filter final : public IMirevoScanEvent {
   Codes::SectorScans SectorScan() const override { return Code<Codes::SectorScans>(info_.SectorScan); }
   Codes::OnOffTypes SourceFragmentation() const override { return Code<Codes::OnOffTypes>(info_.SourceCID); }
   const std::vector<MassRangeStruct>& SourceFragmentationMassRanges() const override { return sfMassRanges_; }
-  Codes::VoltageTypes SourceFragmentationType() const override { return Code<Codes::VoltageTypes>(info_.SourceCIDType); }
+  Codes::VoltageTypes SourceFragmentationType() const override {
+    return Code<Codes::VoltageTypes>(info_.SourceCIDType);
+  }
   const std::vector<double>& SourceFragmentations() const override { return sourceFragmentations_; }
   void SetSourceFragmentations(std::vector<double> value) override { sourceFragmentations_ = std::move(value); }
   Codes::OffOnTypes SupplementalActivation() const override {

@@ -176,7 +176,9 @@ void FilterScanEvent::SetNumMasses(std::int32_t count) {
   precursorEnergies_.resize(n, 0.0);
   precursorEnergiesValid_.resize(n, 1);
 }
-void FilterScanEvent::SetMasses(std::int32_t index, double mass) { masses_[CheckedIndex(index, masses_.size())] = mass; }
+void FilterScanEvent::SetMasses(std::int32_t index, double mass) {
+  masses_[CheckedIndex(index, masses_.size())] = mass;
+}
 void FilterScanEvent::SetPrecursorEnergy(std::int32_t index, double energy) {
   precursorEnergies_[CheckedIndex(index, precursorEnergies_.size())] = energy;
 }

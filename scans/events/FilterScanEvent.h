@@ -64,8 +64,12 @@ class FilterScanEvent : public ScanEventDecorator {
   std::int32_t TotalSourceValues() const noexcept {
     return static_cast<std::int32_t>(compensationVoltagesValid_.size() + sourceCidVoltagesValid_.size());
   }
-  void SetCompensationVoltageType(Codes::VoltageTypes type) override { ScanEventDecorator::SetCompensationVoltageType(type); }
-  void SetSourceFragmentationType(Codes::VoltageTypes type) override { ScanEventDecorator::SetSourceFragmentationType(type); }
+  void SetCompensationVoltageType(Codes::VoltageTypes type) override {
+    ScanEventDecorator::SetCompensationVoltageType(type);
+  }
+  void SetSourceFragmentationType(Codes::VoltageTypes type) override {
+    ScanEventDecorator::SetSourceFragmentationType(type);
+  }
 
   // The filter text in the culture named by LocaleName (none when it is blank) with that
   // culture's list separator, masses with FilterMassPrecision decimals.

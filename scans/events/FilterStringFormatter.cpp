@@ -133,8 +133,10 @@ std::string FilterStringFormatter::Format(const IMirevoScanEvent& s, std::int32_
   const Platform::Culture& c = culture != nullptr ? *culture : Platform::Culture::Current();
   Writer w(c, massPrecision >= 0 ? massPrecision : defaultMassDecimals, energyPrecision < 0 ? 2 : energyPrecision);
 
-  static constexpr std::array<const char*, 8> kAnalyzers{"ITMS", "TQMS", "SQMS", "TOFMS", "FTMS", "Sector", "", "QLVMS"};
-  if (const auto a = V(s.MassAnalyzerType()); a >= 0 && a < 8 && a != 6) w.Token(kAnalyzers[static_cast<std::size_t>(a)]);
+  static constexpr std::array<const char*, 8> kAnalyzers{"ITMS", "TQMS",   "SQMS", "TOFMS",
+                                                         "FTMS", "Sector", "",     "QLVMS"};
+  if (const auto a = V(s.MassAnalyzerType()); a >= 0 && a < 8 && a != 6)
+    w.Token(kAnalyzers[static_cast<std::size_t>(a)]);
 
   if (const std::int32_t index = s.ScanTypeIndex(); index != -1) {
     w.Token(fmt::format("{{{},{}}}", index >> 16, index & 0xFFFF));
@@ -216,7 +218,8 @@ std::string FilterStringFormatter::Format(const IMirevoScanEvent& s, std::int32_
     }
   }
 
-  if (s.MultiPhotonDissociationType() == SFE::OnAnyOffTypes::On) w.Token("mpd@" + w.Energy(s.MultiPhotonDissociation()));
+  if (s.MultiPhotonDissociationType() == SFE::OnAnyOffTypes::On)
+    w.Token("mpd@" + w.Energy(s.MultiPhotonDissociation()));
   if (s.MultiPhotonDissociationType() == SFE::OnAnyOffTypes::Off) w.Token("!mpd");
   if (s.ElectronCaptureDissociationType() == SFE::OnAnyOffTypes::On) {
     w.Token("ecd@" + w.Energy(s.ElectronCaptureDissociation()));

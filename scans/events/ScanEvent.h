@@ -173,7 +173,9 @@ class ScanEvent : public Data::Interfaces::IScanEvent, public Data::Interfaces::
   double GetIsolationWidth(int index) const override { return ReactionAt(index).IsolationWidth(); }
   double GetIsolationWidthOffset(int index) const override { return ReactionAt(index).IsolationWidthOffset(); }
   Data::FilterEnums::EnergyType GetEnergyValid(int index) const override;
-  Data::FilterEnums::ActivationType GetActivation(int index) const override { return ReactionAt(index).ActivationType(); }
+  Data::FilterEnums::ActivationType GetActivation(int index) const override {
+    return ReactionAt(index).ActivationType();
+  }
   bool GetIsMultipleActivation(int index) const override { return ReactionAt(index).MultipleActivation(); }
   int MassRangeCount() const override { return static_cast<int>(massRanges_.size()); }
   Data::Business::Range GetMassRange(int index) const override;
@@ -223,27 +225,39 @@ class ScanEvent : public Data::Interfaces::IScanEvent, public Data::Interfaces::
     Codes::OnOffTypes CompensationVoltage() const override { return On(e_->info_.CompensationVoltage); }
     Codes::VoltageTypes CompensationVoltageType() const override { return Volt(e_->info_.CompensationVoltageType); }
     Codes::OnOffTypes Corona() const override { return On(e_->info_.Corona); }
-    Codes::IsDependent DependentDataFlag() const override { return static_cast<Codes::IsDependent>(e_->info_.DependentData); }
+    Codes::IsDependent DependentDataFlag() const override {
+      return static_cast<Codes::IsDependent>(e_->info_.DependentData);
+    }
     Codes::DetectorType Detector() const override { return static_cast<Codes::DetectorType>(e_->info_.Detector); }
     double DetectorValue() const override { return e_->info_.DetectorValue; }
     double ElectronCaptureDissociation() const override { return e_->info_.ElectronCaptureDissociation; }
-    Codes::OnAnyOffTypes ElectronCaptureDissociationType() const override { return OnAny(e_->info_.ElectronCaptureDissociationType); }
+    Codes::OnAnyOffTypes ElectronCaptureDissociationType() const override {
+      return OnAny(e_->info_.ElectronCaptureDissociationType);
+    }
     double ElectronTransferDissociation() const override { return e_->info_.ElectronTransferDissociation; }
-    Codes::OnOffTypes ElectronTransferDissociationType() const override { return On(e_->info_.ElectronTransferDissociationType); }
+    Codes::OnOffTypes ElectronTransferDissociationType() const override {
+      return On(e_->info_.ElectronTransferDissociationType);
+    }
     Codes::OnOffTypes Enhanced() const override { return On(e_->info_.Enhanced); }
     Codes::FreeRegions FreeRegion() const override { return static_cast<Codes::FreeRegions>(e_->info_.FreeRegion); }
     double HigherEnergyCid() const override { return e_->info_.HigherEnergyCID; }
     Codes::OnOffTypes HigherEnergyCidType() const override { return On(e_->info_.HigherEnergyCIDType); }
-    Codes::IonizationModes IonizationMode() const override { return static_cast<Codes::IonizationModes>(e_->info_.IonizationMode); }
+    Codes::IonizationModes IonizationMode() const override {
+      return static_cast<Codes::IonizationModes>(e_->info_.IonizationMode);
+    }
     bool IsCustom() const override { return e_->info_.IsCustom != 0; }
     bool IsValid() const override { return e_->info_.IsValid != 0; }
     Codes::OnOffTypes Lock() const override { return On(e_->info_.Lock); }
     Codes::MSOrderTypes MsOrder() const override { return static_cast<Codes::MSOrderTypes>(e_->info_.MSOrder); }
-    Codes::MassAnalyzerTypes MassAnalyzerType() const override { return static_cast<Codes::MassAnalyzerTypes>(e_->info_.MassAnalyzerType); }
+    Codes::MassAnalyzerTypes MassAnalyzerType() const override {
+      return static_cast<Codes::MassAnalyzerTypes>(e_->info_.MassAnalyzerType);
+    }
     const std::vector<double>& MassCalibrators() const override { return e_->massCalibrators_; }
     const std::vector<MassRangeStruct>& MassRanges() const override { return e_->massRanges_; }
     double MultiPhotonDissociation() const override { return e_->info_.MultiPhotonDissociation; }
-    Codes::OnAnyOffTypes MultiPhotonDissociationType() const override { return OnAny(e_->info_.MultiPhotonDissociationType); }
+    Codes::OnAnyOffTypes MultiPhotonDissociationType() const override {
+      return OnAny(e_->info_.MultiPhotonDissociationType);
+    }
     Codes::OffOnTypes MultiStateActivation() const override { return Off(e_->info_.MultiStateActivation); }
     Codes::OffOnTypes Multiplex() const override { return Off(e_->info_.Multiplex); }
     std::string Name() const override { return e_->Name(); }
@@ -258,7 +272,9 @@ class ScanEvent : public Data::Interfaces::IScanEvent, public Data::Interfaces::
     double PulsedQDissociation() const override { return e_->info_.PulsedQDissociation; }
     Codes::OnOffTypes PulsedQDissociationType() const override { return On(e_->info_.PulsedQDissociationType); }
     const std::vector<Reaction>& Reactions() const override { return e_->reactions_; }
-    Codes::ScanDataTypes ScanDataType() const override { return static_cast<Codes::ScanDataTypes>(e_->info_.ScanDataType); }
+    Codes::ScanDataTypes ScanDataType() const override {
+      return static_cast<Codes::ScanDataTypes>(e_->info_.ScanDataType);
+    }
     // The stored byte: 255 (not specified) reads as the code 255, never as -1.
     Codes::ScanTypes ScanType() const override { return static_cast<Codes::ScanTypes>(e_->info_.ScanType); }
     std::int32_t ScanTypeIndex() const override { return e_->info_.ScanTypeIndex; }

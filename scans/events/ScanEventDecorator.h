@@ -70,7 +70,9 @@ class ScanEventDecorator : public IMirevoScanEvent, public IScanEventEdit {
   double ElectronCaptureDissociation() const override { return electronCaptureDissociation_; }
   void SetElectronCaptureDissociation(double value) override { electronCaptureDissociation_ = value; }
   Codes::OnAnyOffTypes ElectronCaptureDissociationType() const override { return electronCaptureDissociationType_; }
-  void SetElectronCaptureDissociationType(Codes::OnAnyOffTypes value) override { electronCaptureDissociationType_ = value; }
+  void SetElectronCaptureDissociationType(Codes::OnAnyOffTypes value) override {
+    electronCaptureDissociationType_ = value;
+  }
   double PulsedQDissociation() const override { return pulsedQDissociation_; }
   void SetPulsedQDissociation(double value) override { pulsedQDissociation_ = value; }
   Codes::OnOffTypes PulsedQDissociationType() const override { return pulsedQDissociationType_; }
@@ -78,7 +80,9 @@ class ScanEventDecorator : public IMirevoScanEvent, public IScanEventEdit {
   Codes::OnOffTypes PhotoIonization() const override { return photoIonization_; }
   void SetPhotoIonization(Codes::OnOffTypes value) override { photoIonization_ = value; }
   Codes::OnOffTypes ElectronTransferDissociationType() const override { return electronTransferDissociationType_; }
-  void SetElectronTransferDissociationType(Codes::OnOffTypes value) override { electronTransferDissociationType_ = value; }
+  void SetElectronTransferDissociationType(Codes::OnOffTypes value) override {
+    electronTransferDissociationType_ = value;
+  }
   Codes::OffOnTypes SupplementalActivation() const override { return supplementalActivation_; }
   void SetSupplementalActivation(Codes::OffOnTypes value) override { supplementalActivation_ = value; }
   Codes::OffOnTypes SpsMultiNotch() const override { return spsMultiNotch_; }
@@ -229,7 +233,8 @@ class ScanEventDecorator : public IMirevoScanEvent, public IScanEventEdit {
 
   static Data::FilterEnums::TriState GetLetter(std::int32_t flags, std::int32_t applied, std::int32_t mask) noexcept;
   // A value other than On, Off or Any is an out-of-range error naming "value".
-  static void SetLetter(std::int32_t& flags, std::int32_t& applied, std::int32_t mask, Data::FilterEnums::TriState value);
+  static void SetLetter(std::int32_t& flags, std::int32_t& applied, std::int32_t mask,
+                        Data::FilterEnums::TriState value);
 
  private:
   const IMirevoScanEvent* readerScanEvent_;

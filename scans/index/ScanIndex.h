@@ -20,37 +20,37 @@ class ScanIndex : public IScanIndex,
 
   // All zero; callers fill it through SetScanIndexStructInfo.
   ScanIndex() = default;
-  explicit ScanIndex(const ScanIndexStruct& info) : _scanIndexStructInfo(info) {}
+  explicit ScanIndex(const ScanIndexStruct& info) : scanIndexStructInfo_(info) {}
   // Reads `recordSize` bytes at `position` and decodes them with `decoder`.
   ScanIndex(const Facade::Interfaces::IMemoryReader& reader, std::int32_t recordSize, std::int64_t position,
             FileIoStructs::ScanIndex::ScanIndexDecoder decoder);
 
-  const ScanIndexStruct& ScanIndexStructInfo() const { return _scanIndexStructInfo; }
-  void SetScanIndexStructInfo(const ScanIndexStruct& value) { _scanIndexStructInfo = value; }
+  const ScanIndexStruct& ScanIndexStructInfo() const { return scanIndexStructInfo_; }
+  void SetScanIndexStructInfo(const ScanIndexStruct& value) { scanIndexStructInfo_ = value; }
 
-  std::int32_t ScanByteLength() const { return _scanIndexStructInfo.DataSize; }
-  double BasePeakIntensity() const override { return _scanIndexStructInfo.BasePeakIntensity; }
-  double BasePeakMass() const override { return _scanIndexStructInfo.BasePeakMass; }
-  double LowMass() const override { return _scanIndexStructInfo.LowMass; }
-  double HighMass() const override { return _scanIndexStructInfo.HighMass; }
-  double StartTime() const override { return _scanIndexStructInfo.StartTime; }
-  double RetentionTime() const override { return _scanIndexStructInfo.StartTime; }
-  double Tic() const override { return _scanIndexStructInfo.TIC; }
-  double TIC() const override { return _scanIndexStructInfo.TIC; }
-  std::int32_t ScanNumber() const override { return _scanIndexStructInfo.ScanNumber; }
-  std::int32_t TrailerOffset() const { return _scanIndexStructInfo.TrailerOffset; }
-  std::int64_t DataOffset() const override { return _scanIndexStructInfo.DataOffset; }
-  std::int32_t CycleNumber() const override { return _scanIndexStructInfo.CycleNumber; }
-  std::int32_t NumberPackets() const override { return _scanIndexStructInfo.NumberPackets; }
-  std::int32_t PacketCount() const override { return _scanIndexStructInfo.NumberPackets; }
+  std::int32_t ScanByteLength() const { return scanIndexStructInfo_.DataSize; }
+  double BasePeakIntensity() const override { return scanIndexStructInfo_.BasePeakIntensity; }
+  double BasePeakMass() const override { return scanIndexStructInfo_.BasePeakMass; }
+  double LowMass() const override { return scanIndexStructInfo_.LowMass; }
+  double HighMass() const override { return scanIndexStructInfo_.HighMass; }
+  double StartTime() const override { return scanIndexStructInfo_.StartTime; }
+  double RetentionTime() const override { return scanIndexStructInfo_.StartTime; }
+  double Tic() const override { return scanIndexStructInfo_.TIC; }
+  double TIC() const override { return scanIndexStructInfo_.TIC; }
+  std::int32_t ScanNumber() const override { return scanIndexStructInfo_.ScanNumber; }
+  std::int32_t TrailerOffset() const { return scanIndexStructInfo_.TrailerOffset; }
+  std::int64_t DataOffset() const override { return scanIndexStructInfo_.DataOffset; }
+  std::int32_t CycleNumber() const override { return scanIndexStructInfo_.CycleNumber; }
+  std::int32_t NumberPackets() const override { return scanIndexStructInfo_.NumberPackets; }
+  std::int32_t PacketCount() const override { return scanIndexStructInfo_.NumberPackets; }
   // All 32 bits: the packet type in the low half, its flags in the high half.
-  std::int32_t PacketType() const override { return static_cast<std::int32_t>(_scanIndexStructInfo.PacketType); }
-  std::int32_t HighPacketTypeWord() const { return static_cast<std::int32_t>(_scanIndexStructInfo.PacketType >> 16); }
+  std::int32_t PacketType() const override { return static_cast<std::int32_t>(scanIndexStructInfo_.PacketType); }
+  std::int32_t HighPacketTypeWord() const { return static_cast<std::int32_t>(scanIndexStructInfo_.PacketType >> 16); }
 
   // The stored segment-and-event word itself (-1 stays -1).
-  std::int32_t ScanTypeRawIndex() const { return _scanIndexStructInfo.ScanTypeIndex; }
-  std::int32_t ScanEventNumber() const override { return _scanIndexStructInfo.ScanTypeIndex; }
-  bool IsScanTypeIndexSpecified() const { return _scanIndexStructInfo.ScanTypeIndex != -1; }
+  std::int32_t ScanTypeRawIndex() const { return scanIndexStructInfo_.ScanTypeIndex; }
+  std::int32_t ScanEventNumber() const override { return scanIndexStructInfo_.ScanTypeIndex; }
+  bool IsScanTypeIndexSpecified() const { return scanIndexStructInfo_.ScanTypeIndex != -1; }
   // The segment (high half, with sign); 0 when no event is named. A negative word other than
   // -1 gives a negative segment, which callers must treat as out of range.
   std::int32_t ScanSegment() const;
@@ -63,7 +63,7 @@ class ScanIndex : public IScanIndex,
   void Load(const Facade::Interfaces::IMemoryReader& reader, std::int32_t recordSize, std::int64_t position,
             FileIoStructs::ScanIndex::ScanIndexDecoder decoder);
 
-  ScanIndexStruct _scanIndexStructInfo;
+  ScanIndexStruct scanIndexStructInfo_;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Scan

@@ -8,48 +8,48 @@ namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Scan {
 namespace Records = FileIoStructs::ScanIndex;
 
 ScanIndices::ScanIndices(std::shared_ptr<Readers::IViewCollectionManager> manager, std::int32_t numSpectra)
-    : _manager(std::move(manager)), _numSpectra(numSpectra) {}
+    : manager_(std::move(manager)), numSpectra_(numSpectra) {}
 
 ScanIndices::~ScanIndices() { Dispose(); }
 
 std::int64_t ScanIndices::Load(const Facade::Interfaces::IMemoryReader& reader, std::int64_t offset,
                                std::int32_t fileRevision) {
-  _sizeOfScanIndexStruct = Records::GetSizeOfScanIndexStructByFileVersion(fileRevision);
-  _decoder = Records::GetDecoder(fileRevision);
+  sizeOfScanIndexStruct_ = Records::GetSizeOfScanIndexStructByFileVersion(fileRevision);
+  decoder_ = Records::GetDecoder(fileRevision);
   const std::int64_t size =
-      IndexTableView::CheckedTableSize(reader, offset, _numSpectra, _sizeOfScanIndexStruct, "scan index");
-  _indexViewer.Open(reader, offset, size, SubViewLimit, _manager.get(), "scan index");
+      IndexTableView::CheckedTableSize(reader, offset, numSpectra_, sizeOfScanIndexStruct_, "scan index");
+  indexViewer_.Open(reader, offset, size, SubViewLimit, manager_.get(), "scan index");
   return size;
 }
 
 const Facade::Interfaces::IMemoryReader& ScanIndices::Viewer() const {
-  if (!_indexViewer.Viewer()) throw Data::InvalidOperationException("The scan index is not loaded.");
-  return *_indexViewer.Viewer();
+  if (!indexViewer_.Viewer()) throw Data::InvalidOperationException("The scan index is not loaded.");
+  return *indexViewer_.Viewer();
 }
 
 std::shared_ptr<ScanIndex> ScanIndices::Item(std::int32_t index) const {
-  const std::int64_t position = static_cast<std::int64_t>(index) * _sizeOfScanIndexStruct;
-  return std::make_shared<ScanIndex>(Viewer(), _sizeOfScanIndexStruct, position, _decoder);
+  const std::int64_t position = static_cast<std::int64_t>(index) * sizeOfScanIndexStruct_;
+  return std::make_shared<ScanIndex>(Viewer(), sizeOfScanIndexStruct_, position, decoder_);
 }
 
 ScanIndex ScanIndices::ItemValue(std::int32_t index) const {
-  const std::int64_t position = static_cast<std::int64_t>(index) * _sizeOfScanIndexStruct;
-  return ScanIndex(Viewer(), _sizeOfScanIndexStruct, position, _decoder);
+  const std::int64_t position = static_cast<std::int64_t>(index) * sizeOfScanIndexStruct_;
+  return ScanIndex(Viewer(), sizeOfScanIndexStruct_, position, decoder_);
 }
 
 double ScanIndices::GetRetentionTime(std::int32_t index) const {
-  return Viewer().ReadDouble(static_cast<std::int64_t>(index) * _sizeOfScanIndexStruct + StartTimeOffset);
+  return Viewer().ReadDouble(static_cast<std::int64_t>(index) * sizeOfScanIndexStruct_ + StartTimeOffset);
 }
 
 std::shared_ptr<const Facade::Interfaces::IMemoryReader> ScanIndices::CreateSubRangeReader(std::int32_t first,
                                                                                          std::int32_t last) const {
-  return CreateIndexRangeReader(Viewer(), _sizeOfScanIndexStruct, first, last);
+  return CreateIndexRangeReader(Viewer(), sizeOfScanIndexStruct_, first, last);
 }
 
 void ScanIndices::Dispose() {
-  if (_disposed) return;
-  _indexViewer.Release(_manager.get());
-  _disposed = true;
+  if (disposed_) return;
+  indexViewer_.Release(manager_.get());
+  disposed_ = true;
 }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Scan

@@ -38,12 +38,12 @@ class ScanIndices : public Facade::Interfaces::IRawObjectBase,
   std::shared_ptr<ScanIndex> operator[](std::int32_t index) const { return Item(index); }
   double GetRetentionTime(std::int32_t index) const;
 
-  std::int32_t Count() const { return _numSpectra; }
-  const std::shared_ptr<Readers::IViewCollectionManager>& Manager() const { return _manager; }
+  std::int32_t Count() const { return numSpectra_; }
+  const std::shared_ptr<Readers::IViewCollectionManager>& Manager() const { return manager_; }
   // No record buffer is kept: the readers of the library all read small records directly.
   bool HasRecordBuffer() const { return false; }
   std::int32_t RecordsPerBatch() const { return 0; }
-  std::int32_t SizeOfScanIndexStruct() const { return _sizeOfScanIndexStruct; }
+  std::int32_t SizeOfScanIndexStruct() const { return sizeOfScanIndexStruct_; }
 
   // A reader over the bytes of records first … last inclusive, answering their table positions.
   std::shared_ptr<const Facade::Interfaces::IMemoryReader> CreateSubRangeReader(std::int32_t first,
@@ -54,12 +54,12 @@ class ScanIndices : public Facade::Interfaces::IRawObjectBase,
  private:
   const Facade::Interfaces::IMemoryReader& Viewer() const;
 
-  std::shared_ptr<Readers::IViewCollectionManager> _manager;
-  std::int32_t _numSpectra = 0;
-  IndexTableView _indexViewer;
-  std::int32_t _sizeOfScanIndexStruct = 0;
-  FileIoStructs::ScanIndex::ScanIndexDecoder _decoder = nullptr;
-  bool _disposed = false;
+  std::shared_ptr<Readers::IViewCollectionManager> manager_;
+  std::int32_t numSpectra_ = 0;
+  IndexTableView indexViewer_;
+  std::int32_t sizeOfScanIndexStruct_ = 0;
+  FileIoStructs::ScanIndex::ScanIndexDecoder decoder_ = nullptr;
+  bool disposed_ = false;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Scan

@@ -12,7 +12,7 @@ UvScanIndex::UvScanIndex(const Facade::Interfaces::IMemoryReader& reader, std::i
 void UvScanIndex::Load(const Facade::Interfaces::IMemoryReader& reader, std::int32_t recordSize, std::int64_t position,
                        FileIoStructs::ScanIndex::UvScanIndexDecoder decoder) {
   const std::vector<std::uint8_t> bytes = reader.ReadLargeData(position, recordSize);
-  _uvScanIndexStructInfo = decoder(bytes);
+  uvScanIndexStructInfo_ = decoder(bytes);
 }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Scan

@@ -14,33 +14,33 @@ class UvScanIndex : public IScanIndex {
   using UvScanIndexStruct = FileIoStructs::ScanIndex::UvScanIndexStruct;
 
   UvScanIndex() = default;
-  explicit UvScanIndex(const UvScanIndexStruct& info) : _uvScanIndexStructInfo(info) {}
+  explicit UvScanIndex(const UvScanIndexStruct& info) : uvScanIndexStructInfo_(info) {}
   UvScanIndex(const Facade::Interfaces::IMemoryReader& reader, std::int32_t recordSize, std::int64_t position,
               FileIoStructs::ScanIndex::UvScanIndexDecoder decoder);
 
-  const UvScanIndexStruct& UvScanIndexStructInfo() const { return _uvScanIndexStructInfo; }
-  void SetUvScanIndexStructInfo(const UvScanIndexStruct& value) { _uvScanIndexStructInfo = value; }
+  const UvScanIndexStruct& UvScanIndexStructInfo() const { return uvScanIndexStructInfo_; }
+  void SetUvScanIndexStructInfo(const UvScanIndexStruct& value) { uvScanIndexStructInfo_ = value; }
 
-  std::int64_t DataOffset() const override { return _uvScanIndexStructInfo.DataOffset; }
-  double Frequency() const { return _uvScanIndexStructInfo.Frequency; }
-  bool IsUniformTime() const { return _uvScanIndexStructInfo.UniformTime != 0; }
-  double LongWavelength() const { return _uvScanIndexStructInfo.LongWavelength; }
-  std::int32_t NumberOfChannels() const { return _uvScanIndexStructInfo.NumberOfChannels; }
-  std::int32_t NumberPackets() const override { return _uvScanIndexStructInfo.NumberPackets; }
-  std::int32_t PacketType() const override { return _uvScanIndexStructInfo.PacketType; }
-  void SetPacketType(std::int32_t value) { _uvScanIndexStructInfo.PacketType = value; }
-  double RetentionTime() const { return _uvScanIndexStructInfo.StartTime; }
-  double StartTime() const override { return _uvScanIndexStructInfo.StartTime; }
-  std::int32_t ScanNumber() const { return _uvScanIndexStructInfo.ScanNumber; }
-  double ShortWavelength() const { return _uvScanIndexStructInfo.ShortWavelength; }
-  double Tic() const override { return _uvScanIndexStructInfo.TIC; }
-  void SetTic(double value) { _uvScanIndexStructInfo.TIC = value; }
+  std::int64_t DataOffset() const override { return uvScanIndexStructInfo_.DataOffset; }
+  double Frequency() const { return uvScanIndexStructInfo_.Frequency; }
+  bool IsUniformTime() const { return uvScanIndexStructInfo_.UniformTime != 0; }
+  double LongWavelength() const { return uvScanIndexStructInfo_.LongWavelength; }
+  std::int32_t NumberOfChannels() const { return uvScanIndexStructInfo_.NumberOfChannels; }
+  std::int32_t NumberPackets() const override { return uvScanIndexStructInfo_.NumberPackets; }
+  std::int32_t PacketType() const override { return uvScanIndexStructInfo_.PacketType; }
+  void SetPacketType(std::int32_t value) { uvScanIndexStructInfo_.PacketType = value; }
+  double RetentionTime() const { return uvScanIndexStructInfo_.StartTime; }
+  double StartTime() const override { return uvScanIndexStructInfo_.StartTime; }
+  std::int32_t ScanNumber() const { return uvScanIndexStructInfo_.ScanNumber; }
+  double ShortWavelength() const { return uvScanIndexStructInfo_.ShortWavelength; }
+  double Tic() const override { return uvScanIndexStructInfo_.TIC; }
+  void SetTic(double value) { uvScanIndexStructInfo_.TIC = value; }
 
  private:
   void Load(const Facade::Interfaces::IMemoryReader& reader, std::int32_t recordSize, std::int64_t position,
             FileIoStructs::ScanIndex::UvScanIndexDecoder decoder);
 
-  UvScanIndexStruct _uvScanIndexStructInfo;
+  UvScanIndexStruct uvScanIndexStructInfo_;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Scan

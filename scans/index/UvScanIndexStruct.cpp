@@ -46,7 +46,8 @@ UvScanIndexStruct ReadUvScanIndexStruct(std::span<const std::uint8_t> bytes) {
 }
 
 UvScanIndexStruct ReadUvScanIndexStructOld(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < UvScanIndexStructOld::kSize) Detail::ThrowRecordBlockTooShort(bytes.size(), UvScanIndexStructOld::kSize);
+  if (bytes.size() < UvScanIndexStructOld::kSize)
+    Detail::ThrowRecordBlockTooShort(bytes.size(), UvScanIndexStructOld::kSize);
   const PackedDecoder in(bytes.data(), UvScanIndexStructOld::kSize);
   UvScanIndexStruct r;
   DecodeCommon(in, r);

@@ -26,9 +26,9 @@ class UvScanIndices : public Facade::Interfaces::IRawObjectBase,
                     std::int32_t fileRevision) override;
   std::shared_ptr<UvScanIndex> Item(std::int32_t index) const;
   std::shared_ptr<UvScanIndex> operator[](std::int32_t index) const { return Item(index); }
-  std::int32_t Count() const { return _numSpectra; }
-  const std::shared_ptr<Readers::IViewCollectionManager>& Manager() const { return _manager; }
-  std::int32_t SizeOfUvScanIndexStruct() const { return _sizeOfUvScanIndexStruct; }
+  std::int32_t Count() const { return numSpectra_; }
+  const std::shared_ptr<Readers::IViewCollectionManager>& Manager() const { return manager_; }
+  std::int32_t SizeOfUvScanIndexStruct() const { return sizeOfUvScanIndexStruct_; }
   std::shared_ptr<const Facade::Interfaces::IMemoryReader> CreateSubRangeReader(std::int32_t first,
                                                                                 std::int32_t last) const override;
   void Dispose() override;
@@ -36,12 +36,12 @@ class UvScanIndices : public Facade::Interfaces::IRawObjectBase,
  private:
   const Facade::Interfaces::IMemoryReader& Viewer() const;
 
-  std::shared_ptr<Readers::IViewCollectionManager> _manager;
-  std::int32_t _numSpectra = 0;
-  IndexTableView _indexViewer;
-  std::int32_t _sizeOfUvScanIndexStruct = 0;
-  FileIoStructs::ScanIndex::UvScanIndexDecoder _decoder = nullptr;
-  bool _disposed = false;
+  std::shared_ptr<Readers::IViewCollectionManager> manager_;
+  std::int32_t numSpectra_ = 0;
+  IndexTableView indexViewer_;
+  std::int32_t sizeOfUvScanIndexStruct_ = 0;
+  FileIoStructs::ScanIndex::UvScanIndexDecoder decoder_ = nullptr;
+  bool disposed_ = false;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Scan

@@ -29,14 +29,14 @@ class SimplifiedFtCentroidPacket : public AdvancedPacketBase, public ISimpleMsPa
   SimplifiedFtCentroidPacket(ReaderPtr viewer, std::int64_t offset, std::int32_t fileRevision,
                              bool includeRefPeaks = false, PacketFeatures packetScanDataFeatures = PacketFeatures::All)
       : AdvancedPacketBase(std::move(viewer), offset, fileRevision, includeRefPeaks, packetScanDataFeatures, false) {
-    ExpandSimplifiedCentroidData(_mass, _intensity);
+    ExpandSimplifiedCentroidData(mass_, intensity_);
   }
-  const std::vector<double>& Mass() const override { return _mass; }
-  const std::vector<double>& Intensity() const override { return _intensity; }
+  const std::vector<double>& Mass() const override { return mass_; }
+  const std::vector<double>& Intensity() const override { return intensity_; }
 
  private:
-  std::vector<double> _mass;
-  std::vector<double> _intensity;
+  std::vector<double> mass_;
+  std::vector<double> intensity_;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Packets

@@ -52,49 +52,52 @@ std::int64_t AdvancedPacketBase::Size(const IMemoryReader& viewer, std::int64_t 
 
 AdvancedPacketBase::AdvancedPacketBase(ReaderPtr viewer, std::int64_t dataOffset, std::int32_t, bool includeRefPeaks,
                                        PacketFeatures packetScanDataFeatures, bool expandLabels)
-    : _features(packetScanDataFeatures), _viewer(std::move(viewer)), _includeRefPeaks(includeRefPeaks) {
-  if (!_viewer) throw Data::ArgumentNullException("viewer");
+    : features_(packetScanDataFeatures), viewer_(std::move(viewer)), includeRefPeaks_(includeRefPeaks) {
+  if (!viewer_) throw Data::ArgumentNullException("viewer");
   Load(dataOffset);
-  const std::uint32_t d = _header.DefaultFeatureWord;
-  _hasAccurateMassCentroids = (d & PC::HmaCentroidsMask) != 0 && (d & PC::ReservedMask) == 0;
-  _useFtProfileSubSegment = (d & PC::ProfSubsegOffsetMask) != 0 && (d & PC::ReservedMask) == 0;
+  const std::uint32_t d = header_.DefaultFeatureWord;
+  hasAccurateMassCentroids_ = (d & PC::HmaCentroidsMask) != 0 && (d & PC::ReservedMask) == 0;
+  useFtProfileSubSegment_ = (d & PC::ProfSubsegOffsetMask) != 0 && (d & PC::ReservedMask) == 0;
   if (expandLabels) ExpandLabelData();
 }
 
 PacketBytes AdvancedPacketBase::BlockAt(std::int64_t position, std::int64_t size) const {
   // A reader that holds the block in one piece (a mapped view, an array) lends it in place.
   if (size > 0) {
-    if (const std::uint8_t* at = _viewer->DirectBytes(position, static_cast<std::uint64_t>(size))) {
-      return PacketBytes(_viewer, std::span<const std::uint8_t>(at, static_cast<std::size_t>(size)));
+    if (const std::uint8_t* at = viewer_->DirectBytes(position, static_cast<std::uint64_t>(size))) {
+      return PacketBytes(viewer_, std::span<const std::uint8_t>(at, static_cast<std::size_t>(size)));
     }
   }
-  if (const auto* memory = dynamic_cast<const Readers::MemoryArrayReader*>(_viewer.get())) {
+  if (const auto* memory = dynamic_cast<const Readers::MemoryArrayReader*>(viewer_.get())) {
     const std::span<const std::uint8_t> all = memory->Data();
     const std::int64_t index = position - memory->InitialOffset();
     if (index < 0 || size < 0 || index > static_cast<std::int64_t>(all.size()) ||
         size > static_cast<std::int64_t>(all.size()) - index) {
-      PacketErrors::ThrowOverrun("block", static_cast<std::uint64_t>(index), static_cast<std::uint64_t>(size), all.size());
+      PacketErrors::ThrowOverrun("block", static_cast<std::uint64_t>(index), static_cast<std::uint64_t>(size),
+                                 all.size());
     }
-    return PacketBytes(_viewer, all.subspan(static_cast<std::size_t>(index), static_cast<std::size_t>(size)));
+    return PacketBytes(viewer_, all.subspan(static_cast<std::size_t>(index), static_cast<std::size_t>(size)));
   }
-  return PacketBytes(_viewer->ReadLargeData(position, CheckedCount(size, "block size")));
+  return PacketBytes(viewer_->ReadLargeData(position, CheckedCount(size, "block size")));
 }
 
 std::int64_t AdvancedPacketBase::Load(std::int64_t dataOffset) {
-  const IMemoryReader& viewer = *_viewer;
-  _header = PacketHeaderStruct::Read(viewer, dataOffset);
-  const std::int64_t packetSize = _header.PacketSize();
+  const IMemoryReader& viewer = *viewer_;
+  header_ = PacketHeaderStruct::Read(viewer, dataOffset);
+  const std::int64_t packetSize = header_.PacketSize();
   const std::int64_t available = viewer.BytesAvailable(dataOffset);
   if (packetSize > available) {
-    throw Data::IndexOutOfRangeException(fmt::format(
-        "The advanced packet at position {} claims {} bytes, but only {} are there.", dataOffset, packetSize, available));
+    throw Data::IndexOutOfRangeException(
+        fmt::format("The advanced packet at position {} claims {} bytes, but only {} are there.", dataOffset,
+                    packetSize, available));
   }
   std::int64_t p = dataOffset + PacketHeaderStructSize;
 
-  const std::int32_t segments = CheckedCount(_header.NumSegments, "segment count");
+  const std::int32_t segments = CheckedCount(header_.NumSegments, "segment count");
   const std::int32_t rangeValues = CheckedCount(2 * static_cast<std::int64_t>(segments), "segment count");
   // Ranges the reader holds in place are loaded there; others are read (and checked) as a block.
-  const std::uint8_t* inPlace = rangeValues > 0 ? viewer.DirectBytes(p, 4 * static_cast<std::uint64_t>(rangeValues)) : nullptr;
+  const std::uint8_t* inPlace =
+      rangeValues > 0 ? viewer.DirectBytes(p, 4 * static_cast<std::uint64_t>(rangeValues)) : nullptr;
   const std::vector<float> ranges = inPlace != nullptr ? std::vector<float>{} : viewer.ReadFloats(p, rangeValues);
   const auto range = [&](std::int32_t i) {
     return inPlace != nullptr ? FileIoStructs::LittleEndian::Load<float>(inPlace + 4 * static_cast<std::size_t>(i))
@@ -107,53 +110,56 @@ std::int64_t AdvancedPacketBase::Load(std::int64_t dataOffset) {
   }
   p += 8 * static_cast<std::int64_t>(segments);
 
-  const std::int64_t profileSize = 4 * static_cast<std::int64_t>(_header.NumProfileWords);
-  if (HasFeature(_features, PacketFeatures::Profile)) {
-    _profileLazy = std::make_unique<Data::LazyValue<PacketBytes>>(
+  const std::int64_t profileSize = 4 * static_cast<std::int64_t>(header_.NumProfileWords);
+  if (HasFeature(features_, PacketFeatures::Profile)) {
+    profileLazy_ = std::make_unique<Data::LazyValue<PacketBytes>>(
         [this, p, profileSize] { return BlockAt(p, profileSize); });
   }
   p += profileSize;
 
-  const std::int64_t centroidSize = 4 * static_cast<std::int64_t>(_header.NumCentroidWords);
-  _centroidBlob = BlockAt(p, centroidSize);
+  const std::int64_t centroidSize = 4 * static_cast<std::int64_t>(header_.NumCentroidWords);
+  centroidBlob_ = BlockAt(p, centroidSize);
   p += centroidSize;
 
-  _nonDefaultFeatures = viewer.ReadUnsignedInts(p, CheckedCount(_header.NumNonDefaultFeatureWords, "feature word count"));
-  p += 4 * static_cast<std::int64_t>(_header.NumNonDefaultFeatureWords);
+  nonDefaultFeatures_ =
+      viewer.ReadUnsignedInts(p, CheckedCount(header_.NumNonDefaultFeatureWords, "feature word count"));
+  p += 4 * static_cast<std::int64_t>(header_.NumNonDefaultFeatureWords);
 
-  if (_header.NumExpansionWords != 0) {
+  if (header_.NumExpansionWords != 0) {
     const std::int32_t marker = viewer.ReadInt(p);
     p += 4;
     if (marker > 0) {
-      _hasWidths = true;
-      if (HasFeature(_features, PacketFeatures::Resolution)) {
-        _widths = viewer.ReadFloats(p, CheckedCount(static_cast<std::int64_t>(_header.NumExpansionWords) - 1, "width count"));
+      hasWidths_ = true;
+      if (HasFeature(features_, PacketFeatures::Resolution)) {
+        widths_ =
+            viewer.ReadFloats(p, CheckedCount(static_cast<std::int64_t>(header_.NumExpansionWords) - 1, "width count"));
       } else {
-        _hasWidths = false;
+        hasWidths_ = false;
       }
-      p += 4 * (static_cast<std::int64_t>(_header.NumExpansionWords) - 1);
+      p += 4 * (static_cast<std::int64_t>(header_.NumExpansionWords) - 1);
     }
     // A marker of 0 or below carries no widths: the noise block follows the marker itself,
     // whatever length the header states for the expansion block.
   }
 
-  if (_header.NumNoiseInfoWords != 0) {
-    const std::int64_t size = 4 * static_cast<std::int64_t>(_header.NumNoiseInfoWords);
-    if (HasFeature(_features, PacketFeatures::NoiseAndBaseline)) {
-      _noisePackets = viewer.ReadSimpleStructureArray<NoiseInfoPacketStruct>(p, CheckedCount(size / NoiseInfoStructSize, "noise record count"));
-      _labelStreamData.SetNoiseInfoPackets(_noisePackets);
+  if (header_.NumNoiseInfoWords != 0) {
+    const std::int64_t size = 4 * static_cast<std::int64_t>(header_.NumNoiseInfoWords);
+    if (HasFeature(features_, PacketFeatures::NoiseAndBaseline)) {
+      noisePackets_ = viewer.ReadSimpleStructureArray<NoiseInfoPacketStruct>(
+          p, CheckedCount(size / NoiseInfoStructSize, "noise record count"));
+      labelStreamData_.SetNoiseInfoPackets(noisePackets_);
     }
     p += size;
   }
 
-  if (_header.NumDebugInfoWords != 0) {
-    const std::int64_t size = 4 * static_cast<std::int64_t>(_header.NumDebugInfoWords);
-    const std::uint32_t words = _header.NumDebugInfoWords;
-    _hasExtendedData = true;
-    ReaderPtr reader = _viewer;
-    _debugBlob = std::make_unique<Data::LazyValue<std::vector<std::uint8_t>>>(
+  if (header_.NumDebugInfoWords != 0) {
+    const std::int64_t size = 4 * static_cast<std::int64_t>(header_.NumDebugInfoWords);
+    const std::uint32_t words = header_.NumDebugInfoWords;
+    hasExtendedData_ = true;
+    ReaderPtr reader = viewer_;
+    debugBlob_ = std::make_unique<Data::LazyValue<std::vector<std::uint8_t>>>(
         [reader, p, size] { return reader->ReadLargeData(p, CheckedCount(size, "debug block size")); });
-    _extendedDataBlob = std::make_unique<Data::LazyValue<std::shared_ptr<Data::Interfaces::IExtendedScanData>>>(
+    extendedDataBlob_ = std::make_unique<Data::LazyValue<std::shared_ptr<Data::Interfaces::IExtendedScanData>>>(
         [reader, p, words]() -> std::shared_ptr<Data::Interfaces::IExtendedScanData> {
           return std::make_shared<ExtendedScanDataClass>(reader, p, words);
         });
@@ -164,62 +170,64 @@ std::int64_t AdvancedPacketBase::Load(std::int64_t dataOffset) {
 
 const PacketBytes& AdvancedPacketBase::ProfileData() const {
   static const PacketBytes kNone;
-  return _profileLazy ? _profileLazy->Value() : kNone;
+  return profileLazy_ ? profileLazy_->Value() : kNone;
 }
 
 std::vector<Data::Business::NoiseAndBaseline> AdvancedPacketBase::NoiseAndBaselines() const {
   std::vector<Data::Business::NoiseAndBaseline> out;
-  out.reserve(_noisePackets.size());
-  for (const NoiseInfoPacketStruct& n : _noisePackets) out.emplace_back(n.Mass, n.Noise, n.Baseline);
+  out.reserve(noisePackets_.size());
+  for (const NoiseInfoPacketStruct& n : noisePackets_) out.emplace_back(n.Mass, n.Noise, n.Baseline);
   return out;
 }
 
-std::vector<std::uint8_t> AdvancedPacketBase::DebugData() const { return _debugBlob ? _debugBlob->Value() : std::vector<std::uint8_t>{}; }
+std::vector<std::uint8_t> AdvancedPacketBase::DebugData() const {
+  return debugBlob_ ? debugBlob_->Value() : std::vector<std::uint8_t>{};
+}
 
 std::shared_ptr<Data::Interfaces::IExtendedScanData> AdvancedPacketBase::ExtendedData() const {
-  if (!_extendedDataBlob) return std::make_shared<EmptyExtendedScanData>();
-  return _extendedDataBlob->Value();
+  if (!extendedDataBlob_) return std::make_shared<EmptyExtendedScanData>();
+  return extendedDataBlob_->Value();
 }
 
 bool AdvancedPacketBase::ContinueProcessingLabelData() {
-  _isExpandChargeLabels = _isExpandExceptionLabels = _isExpandFragmentedLabels = true;
-  _isExpandMergedLabels = _isExpandModifiedLabels = _isExpandReferenceLabels = true;
-  const std::uint32_t d = _header.DefaultFeatureWord;
+  isExpandChargeLabels_ = isExpandExceptionLabels_ = isExpandFragmentedLabels_ = true;
+  isExpandMergedLabels_ = isExpandModifiedLabels_ = isExpandReferenceLabels_ = true;
+  const std::uint32_t d = header_.DefaultFeatureWord;
   if ((d & PC::LabelBitsValidCheck) == 0) {
-    return _header.NumProfileWords != 0 || _hasWidths || d != 0 || _header.NumNonDefaultFeatureWords != 0;
+    return header_.NumProfileWords != 0 || hasWidths_ || d != 0 || header_.NumNonDefaultFeatureWords != 0;
   }
-  if (_header.NumProfileWords == 0 && !_hasWidths && (d & PC::CIndexMask) == PC::CIndexMask) return false;
-  if ((d & PC::ChargeLabelInvalid) != 0) _isExpandChargeLabels = false;
-  if ((d & PC::ReferenceLabelInvalid) != 0) _isExpandReferenceLabels = false;
-  if ((d & PC::MergedLabelInvalid) != 0) _isExpandMergedLabels = false;
-  if ((d & PC::FragmentedLabelInvalid) != 0) _isExpandFragmentedLabels = false;
-  if ((d & PC::ExceptionLabelInvalid) != 0) _isExpandExceptionLabels = false;
-  if ((d & PC::ModifiedLabelInvalid) != 0) _isExpandModifiedLabels = false;
+  if (header_.NumProfileWords == 0 && !hasWidths_ && (d & PC::CIndexMask) == PC::CIndexMask) return false;
+  if ((d & PC::ChargeLabelInvalid) != 0) isExpandChargeLabels_ = false;
+  if ((d & PC::ReferenceLabelInvalid) != 0) isExpandReferenceLabels_ = false;
+  if ((d & PC::MergedLabelInvalid) != 0) isExpandMergedLabels_ = false;
+  if ((d & PC::FragmentedLabelInvalid) != 0) isExpandFragmentedLabels_ = false;
+  if ((d & PC::ExceptionLabelInvalid) != 0) isExpandExceptionLabels_ = false;
+  if ((d & PC::ModifiedLabelInvalid) != 0) isExpandModifiedLabels_ = false;
   return true;
 }
 
 bool AdvancedPacketBase::SetFlags(std::uint32_t feature, std::uint8_t& flags) const {
   bool marked = false;
-  if ((feature & PC::ModifiedMask) != 0 && _isExpandModifiedLabels) {
-    flags |= (_header.DefaultFeatureWord & PC::TreatModifiedAsSaturated) != 0 ? PC::LabelSaturatedMask
+  if ((feature & PC::ModifiedMask) != 0 && isExpandModifiedLabels_) {
+    flags |= (header_.DefaultFeatureWord & PC::TreatModifiedAsSaturated) != 0 ? PC::LabelSaturatedMask
                                                                              : PC::LabelModifiedMask;
   }
-  if ((feature & PC::ExceptionMask) != 0 && _isExpandExceptionLabels) {
+  if ((feature & PC::ExceptionMask) != 0 && isExpandExceptionLabels_) {
     flags |= PC::LabelExceptionMask;
     marked = true;
   }
-  if ((feature & PC::ReferenceMask) != 0 && _isExpandReferenceLabels) {
+  if ((feature & PC::ReferenceMask) != 0 && isExpandReferenceLabels_) {
     flags |= PC::LabelReferenceMask;
     marked = true;
   }
-  if ((feature & PC::MergedMask) != 0 && _isExpandMergedLabels) flags |= PC::LabelMergedMask;
-  if ((feature & PC::FragmentedMask) != 0 && _isExpandFragmentedLabels) flags |= PC::LabelFragmentedMask;
+  if ((feature & PC::MergedMask) != 0 && isExpandMergedLabels_) flags |= PC::LabelMergedMask;
+  if ((feature & PC::FragmentedMask) != 0 && isExpandFragmentedLabels_) flags |= PC::LabelFragmentedMask;
   return marked;
 }
 
 void AdvancedPacketBase::SetFlagsAndChargeState(std::uint32_t feature, std::uint8_t& flags,
                                                 std::uint8_t& chargeState) const {
-  if (_isExpandChargeLabels) chargeState = static_cast<std::uint8_t>(feature >> 24);
+  if (isExpandChargeLabels_) chargeState = static_cast<std::uint8_t>(feature >> 24);
   if ((feature & PC::AnyFlagMask) != 0) SetFlags(feature, flags);
 }
 
@@ -229,10 +237,10 @@ std::vector<std::int32_t> AdvancedPacketBase::CountLabels() const {
   const std::uint64_t record = static_cast<std::uint64_t>(CentroidRecordSize());
   std::uint64_t offset = 0;
   for (std::size_t s = 0; s < SegmentPeakList.size(); ++s) {
-    const std::uint32_t count = _centroidBlob.At<std::uint32_t>(static_cast<std::size_t>(offset), "centroid count");
+    const std::uint32_t count = centroidBlob_.At<std::uint32_t>(static_cast<std::size_t>(offset), "centroid count");
     offset += 4;
     const std::uint64_t bytes = count * record;
-    _centroidBlob.Require(static_cast<std::size_t>(offset), static_cast<std::size_t>(bytes), "centroid records");
+    centroidBlob_.Require(static_cast<std::size_t>(offset), static_cast<std::size_t>(bytes), "centroid records");
     offset += bytes;
     counts.push_back(static_cast<std::int32_t>(count));
   }
@@ -240,97 +248,97 @@ std::vector<std::int32_t> AdvancedPacketBase::CountLabels() const {
 }
 
 double AdvancedPacketBase::CentroidMass(std::size_t offset) const {
-  return _hasAccurateMassCentroids ? _centroidBlob.At<double>(offset, "centroid mass")
-                                   : static_cast<double>(_centroidBlob.At<float>(offset, "centroid mass"));
+  return hasAccurateMassCentroids_ ? centroidBlob_.At<double>(offset, "centroid mass")
+                                   : static_cast<double>(centroidBlob_.At<float>(offset, "centroid mass"));
 }
 
 float AdvancedPacketBase::CentroidIntensity(std::size_t offset) const {
-  return _centroidBlob.At<float>(offset + (_hasAccurateMassCentroids ? 8 : 4), "centroid intensity");
+  return centroidBlob_.At<float>(offset + (hasAccurateMassCentroids_ ? 8 : 4), "centroid intensity");
 }
 
 void AdvancedPacketBase::ExpandLabelData() {
-  if (_header.NumCentroidWords == 0) return;
-  _hasContinueProcessingLabelData = ContinueProcessingLabelData();
-  if (!_hasContinueProcessingLabelData) return;
+  if (header_.NumCentroidWords == 0) return;
+  hasContinueProcessingLabelData_ = ContinueProcessingLabelData();
+  if (!hasContinueProcessingLabelData_) return;
   std::uint8_t defaultFlags = 0;
   std::uint8_t defaultCharge = 0;
-  SetFlagsAndChargeState(_header.DefaultFeatureWord, defaultFlags, defaultCharge);
+  SetFlagsAndChargeState(header_.DefaultFeatureWord, defaultFlags, defaultCharge);
 
-  _centroidCounts = CountLabels();
+  centroidCounts_ = CountLabels();
   std::size_t total = 0;
-  for (const std::int32_t c : _centroidCounts) total += static_cast<std::size_t>(c);
+  for (const std::int32_t c : centroidCounts_) total += static_cast<std::size_t>(c);
   std::vector<LabelPeak> labels;
   labels.reserve(total);
   const std::size_t record = static_cast<std::size_t>(CentroidRecordSize());
   std::size_t offset = 0;
   std::size_t widthIndex = 0;
-  for (const std::int32_t count : _centroidCounts) {
+  for (const std::int32_t count : centroidCounts_) {
     offset += 4;
     for (std::int32_t k = 0; k < count; ++k, offset += record) {
       LabelPeak label;
       label.Mass = CentroidMass(offset);
       label.Intensity = CentroidIntensity(offset);
       // A width table shorter than the centroids leaves the rest without a resolution.
-      if (_hasWidths && widthIndex < _widths.size()) label.Resolution = _widths[widthIndex];
+      if (hasWidths_ && widthIndex < widths_.size()) label.Resolution = widths_[widthIndex];
       ++widthIndex;
       label.Charge = defaultCharge;
-      label._flags = defaultFlags;
+      label.flags_ = defaultFlags;
       labels.push_back(label);
     }
   }
 
-  const bool charges = _isExpandChargeLabels && HasFeature(_features, PacketFeatures::Chagre);
+  const bool charges = isExpandChargeLabels_ && HasFeature(features_, PacketFeatures::Chagre);
   std::vector<bool> marked(labels.size(), false);
-  for (const std::uint32_t feature : _nonDefaultFeatures) {
+  for (const std::uint32_t feature : nonDefaultFeatures_) {
     const std::size_t index = feature & PC::CIndexMask;
     if (index >= labels.size()) continue;
     LabelPeak& label = labels[index];
     if (charges) label.Charge = static_cast<std::uint8_t>(feature >> 24);
-    if ((feature & PC::AnyFlagMask) != 0 && SetFlags(feature, label._flags)) {
+    if ((feature & PC::AnyFlagMask) != 0 && SetFlags(feature, label.flags_)) {
       marked[index] = true;
-      if (_includeRefPeaks) _referencePeaks.push_back(label);
+      if (includeRefPeaks_) referencePeaks_.push_back(label);
     }
   }
-  if (!_includeRefPeaks) {
+  if (!includeRefPeaks_) {
     std::vector<LabelPeak> kept;
     kept.reserve(labels.size());
     for (std::size_t i = 0; i < labels.size(); ++i) {
-      (marked[i] ? _referencePeaks : kept).push_back(labels[i]);
+      (marked[i] ? referencePeaks_ : kept).push_back(labels[i]);
     }
     labels = std::move(kept);
   }
-  _labelStreamData.SetLabelPeaks(std::move(labels));
+  labelStreamData_.SetLabelPeaks(std::move(labels));
 }
 
 void AdvancedPacketBase::ExpandCentroidData() {
-  if (_header.NumCentroidWords == 0) return;
-  if (_hasContinueProcessingLabelData) {
+  if (header_.NumCentroidWords == 0) return;
+  if (hasContinueProcessingLabelData_) {
     if (SegmentPeakList.empty()) throw Data::IndexOutOfRangeException("The packet has centroids but no segment.");
-    const std::vector<LabelPeak>& labels = _labelStreamData.Peaks();
+    const std::vector<LabelPeak>& labels = labelStreamData_.Peaks();
     std::vector<DataPeak>& points = SegmentPeakList.front().DataPeaks();
     points.reserve(labels.size());
     for (const LabelPeak& label : labels) points.emplace_back(label);
     return;
   }
-  _centroidCounts = CountLabels();
-  const PeakOptions options = CreateDefaultFlagSet(_header.DefaultFeatureWord);
+  centroidCounts_ = CountLabels();
+  const PeakOptions options = CreateDefaultFlagSet(header_.DefaultFeatureWord);
   const std::size_t record = static_cast<std::size_t>(CentroidRecordSize());
   std::vector<DataPeak*> all;
   std::size_t offset = 0;
-  for (std::size_t s = 0; s < _centroidCounts.size(); ++s) {
+  for (std::size_t s = 0; s < centroidCounts_.size(); ++s) {
     offset += 4;
     std::vector<DataPeak>& points = SegmentPeakList[s].DataPeaks();
-    points.reserve(static_cast<std::size_t>(_centroidCounts[s]));
-    for (std::int32_t k = 0; k < _centroidCounts[s]; ++k, offset += record) {
+    points.reserve(static_cast<std::size_t>(centroidCounts_[s]));
+    for (std::int32_t k = 0; k < centroidCounts_[s]; ++k, offset += record) {
       points.emplace_back(CentroidMass(offset), static_cast<double>(CentroidIntensity(offset)), options);
     }
   }
-  if (_nonDefaultFeatures.empty()) return;
+  if (nonDefaultFeatures_.empty()) return;
   for (SegmentData& segment : SegmentPeakList) {
     for (DataPeak& point : segment.DataPeaks()) all.push_back(&point);
   }
-  const bool zero = !_includeRefPeaks && Data::HasAnyFlag(options, PeakOptions::Exception | PeakOptions::Reference);
-  for (const std::uint32_t feature : _nonDefaultFeatures) {
+  const bool zero = !includeRefPeaks_ && Data::HasAnyFlag(options, PeakOptions::Exception | PeakOptions::Reference);
+  for (const std::uint32_t feature : nonDefaultFeatures_) {
     const std::size_t index = feature & PC::CIndexMask;
     if (index >= all.size()) {
       throw Data::IndexOutOfRangeException(
@@ -343,27 +351,27 @@ void AdvancedPacketBase::ExpandCentroidData() {
 void AdvancedPacketBase::ExpandSimplifiedCentroidData(std::vector<double>& masses, std::vector<double>& intensities) {
   masses.clear();
   intensities.clear();
-  if (_header.NumCentroidWords == 0) return;
-  if (_hasContinueProcessingLabelData) {
-    for (const LabelPeak& label : _labelStreamData.Peaks()) {
+  if (header_.NumCentroidWords == 0) return;
+  if (hasContinueProcessingLabelData_) {
+    for (const LabelPeak& label : labelStreamData_.Peaks()) {
       masses.push_back(label.Mass);
       intensities.push_back(static_cast<double>(label.Intensity));
     }
     return;
   }
-  _centroidCounts = CountLabels();
+  centroidCounts_ = CountLabels();
   const std::size_t record = static_cast<std::size_t>(CentroidRecordSize());
   std::size_t offset = 0;
-  for (const std::int32_t count : _centroidCounts) {
+  for (const std::int32_t count : centroidCounts_) {
     offset += 4;
     for (std::int32_t k = 0; k < count; ++k, offset += record) {
       masses.push_back(CentroidMass(offset));
       intensities.push_back(static_cast<double>(CentroidIntensity(offset)));
     }
   }
-  const PeakOptions options = CreateDefaultFlagSet(_header.DefaultFeatureWord);
-  const bool zero = !_includeRefPeaks && Data::HasAnyFlag(options, PeakOptions::Exception | PeakOptions::Reference);
-  for (const std::uint32_t feature : _nonDefaultFeatures) {
+  const PeakOptions options = CreateDefaultFlagSet(header_.DefaultFeatureWord);
+  const bool zero = !includeRefPeaks_ && Data::HasAnyFlag(options, PeakOptions::Exception | PeakOptions::Reference);
+  for (const std::uint32_t feature : nonDefaultFeatures_) {
     const std::size_t index = feature & PC::CIndexMask;
     if (index >= masses.size()) {
       throw Data::IndexOutOfRangeException(

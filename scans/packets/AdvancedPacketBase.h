@@ -98,8 +98,8 @@ class AdvancedPacketBase : public IMsPacket {
     return OptionsLookup[(defaultFlags >> 19) & 31u];
   }
 
-  const std::vector<LabelPeak>& LabelPeaks() const override { return _labelStreamData.Peaks(); }
-  std::vector<LabelPeak> TakeLabelPeaks() override { return _labelStreamData.Take(); }
+  const std::vector<LabelPeak>& LabelPeaks() const override { return labelStreamData_.Peaks(); }
+  std::vector<LabelPeak> TakeLabelPeaks() override { return labelStreamData_.Take(); }
   std::vector<Data::Business::NoiseAndBaseline> NoiseAndBaselines() const override;
   std::vector<std::uint8_t> DebugData() const override;
   std::shared_ptr<Data::Interfaces::IExtendedScanData> ExtendedData() const override;
@@ -109,13 +109,13 @@ class AdvancedPacketBase : public IMsPacket {
     return std::move(SegmentPeakList);
   }
 
-  bool HasExtendedData() const { return _hasExtendedData; }
-  const PacketHeaderStruct& Header() const { return _header; }
-  bool IncludeRefPeaks() const { return _includeRefPeaks; }
-  bool UseFtProfileSubSegment() const { return _useFtProfileSubSegment; }
-  bool HasAccurateMassCentroids() const { return _hasAccurateMassCentroids; }
-  const std::vector<std::int32_t>& CentroidCounts() const { return _centroidCounts; }
-  const std::vector<LabelPeak>& ReferencePeakArray() const { return _referencePeaks; }
+  bool HasExtendedData() const { return hasExtendedData_; }
+  const PacketHeaderStruct& Header() const { return header_; }
+  bool IncludeRefPeaks() const { return includeRefPeaks_; }
+  bool UseFtProfileSubSegment() const { return useFtProfileSubSegment_; }
+  bool HasAccurateMassCentroids() const { return hasAccurateMassCentroids_; }
+  const std::vector<std::int32_t>& CentroidCounts() const { return centroidCounts_; }
+  const std::vector<LabelPeak>& ReferencePeakArray() const { return referencePeaks_; }
   // The profile block (read on first use when it is not in memory).
   const PacketBytes& ProfileData() const;
 
@@ -129,10 +129,10 @@ class AdvancedPacketBase : public IMsPacket {
   void ExpandSimplifiedCentroidData(std::vector<double>& masses, std::vector<double>& intensities);
 
   mutable std::vector<SegmentData> SegmentPeakList;
-  PacketFeatures _features;
+  PacketFeatures features_;
 
  private:
-  std::int32_t CentroidRecordSize() const { return _hasAccurateMassCentroids ? 12 : 8; }
+  std::int32_t CentroidRecordSize() const { return hasAccurateMassCentroids_ ? 12 : 8; }
   // Per segment: the count, checked against the block.
   std::vector<std::int32_t> CountLabels() const;
   double CentroidMass(std::size_t offset) const;
@@ -141,30 +141,30 @@ class AdvancedPacketBase : public IMsPacket {
   // memory, else a copy.
   PacketBytes BlockAt(std::int64_t position, std::int64_t size) const;
 
-  ReaderPtr _viewer;
-  mutable Packets::LabelPeaks _labelStreamData;
-  PacketBytes _centroidBlob;
-  std::vector<std::uint32_t> _nonDefaultFeatures;
-  bool _hasContinueProcessingLabelData = false;
-  bool _isExpandChargeLabels = true;
-  bool _isExpandExceptionLabels = true;
-  bool _isExpandFragmentedLabels = true;
-  bool _isExpandMergedLabels = true;
-  bool _isExpandModifiedLabels = true;
-  bool _isExpandReferenceLabels = true;
-  std::vector<NoiseInfoPacketStruct> _noisePackets;
-  std::vector<LabelPeak> _referencePeaks;
-  std::vector<float> _widths;
-  std::vector<std::int32_t> _centroidCounts;
-  PacketHeaderStruct _header;
-  bool _includeRefPeaks = false;
-  std::unique_ptr<Data::LazyValue<PacketBytes>> _profileLazy;
-  std::unique_ptr<Data::LazyValue<std::vector<std::uint8_t>>> _debugBlob;
-  std::unique_ptr<Data::LazyValue<std::shared_ptr<Data::Interfaces::IExtendedScanData>>> _extendedDataBlob;
-  bool _useFtProfileSubSegment = false;
-  bool _hasAccurateMassCentroids = false;
-  bool _hasWidths = false;
-  bool _hasExtendedData = false;
+  ReaderPtr viewer_;
+  mutable Packets::LabelPeaks labelStreamData_;
+  PacketBytes centroidBlob_;
+  std::vector<std::uint32_t> nonDefaultFeatures_;
+  bool hasContinueProcessingLabelData_ = false;
+  bool isExpandChargeLabels_ = true;
+  bool isExpandExceptionLabels_ = true;
+  bool isExpandFragmentedLabels_ = true;
+  bool isExpandMergedLabels_ = true;
+  bool isExpandModifiedLabels_ = true;
+  bool isExpandReferenceLabels_ = true;
+  std::vector<NoiseInfoPacketStruct> noisePackets_;
+  std::vector<LabelPeak> referencePeaks_;
+  std::vector<float> widths_;
+  std::vector<std::int32_t> centroidCounts_;
+  PacketHeaderStruct header_;
+  bool includeRefPeaks_ = false;
+  std::unique_ptr<Data::LazyValue<PacketBytes>> profileLazy_;
+  std::unique_ptr<Data::LazyValue<std::vector<std::uint8_t>>> debugBlob_;
+  std::unique_ptr<Data::LazyValue<std::shared_ptr<Data::Interfaces::IExtendedScanData>>> extendedDataBlob_;
+  bool useFtProfileSubSegment_ = false;
+  bool hasAccurateMassCentroids_ = false;
+  bool hasWidths_ = false;
+  bool hasExtendedData_ = false;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Packets

@@ -203,7 +203,9 @@ struct Labels {
   double Mass(std::size_t i) const { return Data::SharedArrayAt(Masses, i); }
   double Intensity(std::size_t i) const { return Data::SharedArrayAt(Intensities, i); }
   double Resolution(std::size_t i) const { return Data::SharedArrayAt(Resolutions, i); }
-  std::uint32_t DefaultWord(std::uint32_t base) const { return AnySaturated ? base | PC::TreatModifiedAsSaturated : base; }
+  std::uint32_t DefaultWord(std::uint32_t base) const {
+    return AnySaturated ? base | PC::TreatModifiedAsSaturated : base;
+  }
 };
 
 void WriteHeader(Cursor& out, const PacketHeaderStruct& h) {
@@ -359,17 +361,20 @@ PacketHeaderStruct AdvancedPacketBase::CreatePacketHeader(std::int64_t numSegmen
   PacketHeaderStruct h;
   h.NumSegments = Word(numSegments, "segment count");
   if (totalProfilePoints >= 1) {
-    h.NumProfileWords = Word((24 * numSegments + sizeOfProfileSubSegmentStruct * totalSubSegments + 4 * totalProfilePoints) / 4,
-                             "profile word count");
+    h.NumProfileWords =
+        Word((24 * numSegments + sizeOfProfileSubSegmentStruct * totalSubSegments + 4 * totalProfilePoints) / 4,
+             "profile word count");
   }
-  if (totalCentroids > 0 || numSegments != 0) h.NumCentroidWords = Word(3 * totalCentroids + numSegments, "centroid word count");
+  if (totalCentroids > 0 || numSegments != 0)
+    h.NumCentroidWords = Word(3 * totalCentroids + numSegments, "centroid word count");
   h.DefaultFeatureWord = defaultFeatureWord;
   h.NumNonDefaultFeatureWords = Word(std::min<std::int64_t>(numLabelPeaks, kAddressableLabels), "feature word count");
   if (numLabelPeaks > 0 && hasWidths) h.NumExpansionWords = Word(numLabelPeaks + 1, "expansion word count");
   h.NumNoiseInfoWords = Word(3 * numNoisePackets, "noise word count");
   if (HasExtensions(extensions)) {
     std::int64_t bytes = 4;
-    for (const auto& t : extensions->Transients()) bytes += 8 + 4 * static_cast<std::int64_t>(Data::SharedArraySize(t->Data()));
+    for (const auto& t : extensions->Transients())
+      bytes += 8 + 4 * static_cast<std::int64_t>(Data::SharedArraySize(t->Data()));
     for (const auto& d : extensions->DataSegments()) {
       bytes += 8 + 4 * ((static_cast<std::int64_t>(Data::SharedArraySize(d->Bytes())) + 3) / 4);
     }
@@ -425,11 +430,13 @@ std::vector<std::uint8_t> AdvancedPacketBase::CompressCentroids(const Data::Inte
 
 // ---- Type 19 ---------------------------------------------------------------------------------
 
-std::vector<std::uint8_t> LinearTrapProfilePacket::CompressProfiles(const Data::Interfaces::IMsInstrumentData& instData) {
+std::vector<std::uint8_t> LinearTrapProfilePacket::CompressProfiles(
+    const Data::Interfaces::IMsInstrumentData& instData) {
   const ScanParts parts = ReadParts(instData, true);
   if (parts.Total <= 0 && !parts.WasEmpty) return {};
   const Labels labels(instData);
-  const auto counts = CountPerSegment(parts.Segments, labels.Count, [&](std::size_t j) { return labels.Mass(j); }, parts.Ranges);
+  const auto counts = CountPerSegment(
+      parts.Segments, labels.Count, [&](std::size_t j) { return labels.Mass(j); }, parts.Ranges);
   const auto extensions = instData.ExtendedData();
   const auto labelCount = static_cast<std::int64_t>(labels.Count);
   const PacketHeaderStruct header =
@@ -449,8 +456,9 @@ std::vector<std::uint8_t> LinearTrapProfilePacket::CompressProfiles(const Data::
                         // points come back where they were wherever the range begins.
                         const double first = parts.Position(b);
                         const double low = parts.Ranges[static_cast<std::size_t>(s)].Low();
-                        spacing = length > 1 ? (parts.Position(b + length - 1) - first) / static_cast<double>(length - 1)
-                                             : first - low;
+                        spacing = length > 1
+                                      ? (parts.Position(b + length - 1) - first) / static_cast<double>(length - 1)
+                                      : first - low;
                         base = first - spacing;
                       }
                       out.Put(base);
@@ -545,7 +553,8 @@ std::vector<std::uint8_t> FtProfilePacket::CompressProfiles(const Data::Interfac
   }
 
   const Labels labels(instData);
-  const auto counts = CountPerSegment(parts.Segments, labels.Count, [&](std::size_t j) { return labels.Mass(j); }, parts.Ranges);
+  const auto counts = CountPerSegment(
+      parts.Segments, labels.Count, [&](std::size_t j) { return labels.Mass(j); }, parts.Ranges);
   const auto extensions = instData.ExtendedData();
   const auto labelCount = static_cast<std::int64_t>(labels.Count);
   const PacketHeaderStruct header = CreatePacketHeader(

@@ -41,31 +41,32 @@ FtProfilePacket::FtProfilePacket(ReaderPtr viewer, std::int64_t offset, const Ca
                                  std::int32_t fileRevision, bool includeRefPeaks,
                                  PacketFeatures packetScanDataFeatures)
     : AdvancedPacketBase(std::move(viewer), offset, fileRevision, includeRefPeaks, packetScanDataFeatures, true) {
-  if (HasFeature(_features, PacketFeatures::Profile)) {
+  if (HasFeature(features_, PacketFeatures::Profile)) {
     const std::vector<double> values = calibrators ? calibrators() : std::vector<double>{};
     if (values.size() < static_cast<std::size_t>(PacketConstants::NumberOfMassCalibrationCoefficients)) {
       throw Data::ArgumentException("Not enough mass calibration coefficients!");
     }
-    _coeff1 = values[2];
-    _coeff2 = values[3];
-    _coeff3 = values.size() > 4 ? values[4] : 0.0;
+    coeff1_ = values[2];
+    coeff2_ = values[3];
+    coeff3_ = values.size() > 4 ? values[4] : 0.0;
   }
-  _expanded = std::make_unique<Data::LazyValue<bool>>([this] {
+  expanded_ = std::make_unique<Data::LazyValue<bool>>([this] {
     ExpandProfileBlob();
     return true;
   });
 }
 
 double FtProfilePacket::CalculateMass(float massOffset, double freq) const {
-  return static_cast<double>(massOffset) + (_coeff3 / ((freq * freq) * (freq * freq)) + (_coeff2 / (freq * freq) + _coeff1 / freq));
+  return static_cast<double>(massOffset) +
+         (coeff3_ / ((freq * freq) * (freq * freq)) + (coeff2_ / (freq * freq) + coeff1_ / freq));
 }
 
 double FtProfilePacket::CalculateMassWithoutCoeff3(float massOffset, double freq) const {
-  return static_cast<double>(massOffset) + (_coeff1 + _coeff2 / freq) / freq;
+  return static_cast<double>(massOffset) + (coeff1_ + coeff2_ / freq) / freq;
 }
 
 const std::vector<SegmentData>& FtProfilePacket::SegmentPeaks() const {
-  if (HasFeature(_features, PacketFeatures::Profile)) _expanded->Value();
+  if (HasFeature(features_, PacketFeatures::Profile)) expanded_->Value();
   return SegmentPeakList;
 }
 
@@ -183,7 +184,7 @@ LinearTrapProfilePacket::LinearTrapProfilePacket(ReaderPtr viewer, std::int64_t 
                                                  bool includeRefPeaks, PacketFeatures packetScanDataFeatures,
                                                  bool zeroPadding)
     : AdvancedPacketBase(std::move(viewer), offset, fileRevision, includeRefPeaks, packetScanDataFeatures, true) {
-  if (HasFeature(_features, PacketFeatures::Profile)) ExpandProfileData(zeroPadding);
+  if (HasFeature(features_, PacketFeatures::Profile)) ExpandProfileData(zeroPadding);
 }
 
 void LinearTrapProfilePacket::ExpandProfileData(bool zeroPadding) {
@@ -241,12 +242,12 @@ SimplifiedLinearTrapProfilePacket::SimplifiedLinearTrapProfilePacket(ReaderPtr v
                                                                      std::int32_t fileRevision, bool includeRefPeaks,
                                                                      PacketFeatures packetScanDataFeatures)
     : AdvancedPacketBase(std::move(viewer), offset, fileRevision, includeRefPeaks, packetScanDataFeatures, true) {
-  if (HasFeature(_features, PacketFeatures::Profile)) ExpandProfileData();
+  if (HasFeature(features_, PacketFeatures::Profile)) ExpandProfileData();
 }
 
 void SimplifiedLinearTrapProfilePacket::ExpandProfileData() {
-  _mass.clear();
-  _intensity.clear();
+  mass_.clear();
+  intensity_.clear();
   if (Header().NumProfileWords == 0) return;
   const PacketBytes& bytes = ProfileData();
   std::size_t offset = 0;
@@ -260,14 +261,15 @@ void SimplifiedLinearTrapProfilePacket::ExpandProfileData() {
       bytes.Require(offset, 4 * static_cast<std::size_t>(wordCount), "profile intensities");
       if (k < next) {
         const std::size_t keep =
-            _mass.size() - static_cast<std::size_t>(std::min<std::uint64_t>(next - k, _mass.size()));
-        _mass.resize(keep);
-        _intensity.resize(keep);
+            mass_.size() - static_cast<std::size_t>(std::min<std::uint64_t>(next - k, mass_.size()));
+        mass_.resize(keep);
+        intensity_.resize(keep);
       }
       next = k;
       for (std::uint32_t j = 0; j < wordCount; ++j, ++next) {
-        _mass.push_back(static_cast<double>(next) * seg.AbscissaSpacing + seg.BaseAbscissa);
-        _intensity.push_back(static_cast<double>(bytes.At<float>(offset + 4 * static_cast<std::size_t>(j), "profile intensities")));
+        mass_.push_back(static_cast<double>(next) * seg.AbscissaSpacing + seg.BaseAbscissa);
+        intensity_.push_back(
+            static_cast<double>(bytes.At<float>(offset + 4 * static_cast<std::size_t>(j), "profile intensities")));
       }
       offset += 4 * static_cast<std::size_t>(wordCount);
     }

@@ -43,13 +43,13 @@ class FtProfilePacket : public AdvancedPacketBase {
   struct Walk;
   void ExpandProfileBlob() const;
   double Mass(float massOffset, double freq) const {
-    return _coeff3 == 0.0 ? CalculateMassWithoutCoeff3(massOffset, freq) : CalculateMass(massOffset, freq);
+    return coeff3_ == 0.0 ? CalculateMassWithoutCoeff3(massOffset, freq) : CalculateMass(massOffset, freq);
   }
 
-  double _coeff1 = 0.0;
-  double _coeff2 = 0.0;
-  double _coeff3 = 0.0;
-  std::unique_ptr<Data::LazyValue<bool>> _expanded;
+  double coeff1_ = 0.0;
+  double coeff2_ = 0.0;
+  double coeff3_ = 0.0;
+  std::unique_ptr<Data::LazyValue<bool>> expanded_;
 };
 
 class LinearTrapProfilePacket : public AdvancedPacketBase {
@@ -69,12 +69,12 @@ class SimplifiedLinearTrapProfilePacket : public AdvancedPacketBase, public ISim
                                     bool includeRefPeaks = false,
                                     PacketFeatures packetScanDataFeatures = PacketFeatures::All);
   void ExpandProfileData();
-  const std::vector<double>& Mass() const override { return _mass; }
-  const std::vector<double>& Intensity() const override { return _intensity; }
+  const std::vector<double>& Mass() const override { return mass_; }
+  const std::vector<double>& Intensity() const override { return intensity_; }
 
  private:
-  std::vector<double> _mass;
-  std::vector<double> _intensity;
+  std::vector<double> mass_;
+  std::vector<double> intensity_;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Packets

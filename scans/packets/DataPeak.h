@@ -12,30 +12,30 @@ class DataPeak {
   DataPeak() = default;
   // A centroid's mass, intensity and the options of its label flags.
   explicit DataPeak(const LabelPeak& peak);
-  DataPeak(double mass, double intensity) : _position(mass), _intensity(intensity) {}
-  explicit DataPeak(double mass) : _position(mass) {}
+  DataPeak(double mass, double intensity) : position_(mass), intensity_(intensity) {}
+  explicit DataPeak(double mass) : position_(mass) {}
   DataPeak(double mass, float intensity, double frequency)
-      : _position(mass), _frequency(frequency), _intensity(static_cast<double>(intensity)) {}
-  DataPeak(double mass, double frequency, NoIntensity) : _position(mass), _frequency(frequency) {}
+      : position_(mass), frequency_(frequency), intensity_(static_cast<double>(intensity)) {}
+  DataPeak(double mass, double frequency, NoIntensity) : position_(mass), frequency_(frequency) {}
   DataPeak(double mass, double intensity, Data::PeakOptions options)
-      : _position(mass), _intensity(intensity), _options(options) {}
+      : position_(mass), intensity_(intensity), options_(options) {}
 
-  double Position() const { return _position; }
-  double Frequency() const { return _frequency; }
-  double Intensity() const { return _intensity; }
-  void SetIntensity(double value) { _intensity = value; }
-  Data::PeakOptions Options() const { return _options; }
-  void SetOptions(Data::PeakOptions value) { _options = value; }
+  double Position() const { return position_; }
+  double Frequency() const { return frequency_; }
+  double Intensity() const { return intensity_; }
+  void SetIntensity(double value) { intensity_ = value; }
+  Data::PeakOptions Options() const { return options_; }
+  void SetOptions(Data::PeakOptions value) { options_ = value; }
   bool IsReferenceOrException() const {
-    return Data::HasAnyFlag(_options, Data::PeakOptions::Exception | Data::PeakOptions::Reference);
+    return Data::HasAnyFlag(options_, Data::PeakOptions::Exception | Data::PeakOptions::Reference);
   }
-  bool IsSaturated() const { return Data::HasAnyFlag(_options, Data::PeakOptions::Saturated); }
+  bool IsSaturated() const { return Data::HasAnyFlag(options_, Data::PeakOptions::Saturated); }
 
  private:
-  double _position = 0.0;
-  double _frequency = 0.0;
-  double _intensity = 0.0;
-  Data::PeakOptions _options = Data::PeakOptions::None;
+  double position_ = 0.0;
+  double frequency_ = 0.0;
+  double intensity_ = 0.0;
+  Data::PeakOptions options_ = Data::PeakOptions::None;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Packets

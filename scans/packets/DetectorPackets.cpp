@@ -21,15 +21,15 @@ void RequireChannel(std::int32_t channel, std::int32_t channels) {
 }
 }  // namespace
 
-ChannelUvPacket::ChannelUvPacket(const IMemoryReader& viewer, std::int32_t, std::shared_ptr<const Scan::UvScanIndex> scanIndex,
-                                 std::int32_t channelNum)
-    : _channelNum(channelNum), _index(Required(std::move(scanIndex))) {
-  _uniformTime = _index->IsUniformTime();
-  _numDataPktsPerChannel = _uniformTime ? 1 : 2;
-  _numChannels = CheckedCount(_index->NumberOfChannels(), "channel count");
+ChannelUvPacket::ChannelUvPacket(const IMemoryReader& viewer, std::int32_t,
+                                 std::shared_ptr<const Scan::UvScanIndex> scanIndex, std::int32_t channelNum)
+    : channelNum_(channelNum), index_(Required(std::move(scanIndex))) {
+  uniformTime_ = index_->IsUniformTime();
+  numDataPktsPerChannel_ = uniformTime_ ? 1 : 2;
+  numChannels_ = CheckedCount(index_->NumberOfChannels(), "channel count");
   const std::int32_t values =
-      CheckedCount(static_cast<std::int64_t>(_numChannels) * _numDataPktsPerChannel, "channel value count");
-  _segmentPeaks = ExpandChannelBlob(*_index, viewer.ReadDoubles(_index->DataOffset(), values));
+      CheckedCount(static_cast<std::int64_t>(numChannels_) * numDataPktsPerChannel_, "channel value count");
+  segmentPeaks_ = ExpandChannelBlob(*index_, viewer.ReadDoubles(index_->DataOffset(), values));
 }
 
 std::vector<SegmentData> ChannelUvPacket::ExpandChannelBlob(const Scan::UvScanIndex& scanIndex,
@@ -37,40 +37,40 @@ std::vector<SegmentData> ChannelUvPacket::ExpandChannelBlob(const Scan::UvScanIn
   std::vector<SegmentData> segments;
   if (values.empty()) return segments;
   const MassRangeStruct range{scanIndex.ShortWavelength(), scanIndex.LongWavelength()};
-  const std::size_t k = static_cast<std::size_t>(_numDataPktsPerChannel);
+  const std::size_t k = static_cast<std::size_t>(numDataPktsPerChannel_);
   auto add = [&](std::size_t channel) {
     const std::size_t at = channel * k;
-    const double time = _uniformTime ? static_cast<double>(scanIndex.ScanNumber()) / scanIndex.Frequency() / 60.0
+    const double time = uniformTime_ ? static_cast<double>(scanIndex.ScanNumber()) / scanIndex.Frequency() / 60.0
                                      : values[at + 1];
     segments.emplace_back(std::vector<DataPeak>{DataPeak(time, values[at])}, range);
   };
-  if (_channelNum < 0) {
-    for (std::size_t c = 0; c < static_cast<std::size_t>(_numChannels); ++c) add(c);
+  if (channelNum_ < 0) {
+    for (std::size_t c = 0; c < static_cast<std::size_t>(numChannels_); ++c) add(c);
   } else {
-    RequireChannel(_channelNum, _numChannels);
-    add(static_cast<std::size_t>(_channelNum));
+    RequireChannel(channelNum_, numChannels_);
+    add(static_cast<std::size_t>(channelNum_));
   }
   return segments;
 }
 
-MsAnalogPacket::MsAnalogPacket(const IMemoryReader& viewer, std::int32_t, std::shared_ptr<const Scan::UvScanIndex> scanIndex,
-                               std::int32_t channelNum)
-    : _channelNum(channelNum), _index(Required(std::move(scanIndex))) {
-  _numChannels = CheckedCount(_index->NumberOfChannels(), "channel count");
-  _profileBlob = viewer.ReadDoubles(_index->DataOffset(), _numChannels);
-  _lazySegmentPeaks = std::make_unique<Data::LazyValue<std::vector<SegmentData>>>([this] {
+MsAnalogPacket::MsAnalogPacket(const IMemoryReader& viewer, std::int32_t,
+                               std::shared_ptr<const Scan::UvScanIndex> scanIndex, std::int32_t channelNum)
+    : channelNum_(channelNum), index_(Required(std::move(scanIndex))) {
+  numChannels_ = CheckedCount(index_->NumberOfChannels(), "channel count");
+  profileBlob_ = viewer.ReadDoubles(index_->DataOffset(), numChannels_);
+  lazySegmentPeaks_ = std::make_unique<Data::LazyValue<std::vector<SegmentData>>>([this] {
     std::vector<SegmentData> segments;
-    const MassRangeStruct range{_index->ShortWavelength(), _index->LongWavelength()};
+    const MassRangeStruct range{index_->ShortWavelength(), index_->LongWavelength()};
     auto add = [&](std::size_t c) {
-      segments.emplace_back(std::vector<DataPeak>{DataPeak(_index->StartTime(), _profileBlob[c])}, range);
+      segments.emplace_back(std::vector<DataPeak>{DataPeak(index_->StartTime(), profileBlob_[c])}, range);
     };
-    if (_channelNum < 0) {
-      for (std::size_t c = 0; c < _profileBlob.size(); ++c) add(c);
+    if (channelNum_ < 0) {
+      for (std::size_t c = 0; c < profileBlob_.size(); ++c) add(c);
     } else {
-      RequireChannel(_channelNum, _numChannels);
-      add(static_cast<std::size_t>(_channelNum));
+      RequireChannel(channelNum_, numChannels_);
+      add(static_cast<std::size_t>(channelNum_));
     }
-    std::vector<double>().swap(_profileBlob);
+    std::vector<double>().swap(profileBlob_);
     return segments;
   });
 }
@@ -96,8 +96,9 @@ AsrProfileIndexStruct AsrProfileIndexStruct::Decode(const std::uint8_t* bytes) {
 std::int64_t AdjustableScanRateProfileIndex::Load(const IMemoryReader& viewer, std::int64_t dataOffset,
                                                   std::int32_t fileRevision) {
   std::int64_t position = dataOffset;
-  _profileIndex = fileRevision < 64
-                      ? Readers::ReadPreviousRevisionAndConvertExt<AsrProfileIndexStruct, AsrProfileIndexStructOld>(viewer, position)
+  profileIndex_ = fileRevision < 64
+                      ? Readers::ReadPreviousRevisionAndConvertExt<AsrProfileIndexStruct, AsrProfileIndexStructOld>(
+                            viewer, position)
                       : Readers::ReadStructureExt<AsrProfileIndexStruct>(viewer, position);
   return position - dataOffset;
 }
@@ -105,8 +106,8 @@ std::int64_t AdjustableScanRateProfileIndex::Load(const IMemoryReader& viewer, s
 AdjustableScanRateProfilePacket::AdjustableScanRateProfilePacket(const IMemoryReader& viewer, std::int64_t dataOffset,
                                                                  std::int32_t fileRevision,
                                                                  std::shared_ptr<const Scan::UvScanIndex> scanIndex)
-    : _index(Required(std::move(scanIndex))) {
-  const std::int32_t count = CheckedCount(_index->NumberPackets(), "spectrum count");
+    : index_(Required(std::move(scanIndex))) {
+  const std::int32_t count = CheckedCount(index_->NumberPackets(), "spectrum count");
   // Every segment is read from the record at the scan's offset; a count of records that the
   // stream could not hold is a damaged entry, not a reason to build that many segments.
   const std::int64_t recordSize = fileRevision < 64 ? AsrProfileIndexStructOld::kSize : AsrProfileIndexStruct::kSize;
@@ -115,7 +116,7 @@ AdjustableScanRateProfilePacket::AdjustableScanRateProfilePacket(const IMemoryRe
         fmt::format("The scan names {} spectra, more than its data at position {} can hold.", count, dataOffset));
   }
   for (std::int32_t i = 0; i < count; ++i) {
-    _segmentPeaks.push_back(CreatePacket(viewer, dataOffset, fileRevision, _index->ScanNumber()));
+    segmentPeaks_.push_back(CreatePacket(viewer, dataOffset, fileRevision, index_->ScanNumber()));
   }
 }
 
@@ -136,7 +137,7 @@ SegmentData AdjustableScanRateProfilePacket::CreatePacket(const IMemoryReader& v
       at += record.TimeWavelengthStep();
     }
   }
-  _indices.push_back(record);
+  indices_.push_back(record);
   return SegmentData(std::move(peaks), MassRangeStruct{static_cast<double>(record.WavelengthStart()),
                                                        static_cast<double>(record.WavelengthEnd())});
 }

@@ -19,35 +19,36 @@ using Facade::Interfaces::IMemoryReader;
 class ChannelUvPacket : public IPacket {
  public:
   // A negative channel number asks for every channel.
-  ChannelUvPacket(const IMemoryReader& viewer, std::int32_t fileRevision, std::shared_ptr<const Scan::UvScanIndex> scanIndex,
-                  std::int32_t channelNum);
-  const std::vector<SegmentData>& SegmentPeaks() const override { return _segmentPeaks; }
-  std::shared_ptr<const Scan::IScanIndex> Index() const override { return _index; }
+  ChannelUvPacket(const IMemoryReader& viewer, std::int32_t fileRevision,
+                  std::shared_ptr<const Scan::UvScanIndex> scanIndex, std::int32_t channelNum);
+  const std::vector<SegmentData>& SegmentPeaks() const override { return segmentPeaks_; }
+  std::shared_ptr<const Scan::IScanIndex> Index() const override { return index_; }
 
  private:
-  std::vector<SegmentData> ExpandChannelBlob(const Scan::UvScanIndex& scanIndex, const std::vector<double>& values) const;
+  std::vector<SegmentData> ExpandChannelBlob(const Scan::UvScanIndex& scanIndex,
+                                             const std::vector<double>& values) const;
 
-  std::int32_t _channelNum;
-  std::int32_t _numChannels;
-  std::int32_t _numDataPktsPerChannel;
-  bool _uniformTime;
-  std::shared_ptr<const Scan::UvScanIndex> _index;
-  std::vector<SegmentData> _segmentPeaks;
+  std::int32_t channelNum_;
+  std::int32_t numChannels_;
+  std::int32_t numDataPktsPerChannel_;
+  bool uniformTime_;
+  std::shared_ptr<const Scan::UvScanIndex> index_;
+  std::vector<SegmentData> segmentPeaks_;
 };
 
 class MsAnalogPacket : public IPacket {
  public:
-  MsAnalogPacket(const IMemoryReader& viewer, std::int32_t fileRevision, std::shared_ptr<const Scan::UvScanIndex> scanIndex,
-                 std::int32_t channelNum);
-  const std::vector<SegmentData>& SegmentPeaks() const override { return _lazySegmentPeaks->Value(); }
-  std::shared_ptr<const Scan::IScanIndex> Index() const override { return _index; }
+  MsAnalogPacket(const IMemoryReader& viewer, std::int32_t fileRevision,
+                 std::shared_ptr<const Scan::UvScanIndex> scanIndex, std::int32_t channelNum);
+  const std::vector<SegmentData>& SegmentPeaks() const override { return lazySegmentPeaks_->Value(); }
+  std::shared_ptr<const Scan::IScanIndex> Index() const override { return index_; }
 
  private:
-  std::unique_ptr<Data::LazyValue<std::vector<SegmentData>>> _lazySegmentPeaks;
-  std::int32_t _channelNum;
-  std::int32_t _numChannels;
-  std::vector<double> _profileBlob;
-  std::shared_ptr<const Scan::UvScanIndex> _index;
+  std::unique_ptr<Data::LazyValue<std::vector<SegmentData>>> lazySegmentPeaks_;
+  std::int32_t channelNum_;
+  std::int32_t numChannels_;
+  std::vector<double> profileBlob_;
+  std::shared_ptr<const Scan::UvScanIndex> index_;
 };
 
 // The photodiode-array index record (80 bytes; 72 in files below revision 64, whose 32-bit
@@ -77,36 +78,36 @@ struct AsrProfileIndexStructOld {
 class AdjustableScanRateProfileIndex {
  public:
   std::int64_t Load(const IMemoryReader& viewer, std::int64_t dataOffset, std::int32_t fileRevision);
-  double AbsorbanceUnitScale() const { return _profileIndex.AUScale; }
-  void SetAbsorbanceUnitScale(double value) { _profileIndex.AUScale = value; }
-  double AbsorbanceUnitOffset() const { return _profileIndex.AUOffset; }
-  std::int64_t DataPosition() const { return _profileIndex.DataPosition; }
-  bool IsValidScan() const { return _profileIndex.IsValidScan > 0; }
-  std::uint32_t NumberOfPackets() const { return _profileIndex.NumberOfPackets; }
-  double TimeWavelengthStart() const { return _profileIndex.TimeWavelengthStart; }
-  double TimeWavelengthStep() const { return _profileIndex.TimeWavelengthStep; }
-  std::uint32_t WavelengthEnd() const { return _profileIndex.WavelengthEnd; }
-  std::uint32_t WavelengthStart() const { return _profileIndex.WavelengthStart; }
+  double AbsorbanceUnitScale() const { return profileIndex_.AUScale; }
+  void SetAbsorbanceUnitScale(double value) { profileIndex_.AUScale = value; }
+  double AbsorbanceUnitOffset() const { return profileIndex_.AUOffset; }
+  std::int64_t DataPosition() const { return profileIndex_.DataPosition; }
+  bool IsValidScan() const { return profileIndex_.IsValidScan > 0; }
+  std::uint32_t NumberOfPackets() const { return profileIndex_.NumberOfPackets; }
+  double TimeWavelengthStart() const { return profileIndex_.TimeWavelengthStart; }
+  double TimeWavelengthStep() const { return profileIndex_.TimeWavelengthStep; }
+  std::uint32_t WavelengthEnd() const { return profileIndex_.WavelengthEnd; }
+  std::uint32_t WavelengthStart() const { return profileIndex_.WavelengthStart; }
 
  private:
-  AsrProfileIndexStruct _profileIndex;
+  AsrProfileIndexStruct profileIndex_;
 };
 
 class AdjustableScanRateProfilePacket : public IPacket {
  public:
   AdjustableScanRateProfilePacket(const IMemoryReader& viewer, std::int64_t dataOffset, std::int32_t fileRevision,
                                   std::shared_ptr<const Scan::UvScanIndex> scanIndex);
-  const std::vector<SegmentData>& SegmentPeaks() const override { return _segmentPeaks; }
-  std::shared_ptr<const Scan::IScanIndex> Index() const override { return _index; }
-  const std::vector<AdjustableScanRateProfileIndex>& Indices() const { return _indices; }
+  const std::vector<SegmentData>& SegmentPeaks() const override { return segmentPeaks_; }
+  std::shared_ptr<const Scan::IScanIndex> Index() const override { return index_; }
+  const std::vector<AdjustableScanRateProfileIndex>& Indices() const { return indices_; }
 
  private:
   SegmentData CreatePacket(const IMemoryReader& viewer, std::int64_t dataOffset, std::int32_t fileRevision,
                            std::int32_t scanIndexScanNumber);
 
-  std::shared_ptr<const Scan::UvScanIndex> _index;
-  std::vector<SegmentData> _segmentPeaks;
-  std::vector<AdjustableScanRateProfileIndex> _indices;
+  std::shared_ptr<const Scan::UvScanIndex> index_;
+  std::vector<SegmentData> segmentPeaks_;
+  std::vector<AdjustableScanRateProfileIndex> indices_;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Packets

@@ -7,16 +7,16 @@ namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Packets {
 
 DataSegment::DataSegment(std::shared_ptr<const Facade::Interfaces::IMemoryReader> viewer, std::int32_t header,
                          std::int64_t position, std::int32_t count)
-    : _header(header),
-      _bytes(std::make_unique<Data::LazyValue<Data::SharedArray<std::uint8_t>>>(
+    : header_(header),
+      bytes_(std::make_unique<Data::LazyValue<Data::SharedArray<std::uint8_t>>>(
           [viewer = std::move(viewer), position, count] {
             return Data::MakeSharedArray(viewer->ReadBytes(position, count));
           })) {}
 
 Transient::Transient(std::shared_ptr<const Facade::Interfaces::IMemoryReader> viewer, std::int32_t header,
                      std::int64_t position, std::int32_t count)
-    : _header(header),
-      _data(std::make_unique<Data::LazyValue<Data::SharedArray<std::int32_t>>>(
+    : header_(header),
+      data_(std::make_unique<Data::LazyValue<Data::SharedArray<std::int32_t>>>(
           [viewer = std::move(viewer), position, count] {
             return Data::MakeSharedArray(viewer->ReadInts(position, count));
           })) {}
@@ -35,10 +35,10 @@ ExtendedScanDataClass::ExtendedScanDataClass(std::shared_ptr<const Facade::Inter
     const std::int64_t next = data + 4 * static_cast<std::int64_t>(count);
     if (next > end) break;
     if ((header & 0x100) != 0) {
-      _transients.push_back(std::make_shared<Transient>(viewer, header, data, static_cast<std::int32_t>(count)));
+      transients_.push_back(std::make_shared<Transient>(viewer, header, data, static_cast<std::int32_t>(count)));
     } else {
-      _dataSegments.push_back(
-          std::make_shared<DataSegment>(viewer, header, data, CheckedCount(4 * static_cast<std::int64_t>(count), "debug sub-block size")));
+      dataSegments_.push_back(std::make_shared<DataSegment>(
+          viewer, header, data, CheckedCount(4 * static_cast<std::int64_t>(count), "debug sub-block size")));
     }
     position = next;
   }

@@ -15,24 +15,24 @@ class DataSegment : public Data::Interfaces::IDataSegment {
  public:
   DataSegment(std::shared_ptr<const Facade::Interfaces::IMemoryReader> viewer, std::int32_t header,
               std::int64_t position, std::int32_t count);
-  std::int32_t Header() const override { return _header; }
-  Data::SharedArray<std::uint8_t> Bytes() const override { return _bytes->Value(); }
+  std::int32_t Header() const override { return header_; }
+  Data::SharedArray<std::uint8_t> Bytes() const override { return bytes_->Value(); }
 
  private:
-  std::int32_t _header;
-  std::unique_ptr<Data::LazyValue<Data::SharedArray<std::uint8_t>>> _bytes;
+  std::int32_t header_;
+  std::unique_ptr<Data::LazyValue<Data::SharedArray<std::uint8_t>>> bytes_;
 };
 
 class Transient : public Data::Interfaces::ITransientSegment {
  public:
   Transient(std::shared_ptr<const Facade::Interfaces::IMemoryReader> viewer, std::int32_t header,
             std::int64_t position, std::int32_t count);
-  std::int32_t Header() const override { return _header; }
-  Data::SharedArray<std::int32_t> Data() const override { return _data->Value(); }
+  std::int32_t Header() const override { return header_; }
+  Data::SharedArray<std::int32_t> Data() const override { return data_->Value(); }
 
  private:
-  std::int32_t _header;
-  std::unique_ptr<Data::LazyValue<Data::SharedArray<std::int32_t>>> _data;
+  std::int32_t header_;
+  std::unique_ptr<Data::LazyValue<Data::SharedArray<std::int32_t>>> data_;
 };
 
 class ExtendedScanDataClass : public Data::Interfaces::IExtendedScanData {
@@ -42,12 +42,12 @@ class ExtendedScanDataClass : public Data::Interfaces::IExtendedScanData {
   ExtendedScanDataClass(std::shared_ptr<const Facade::Interfaces::IMemoryReader> viewer, std::int64_t offset,
                         std::uint32_t words);
   std::int64_t Header() const override { return 0; }
-  std::vector<std::shared_ptr<Data::Interfaces::ITransientSegment>> Transients() const override { return _transients; }
-  std::vector<std::shared_ptr<Data::Interfaces::IDataSegment>> DataSegments() const override { return _dataSegments; }
+  std::vector<std::shared_ptr<Data::Interfaces::ITransientSegment>> Transients() const override { return transients_; }
+  std::vector<std::shared_ptr<Data::Interfaces::IDataSegment>> DataSegments() const override { return dataSegments_; }
 
  private:
-  std::vector<std::shared_ptr<Data::Interfaces::ITransientSegment>> _transients;
-  std::vector<std::shared_ptr<Data::Interfaces::IDataSegment>> _dataSegments;
+  std::vector<std::shared_ptr<Data::Interfaces::ITransientSegment>> transients_;
+  std::vector<std::shared_ptr<Data::Interfaces::IDataSegment>> dataSegments_;
 };
 
 class EmptyExtendedScanData : public Data::Interfaces::IExtendedScanData {

@@ -50,7 +50,7 @@ std::vector<SegmentData> OneSegment(std::vector<DataPeak> peaks, double lowMass,
 
 LowResSpDataPkt::LowResSpDataPkt(const IMemoryReader& viewer, std::int64_t dataOffset,
                                  const IMsScanIndexAccess& scanIndex, std::int32_t fileRevision)
-    : _numIndexStruct(PointCount(scanIndex)) {
+    : numIndexStruct_(PointCount(scanIndex)) {
   Load(viewer, dataOffset, fileRevision);
   const double low = scanIndex.LowMass();
   const double high = scanIndex.HighMass();
@@ -58,8 +58,8 @@ LowResSpDataPkt::LowResSpDataPkt(const IMemoryReader& viewer, std::int64_t dataO
 }
 
 std::int64_t LowResSpDataPkt::Load(const IMemoryReader& viewer, std::int64_t dataOffset, std::int32_t) {
-  _profileBlob = ReadBlob(viewer, dataOffset, static_cast<std::int64_t>(_numIndexStruct) * LowResDataStructSize);
-  return static_cast<std::int64_t>(_profileBlob.size());
+  profileBlob_ = ReadBlob(viewer, dataOffset, static_cast<std::int64_t>(numIndexStruct_) * LowResDataStructSize);
+  return static_cast<std::int64_t>(profileBlob_.size());
 }
 
 std::int64_t LowResSpDataPkt::Size(const IMsScanIndexAccess& scanIndex) {
@@ -67,19 +67,19 @@ std::int64_t LowResSpDataPkt::Size(const IMsScanIndexAccess& scanIndex) {
 }
 
 std::vector<SegmentData> LowResSpDataPkt::ExpandProfileBlob(double lowMass, double highMass) {
-  if (_profileBlob.empty()) return {};
-  RequireRecords(_profileBlob, _numIndexStruct, LowResDataStructSize);
+  if (profileBlob_.empty()) return {};
+  RequireRecords(profileBlob_, numIndexStruct_, LowResDataStructSize);
   std::vector<DataPeak> peaks;
-  peaks.reserve(static_cast<std::size_t>(_numIndexStruct));
-  for (std::int32_t i = 0; i < _numIndexStruct; ++i) {
-    const std::uint8_t* r = _profileBlob.data() + static_cast<std::size_t>(i) * LowResDataStructSize;
+  peaks.reserve(static_cast<std::size_t>(numIndexStruct_));
+  for (std::int32_t i = 0; i < numIndexStruct_; ++i) {
+    const std::uint8_t* r = profileBlob_.data() + static_cast<std::size_t>(i) * LowResDataStructSize;
     const std::uint8_t flag = r[0];
     std::uint32_t intensity = Mantissa24(r + 1);
     if ((flag & 0x80) != 0) intensity *= 256u;
     peaks.emplace_back(LowResMass(r), static_cast<double>(intensity),
                        (flag & 1) != 0 ? PeakOptions::Saturated : PeakOptions::None);
   }
-  std::vector<std::uint8_t>().swap(_profileBlob);
+  std::vector<std::uint8_t>().swap(profileBlob_);
   return OneSegment(std::move(peaks), lowMass, highMass);
 }
 
@@ -87,14 +87,14 @@ std::vector<SegmentData> LowResSpDataPkt::ExpandProfileBlob(double lowMass, doub
 
 LowResSpDataPkt2::LowResSpDataPkt2(const IMemoryReader& viewer, std::int64_t dataOffset,
                                    const IMsScanIndexAccess& scanIndex, std::int32_t fileRevision)
-    : _numIndexStruct(PointCount(scanIndex)), _range{scanIndex.LowMass(), scanIndex.HighMass()} {
+    : numIndexStruct_(PointCount(scanIndex)), range_{scanIndex.LowMass(), scanIndex.HighMass()} {
   Load(viewer, dataOffset, fileRevision);
   SetLazySegmentPeaks([this] { return ExpandProfileBlob(); });
 }
 
 std::int64_t LowResSpDataPkt2::Load(const IMemoryReader& viewer, std::int64_t dataOffset, std::int32_t) {
-  _profileBlob = ReadBlob(viewer, dataOffset, static_cast<std::int64_t>(_numIndexStruct) * LowResDataStructSize);
-  return static_cast<std::int64_t>(_profileBlob.size());
+  profileBlob_ = ReadBlob(viewer, dataOffset, static_cast<std::int64_t>(numIndexStruct_) * LowResDataStructSize);
+  return static_cast<std::int64_t>(profileBlob_.size());
 }
 
 std::int64_t LowResSpDataPkt2::Size(const IMsScanIndexAccess& scanIndex) {
@@ -102,29 +102,30 @@ std::int64_t LowResSpDataPkt2::Size(const IMsScanIndexAccess& scanIndex) {
 }
 
 std::vector<SegmentData> LowResSpDataPkt2::ExpandProfileBlob() {
-  if (_profileBlob.empty()) return {};
-  RequireRecords(_profileBlob, _numIndexStruct, LowResDataStructSize);
+  if (profileBlob_.empty()) return {};
+  RequireRecords(profileBlob_, numIndexStruct_, LowResDataStructSize);
   std::vector<DataPeak> peaks;
-  peaks.reserve(static_cast<std::size_t>(_numIndexStruct));
-  for (std::int32_t i = 0; i < _numIndexStruct; ++i) {
-    const std::uint8_t* r = _profileBlob.data() + static_cast<std::size_t>(i) * LowResDataStructSize;
+  peaks.reserve(static_cast<std::size_t>(numIndexStruct_));
+  for (std::int32_t i = 0; i < numIndexStruct_; ++i) {
+    const std::uint8_t* r = profileBlob_.data() + static_cast<std::size_t>(i) * LowResDataStructSize;
     const std::uint8_t flag = r[0];
-    const std::uint64_t intensity = static_cast<std::uint64_t>(Mantissa24(r + 1)) * Scales[flag & PacketConstants::Lr2ScaleMask];
+    const std::uint64_t intensity =
+        static_cast<std::uint64_t>(Mantissa24(r + 1)) * Scales[flag & PacketConstants::Lr2ScaleMask];
     PeakOptions options = PeakOptions::None;
     if ((flag & PacketConstants::Lr2Saturation) != 0) options |= PeakOptions::Saturated;
     if ((flag & PacketConstants::Lr2Fragment) != 0) options |= PeakOptions::Fragmented;
     if ((flag & PacketConstants::Lr2Merge) != 0) options |= PeakOptions::Merged;
     peaks.emplace_back(LowResMass(r), static_cast<double>(intensity), options);
   }
-  std::vector<std::uint8_t>().swap(_profileBlob);
-  return OneSegment(std::move(peaks), _range.LowMass, _range.HighMass);
+  std::vector<std::uint8_t>().swap(profileBlob_);
+  return OneSegment(std::move(peaks), range_.LowMass, range_.HighMass);
 }
 
 // ---- Type 2 ---------------------------------------------------------------------------------
 
 HrSpDataPkt::HrSpDataPkt(const IMemoryReader& viewer, std::int64_t dataOffset, const IMsScanIndexAccess& scanIndex,
                          std::int32_t fileRevision, bool includeRefPeaks)
-    : _includeRefPeaks(includeRefPeaks), _numIndexStruct(PointCount(scanIndex)) {
+    : includeRefPeaks_(includeRefPeaks), numIndexStruct_(PointCount(scanIndex)) {
   Load(viewer, dataOffset, fileRevision);
   const double low = scanIndex.LowMass();
   const double high = scanIndex.HighMass();
@@ -132,8 +133,8 @@ HrSpDataPkt::HrSpDataPkt(const IMemoryReader& viewer, std::int64_t dataOffset, c
 }
 
 std::int64_t HrSpDataPkt::Load(const IMemoryReader& viewer, std::int64_t dataOffset, std::int32_t) {
-  _profileBlob = ReadBlob(viewer, dataOffset, static_cast<std::int64_t>(_numIndexStruct) * HighResDataStructSize);
-  return static_cast<std::int64_t>(_profileBlob.size());
+  profileBlob_ = ReadBlob(viewer, dataOffset, static_cast<std::int64_t>(numIndexStruct_) * HighResDataStructSize);
+  return static_cast<std::int64_t>(profileBlob_.size());
 }
 
 std::int64_t HrSpDataPkt::Size(const IMsScanIndexAccess& scanIndex) {
@@ -167,9 +168,9 @@ std::vector<DataPeak> HrSpDataPkt::Convert(std::int32_t numIndexStruct, std::int
 }
 
 std::vector<SegmentData> HrSpDataPkt::ExpandProfileBlob(double lowMass, double highMass) {
-  if (_profileBlob.empty()) return {};
-  std::vector<DataPeak> peaks = Convert(_numIndexStruct, HighResDataStructSize, _includeRefPeaks, _profileBlob);
-  std::vector<std::uint8_t>().swap(_profileBlob);
+  if (profileBlob_.empty()) return {};
+  std::vector<DataPeak> peaks = Convert(numIndexStruct_, HighResDataStructSize, includeRefPeaks_, profileBlob_);
+  std::vector<std::uint8_t>().swap(profileBlob_);
   return OneSegment(std::move(peaks), lowMass, highMass);
 }
 
@@ -178,7 +179,7 @@ std::vector<SegmentData> HrSpDataPkt::ExpandProfileBlob(double lowMass, double h
 StandardAccuracyPacket::StandardAccuracyPacket(const IMemoryReader& viewer, std::int64_t dataOffset,
                                                const IMsScanIndexAccess& scanIndex, std::int32_t fileRevision,
                                                std::vector<double> massCalibrators)
-    : _massCalibrators(std::move(massCalibrators)), _numberOfPackets(PointCount(scanIndex)) {
+    : massCalibrators_(std::move(massCalibrators)), numberOfPackets_(PointCount(scanIndex)) {
   Load(viewer, dataOffset, fileRevision);
   const double low = scanIndex.LowMass();
   const double high = scanIndex.HighMass();
@@ -186,9 +187,9 @@ StandardAccuracyPacket::StandardAccuracyPacket(const IMemoryReader& viewer, std:
 }
 
 std::int64_t StandardAccuracyPacket::Load(const IMemoryReader& viewer, std::int64_t dataOffset, std::int32_t) {
-  _profileBlob = ReadBlob(viewer, dataOffset,
-                          SizeOfStandardAccuracyStruct * ((static_cast<std::int64_t>(_numberOfPackets) + 1) / 2));
-  return static_cast<std::int64_t>(_profileBlob.size());
+  profileBlob_ = ReadBlob(viewer, dataOffset,
+                          SizeOfStandardAccuracyStruct * ((static_cast<std::int64_t>(numberOfPackets_) + 1) / 2));
+  return static_cast<std::int64_t>(profileBlob_.size());
 }
 
 std::int64_t StandardAccuracyPacket::Size(const IMsScanIndexAccess& scanIndex) {
@@ -222,10 +223,10 @@ std::vector<DataPeak> StandardAccuracyPacket::Convert(std::int32_t numberOfPacke
 }
 
 std::vector<SegmentData> StandardAccuracyPacket::ExpandProfileBlob(double lowMass, double highMass) {
-  if (_profileBlob.empty()) return {};
+  if (profileBlob_.empty()) return {};
   std::vector<DataPeak> peaks =
-      Convert(_numberOfPackets, SizeOfStandardAccuracyStruct, _massCalibrators, _profileBlob);
-  std::vector<std::uint8_t>().swap(_profileBlob);
+      Convert(numberOfPackets_, SizeOfStandardAccuracyStruct, massCalibrators_, profileBlob_);
+  std::vector<std::uint8_t>().swap(profileBlob_);
   return OneSegment(std::move(peaks), lowMass, highMass);
 }
 

@@ -30,8 +30,8 @@ class LowResSpDataPkt : public SimplePacketBase {
   static std::vector<std::uint8_t> Compress(const ISegmentedScanAccess* segmentedScan);
 
  private:
-  std::int32_t _numIndexStruct = 0;
-  std::vector<std::uint8_t> _profileBlob;
+  std::int32_t numIndexStruct_ = 0;
+  std::vector<std::uint8_t> profileBlob_;
 };
 
 class LowResSpDataPkt2 : public SimplePacketBase {
@@ -50,9 +50,9 @@ class LowResSpDataPkt2 : public SimplePacketBase {
   static const std::array<std::uint8_t, 8>& FlagConvert();
 
  private:
-  std::int32_t _numIndexStruct = 0;
-  MassRangeStruct _range;
-  std::vector<std::uint8_t> _profileBlob;
+  std::int32_t numIndexStruct_ = 0;
+  MassRangeStruct range_;
+  std::vector<std::uint8_t> profileBlob_;
 };
 
 class HrSpDataPkt : public SimplePacketBase {
@@ -72,9 +72,9 @@ class HrSpDataPkt : public SimplePacketBase {
   static const std::array<std::uint8_t, 64>& FlagConvert();
 
  private:
-  bool _includeRefPeaks = false;
-  std::int32_t _numIndexStruct = 0;
-  std::vector<std::uint8_t> _profileBlob;
+  bool includeRefPeaks_ = false;
+  std::int32_t numIndexStruct_ = 0;
+  std::vector<std::uint8_t> profileBlob_;
 };
 
 class StandardAccuracyPacket : public SimplePacketBase {
@@ -90,9 +90,9 @@ class StandardAccuracyPacket : public SimplePacketBase {
                                        const std::vector<std::uint8_t>& profileBlob);
 
  private:
-  std::vector<double> _massCalibrators;
-  std::int32_t _numberOfPackets = 0;
-  std::vector<std::uint8_t> _profileBlob;
+  std::vector<double> massCalibrators_;
+  std::int32_t numberOfPackets_ = 0;
+  std::vector<std::uint8_t> profileBlob_;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Packets

@@ -16,7 +16,7 @@ class LabelPeaks {
   const std::vector<LabelPeak>& Peaks();
   // The peaks as Peaks gives them, moved out; none are left.
   std::vector<LabelPeak> Take();
-  bool IsNoiseUpdated() const { return _isNoiseUpdated; }
+  bool IsNoiseUpdated() const { return isNoiseUpdated_; }
 
   // The intercept of the line through (previousMass, previousValue) and (currentMass,
   // currentValue); its slope goes to `slope`.
@@ -26,10 +26,10 @@ class LabelPeaks {
  private:
   void UpdateNoise();
 
-  std::vector<LabelPeak> _labelPeaks;
-  std::vector<NoiseInfoPacketStruct> _noiseData;
-  bool _isNoiseUpdated = false;
-  std::mutex _lock;
+  std::vector<LabelPeak> labelPeaks_;
+  std::vector<NoiseInfoPacketStruct> noiseData_;
+  bool isNoiseUpdated_ = false;
+  std::mutex lock_;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Packets

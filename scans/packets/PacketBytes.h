@@ -36,7 +36,8 @@ class PacketBytes {
     return FileIoStructs::LittleEndian::Load<V>(bytes_.data() + offset);
   }
   void Require(std::size_t offset, std::size_t width, const char* what) const {
-    if (offset > bytes_.size() || width > bytes_.size() - offset) PacketErrors::ThrowOverrun(what, offset, width, bytes_.size());
+    if (offset > bytes_.size() || width > bytes_.size() - offset)
+      PacketErrors::ThrowOverrun(what, offset, width, bytes_.size());
   }
 
  private:

@@ -22,7 +22,8 @@ std::string MemberName(std::int32_t code) { return Data::EnumMemberName(static_c
   throw Data::NotImplementedException(MemberName(code) + " is not yet implemented");
 }
 
-std::shared_ptr<IMsPacket> Create(std::int32_t code, const std::shared_ptr<const Facade::Interfaces::IMemoryReader>& viewer,
+std::shared_ptr<IMsPacket> Create(std::int32_t code,
+                                  const std::shared_ptr<const Facade::Interfaces::IMemoryReader>& viewer,
                                   std::int64_t dataOffset, const Data::Interfaces::IMsScanIndexAccess& scanIndex,
                                   std::int32_t fileRevision, const MsPacketOptions& o, bool single) {
   if (!viewer) throw Data::ArgumentNullException("viewer");
@@ -72,11 +73,9 @@ std::shared_ptr<IMsPacket> Create(std::int32_t code, const std::shared_ptr<const
 
 }  // namespace
 
-std::shared_ptr<IMsPacket> PacketDecoders::CreateMsPacket(std::int32_t packetType,
-                                                          std::shared_ptr<const Facade::Interfaces::IMemoryReader> viewer,
-                                                          std::int64_t dataOffset,
-                                                          const Data::Interfaces::IMsScanIndexAccess& scanIndex,
-                                                          std::int32_t fileRevision, const MsPacketOptions& options) {
+std::shared_ptr<IMsPacket> PacketDecoders::CreateMsPacket(
+    std::int32_t packetType, std::shared_ptr<const Facade::Interfaces::IMemoryReader> viewer, std::int64_t dataOffset,
+    const Data::Interfaces::IMsScanIndexAccess& scanIndex, std::int32_t fileRevision, const MsPacketOptions& options) {
   if (packetType > 24 || packetType < 0) return nullptr;
   return Create(packetType, viewer, dataOffset, scanIndex, fileRevision, options, false);
 }

@@ -39,11 +39,10 @@ class PacketDecoders {
   // 0 for an encoded scan); the profile-index layouts (0, 14, 16, 17, 24) keep their records
   // at the end of the bytes, so they ignore the address. Codes 3, 8 to 13 and outside 0 to 24
   // fail with a not-implemented error "<Name> not supported".
-  static std::shared_ptr<IMsPacket> CreateSingleScanPacket(std::int32_t packetType,
-                                                           std::shared_ptr<const Facade::Interfaces::IMemoryReader> viewer,
-                                                           const Data::Interfaces::IMsScanIndexAccess& scanIndex,
-                                                           std::int32_t fileRevision, const MsPacketOptions& options,
-                                                           std::int64_t startAddress = 0);
+  static std::shared_ptr<IMsPacket> CreateSingleScanPacket(
+      std::int32_t packetType, std::shared_ptr<const Facade::Interfaces::IMemoryReader> viewer,
+      const Data::Interfaces::IMsScanIndexAccess& scanIndex, std::int32_t fileRevision, const MsPacketOptions& options,
+      std::int64_t startAddress = 0);
   // Plain mass and intensity arrays: codes 19 and 20; null above 24; others not implemented.
   static std::shared_ptr<ISimpleMsPacket> CreateSimpleMsPacket(
       std::int32_t packetType, std::shared_ptr<const Facade::Interfaces::IMemoryReader> viewer,

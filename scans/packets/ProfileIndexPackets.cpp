@@ -28,13 +28,14 @@ std::int64_t ProfileIndexDataPacket::Load(const IMemoryReader& viewer, std::int6
                                           std::int32_t fileRevision) {
   std::int64_t position = dataOffset;
   if (fileRevision < 64) {
-    _profileDataPkt = Readers::ReadPreviousRevisionAndConvertExt<ProfileDataPacket64, ProfileDataPacket63>(viewer, position);
-    _profileDataPkt.DataPosOffSet = static_cast<std::int64_t>(_profileDataPkt.DataPos);
+    profileDataPkt_ =
+        Readers::ReadPreviousRevisionAndConvertExt<ProfileDataPacket64, ProfileDataPacket63>(viewer, position);
+    profileDataPkt_.DataPosOffSet = static_cast<std::int64_t>(profileDataPkt_.DataPos);
   } else {
-    _profileDataPkt = Readers::ReadStructureExt<ProfileDataPacket64>(viewer, position);
+    profileDataPkt_ = Readers::ReadStructureExt<ProfileDataPacket64>(viewer, position);
   }
-  _profileDataPkt.DataPos = 0;
-  DataPos = _profileDataPkt.DataPosOffSet;
+  profileDataPkt_.DataPos = 0;
+  DataPos = profileDataPkt_.DataPosOffSet;
   return position - dataOffset;
 }
 
@@ -75,40 +76,42 @@ std::int64_t RecordStart(const IMemoryReader& viewer, std::int64_t dataOffset, s
 ProfileWordsPacket::ProfileWordsPacket(Layout layout, const IMemoryReader& viewer, std::int64_t dataOffset,
                                        const IMsScanIndexAccess& scanIndex, std::int32_t fileRevision,
                                        bool isSingleScan)
-    : _layout(layout), _numProfIndexes(CheckedCount(scanIndex.PacketCount(), "index record count")),
-      _isSingleScan(isSingleScan) {
-  if (_numProfIndexes == 0) throw Data::IndexOutOfRangeException("A profile packet needs at least one index record.");
+    : layout_(layout), numProfIndexes_(CheckedCount(scanIndex.PacketCount(), "index record count")),
+      isSingleScan_(isSingleScan) {
+  if (numProfIndexes_ == 0) throw Data::IndexOutOfRangeException("A profile packet needs at least one index record.");
   Load(viewer, dataOffset, fileRevision);
   SetLazySegmentPeaks([this] { return ExpandProfileBlob(); });
 }
 
 std::int64_t ProfileWordsPacket::Load(const IMemoryReader& viewer, std::int64_t dataOffset,
                                       std::int32_t fileRevision) {
-  _profIndexDataPkts.assign(static_cast<std::size_t>(0), {});
-  const std::int64_t recordStart = RecordStart(viewer, dataOffset, _numProfIndexes, fileRevision, _isSingleScan);
-  const std::int64_t recordBytes = static_cast<std::int64_t>(ProfileIndexDataPacket::Size(fileRevision)) * _numProfIndexes;
+  profIndexDataPkts_.assign(static_cast<std::size_t>(0), {});
+  const std::int64_t recordStart = RecordStart(viewer, dataOffset, numProfIndexes_, fileRevision, isSingleScan_);
+  const std::int64_t recordBytes =
+      static_cast<std::int64_t>(ProfileIndexDataPacket::Size(fileRevision)) * numProfIndexes_;
   if (viewer.BytesAvailable(recordStart) < recordBytes) {
     throw Data::IndexOutOfRangeException("The packet's index records overrun its data.");
   }
-  _profIndexDataPkts.resize(static_cast<std::size_t>(_numProfIndexes));
+  profIndexDataPkts_.resize(static_cast<std::size_t>(numProfIndexes_));
   std::int64_t dataStart = 0;
-  GetProfileIndexPackets(viewer, fileRevision, recordStart, _profIndexDataPkts, dataStart, _isSingleScan);
-  _profDataPkt.clear();
-  _profDataPkt.reserve(static_cast<std::size_t>(_numProfIndexes - 1));
+  GetProfileIndexPackets(viewer, fileRevision, recordStart, profIndexDataPkts_, dataStart, isSingleScan_);
+  profDataPkt_.clear();
+  profDataPkt_.reserve(static_cast<std::size_t>(numProfIndexes_ - 1));
   std::int64_t position = dataStart;
-  for (std::size_t i = 0; i + 1 < _profIndexDataPkts.size(); ++i) {
-    const std::int64_t span = CheckedDistance(_profIndexDataPkts[i + 1].DataPos, _profIndexDataPkts[i].DataPos, "segment");
+  for (std::size_t i = 0; i + 1 < profIndexDataPkts_.size(); ++i) {
+    const std::int64_t span =
+        CheckedDistance(profIndexDataPkts_[i + 1].DataPos, profIndexDataPkts_[i].DataPos, "segment");
     const std::int32_t words = CheckedCount(span / 4, "segment word count");
     std::vector<std::uint32_t> block = viewer.ReadUnsignedInts(position, words);
     position += 4 * static_cast<std::int64_t>(words);
     std::int32_t samples = words;
-    if (_layout != Layout::Type16) {
+    if (layout_ != Layout::Type16) {
       samples = 0;
       for (const std::uint32_t w : block) samples += (w & PacketConstants::SampleFlag) != 0 ? 1 : 0;
     }
-    _profIndexDataPkts[i].TotalPackets = words;
-    _profIndexDataPkts[i].NumberPackets = samples;
-    _profDataPkt.push_back(std::move(block));
+    profIndexDataPkts_[i].TotalPackets = words;
+    profIndexDataPkts_[i].NumberPackets = samples;
+    profDataPkt_.push_back(std::move(block));
   }
   return 0;
 }
@@ -116,14 +119,14 @@ std::int64_t ProfileWordsPacket::Load(const IMemoryReader& viewer, std::int64_t 
 std::vector<SegmentData> ProfileWordsPacket::ExpandProfileBlob() {
   static constexpr std::uint32_t kScales[4] = {1, 8, 64, 512};
   std::vector<SegmentData> segments;
-  segments.reserve(_profDataPkt.size());
-  for (std::size_t i = 0; i < _profDataPkt.size(); ++i) {
-    const ProfileIndexDataPacket& record = _profIndexDataPkts[i];
-    std::vector<std::uint32_t>& words = _profDataPkt[i];
+  segments.reserve(profDataPkt_.size());
+  for (std::size_t i = 0; i < profDataPkt_.size(); ++i) {
+    const ProfileIndexDataPacket& record = profIndexDataPkts_[i];
+    std::vector<std::uint32_t>& words = profDataPkt_[i];
     std::vector<DataPeak> peaks;
     double mass = record.LowMass();
     const double tick = record.MassTick();
-    if (_layout == Layout::Type16) {
+    if (layout_ == Layout::Type16) {
       peaks.reserve(words.size());
       for (const std::uint32_t w : words) {
         float value = 0.0f;
@@ -140,7 +143,7 @@ std::vector<SegmentData> ProfileWordsPacket::ExpandProfileBlob() {
         const std::uint32_t w = words[j];
         if ((w & PacketConstants::SampleFlag) != 0) {
           std::uint64_t intensity = w & PacketConstants::SampleMask;
-          if (_layout == Layout::Type14) intensity *= kScales[(w >> 28) & 3];
+          if (layout_ == Layout::Type14) intensity *= kScales[(w >> 28) & 3];
           peaks.emplace_back(mass, static_cast<double>(intensity));
           ++k;
         }
@@ -150,7 +153,7 @@ std::vector<SegmentData> ProfileWordsPacket::ExpandProfileBlob() {
     std::vector<std::uint32_t>().swap(words);
     segments.emplace_back(std::move(peaks), MassRangeStruct{record.LowMass(), record.HighMass()});
   }
-  _profDataPkt.clear();
+  profDataPkt_.clear();
   return segments;
 }
 
@@ -216,55 +219,57 @@ std::int64_t LowResSpDataPkt4::Size(const IMemoryReader& viewer, std::int64_t da
 
 PairsPacket::PairsPacket(bool withFlags, const IMemoryReader& viewer, std::int64_t dataOffset,
                          const IMsScanIndexAccess& scanIndex, std::int32_t fileRevision, bool isSingleScan)
-    : _withFlags(withFlags), _numProfIndexes(CheckedCount(scanIndex.PacketCount(), "index record count")),
-      _dataOffset(dataOffset), _isSingleScan(isSingleScan) {
-  if (_numProfIndexes == 0) throw Data::IndexOutOfRangeException("A centroid packet needs at least one index record.");
+    : withFlags_(withFlags), numProfIndexes_(CheckedCount(scanIndex.PacketCount(), "index record count")),
+      dataOffset_(dataOffset), isSingleScan_(isSingleScan) {
+  if (numProfIndexes_ == 0) throw Data::IndexOutOfRangeException("A centroid packet needs at least one index record.");
   Load(viewer, dataOffset, fileRevision);
   SetLazySegmentPeaks([this] { return ExpandProfileBlob(); });
 }
 
 std::int64_t PairsPacket::Load(const IMemoryReader& viewer, std::int64_t dataOffset, std::int32_t fileRevision) {
-  const std::int64_t recordStart = RecordStart(viewer, dataOffset, _numProfIndexes, fileRevision, _isSingleScan);
-  const std::int64_t recordBytes = static_cast<std::int64_t>(ProfileIndexDataPacket::Size(fileRevision)) * _numProfIndexes;
+  const std::int64_t recordStart = RecordStart(viewer, dataOffset, numProfIndexes_, fileRevision, isSingleScan_);
+  const std::int64_t recordBytes =
+      static_cast<std::int64_t>(ProfileIndexDataPacket::Size(fileRevision)) * numProfIndexes_;
   if (viewer.BytesAvailable(recordStart) < recordBytes) {
     throw Data::IndexOutOfRangeException("The packet's index records overrun its data.");
   }
-  _profIndexDataPkts.assign(static_cast<std::size_t>(_numProfIndexes), {});
+  profIndexDataPkts_.assign(static_cast<std::size_t>(numProfIndexes_), {});
   std::int64_t dataStart = 0;
-  GetProfileIndexPackets(viewer, fileRevision, recordStart, _profIndexDataPkts, dataStart, _isSingleScan);
+  GetProfileIndexPackets(viewer, fileRevision, recordStart, profIndexDataPkts_, dataStart, isSingleScan_);
   const std::int64_t length = CheckedDistance(recordStart, dataStart, "data area");
   if (length < 0) throw Data::IndexOutOfRangeException("The packet's data area would start after its index records.");
-  _profIndexDataPkts.back().DataPos = length;
+  profIndexDataPkts_.back().DataPos = length;
   const std::int64_t points = length / DataSize();
   const std::int32_t values = CheckedCount(2 * points, "point count");
-  _massIntensityPairs = viewer.ReadFloats(dataStart, values);
-  if (_withFlags) _flags = viewer.ReadBytes(dataStart + 8 * points, static_cast<std::int32_t>(points));
+  massIntensityPairs_ = viewer.ReadFloats(dataStart, values);
+  if (withFlags_) flags_ = viewer.ReadBytes(dataStart + 8 * points, static_cast<std::int32_t>(points));
   return 0;
 }
 
 std::vector<SegmentData> PairsPacket::ExpandProfileBlob() {
-  const std::size_t pairs = _massIntensityPairs.size() / 2;
+  const std::size_t pairs = massIntensityPairs_.size() / 2;
   std::vector<SegmentData> segments;
-  if (_profIndexDataPkts.size() < 2) return segments;
-  const std::size_t count = _profIndexDataPkts.size() - 1;
+  if (profIndexDataPkts_.size() < 2) return segments;
+  const std::size_t count = profIndexDataPkts_.size() - 1;
   segments.reserve(count);
   const bool appCreated =
-      _withFlags && std::fabs(_profIndexDataPkts.back().LowMass() - PacketConstants::AppCreatedScan) < 0.01f;
+      withFlags_ && std::fabs(profIndexDataPkts_.back().LowMass() - PacketConstants::AppCreatedScan) < 0.01f;
   std::size_t p = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    ProfileIndexDataPacket& record = _profIndexDataPkts[i];
+    ProfileIndexDataPacket& record = profIndexDataPkts_[i];
     const float low = record.LowMass();
     float high = record.HighMass();
     if (appCreated) {
-      high = i + 1 < count ? (record.HighMass() + _profIndexDataPkts[i + 1].LowMass()) * 0.5f : record.HighMass() + 100.0f;
+      high =
+          i + 1 < count ? (record.HighMass() + profIndexDataPkts_[i + 1].LowMass()) * 0.5f : record.HighMass() + 100.0f;
     }
     std::vector<DataPeak> peaks;
     while (p < pairs) {
-      const float mass = _massIntensityPairs[2 * p];
+      const float mass = massIntensityPairs_[2 * p];
       if (!(mass <= high) || (!appCreated && !(low <= mass))) break;
       PeakOptions options = PeakOptions::None;
-      if (_withFlags) {
-        const std::uint8_t f = _flags[p];
+      if (withFlags_) {
+        const std::uint8_t f = flags_[p];
         if ((f & PacketConstants::AnyZqtFlag) != 0) {
           if ((f & PacketConstants::ZqtSatbit) != 0) options |= PeakOptions::Saturated;
           if ((f & PacketConstants::ZqtFragbit) != 0) options |= PeakOptions::Fragmented;
@@ -273,15 +278,15 @@ std::vector<SegmentData> PairsPacket::ExpandProfileBlob() {
           if ((f & PacketConstants::ZqtModbit) != 0) options |= PeakOptions::Modified;
         }
       }
-      peaks.emplace_back(static_cast<double>(mass), static_cast<double>(_massIntensityPairs[2 * p + 1]), options);
+      peaks.emplace_back(static_cast<double>(mass), static_cast<double>(massIntensityPairs_[2 * p + 1]), options);
       ++p;
     }
     record.NumberPackets = static_cast<std::int32_t>(peaks.size());
     record.TotalPackets = record.NumberPackets;
     segments.emplace_back(std::move(peaks), MassRangeStruct{record.LowMass(), record.HighMass()});
   }
-  std::vector<float>().swap(_massIntensityPairs);
-  std::vector<std::uint8_t>().swap(_flags);
+  std::vector<float>().swap(massIntensityPairs_);
+  std::vector<std::uint8_t>().swap(flags_);
   return segments;
 }
 

@@ -47,11 +47,11 @@ class ProfileIndexDataPacket {
   }
   std::int64_t Load(const IMemoryReader& viewer, std::int64_t dataOffset, std::int32_t fileRevision);
 
-  float LowMass() const { return _profileDataPkt.LowMass; }
-  float HighMass() const { return _profileDataPkt.HighMass; }
-  double MassTick() const { return _profileDataPkt.MassTick; }
+  float LowMass() const { return profileDataPkt_.LowMass; }
+  float HighMass() const { return profileDataPkt_.HighMass; }
+  double MassTick() const { return profileDataPkt_.MassTick; }
 
-  ProfileDataPacket64 _profileDataPkt;
+  ProfileDataPacket64 profileDataPkt_;
   std::int64_t DataPos = 0;
   std::int32_t NumberPackets = 0;
   std::int32_t TotalPackets = 0;
@@ -75,14 +75,14 @@ class ProfileWordsPacket : public SimplePacketBase {
                      const IMsScanIndexAccess& scanIndex, std::int32_t fileRevision, bool isSingleScan);
   std::int64_t Load(const IMemoryReader& viewer, std::int64_t dataOffset, std::int32_t fileRevision);
   std::vector<SegmentData> ExpandProfileBlob();
-  const std::vector<ProfileIndexDataPacket>& ProfileIndexes() const { return _profIndexDataPkts; }
+  const std::vector<ProfileIndexDataPacket>& ProfileIndexes() const { return profIndexDataPkts_; }
 
  private:
-  Layout _layout;
-  std::int32_t _numProfIndexes = 0;
-  bool _isSingleScan = false;
-  std::vector<ProfileIndexDataPacket> _profIndexDataPkts;
-  std::vector<std::vector<std::uint32_t>> _profDataPkt;
+  Layout layout_;
+  std::int32_t numProfIndexes_ = 0;
+  bool isSingleScan_ = false;
+  std::vector<ProfileIndexDataPacket> profIndexDataPkts_;
+  std::vector<std::vector<std::uint32_t>> profDataPkt_;
 };
 
 class ProfSpPkt : public ProfileWordsPacket {
@@ -122,18 +122,18 @@ class PairsPacket : public SimplePacketBase {
               const IMsScanIndexAccess& scanIndex, std::int32_t fileRevision, bool isSingleScan);
   std::int64_t Load(const IMemoryReader& viewer, std::int64_t dataOffset, std::int32_t fileRevision);
   std::vector<SegmentData> ExpandProfileBlob();
-  std::int32_t DataSize() const { return _withFlags ? 9 : 8; }
+  std::int32_t DataSize() const { return withFlags_ ? 9 : 8; }
   // Where the packet's index records were read from.
-  std::int64_t DataOffset() const { return _dataOffset; }
+  std::int64_t DataOffset() const { return dataOffset_; }
 
  private:
-  bool _withFlags;
-  std::int32_t _numProfIndexes = 0;
-  std::int64_t _dataOffset = 0;
-  bool _isSingleScan = false;
-  std::vector<ProfileIndexDataPacket> _profIndexDataPkts;
-  std::vector<float> _massIntensityPairs;
-  std::vector<std::uint8_t> _flags;
+  bool withFlags_;
+  std::int32_t numProfIndexes_ = 0;
+  std::int64_t dataOffset_ = 0;
+  bool isSingleScan_ = false;
+  std::vector<ProfileIndexDataPacket> profIndexDataPkts_;
+  std::vector<float> massIntensityPairs_;
+  std::vector<std::uint8_t> flags_;
 };
 
 class LowResSpDataPkt3 : public PairsPacket {
@@ -155,8 +155,8 @@ class LowResSpDataPkt4 : public PairsPacket {
   LowResSpDataPkt4(const IMemoryReader& viewer, std::int64_t dataOffset, const IMsScanIndexAccess& scanIndex,
                    std::int32_t fileRevision, bool isSingleScan = false)
       : PairsPacket(true, viewer, dataOffset, scanIndex, fileRevision, isSingleScan) {}
-  // The data area of a scan's points, all segments in order: (mass, intensity) float pairs, then one flag byte per point; empty for
-  // a scan without points. The writer adds the index records.
+  // The data area of a scan's points, all segments in order: (mass, intensity) float pairs, then one flag byte per
+  // point; empty for a scan without points. The writer adds the index records.
   static std::vector<std::uint8_t> Compress(const Data::Interfaces::ISegmentedScanAccess* segmentedScan);
   // The data area before the index records and the records themselves; `startAddress`
   // becomes the data start.

@@ -6,19 +6,19 @@
 namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Packets {
 
 DataPeak::DataPeak(const LabelPeak& peak)
-    : _position(peak.Mass),
-      _intensity(static_cast<double>(peak.Intensity)),
-      _options(TypeConverters::ToPeakOptions(peak.Flags())) {}
+    : position_(peak.Mass),
+      intensity_(static_cast<double>(peak.Intensity)),
+      options_(TypeConverters::ToPeakOptions(peak.Flags())) {}
 
 std::int32_t SegmentData::FindPeakPos(double mass) const {
-  if (_dataPeaks.empty()) throw Data::IndexOutOfRangeException("The segment has no points to search.");
-  if (mass <= _dataPeaks.front().Position()) return 0;
-  if (mass > _dataPeaks.back().Position()) return -1;
+  if (dataPeaks_.empty()) throw Data::IndexOutOfRangeException("The segment has no points to search.");
+  if (mass <= dataPeaks_.front().Position()) return 0;
+  if (mass > dataPeaks_.back().Position()) return -1;
   std::size_t lo = 0;
-  std::size_t hi = _dataPeaks.size() - 1;
+  std::size_t hi = dataPeaks_.size() - 1;
   while (lo + 1 < hi) {
     const std::size_t mid = (lo + hi) / 2;
-    if (mass > _dataPeaks[mid].Position()) {
+    if (mass > dataPeaks_[mid].Position()) {
       lo = mid;
     } else {
       hi = mid;

@@ -15,13 +15,13 @@ struct MassRangeStruct {
 class SegmentData {
  public:
   SegmentData() = default;
-  SegmentData(std::vector<DataPeak> peaks, MassRangeStruct range) : _dataPeaks(std::move(peaks)), _massRange(range) {}
+  SegmentData(std::vector<DataPeak> peaks, MassRangeStruct range) : dataPeaks_(std::move(peaks)), massRange_(range) {}
 
-  const std::vector<DataPeak>& DataPeaks() const { return _dataPeaks; }
-  std::vector<DataPeak>& DataPeaks() { return _dataPeaks; }
-  void SetDataPeaks(std::vector<DataPeak> value) { _dataPeaks = std::move(value); }
-  const MassRangeStruct& MassRange() const { return _massRange; }
-  void SetMassRange(MassRangeStruct value) { _massRange = value; }
+  const std::vector<DataPeak>& DataPeaks() const { return dataPeaks_; }
+  std::vector<DataPeak>& DataPeaks() { return dataPeaks_; }
+  void SetDataPeaks(std::vector<DataPeak> value) { dataPeaks_ = std::move(value); }
+  const MassRangeStruct& MassRange() const { return massRange_; }
+  void SetMassRange(MassRangeStruct value) { massRange_ = value; }
 
   // The first point whose position is at least `mass`: 0 at or below the first point, -1 above
   // the last. A segment without points is an index-out-of-range error.
@@ -29,8 +29,8 @@ class SegmentData {
   std::int32_t FindPeakPosSimple(double mass) const { return FindPeakPos(mass); }
 
  private:
-  std::vector<DataPeak> _dataPeaks;
-  MassRangeStruct _massRange;
+  std::vector<DataPeak> dataPeaks_;
+  MassRangeStruct massRange_;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Packets

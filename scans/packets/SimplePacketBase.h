@@ -13,7 +13,7 @@ namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Packets {
 
 class SimplePacketBase : public IMsPacket {
  public:
-  const std::vector<LabelPeak>& LabelPeaks() const override { return _labelStreamData.Peaks(); }
+  const std::vector<LabelPeak>& LabelPeaks() const override { return labelStreamData_.Peaks(); }
   std::vector<Data::Business::NoiseAndBaseline> NoiseAndBaselines() const override { return {}; }
   std::vector<std::uint8_t> DebugData() const override { return {}; }
   std::shared_ptr<Data::Interfaces::IExtendedScanData> ExtendedData() const override;
@@ -25,7 +25,7 @@ class SimplePacketBase : public IMsPacket {
   }
 
  private:
-  mutable Packets::LabelPeaks _labelStreamData;
+  mutable Packets::LabelPeaks labelStreamData_;
   std::unique_ptr<Data::LazyValue<std::vector<SegmentData>>> LazySegmentPeaks;
 };
 

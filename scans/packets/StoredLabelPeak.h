@@ -8,12 +8,12 @@
 namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Packets {
 
 struct LabelPeak {
-  std::uint8_t Flags() const { return _flags; }
-  void SetFlags(std::uint8_t value) { _flags = value; }
-  bool IsException() const { return (_flags & PacketConstants::LabelExceptionMask) != 0; }
-  bool IsReference() const { return (_flags & PacketConstants::LabelReferenceMask) != 0; }
+  std::uint8_t Flags() const { return flags_; }
+  void SetFlags(std::uint8_t value) { flags_ = value; }
+  bool IsException() const { return (flags_ & PacketConstants::LabelExceptionMask) != 0; }
+  bool IsReference() const { return (flags_ & PacketConstants::LabelReferenceMask) != 0; }
 
-  std::uint8_t _flags = 0;
+  std::uint8_t flags_ = 0;
   double Mass = 0.0;
   float Intensity = 0.0f;
   float Resolution = 0.0f;

@@ -167,7 +167,9 @@ TEST_F(AveragingFunctionsTest, FailuresAreReportedOnStandardOutput) {
     EXPECT_EQ(out.rfind(std::string("Error in get_averaged_spectrum: ") + c.kind, 0), 0u) << out;
     EXPECT_NE(out.find("(in get_averaged_spectrum)"), std::string::npos) << out;
   }
-  EXPECT_EQ(StderrOf([&] { EXPECT_EQ(get_averaged_spectrum(kBadHandle, scans, 1, masses.data(), intensities.data(), 4), -1); }),
+  EXPECT_EQ(StderrOf([&] {
+              EXPECT_EQ(get_averaged_spectrum(kBadHandle, scans, 1, masses.data(), intensities.data(), 4), -1);
+            }),
             BadHandleLine("GetAveragedSpectrum"));
 }
 

@@ -73,12 +73,15 @@ TEST_F(ChromatogramFileTest, FailuresGoToStandardOutputAndNeverCrash) {
   StdoutOf([&] {
     EXPECT_EQ(get_chromatogram(handle, 0, "", nullptr, nullptr, 2, -1, -1, times.data(), values.data(), 50), -3);
     EXPECT_EQ(get_chromatogram(handle, 1, "", nullptr, nullptr, 0, -1, -1, nullptr, nullptr, 50), -3);
-    EXPECT_EQ(get_chromatogram(handle, 1, "not a filter ((", nullptr, nullptr, 0, -1, -1, times.data(), values.data(), 50), -3);
+    EXPECT_EQ(
+        get_chromatogram(handle, 1, "not a filter ((", nullptr, nullptr, 0, -1, -1, times.data(), values.data(), 50),
+        -3);
   });
   // A capacity of 0 writes nothing and still reports the length.
   EXPECT_EQ(get_chromatogram(handle, 1, "", nullptr, nullptr, 0, -1, -1, nullptr, nullptr, 0), 40);
-  EXPECT_EQ(StderrOf([&] { EXPECT_EQ(get_chromatogram(-7, 1, "", nullptr, nullptr, 0, -1, -1, nullptr, nullptr, 0), -1); }),
-            BadHandleLine("GetChromatogram"));
+  EXPECT_EQ(
+      StderrOf([&] { EXPECT_EQ(get_chromatogram(-7, 1, "", nullptr, nullptr, 0, -1, -1, nullptr, nullptr, 0), -1); }),
+      BadHandleLine("GetChromatogram"));
 }
 
 TEST_F(ChromatogramFunctionsTest, AReaderWithoutResultsGivesTheNoResultsLine) {

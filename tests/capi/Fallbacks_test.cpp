@@ -346,10 +346,11 @@ TEST_F(FailureTest, FullDescriptionsOfTheLogFunctionsOnAFileThatDidNotOpen) {
     const char* name;
     const char* function;
     std::function<int()> call;
-  } rows[] = {{"GetStatusLogCount", "get_status_log_count", [&] { return get_status_log_count(h); }},
-              {"GetTrailerExtraValues", "get_trailer_extra_values", [&] { return get_trailer_extra_values(h, 1, text, 8); }},
-              {"GetTrailerExtraLabels", "get_trailer_extra_labels", [&] { return get_trailer_extra_labels(h, 1, text, 8); }},
-              {"GetTrailerExtraCount", "get_trailer_extra_count", [&] { return get_trailer_extra_count(h); }}};
+  } rows[] = {
+      {"GetStatusLogCount", "get_status_log_count", [&] { return get_status_log_count(h); }},
+      {"GetTrailerExtraValues", "get_trailer_extra_values", [&] { return get_trailer_extra_values(h, 1, text, 8); }},
+      {"GetTrailerExtraLabels", "get_trailer_extra_labels", [&] { return get_trailer_extra_labels(h, 1, text, 8); }},
+      {"GetTrailerExtraCount", "get_trailer_extra_count", [&] { return get_trailer_extra_count(h); }}};
   for (const auto& row : rows) {
     EXPECT_EQ(StderrOf([&] { EXPECT_EQ(row.call(), -1) << row.function; }),
               "[native-pexton-py] Exception in " + std::string(row.name) +

@@ -145,7 +145,7 @@ class RegistrationWatch {
   std::string firstFault_;
 };
 
-TEST(GrowingFileDevices, ADeviceIsListedOnlyOnceItsRunHeaderIsPublished) {
+TEST(GrowingFileDevicesTest, ADeviceIsListedOnlyOnceItsRunHeaderIsPublished) {
   for (int file = 0; file < 4; ++file) {
     SCOPED_TRACE(file);
     AcquiringRawFile run;

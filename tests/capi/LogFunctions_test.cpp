@@ -118,7 +118,8 @@ TEST_F(LogFunctionsTest, ErrorLogMessagesAreWholeOrNothing) {
                {1000000, 32, -1, "##"}};
   for (const auto& c : cases) {
     std::memset(buffer, '#', sizeof buffer);
-    const std::string line = StderrOf([&] { EXPECT_EQ(get_error_log_item_message(h, c.index, buffer, c.size), c.result); });
+    const std::string line =
+        StderrOf([&] { EXPECT_EQ(get_error_log_item_message(h, c.index, buffer, c.size), c.result); });
     EXPECT_EQ(line, "") << c.index;
     EXPECT_EQ(std::string(buffer, c.text.size()), c.text) << c.index << " " << c.size;
     if (c.result >= 0) {
@@ -212,7 +213,8 @@ TEST_F(DependentFunctionsTest, ArgumentFailuresWriteTheirLine) {
       {"GetScanDependentsCount", [&] { return get_scan_dependents_count(h, 1, -1); }},
       {"GetScanDependentsInstrumentType", [&] { return get_scan_dependents_instrument_type(h, 0, 0); }},
       {"GetScanDependentDetailScanIndex", [&] { return get_scan_dependent_detail_scan_index(h, 6, 0, 0); }},
-      {"GetScanDependentDetailFilterString", [&] { return get_scan_dependent_detail_filter_string(h, 1, 0, 0, text, 0); }},
+      {"GetScanDependentDetailFilterString",
+       [&] { return get_scan_dependent_detail_filter_string(h, 1, 0, 0, text, 0); }},
       {"GetScanDependentDetailPrecursorMassArray",
        [&] { return get_scan_dependent_detail_precursor_mass_array(h, 1, 0, 0, values, -1); }},
       {"GetScanDependentDetailIsolationWidthArray",

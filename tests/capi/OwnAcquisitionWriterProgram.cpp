@@ -111,7 +111,8 @@ class Run {
     Business::InstrumentData identity;
     identity.SetName("Orbital trap");
     Business::MassSpecGenericHeaders headers;
-    headers.SetStatusLogHeader(Items({{"Vacuum (Torr):", GenericDataTypes::DOUBLE, 3}, {"Ready:", GenericDataTypes::YESNO, 0}}));
+    headers.SetStatusLogHeader(
+        Items({{"Vacuum (Torr):", GenericDataTypes::DOUBLE, 3}, {"Ready:", GenericDataTypes::YESNO, 0}}));
     headers.SetTrailerExtraHeader(Items({{"Charge State:", GenericDataTypes::LONG, 0}}));
     headers.SetTuneHeader(Items({{"Spray Voltage (kV):", GenericDataTypes::DOUBLE, 2}}));
     Business::MassSpecRunHeaderInfo runInfo;
@@ -131,7 +132,8 @@ class Run {
     if (!ms_) return false;
     const int i = ++ms_scans_;
     const auto time = static_cast<float>(0.1 * i);
-    const bool written = ms_->WriteInstData(MsScan(i).get()) && ms_->WriteTrailerExtraData({DynamicValue(std::int32_t(i))}) &&
+    const bool written = ms_->WriteInstData(MsScan(i).get()) &&
+                         ms_->WriteTrailerExtraData({DynamicValue(std::int32_t(i))}) &&
                          ms_->WriteStatusLog(time, {DynamicValue(1.5e-5), DynamicValue(true)}) &&
                          ms_->WriteErrorLog(time, "Scan " + std::to_string(i));
     return written || Failed(ms_->ErrorMessage());

@@ -27,7 +27,7 @@
 #include "data/records/IRunHeader.h"
 #include "data/spectra/CentroidStream.h"
 #include "data/spectra/ScanStatistics.h"
-#include "devices/access/ThreadManager.h"
+#include "devices/access/threads/ThreadManager.h"
 #include "devices/loading/RawFileAccess.h"
 #include "platform/NamedMutex.h"
 #include "tests/capi/CapiFixture.h"

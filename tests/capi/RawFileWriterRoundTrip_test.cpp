@@ -46,6 +46,7 @@
 #include "writer/channel/ReceivedDataWriters.h"
 #include "writer/channel/ReceivedMsDataWriter.h"
 #include "writer/devices/MassSpecDeviceWriter.h"
+#include "writer/devices/PdaDeviceWriter.h"
 #include "writer/devices/UvDeviceWriter.h"
 #include "platform/LocalDateTime.h"
 #include "platform/SharedMemory.h"
@@ -187,7 +188,8 @@ struct MsPreparation {
   MsPreparation() {
     identity.SetName("Orbital trap");
     identity.SetSerialNumber("SN-42");
-    headers.SetStatusLogHeader(Items({{"Vacuum (Torr):", GenericDataTypes::DOUBLE, 3}, {"Ready:", GenericDataTypes::YESNO, 0}}));
+    headers.SetStatusLogHeader(
+        Items({{"Vacuum (Torr):", GenericDataTypes::DOUBLE, 3}, {"Ready:", GenericDataTypes::YESNO, 0}}));
     headers.SetTrailerExtraHeader(Items({{"Charge State:", GenericDataTypes::LONG, 0}}));
     headers.SetTuneHeader(Items({{"Spray Voltage (kV):", GenericDataTypes::DOUBLE, 2}}));
     runInfo.SetExpectedRunTime(10.0);
@@ -245,7 +247,7 @@ void ExpectScans(RawFileAccess& reader) {
   }
 }
 
-TEST(RawFileWriterRoundTrip, MassSpectrometerFileReadsBackWhole) {
+TEST(RawFileWriterRoundTripTest, MassSpectrometerFileReadsBackWhole) {
   ScratchFolder folder;
   const std::string methodPath = folder.path + "/method.meth";
   MethodFileFixture method;
@@ -340,7 +342,8 @@ TEST(RawFileWriterRoundTrip, MassSpectrometerFileReadsBackWhole) {
 // them that has written its scans and let go.
 struct MsRun {
   ScratchFolder folder;
-  std::unique_ptr<IRawFileWriter> writer = RawFileWriterAdapter::GetRawFileWriter(folder.path + "/run.raw", false, true);
+  std::unique_ptr<IRawFileWriter> writer =
+      RawFileWriterAdapter::GetRawFileWriter(folder.path + "/run.raw", false, true);
   std::unique_ptr<MassSpecDeviceWriter> ms;
 
   MsRun() {
@@ -362,7 +365,7 @@ struct MsRun {
   }
 };
 
-TEST(RawFileWriterGuards, GrownFileRecordsNeverOverwriteTheSpectra) {
+TEST(RawFileWriterGuardsTest, GrownFileRecordsNeverOverwriteTheSpectra) {
   MsRun run;
   ASSERT_TRUE(run.writer->UpdateUserLabel("a much longer label than before", 0));
   EXPECT_FALSE(run.writer->SaveRawFile(true));
@@ -375,7 +378,7 @@ TEST(RawFileWriterGuards, GrownFileRecordsNeverOverwriteTheSpectra) {
   run.ExpectIntactAfterFullSave();
 }
 
-TEST(RawFileWriterGuards, ASecondMassSpectrometerIsRefused) {
+TEST(RawFileWriterGuardsTest, ASecondMassSpectrometerIsRefused) {
   MsRun run;
   MassSpecDeviceWriter second(-1, run.writer->RawFileName(), true, 66, 24, 1);
   EXPECT_TRUE(second.HasError());
@@ -385,7 +388,7 @@ TEST(RawFileWriterGuards, ASecondMassSpectrometerIsRefused) {
   run.ExpectIntactAfterFullSave();
 }
 
-TEST(RawFileWriterGuards, AMethodStoredAfterADeviceRegisteredKeepsTheDevice) {
+TEST(RawFileWriterGuardsTest, AMethodStoredAfterADeviceRegisteredKeepsTheDevice) {
   MsRun run;
   const std::string methodPath = run.folder.path + "/method.meth";
   MethodFileFixture method;
@@ -402,7 +405,7 @@ TEST(RawFileWriterGuards, AMethodStoredAfterADeviceRegisteredKeepsTheDevice) {
                                                    Corvane::Data::Business::Device::MS}));
 }
 
-TEST(RawFileWriterGuards, ControllersThatCannotBeStitchedHoldTheFullSave) {
+TEST(RawFileWriterGuardsTest, ControllersThatCannotBeStitchedHoldTheFullSave) {
   struct Case {
     const char* name;
     bool registerEntry;  // the slot is taken; with this its entry is added, without a device
@@ -419,8 +422,8 @@ TEST(RawFileWriterGuards, ControllersThatCannotBeStitchedHoldTheFullSave) {
     const std::int32_t slot = RawFileInfoExtension::GetAvailableControllerIndex(id, map, errors);
     ASSERT_EQ(slot, 1) << c.name << errors.ErrorMessage();
     if (c.registerEntry) {
-      ASSERT_TRUE(RawFileInfoExtension::AddControllerInfo(id, Corvane::Mirevo::Facade::Constants::VirtualDeviceTypes::UvDevice,
-                                                          slot, map, errors));
+      ASSERT_TRUE(RawFileInfoExtension::AddControllerInfo(
+          id, Corvane::Mirevo::Facade::Constants::VirtualDeviceTypes::UvDevice, slot, map, errors));
     }
     run.ms->Dispose();
     EXPECT_FALSE(run.writer->SaveRawFile(false)) << c.name;
@@ -435,7 +438,7 @@ TEST(RawFileWriterGuards, ControllersThatCannotBeStitchedHoldTheFullSave) {
   }
 }
 
-TEST(RawFileWriterGuards, AFailedSaveMovesTheFileAsideWithoutReplacingAnother) {
+TEST(RawFileWriterGuardsTest, AFailedSaveMovesTheFileAsideWithoutReplacingAnother) {
   for (const bool taken : {false, true}) {
     MsRun run;
     const std::string path = run.writer->RawFileName();
@@ -463,7 +466,7 @@ TEST(RawFileWriterGuards, AFailedSaveMovesTheFileAsideWithoutReplacingAnother) {
   }
 }
 
-TEST(RawFileWriterGuards, ADeviceNobodyFollowedKeepsItsStreams) {
+TEST(RawFileWriterGuardsTest, ADeviceNobodyFollowedKeepsItsStreams) {
   ScratchFolder folder;
   auto writer = RawFileWriterAdapter::GetRawFileWriter(folder.path + "/run.raw", false, false);
   ASSERT_TRUE(writer->SaveRawFile(true)) << writer->ErrorMessage();
@@ -484,7 +487,7 @@ TEST(RawFileWriterGuards, ADeviceNobodyFollowedKeepsItsStreams) {
   EXPECT_TRUE(fs::exists(spectra));
 }
 
-TEST(RawFileWriterGuards, FieldUpdatesThatChangeNothing) {
+TEST(RawFileWriterGuardsTest, FieldUpdatesThatChangeNothing) {
   ScratchFolder folder;
   auto writer = RawFileWriterAdapter::GetRawFileWriter(folder.path + "/run.raw", false, true);
   EXPECT_TRUE(writer->UpdateUserLabels({}));
@@ -504,7 +507,7 @@ TEST(RawFileWriterGuards, FieldUpdatesThatChangeNothing) {
 }
 
 
-TEST(RawFileWriterRoundTrip, DetectorsBesideTheMassSpectrometer) {
+TEST(RawFileWriterRoundTripTest, DetectorsBesideTheMassSpectrometer) {
   MsRun run;
   UvDeviceWriter uv(Device::UV, -1, run.writer->RawFileName(), true, 2, 66);
   UvDeviceWriter analog(Device::Analog, -1, run.writer->RawFileName(), true, 2, 66);
@@ -577,7 +580,7 @@ TEST(RawFileWriterRoundTrip, DetectorsBesideTheMassSpectrometer) {
 
 // Devices whose every call came over the channel as the packer's bytes: a mass spectrometer
 // and a UV detector.
-TEST(RawFileWriterRoundTrip, DevicesFedThroughTheChannelReadBackWhole) {
+TEST(RawFileWriterRoundTripTest, DevicesFedThroughTheChannelReadBackWhole) {
   ScratchFolder folder;
   auto writer = RawFileWriterAdapter::GetRawFileWriter(folder.path + "/run.raw", false, true);
   ASSERT_TRUE(writer->SaveRawFile(true)) << writer->ErrorMessage();
@@ -594,9 +597,11 @@ TEST(RawFileWriterRoundTrip, DevicesFedThroughTheChannelReadBackWhole) {
       ASSERT_TRUE(ms.ReceiveTrailerExtra(headers.TrailerExtraDescriptors().ConvertDataEntryToByteArray(
           {Corvane::Data::DynamicValue(std::int32_t(2 + static_cast<int>(i)))})));
     }
-    ASSERT_TRUE(ms.ReceiveTuneData(headers.TuneDescriptors().ConvertDataEntryToByteArray({Corvane::Data::DynamicValue(3.5)})));
-    ASSERT_TRUE(ms.ReceiveStatusLog(0.1f, headers.StatusLogDescriptors().ConvertDataEntryToByteArray(
-                                              {Corvane::Data::DynamicValue(1.5e-5), Corvane::Data::DynamicValue(true)})));
+    ASSERT_TRUE(
+        ms.ReceiveTuneData(headers.TuneDescriptors().ConvertDataEntryToByteArray({Corvane::Data::DynamicValue(3.5)})));
+    ASSERT_TRUE(
+        ms.ReceiveStatusLog(0.1f, headers.StatusLogDescriptors().ConvertDataEntryToByteArray(
+                                      {Corvane::Data::DynamicValue(1.5e-5), Corvane::Data::DynamicValue(true)})));
     ASSERT_TRUE(ms.ReceiveErrorLog(0.3f, MsDataPacker::GetBytesWithLength("Spray unstable")));
 
     Corvane::Data::Business::InstrumentData identity;
@@ -652,14 +657,16 @@ void WriteWholeFile(const std::string& path) {
   MassSpecDeviceWriter ms(-1, writer->RawFileName(), true, 66, 24, 1);
   writer->RefreshViewOfFile();
   PrepareAndWriteScans(ms);
-  for (int i = 0; i < 40; ++i) ms.WriteStatusLog(0.01f * static_cast<float>(i), {Corvane::Data::DynamicValue(1e-5), Corvane::Data::DynamicValue(true)});
+  for (int i = 0; i < 40; ++i)
+    ms.WriteStatusLog(0.01f * static_cast<float>(i),
+                      {Corvane::Data::DynamicValue(1e-5), Corvane::Data::DynamicValue(true)});
   ms.Dispose();
   writer->SaveRawFile(false);
   writer->Dispose();
 }
 
 // Run only as a child: of the kill test, and of the Python test of a written file.
-TEST(RawFileWriterSession, DISABLED_WriteTheFileNamedByTheEnvironment) {
+TEST(RawFileWriterSessionTest, DISABLED_WriteTheFileNamedByTheEnvironment) {
   const char* path = std::getenv("VELMOR_WRITE_TARGET");
   if (path != nullptr) WriteWholeFile(path);
 }
@@ -668,7 +675,8 @@ extern "C" char** environ;
 
 pid_t SpawnWriter(const std::string& path) {
   const std::string self = fs::read_symlink("/proc/self/exe").string();
-  std::vector<std::string> args = {self, "--gtest_filter=RawFileWriterSession.DISABLED_WriteTheFileNamedByTheEnvironment",
+  std::vector<std::string> args = {self,
+                                   "--gtest_filter=RawFileWriterSessionTest.DISABLED_WriteTheFileNamedByTheEnvironment",
                                    "--gtest_also_run_disabled_tests"};
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
@@ -692,7 +700,7 @@ void RemoveSharedNames(const std::string& path) {
   RemoveAcquisitionSharedNames(path, {{Corvane::Mirevo::Facade::Constants::VirtualDeviceTypes::MsDevice, 0}});
 }
 
-TEST(RawFileWriterKill, AKilledSaveLeavesAFileTheReaderRefusesOrReadsWhole) {
+TEST(RawFileWriterKillTest, AKilledSaveLeavesAFileTheReaderRefusesOrReadsWhole) {
   ScratchFolder folder;
   // One uninterrupted run tells how long a save takes; the kill points spread over it.
   const auto started = std::chrono::steady_clock::now();

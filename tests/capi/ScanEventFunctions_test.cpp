@@ -102,7 +102,8 @@ TEST_F(GeneratedEventsTest, EventAttributesEqualTheBuilderAndTheReader) {
     EXPECT_EQ(get_scan_filter_source_fragmentation_info_count(h, s), static_cast<int>(stored.voltages.size()));
     EXPECT_EQ(get_scan_event_compensation_voltage(h, s), Code(stored.compensationVoltage ? FilterEnums::TriState::On
                                                                                          : FilterEnums::TriState::Off));
-    EXPECT_EQ(get_scan_event_compensation_voltage_value(h, s), stored.compensationVoltage ? stored.voltages.back() : 0.0);
+    EXPECT_EQ(get_scan_event_compensation_voltage_value(h, s),
+              stored.compensationVoltage ? stored.voltages.back() : 0.0);
     for (int i = 0; i < static_cast<int>(stored.reactions.size()); ++i) {
       SCOPED_TRACE(i);
       const ReactionSpec& r = stored.reactions[static_cast<std::size_t>(i)];
@@ -201,7 +202,8 @@ TEST_F(GeneratedEventsTest, FilterAttributesEqualTheBuilderAndTheReader) {
     if (stored.sourceFragmentation) {
       EXPECT_EQ(get_scan_filter_source_fragmentation(h, s), 0);
       EXPECT_EQ(get_scan_filter_source_fragmentation_value(h, s), stored.voltages.front());
-      EXPECT_EQ(get_scan_filter_source_fragmentation_type(h, s), Code(FilterEnums::SourceFragmentationValueType::SingleValue));
+      EXPECT_EQ(get_scan_filter_source_fragmentation_type(h, s),
+                Code(FilterEnums::SourceFragmentationValueType::SingleValue));
     }
     if (stored.compensationVoltage) {
       EXPECT_EQ(get_scan_filter_compensation_volt_type(h, s), Code(FilterEnums::CompensationVoltageType::SingleValue));
@@ -267,7 +269,8 @@ TEST_F(GeneratedEventsTest, TextsAtEveryCapacity) {
         EXPECT_EQ(buffer.substr(0, copied), event.substr(0, copied));
         EXPECT_EQ(buffer[copied], '\0');
       }
-      EXPECT_EQ(buffer.substr(size > 0 ? copied + 1 : 0), std::string(buffer.size() - (size > 0 ? copied + 1 : 0), '#'));
+      EXPECT_EQ(buffer.substr(size > 0 ? copied + 1 : 0),
+                std::string(buffer.size() - (size > 0 ? copied + 1 : 0), '#'));
     }
   }
   for (const auto& scan : built_->Scans()) {

@@ -288,7 +288,8 @@ TEST_F(ScanFunctionsTest, ThreadsOnOneHandleReadWhatOneThreadReads) {
     EXPECT_EQ(expected.texts[static_cast<std::size_t>(scan - 1)], reader->GetFilterForScanNumber(scan)->ToString())
         << scan;
     EXPECT_FALSE(expected.spectra[static_cast<std::size_t>(scan - 1)].empty()) << scan;
-    EXPECT_EQ(expected.scanTypes[static_cast<std::size_t>(scan - 1)], expected.texts[static_cast<std::size_t>(scan - 1)])
+    EXPECT_EQ(expected.scanTypes[static_cast<std::size_t>(scan - 1)],
+              expected.texts[static_cast<std::size_t>(scan - 1)])
         << scan;
     EXPECT_GT(expected.centroids[static_cast<std::size_t>(scan - 1)][4 * 64], 0) << scan;
   }

@@ -11,8 +11,8 @@
 #include "container/io/MemoryMappedRawFileManager.h"
 #include "container/file/RawFileInfo.h"
 #include "container/io/StreamHelper.h"
-#include "methods/Method.h"
-#include "methods/SequenceRow.h"
+#include "methods/instrument/Method.h"
+#include "methods/sequence/SequenceRow.h"
 #include "tests/support/LibraryFailure.h"
 #include "tests/support/RawFileFixtures.h"
 #include "tests/support/TempFile.h"
@@ -114,7 +114,8 @@ TEST(RawFilePreambleTest, RecordsFollowOneAnotherInBothReaders) {
     EXPECT_EQ(loaded.end, static_cast<std::int64_t>(layout.end - 200));
     EXPECT_TRUE(loaded.checksumValid);
   }
-  Readers::MemoryMappedFileHelper::ReleaseAndCloseMemoryMappedFile(mapped, *Readers::MemoryMappedRawFileManager::Instance());
+  Readers::MemoryMappedFileHelper::ReleaseAndCloseMemoryMappedFile(mapped,
+                                                                   *Readers::MemoryMappedRawFileManager::Instance());
 }
 
 TEST(RawFilePreambleTest, EveryTruncationFailsCleanly) {

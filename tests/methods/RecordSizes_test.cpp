@@ -6,8 +6,8 @@
 #include "container/file/RawFileInfoStruct.h"
 #include "container/io/StructType.h"
 #include "container/support/Utilities.h"
-#include "methods/MethodInfoStruct.h"
-#include "methods/SeqRowInfoStruct.h"
+#include "methods/instrument/MethodInfoStruct.h"
+#include "methods/sequence/SeqRowInfoStruct.h"
 
 namespace {
 

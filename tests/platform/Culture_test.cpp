@@ -11,7 +11,9 @@
 
 // The C library's locale loader keeps its copy of the search path (LOCPATH, set below for
 // the private German locale) for good; that is not a leak of ours.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+  return "leak:__argz_add_sep\n";
+}
 
 namespace VelmorPexton::Platform {
 namespace {

@@ -261,7 +261,9 @@ SCRIPTED_EXPORT void scripted_string(const char* name, const char* text) {
 }
 SCRIPTED_EXPORT int scripted_calls(const char* name) { return g_calls[name].count; }
 SCRIPTED_EXPORT int scripted_number_count(const char* name) { return static_cast<int>(g_calls[name].numbers.size()); }
-SCRIPTED_EXPORT double scripted_number(const char* name, int i) { return g_calls[name].numbers.at(static_cast<std::size_t>(i)); }
+SCRIPTED_EXPORT double scripted_number(const char* name, int i) {
+  return g_calls[name].numbers.at(static_cast<std::size_t>(i));
+}
 SCRIPTED_EXPORT int scripted_capacity(const char* name) { return g_calls[name].capacity; }
 SCRIPTED_EXPORT const char* scripted_text(const char* name) { return g_calls[name].text.c_str(); }
 SCRIPTED_EXPORT int scripted_list_size(const char* name, int which) {

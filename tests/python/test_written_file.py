@@ -21,7 +21,7 @@ class WrittenFileTest(unittest.TestCase):
         cls.path = os.path.join(cls.dir, "written.raw")
         env = dict(os.environ, VELMOR_WRITE_TARGET=cls.path)
         subprocess.run([os.environ["VELMOR_CAPI_TESTS"],
-                        "--gtest_filter=RawFileWriterSession.DISABLED_WriteTheFileNamedByTheEnvironment",
+                        "--gtest_filter=RawFileWriterSessionTest.DISABLED_WriteTheFileNamedByTheEnvironment",
                         "--gtest_also_run_disabled_tests"], check=True, capture_output=True, env=env)
         cls.handle = reader.open_raw_file(cls.path)
 

@@ -348,7 +348,8 @@ void AcquisitionWriter::Finish() {
   uv.runHeader.lastSpectrum = publishedUv_;
   uv.runHeader.dataDomain = 2;
   ByteBuilder index;
-  for (std::int32_t n = 1; n <= publishedUv_; ++n) AppendUvIndexRecord(index, ExampleRawFile::UvRecord(n), fixture_.fileRevision);
+  for (std::int32_t n = 1; n <= publishedUv_; ++n)
+    AppendUvIndexRecord(index, ExampleRawFile::UvRecord(n), fixture_.fileRevision);
   uv.payload = index.Take();
   file.devices.push_back(uv);
   // The UV index lies at the end of its device, whose place the first build tells.

@@ -71,16 +71,29 @@ GenericRecordBuilder& GenericRecordBuilder::Raw(std::size_t item, const std::vec
 }
 
 GenericRecordBuilder& GenericRecordBuilder::U8(std::size_t item, std::uint8_t v) { return Raw(item, {v}); }
-GenericRecordBuilder& GenericRecordBuilder::I16(std::size_t item, std::int16_t v) { return Raw(item, ByteBuilder().I16(v).Take()); }
-GenericRecordBuilder& GenericRecordBuilder::U16(std::size_t item, std::uint16_t v) { return Raw(item, ByteBuilder().U16(v).Take()); }
-GenericRecordBuilder& GenericRecordBuilder::I32(std::size_t item, std::int32_t v) { return Raw(item, ByteBuilder().I32(v).Take()); }
-GenericRecordBuilder& GenericRecordBuilder::U32(std::size_t item, std::uint32_t v) { return Raw(item, ByteBuilder().U32(v).Take()); }
-GenericRecordBuilder& GenericRecordBuilder::F32(std::size_t item, float v) { return Raw(item, ByteBuilder().F32(v).Take()); }
-GenericRecordBuilder& GenericRecordBuilder::F64(std::size_t item, double v) { return Raw(item, ByteBuilder().F64(v).Take()); }
+GenericRecordBuilder& GenericRecordBuilder::I16(std::size_t item, std::int16_t v) {
+  return Raw(item, ByteBuilder().I16(v).Take());
+}
+GenericRecordBuilder& GenericRecordBuilder::U16(std::size_t item, std::uint16_t v) {
+  return Raw(item, ByteBuilder().U16(v).Take());
+}
+GenericRecordBuilder& GenericRecordBuilder::I32(std::size_t item, std::int32_t v) {
+  return Raw(item, ByteBuilder().I32(v).Take());
+}
+GenericRecordBuilder& GenericRecordBuilder::U32(std::size_t item, std::uint32_t v) {
+  return Raw(item, ByteBuilder().U32(v).Take());
+}
+GenericRecordBuilder& GenericRecordBuilder::F32(std::size_t item, float v) {
+  return Raw(item, ByteBuilder().F32(v).Take());
+}
+GenericRecordBuilder& GenericRecordBuilder::F64(std::size_t item, double v) {
+  return Raw(item, ByteBuilder().F64(v).Take());
+}
 
 GenericRecordBuilder& GenericRecordBuilder::Ascii(std::size_t item, std::string_view text) {
   const auto width = static_cast<std::size_t>(items_.at(item).LengthOrPrecision);
-  std::vector<std::uint8_t> bytes(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(std::min(width, text.size())));
+  std::vector<std::uint8_t> bytes(text.begin(),
+                                  text.begin() + static_cast<std::ptrdiff_t>(std::min(width, text.size())));
   return Raw(item, bytes);
 }
 

@@ -454,7 +454,8 @@ std::shared_ptr<Business::TuneDataValues> InMemoryRawData::GetTuneDataValues(std
   }
   auto values = std::make_shared<Business::TuneDataValues>();
   values->SetID(tuneDataIndex);
-  values->SetValues(TextsOf(device.TuneData[static_cast<std::size_t>(tuneDataIndex)], device.TuneDataHeader, ifFormatted));
+  values->SetValues(
+      TextsOf(device.TuneData[static_cast<std::size_t>(tuneDataIndex)], device.TuneDataHeader, ifFormatted));
   return values;
 }
 
@@ -596,14 +597,16 @@ std::int32_t InMemoryRawData::Cached(RawCacheItem /*item*/) { return 0; }
 
 std::shared_ptr<ISimpleScanAccess> InMemoryRawData::GetSimplifiedScan(std::int32_t scanNumber) {
   const InMemoryScan* scan = FindScan(scanNumber, "GetSimplifiedScan");
-  if (!scan || !scan->Segments) return std::make_shared<Business::SimpleScan>(MakeSharedArray<double>(), MakeSharedArray<double>());
+  if (!scan || !scan->Segments)
+    return std::make_shared<Business::SimpleScan>(MakeSharedArray<double>(), MakeSharedArray<double>());
   return std::make_shared<Business::SimpleScan>(CopySharedArray(scan->Segments->Positions()),
                                                 CopySharedArray(scan->Segments->Intensities()));
 }
 
 std::shared_ptr<ISimpleScanAccess> InMemoryRawData::GetSimplifiedCentroids(std::int32_t scanNumber) {
   const InMemoryScan* scan = FindScan(scanNumber, "GetSimplifiedCentroids");
-  if (!scan || !scan->Centroids) return std::make_shared<Business::SimpleScan>(MakeSharedArray<double>(), MakeSharedArray<double>());
+  if (!scan || !scan->Centroids)
+    return std::make_shared<Business::SimpleScan>(MakeSharedArray<double>(), MakeSharedArray<double>());
   return std::make_shared<Business::SimpleScan>(CopySharedArray(scan->Centroids->Masses()),
                                                 CopySharedArray(scan->Centroids->Intensities()));
 }
@@ -688,7 +691,8 @@ Corvane::Data::LazySequence<std::int32_t> InMemoryRawData::MatchingScans(const s
   });
 }
 
-std::shared_ptr<IFilteredScanIterator> InMemoryRawData::GetFilteredScanIterator(const std::shared_ptr<IScanFilter>& filter) {
+std::shared_ptr<IFilteredScanIterator> InMemoryRawData::GetFilteredScanIterator(
+    const std::shared_ptr<IScanFilter>& filter) {
   std::vector<std::int32_t> scans;
   for (std::int32_t scan : GetFilteredScanEnumerator(filter)) scans.push_back(scan);
   return std::make_shared<FilteredScanIterator>(filter ? filter->ToString() : std::string(), std::move(scans));
@@ -931,8 +935,8 @@ std::shared_ptr<IStatusLogEntry> InMemoryRawData::GetSortedStatusLogEntry(std::i
 
 // IRawDataExtended
 
-std::shared_ptr<IDetectorReader> InMemoryRawData::GetDetectorReader(const Business::IInstrumentSelectionAccess& detector,
-                                                                   bool includeReferenceAndExceptionPeaks) {
+std::shared_ptr<IDetectorReader> InMemoryRawData::GetDetectorReader(
+    const Business::IInstrumentSelectionAccess& detector, bool includeReferenceAndExceptionPeaks) {
   ValidateOpenFile();
   auto reader = std::make_shared<InMemoryRawData>(file_);
   reader->SelectInstrument(detector.DeviceType(), detector.InstrumentIndex());

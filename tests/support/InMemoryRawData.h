@@ -157,7 +157,8 @@ class InMemoryRawData : public virtual Corvane::Data::Interfaces::IRawDataExtend
   double RetentionTimeFromScanNumber(std::int32_t scanNumber) override;
   std::shared_ptr<Corvane::Data::Business::CentroidStream> GetCentroidStream(
       std::int32_t scanNumber, bool includeReferenceAndExceptionPeaks) override;
-  std::shared_ptr<Corvane::Data::Interfaces::ILogEntryAccess> GetStatusLogForRetentionTime(double retentionTime) override;
+  std::shared_ptr<Corvane::Data::Interfaces::ILogEntryAccess> GetStatusLogForRetentionTime(
+      double retentionTime) override;
   std::int32_t GetStatusLogEntriesCount() override;
   std::vector<std::shared_ptr<Corvane::Data::Business::HeaderItem>> GetStatusLogHeaderInformation() override;
   std::shared_ptr<Corvane::Data::Business::StatusLogValues> GetStatusLogValues(std::int32_t statusLogIndex,
@@ -176,7 +177,8 @@ class InMemoryRawData : public virtual Corvane::Data::Interfaces::IRawDataExtend
       const std::shared_ptr<Corvane::Data::Business::MassOptions>& toleranceOptions) override;
   std::vector<std::shared_ptr<Corvane::Data::Business::HeaderItem>> GetTrailerExtraHeaderInformation() override;
   std::vector<std::string> GetTrailerExtraValues(std::int32_t scanNumber, bool ifFormatted) override;
-  std::shared_ptr<Corvane::Data::Interfaces::ILogEntryAccess> GetTrailerExtraInformation(std::int32_t scanNumber) override;
+  std::shared_ptr<Corvane::Data::Interfaces::ILogEntryAccess> GetTrailerExtraInformation(
+      std::int32_t scanNumber) override;
   std::vector<std::vector<std::string>> GetSegmentEventTable() override;
 
   // IRawData
@@ -200,9 +202,10 @@ class InMemoryRawData : public virtual Corvane::Data::Interfaces::IRawDataExtend
 
   // ISimplifiedScanReader
   std::shared_ptr<Corvane::Data::Interfaces::ISimpleScanAccess> GetSimplifiedScan(std::int32_t scanNumber) override;
-  std::shared_ptr<Corvane::Data::Interfaces::ISimpleScanAccess> GetSimplifiedCentroids(std::int32_t scanNumber) override;
-  std::vector<std::shared_ptr<Corvane::Data::Interfaces::IScanEvent>> GetScanEvents(std::int32_t firstScanNumber,
-                                                                                   std::int32_t lastScanNumber) override;
+  std::shared_ptr<Corvane::Data::Interfaces::ISimpleScanAccess> GetSimplifiedCentroids(
+      std::int32_t scanNumber) override;
+  std::vector<std::shared_ptr<Corvane::Data::Interfaces::IScanEvent>> GetScanEvents(
+      std::int32_t firstScanNumber, std::int32_t lastScanNumber) override;
 
   // IDetectorReaderPlus
   std::shared_ptr<Corvane::Data::Interfaces::IRunHeader> RunHeaderEx() override;
@@ -228,7 +231,8 @@ class InMemoryRawData : public virtual Corvane::Data::Interfaces::IRawDataExtend
   std::string GetScanEventStringForScanNumber(std::int32_t scan) override;
   std::shared_ptr<Corvane::Data::Interfaces::IErrorLogEntry> GetErrorLogItem(std::int32_t index) override;
   std::vector<std::pair<std::string, std::int32_t>> StatusLogPlottableData() override;
-  std::shared_ptr<Corvane::Data::Interfaces::ISingleValueStatusLog> GetStatusLogAtPosition(std::int32_t position) override;
+  std::shared_ptr<Corvane::Data::Interfaces::ISingleValueStatusLog> GetStatusLogAtPosition(
+      std::int32_t position) override;
   std::shared_ptr<Corvane::Data::Interfaces::IScanDependents> GetScanDependents(
       std::int32_t scanNumber, std::int32_t filterPrecisionDecimals) override;
   std::vector<std::string> GetCompoundNames() override;
@@ -250,7 +254,8 @@ class InMemoryRawData : public virtual Corvane::Data::Interfaces::IRawDataExtend
   std::vector<Corvane::Data::DynamicValue> GetTuneDataValues(std::int32_t index) override;
   std::shared_ptr<Corvane::Data::Interfaces::IStatusLogEntry> GetStatusLogEntry(std::int32_t index) override;
   std::shared_ptr<Corvane::Data::Interfaces::IStatusLogEntry> GetStatusLogEntry(double retentionTime) override;
-  std::shared_ptr<Corvane::Data::Interfaces::IAdvancedPacketData> GetAdvancedPacketData(std::int32_t scanNumber) override;
+  std::shared_ptr<Corvane::Data::Interfaces::IAdvancedPacketData> GetAdvancedPacketData(
+      std::int32_t scanNumber) override;
   std::vector<std::shared_ptr<Corvane::Data::Interfaces::IScanFilter>> GetAccurateFiltersForScanRange(
       std::int32_t startScan, std::int32_t endScan,
       Corvane::Data::Interfaces::FilterPrecisionMode mode = Corvane::Data::Interfaces::FilterPrecisionMode::Instrument,
@@ -295,8 +300,8 @@ class InMemoryRawData : public virtual Corvane::Data::Interfaces::IRawDataExtend
   static std::string FilterTextOf(const InMemoryScan& scan);
   std::vector<std::shared_ptr<Corvane::Data::Interfaces::IScanFilter>> DistinctFilters(std::int32_t startScan,
                                                                                      std::int32_t endScan);
-  Corvane::Data::LazySequence<std::int32_t> MatchingScans(const std::shared_ptr<Corvane::Data::Interfaces::IScanFilter>& filter,
-                                                          double startTime, double endTime);
+  Corvane::Data::LazySequence<std::int32_t> MatchingScans(
+      const std::shared_ptr<Corvane::Data::Interfaces::IScanFilter>& filter, double startTime, double endTime);
 
   std::shared_ptr<InMemoryFile> file_;
   bool disposed_ = false;

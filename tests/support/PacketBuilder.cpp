@@ -31,8 +31,10 @@ std::vector<std::uint8_t> BuildAdvancedPacket(const AdvancedPacketSpec& advanced
   ByteBuilder out;
   out.U32(static_cast<std::uint32_t>(advanced.Ranges.size())).U32(static_cast<std::uint32_t>(profile.Size() / 4));
   out.U32(static_cast<std::uint32_t>(centroids.Size() / 4)).U32(d);
-  out.U32(static_cast<std::uint32_t>(advanced.FeatureWords.size())).U32(static_cast<std::uint32_t>(advanced.ExpansionWords.size()));
-  out.U32(static_cast<std::uint32_t>(advanced.NoiseTriples.size())).U32(static_cast<std::uint32_t>(advanced.DebugWords.size()));
+  out.U32(static_cast<std::uint32_t>(advanced.FeatureWords.size()))
+      .U32(static_cast<std::uint32_t>(advanced.ExpansionWords.size()));
+  out.U32(static_cast<std::uint32_t>(advanced.NoiseTriples.size()))
+      .U32(static_cast<std::uint32_t>(advanced.DebugWords.size()));
   for (const auto& [low, high] : advanced.Ranges) out.F32(low).F32(high);
   out.Append(profile).Append(centroids);
   for (const std::uint32_t w : advanced.FeatureWords) out.U32(w);

@@ -34,7 +34,8 @@ std::size_t Pick(int revision, std::initializer_list<std::pair<int, std::size_t>
 // A stored filter record with no masses or ranges: its fixed part at the revision's size, then
 // empty lists.
 void EmptyFilter(ByteBuilder& b, int revision) {
-  b.Zeros(Pick(revision, {{65, 224}, {63, 192}, {62, 176}, {54, 136}, {48, 72}, {31, 64}, {25, 56}, {14, 32}, {0, 28}}));
+  b.Zeros(
+      Pick(revision, {{65, 224}, {63, 192}, {62, 176}, {54, 136}, {48, 72}, {31, 64}, {25, 56}, {14, 32}, {0, 28}}));
   b.I32(0).I32(0);
   if (revision > 24) b.I32(0).I32(0);
   if (revision > 30) b.I32(0).I32(0).I32(0);
@@ -125,7 +126,8 @@ std::vector<std::uint8_t> ProcessingMethodFileBuilder::Build() const {
     b.I32(static_cast<std::int32_t>(ionConstraints.size()));
     for (const auto& c : ionConstraints) b.I32(c[0]).I32(c[1]).I32(c[2]).I32(c[3]);
     b.I32(static_cast<std::int32_t>(sampleReports.size()));
-    for (const auto& name : sampleReports) b.Bool32(true).Bool32(false).Bool32(true).Bool32(false).Bool32(true).I32(3).StoredString(name);
+    for (const auto& name : sampleReports)
+      b.Bool32(true).Bool32(false).Bool32(true).Bool32(false).Bool32(true).I32(3).StoredString(name);
     b.I32(static_cast<std::int32_t>(programs.size()));
     for (const auto& name : programs) {
       b.Bool32(true).Bool32(true).Bool32(false).Bool32(false).Bool32(true).Bool32(true).I32(2).I32(1);

@@ -42,7 +42,8 @@ StoredScanEventBuilder& StoredScanEventBuilder::Byte(std::size_t offset, std::ui
   return *this;
 }
 StoredScanEventBuilder& StoredScanEventBuilder::Int(std::size_t offset, std::int32_t value) {
-  for (int i = 0; i < 4; ++i) fixed_.at(offset + i) = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    fixed_.at(offset + i) = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
   return *this;
 }
 StoredScanEventBuilder& StoredScanEventBuilder::Double(std::size_t offset, double value) {

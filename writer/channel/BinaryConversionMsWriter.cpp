@@ -8,8 +8,8 @@
 namespace VelmorPexton::Corvane::Mirevo::Writers {
 
 BinaryConversionMsWriter::BinaryConversionMsWriter(std::shared_ptr<Data::Interfaces::IConvertedMsDataReceiver> receiver)
-    : _receiver(std::move(receiver)) {
-  if (!_receiver) throw Data::ArgumentNullException("receiver");
+    : receiver_(std::move(receiver)) {
+  if (!receiver_) throw Data::ArgumentNullException("receiver");
 }
 
 BinaryConversionMsWriter::~BinaryConversionMsWriter() {
@@ -21,7 +21,7 @@ BinaryConversionMsWriter::~BinaryConversionMsWriter() {
 }
 
 bool BinaryConversionMsWriter::Prepared() {
-  if (_isPreparedForRun) return true;
+  if (isPreparedForRun_) return true;
   SetErrorMessage(ErrorMsgNotPrepared);
   return false;
 }
@@ -40,9 +40,9 @@ bool BinaryConversionMsWriter::PrepareForRun(const Data::Interfaces::IInstrument
     const MsDataPacker::Bytes runHeader = MsDataPacker::Pack(*runHeaderInfo);
     const MsDataPacker::Bytes events = MsDataPacker::Pack(*methodScanEvents);
     const MsDataPacker::Bytes joined = MsDataPacker::Pack(logHeaders);
-    _receiver->ReceivePrepareForRun(identity, joined, runHeader, events);
-    _isPreparedForRun = true;
-    _logHeaders = std::move(logHeaders);
+    receiver_->ReceivePrepareForRun(identity, joined, runHeader, events);
+    isPreparedForRun_ = true;
+    logHeaders_ = std::move(logHeaders);
     return true;
   } catch (const std::exception& error) {
     SetErrorMessage(error.what());
@@ -53,49 +53,50 @@ bool BinaryConversionMsWriter::PrepareForRun(const Data::Interfaces::IInstrument
 
 bool BinaryConversionMsWriter::WriteErrorLog(float retentionTime, const std::string& errorLog) {
   if (!Prepared()) return false;
-  return _receiver->ReceiveErrorLog(retentionTime, MsDataPacker::GetBytesWithLength(errorLog));
+  return receiver_->ReceiveErrorLog(retentionTime, MsDataPacker::GetBytesWithLength(errorLog));
 }
 
 bool BinaryConversionMsWriter::WriteStatusLog(float retentionTime, Data::Interfaces::ByteSpan packedValues) {
   if (!Prepared()) return false;
-  return _receiver->ReceiveStatusLog(retentionTime, packedValues);
+  return receiver_->ReceiveStatusLog(retentionTime, packedValues);
 }
 
 bool BinaryConversionMsWriter::WriteStatusLog(float retentionTime, const std::vector<Data::DynamicValue>& values) {
   if (!Prepared()) return false;
-  return _receiver->ReceiveStatusLog(retentionTime, _logHeaders.StatusLogDescriptors().ConvertDataEntryToByteArray(values));
+  return receiver_->ReceiveStatusLog(retentionTime,
+                                     logHeaders_.StatusLogDescriptors().ConvertDataEntryToByteArray(values));
 }
 
 bool BinaryConversionMsWriter::WriteTrailerExtraData(const std::vector<Data::DynamicValue>& values) {
   if (!Prepared()) return false;
-  return _receiver->ReceiveTrailerExtra(_logHeaders.TrailerExtraDescriptors().ConvertDataEntryToByteArray(values));
+  return receiver_->ReceiveTrailerExtra(logHeaders_.TrailerExtraDescriptors().ConvertDataEntryToByteArray(values));
 }
 
 bool BinaryConversionMsWriter::WriteTrailerExtraData(Data::Interfaces::ByteSpan packedValues) {
   if (!Prepared()) return false;
-  return _receiver->ReceiveTrailerExtra(packedValues);
+  return receiver_->ReceiveTrailerExtra(packedValues);
 }
 
 bool BinaryConversionMsWriter::WriteTuneData(const std::vector<Data::DynamicValue>& values) {
   if (!Prepared()) return false;
-  return _receiver->ReceiveTuneData(_logHeaders.TuneDescriptors().ConvertDataEntryToByteArray(values));
+  return receiver_->ReceiveTuneData(logHeaders_.TuneDescriptors().ConvertDataEntryToByteArray(values));
 }
 
 bool BinaryConversionMsWriter::WriteTuneData(Data::Interfaces::ByteSpan packedValues) {
   if (!Prepared()) return false;
-  return _receiver->ReceiveTuneData(packedValues);
+  return receiver_->ReceiveTuneData(packedValues);
 }
 
 bool BinaryConversionMsWriter::WriteInstData(const Data::Interfaces::IMsInstrumentData* instData) {
   if (!Prepared()) return false;
   if (!instData) throw Data::ArgumentNullException("instData");
-  return _receiver->ReceiveInstData(MsDataPacker::Pack(*instData));
+  return receiver_->ReceiveInstData(MsDataPacker::Pack(*instData));
 }
 
 bool BinaryConversionMsWriter::WriteInstData(Data::Interfaces::ByteSpan packetBytes,
                                              Data::SpectrumPacketType packetType) {
   if (!Prepared()) return false;
-  return _receiver->ReceiveInstData(packetBytes, static_cast<std::int32_t>(packetType));
+  return receiver_->ReceiveInstData(packetBytes, static_cast<std::int32_t>(packetType));
 }
 
 bool BinaryConversionMsWriter::WriteInstScanIndex(const Data::Interfaces::IScanStatisticsAccess& scanStatistics,
@@ -103,13 +104,13 @@ bool BinaryConversionMsWriter::WriteInstScanIndex(const Data::Interfaces::IScanS
   if (!Prepared()) return false;
   const MsDataPacker::Bytes statistics = MsDataPacker::Pack(scanStatistics);
   const MsDataPacker::Bytes event = trailerScanEvent ? MsDataPacker::Pack(trailerScanEvent) : MsDataPacker::Bytes();
-  return _receiver->ReceiveInstScanIndex(statistics, event);
+  return receiver_->ReceiveInstScanIndex(statistics, event);
 }
 
 void BinaryConversionMsWriter::Dispose() {
-  if (_disposed) return;
-  _disposed = true;
-  _receiver->Dispose();
+  if (disposed_) return;
+  disposed_ = true;
+  receiver_->Dispose();
 }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Writers

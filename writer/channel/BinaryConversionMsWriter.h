@@ -28,7 +28,7 @@ class BinaryConversionMsWriter : public Data::Interfaces::IMassSpecDeviceWriter,
   BinaryConversionMsWriter(const BinaryConversionMsWriter&) = delete;
   BinaryConversionMsWriter& operator=(const BinaryConversionMsWriter&) = delete;
 
-  bool IsPreparedForRun() const override { return _isPreparedForRun; }
+  bool IsPreparedForRun() const override { return isPreparedForRun_; }
   // Sends the identity, the joined header triple, the run-header information and the method
   // scan events; true once the receiver has returned, whatever it answered.
   bool PrepareForRun(const Data::Interfaces::IInstrumentDataAccess* instrumentId,
@@ -51,16 +51,16 @@ class BinaryConversionMsWriter : public Data::Interfaces::IMassSpecDeviceWriter,
   // Disposes the receiver (once).
   void Dispose() override;
 
-  const std::shared_ptr<Data::Interfaces::IConvertedMsDataReceiver>& Receiver() const { return _receiver; }
+  const std::shared_ptr<Data::Interfaces::IConvertedMsDataReceiver>& Receiver() const { return receiver_; }
 
  private:
   // False, with the refusal in ErrorMessage, before a preparation has succeeded.
   bool Prepared();
 
-  MassSpecGenericHeadersData _logHeaders;
-  bool _isPreparedForRun = false;
-  std::shared_ptr<Data::Interfaces::IConvertedMsDataReceiver> _receiver;
-  bool _disposed = false;
+  MassSpecGenericHeadersData logHeaders_;
+  bool isPreparedForRun_ = false;
+  std::shared_ptr<Data::Interfaces::IConvertedMsDataReceiver> receiver_;
+  bool disposed_ = false;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Writers

@@ -11,17 +11,17 @@ namespace VelmorPexton::Corvane::Mirevo::Writers {
 
 class ChannelFileError : public virtual Data::Interfaces::IFileError {
  public:
-  bool HasError() const override { return _hasError; }
-  void SetHasError(bool value) { _hasError = value; }
-  std::string ErrorMessage() const override { return _errorMessage; }
-  void SetErrorMessage(std::string value) { _errorMessage = std::move(value); }
+  bool HasError() const override { return hasError_; }
+  void SetHasError(bool value) { hasError_ = value; }
+  std::string ErrorMessage() const override { return errorMessage_; }
+  void SetErrorMessage(std::string value) { errorMessage_ = std::move(value); }
   bool HasWarning() const override { return false; }
   std::int32_t ErrorCode() const override { return 0; }
   std::string WarningMessage() const override { return {}; }
 
  private:
-  bool _hasError = false;
-  std::string _errorMessage;
+  bool hasError_ = false;
+  std::string errorMessage_;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Writers

@@ -11,15 +11,15 @@ namespace VelmorPexton::Corvane::Mirevo::Writers {
 
 class MassSpecGenericHeadersData : public SplitHeaders {
  public:
-  const DataModel::DataDescriptors& TrailerExtraDescriptors() const { return _trailerExtraDescriptors; }
-  void SetTrailerExtraDescriptors(DataModel::DataDescriptors value) { _trailerExtraDescriptors = std::move(value); }
-  const DataModel::DataDescriptors& StatusLogDescriptors() const { return _statusLogDescriptors; }
-  void SetStatusLogDescriptors(DataModel::DataDescriptors value) { _statusLogDescriptors = std::move(value); }
-  const DataModel::DataDescriptors& TuneDescriptors() const { return _tuneDescriptors; }
-  void SetTuneDescriptors(DataModel::DataDescriptors value) { _tuneDescriptors = std::move(value); }
+  const DataModel::DataDescriptors& TrailerExtraDescriptors() const { return trailerExtraDescriptors_; }
+  void SetTrailerExtraDescriptors(DataModel::DataDescriptors value) { trailerExtraDescriptors_ = std::move(value); }
+  const DataModel::DataDescriptors& StatusLogDescriptors() const { return statusLogDescriptors_; }
+  void SetStatusLogDescriptors(DataModel::DataDescriptors value) { statusLogDescriptors_ = std::move(value); }
+  const DataModel::DataDescriptors& TuneDescriptors() const { return tuneDescriptors_; }
+  void SetTuneDescriptors(DataModel::DataDescriptors value) { tuneDescriptors_ = std::move(value); }
 
  private:
-  DataModel::DataDescriptors _trailerExtraDescriptors, _statusLogDescriptors, _tuneDescriptors;
+  DataModel::DataDescriptors trailerExtraDescriptors_, statusLogDescriptors_, tuneDescriptors_;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Writers

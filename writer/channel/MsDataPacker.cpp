@@ -241,7 +241,8 @@ MsDataPacker::HeaderItems MsDataPacker::UnpackHeaderItem(std::span<const std::ui
 std::shared_ptr<Facade::Interfaces::IGenericDataPack> MsDataPacker::GetGenericDataPackFromHeaderBytes(
     std::span<const std::uint8_t> data) {
   const HeaderItems items = UnpackHeaderItem(data);
-  return std::make_shared<DataModel::DataDescriptors>(GenericHeaderExtension::ConvertHeaderItemsToGenericHeader(&items));
+  return std::make_shared<DataModel::DataDescriptors>(
+      GenericHeaderExtension::ConvertHeaderItemsToGenericHeader(&items));
 }
 
 // --- the header triple
@@ -316,7 +317,8 @@ Bytes MsDataPacker::Pack(const Data::Interfaces::IMassSpecRunHeaderInfo& runHead
   return bytes;
 }
 
-std::shared_ptr<Data::Business::MassSpecRunHeaderInfo> MsDataPacker::UnpackRunHeader(std::span<const std::uint8_t> data) {
+std::shared_ptr<Data::Business::MassSpecRunHeaderInfo> MsDataPacker::UnpackRunHeader(
+    std::span<const std::uint8_t> data) {
   auto info = std::make_shared<Data::Business::MassSpecRunHeaderInfo>();
   std::int32_t position = 0;
   info->SetExpectedRunTime(Read<double>(data, position, "the run-header information"));
@@ -431,7 +433,8 @@ Bytes MsDataPacker::Pack(const Data::Interfaces::IMsInstrumentData& instData) {
   return packed.ToByteArray();
 }
 
-std::shared_ptr<UnpackedMsInstrumentData> MsDataPacker::Unpack(const Data::Interfaces::IPackedMsInstrumentData& packed) {
+std::shared_ptr<UnpackedMsInstrumentData> MsDataPacker::Unpack(
+    const Data::Interfaces::IPackedMsInstrumentData& packed) {
   const std::int32_t count = packed.ProfilePaketCount();
   if (count < 0 ||
       static_cast<std::uint64_t>(count) * PackedMsInstrumentData::ProfileRecordSize > packed.ProfileArray().size()) {
@@ -444,20 +447,20 @@ std::shared_ptr<UnpackedMsInstrumentData> MsDataPacker::Unpack(const Data::Inter
 
 PackedMsInstrumentData::PackedMsInstrumentData(std::span<const std::uint8_t> data) {
   std::int32_t position = 0;
-  _profilePaketCount = Read<std::int32_t>(data, position, "the profile-index count");
-  if (_profilePaketCount < 0) Malformed("holds a negative count of profile-index records");
-  _packedScanEvent = MsDataPacker::GetByteArrayFromBlob(data, position);
-  _packedScanStats = MsDataPacker::GetByteArrayFromBlob(data, position);
-  _scanData = MsDataPacker::GetByteArrayFromBlob(data, position);
-  _profileArray = MsDataPacker::GetByteArrayFromBlob(data, position);
+  profilePaketCount_ = Read<std::int32_t>(data, position, "the profile-index count");
+  if (profilePaketCount_ < 0) Malformed("holds a negative count of profile-index records");
+  packedScanEvent_ = MsDataPacker::GetByteArrayFromBlob(data, position);
+  packedScanStats_ = MsDataPacker::GetByteArrayFromBlob(data, position);
+  scanData_ = MsDataPacker::GetByteArrayFromBlob(data, position);
+  profileArray_ = MsDataPacker::GetByteArrayFromBlob(data, position);
 }
 
 std::vector<std::uint8_t> PackedMsInstrumentData::ToByteArray() const {
-  Bytes bytes(20 + _packedScanEvent.size() + _packedScanStats.size() + _scanData.size() + _profileArray.size());
+  Bytes bytes(20 + packedScanEvent_.size() + packedScanStats_.size() + scanData_.size() + profileArray_.size());
   std::size_t at = 0;
-  PutAt(bytes, at, _profilePaketCount);
+  PutAt(bytes, at, profilePaketCount_);
   auto offset = static_cast<std::int32_t>(at);
-  for (const auto* block : {&_packedScanEvent, &_packedScanStats, &_scanData, &_profileArray}) {
+  for (const auto* block : {&packedScanEvent_, &packedScanStats_, &scanData_, &profileArray_}) {
     MsDataPacker::InsertArray(bytes, *block, offset);
   }
   return bytes;
@@ -465,7 +468,8 @@ std::vector<std::uint8_t> PackedMsInstrumentData::ToByteArray() const {
 
 // --- non-scanning packets
 
-Bytes MsDataPacker::PackMsAnalogScan(const Data::Interfaces::IAnalogScanIndex& scanIndex, std::span<const double> values) {
+Bytes MsDataPacker::PackMsAnalogScan(const Data::Interfaces::IAnalogScanIndex& scanIndex,
+                                     std::span<const double> values) {
   Bytes bytes(AnalogScanHeaderSize + 8 * values.size());
   std::size_t at = 0;
   PutAt(bytes, at, scanIndex.StartTime());

@@ -26,23 +26,23 @@ class PackedMsInstrumentData : public Data::Interfaces::IPackedMsInstrumentData 
 
   std::vector<std::uint8_t> ToByteArray() const;
 
-  const std::vector<std::uint8_t>& PackedScanEvent() const override { return _packedScanEvent; }
-  void SetPackedScanEvent(std::vector<std::uint8_t> value) { _packedScanEvent = std::move(value); }
-  const std::vector<std::uint8_t>& PackedScanStats() const override { return _packedScanStats; }
-  void SetPackedScanStats(std::vector<std::uint8_t> value) { _packedScanStats = std::move(value); }
-  const std::vector<std::uint8_t>& ScanData() const override { return _scanData; }
-  void SetScanData(std::vector<std::uint8_t> value) { _scanData = std::move(value); }
-  std::int32_t ProfilePaketCount() const override { return _profilePaketCount; }
-  void SetProfilePaketCount(std::int32_t value) { _profilePaketCount = value; }
-  const std::vector<std::uint8_t>& ProfileArray() const override { return _profileArray; }
-  void SetProfileArray(std::vector<std::uint8_t> value) { _profileArray = std::move(value); }
+  const std::vector<std::uint8_t>& PackedScanEvent() const override { return packedScanEvent_; }
+  void SetPackedScanEvent(std::vector<std::uint8_t> value) { packedScanEvent_ = std::move(value); }
+  const std::vector<std::uint8_t>& PackedScanStats() const override { return packedScanStats_; }
+  void SetPackedScanStats(std::vector<std::uint8_t> value) { packedScanStats_ = std::move(value); }
+  const std::vector<std::uint8_t>& ScanData() const override { return scanData_; }
+  void SetScanData(std::vector<std::uint8_t> value) { scanData_ = std::move(value); }
+  std::int32_t ProfilePaketCount() const override { return profilePaketCount_; }
+  void SetProfilePaketCount(std::int32_t value) { profilePaketCount_ = value; }
+  const std::vector<std::uint8_t>& ProfileArray() const override { return profileArray_; }
+  void SetProfileArray(std::vector<std::uint8_t> value) { profileArray_ = std::move(value); }
 
  private:
-  std::vector<std::uint8_t> _packedScanEvent;
-  std::vector<std::uint8_t> _packedScanStats;
-  std::vector<std::uint8_t> _scanData;
-  std::int32_t _profilePaketCount = 0;
-  std::vector<std::uint8_t> _profileArray;
+  std::vector<std::uint8_t> packedScanEvent_;
+  std::vector<std::uint8_t> packedScanStats_;
+  std::vector<std::uint8_t> scanData_;
+  std::int32_t profilePaketCount_ = 0;
+  std::vector<std::uint8_t> profileArray_;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Writers

@@ -6,6 +6,7 @@
 #include "data/spectra/PdaScanIndex.h"
 #include "data/spectra/UvScanIndex.h"
 #include "writer/channel/MsDataPacker.h"
+#include "writer/devices/PdaDeviceWriter.h"
 #include "writer/devices/UvDeviceWriter.h"
 
 namespace VelmorPexton::Corvane::Mirevo::Writers {
@@ -41,24 +42,24 @@ bool ReceivedNonScanningDataWriter<Receiver, Writer>::ReceiveComments(std::span<
   std::int32_t position = 0;
   const std::string comment1 = MsDataPacker::UnpackString(data, position);
   const std::string comment2 = MsDataPacker::UnpackString(data, position);
-  return _writer->WriteInstComments(comment1, comment2);
+  return writer_->WriteInstComments(comment1, comment2);
 }
 
 template <class Receiver, class Writer>
 bool ReceivedNonScanningDataWriter<Receiver, Writer>::ReceiveErrorLog(float retentionTime,
                                                                       std::span<const std::uint8_t> data) {
   std::int32_t position = 0;
-  return _writer->WriteErrorLog(retentionTime, MsDataPacker::UnpackString(data, position));
+  return writer_->WriteErrorLog(retentionTime, MsDataPacker::UnpackString(data, position));
 }
 
 template <class Receiver, class Writer>
 bool ReceivedNonScanningDataWriter<Receiver, Writer>::ReceiveInstrumentData(std::span<const std::uint8_t> data) {
-  return _writer->WriteInstrumentInfo(*MsDataPacker::UnpackInstrumentData(data));
+  return writer_->WriteInstrumentInfo(*MsDataPacker::UnpackInstrumentData(data));
 }
 
 template <class Receiver, class Writer>
 bool ReceivedNonScanningDataWriter<Receiver, Writer>::ReceiveStatusLogHeader(std::span<const std::uint8_t> data) {
-  return _writer->WriteStatusLogHeader(MsDataPacker::UnpackHeaderItem(data));
+  return writer_->WriteStatusLogHeader(MsDataPacker::UnpackHeaderItem(data));
 }
 
 template class ReceivedNonScanningDataWriter<Data::Interfaces::IConvertedAnalogDataReceiver,
@@ -79,7 +80,7 @@ bool ReceivedAnalogDataWriter::ReceiveAnalogScan(std::span<const std::uint8_t> d
   index.SetStartTime(packet.Double(0));
   index.SetTIC(packet.Double(8));
   index.SetNumberOfChannels(packet.Int(16));
-  return _writer->WriteInstData(&packet.values, &index);
+  return writer_->WriteInstData(&packet.values, &index);
 }
 
 ReceivedUvDataWriter::ReceivedUvDataWriter(const std::string& rawFileName, Data::Business::Device deviceType,
@@ -95,7 +96,7 @@ bool ReceivedUvDataWriter::ReceiveUvScan(std::span<const std::uint8_t> data) {
   index.SetNumberOfChannels(packet.Int(16));
   index.SetFrequency(packet.Double(20));
   index.SetIsUniformTime(packet.Flag(28));
-  return _writer->WriteInstData(&packet.values, &index);
+  return writer_->WriteInstData(&packet.values, &index);
 }
 
 ReceivedPdaDataWriter::ReceivedPdaDataWriter(const std::string& rawFileName, Data::Business::RawDataDomain domain)
@@ -111,7 +112,7 @@ bool ReceivedPdaDataWriter::ReceivePdaScan(std::span<const std::uint8_t> data) {
   index.SetShortWavelength(packet.Double(24));
   index.SetWavelengthStep(packet.Double(32));
   index.SetAUScale(packet.Double(40));
-  return _writer->WriteInstData(&packet.values, &index);
+  return writer_->WriteInstData(&packet.values, &index);
 }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Writers

@@ -39,19 +39,19 @@ class ReceivedNonScanningDataWriter : public Receiver {
 
   bool ReceiveComments(std::span<const std::uint8_t> data) override;
   bool ReceiveErrorLog(float retentionTime, std::span<const std::uint8_t> data) override;
-  bool ReceiveExpectedRunTime(double runTime) override { return _writer->WriteInstExpectedRunTime(runTime); }
+  bool ReceiveExpectedRunTime(double runTime) override { return writer_->WriteInstExpectedRunTime(runTime); }
   bool ReceiveInstrumentData(std::span<const std::uint8_t> data) override;
   bool ReceiveStatusLog(float retentionTime, std::span<const std::uint8_t> data) override {
-    return _writer->WriteStatusLog(retentionTime, data);
+    return writer_->WriteStatusLog(retentionTime, data);
   }
   bool ReceiveStatusLogHeader(std::span<const std::uint8_t> data) override;
   void Dispose() override {
-    if (_writer) _writer->Dispose();
+    if (writer_) writer_->Dispose();
   }
 
  protected:
-  explicit ReceivedNonScanningDataWriter(std::unique_ptr<Writer> writer) : _writer(std::move(writer)) {}
-  std::unique_ptr<Writer> _writer;
+  explicit ReceivedNonScanningDataWriter(std::unique_ptr<Writer> writer) : writer_(std::move(writer)) {}
+  std::unique_ptr<Writer> writer_;
 };
 
 class ReceivedAnalogDataWriter

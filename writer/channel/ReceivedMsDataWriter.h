@@ -36,7 +36,7 @@ class ReceivedMsDataWriter : public Data::Interfaces::IConvertedMsDataReceiver {
   void Dispose() override;
 
  private:
-  std::unique_ptr<Data::Interfaces::IMassSpecDeviceBinaryWriter> _writer;
+  std::unique_ptr<Data::Interfaces::IMassSpecDeviceBinaryWriter> writer_;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Writers

@@ -17,25 +17,25 @@ class UnpackedMsInstrumentData : public Data::Interfaces::IBinaryMsInstrumentDat
                            std::shared_ptr<Data::Business::ScanStatistics> statisticsData,
                            std::vector<std::uint8_t> scanData, std::int32_t profileIndexCount,
                            std::vector<std::uint8_t> profileData)
-      : _packedScanEvent(std::move(packedScanEvent)),
-        _statisticsData(std::move(statisticsData)),
-        _scanData(std::move(scanData)),
-        _profileIndexCount(profileIndexCount),
-        _profileData(std::move(profileData)) {}
+      : packedScanEvent_(std::move(packedScanEvent)),
+        statisticsData_(std::move(statisticsData)),
+        scanData_(std::move(scanData)),
+        profileIndexCount_(profileIndexCount),
+        profileData_(std::move(profileData)) {}
 
-  const std::vector<std::uint8_t>& PackedScanEvent() const override { return _packedScanEvent; }
-  std::shared_ptr<Data::Business::ScanStatistics> StatisticsData() const override { return _statisticsData; }
-  const std::vector<std::uint8_t>& ScanData() const override { return _scanData; }
-  std::int32_t ProfileIndexCount() const override { return _profileIndexCount; }
+  const std::vector<std::uint8_t>& PackedScanEvent() const override { return packedScanEvent_; }
+  std::shared_ptr<Data::Business::ScanStatistics> StatisticsData() const override { return statisticsData_; }
+  const std::vector<std::uint8_t>& ScanData() const override { return scanData_; }
+  std::int32_t ProfileIndexCount() const override { return profileIndexCount_; }
   // ProfileIndexCount records of 28 bytes each.
-  const std::vector<std::uint8_t>& ProfileData() const override { return _profileData; }
+  const std::vector<std::uint8_t>& ProfileData() const override { return profileData_; }
 
  private:
-  std::vector<std::uint8_t> _packedScanEvent;
-  std::shared_ptr<Data::Business::ScanStatistics> _statisticsData;
-  std::vector<std::uint8_t> _scanData;
-  std::int32_t _profileIndexCount = 0;
-  std::vector<std::uint8_t> _profileData;
+  std::vector<std::uint8_t> packedScanEvent_;
+  std::shared_ptr<Data::Business::ScanStatistics> statisticsData_;
+  std::vector<std::uint8_t> scanData_;
+  std::int32_t profileIndexCount_ = 0;
+  std::vector<std::uint8_t> profileData_;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Writers

@@ -55,19 +55,19 @@ BaseDeviceWriter::BaseDeviceWriter(Data::Business::Device deviceType, std::int32
       VirtualType(TypeConverters::ToVirtualDeviceType(deviceType)),
       RawFileName(fileName) {
   const std::string lowerName = Platform::Culture::ToLowerInvariant(fileName);
-  _noNamedErrorLogMutex = Utilities::CreateNoNameMutex();
-  _noNamedStatusLogMutex = Utilities::CreateNoNameMutex();
+  noNamedErrorLogMutex_ = Utilities::CreateNoNameMutex();
+  noNamedStatusLogMutex_ = Utilities::CreateNoNameMutex();
   InCreation = deviceIndex == -1;
-  _readOnly = !InCreation && !creationFlag;
-  _rawFileInformationMapName = Utilities::MapName(lowerName, Names::MapNameRawFileInfoPostfix);
+  readOnly_ = !InCreation && !creationFlag;
+  rawFileInformationMapName_ = Utilities::MapName(lowerName, Names::MapNameRawFileInfoPostfix);
   if (InCreation && creationFlag && VirtualType == VirtualDeviceTypes::MsDevice && HasMsController()) {
     DevErrors.UpdateError(std::string(OneMsDeviceOnly), -1);
     return;
   }
   const std::int32_t slot = InCreation ? RawFileInfoExtension::GetAvailableControllerIndex(
-                                             DeviceId, _rawFileInformationMapName, DevErrors)
+                                             DeviceId, rawFileInformationMapName_, DevErrors)
                                        : deviceIndex;
-  _registeredDeviceIndex = slot;
+  registeredDeviceIndex_ = slot;
   if (slot < 0) {
     if (!DevErrors.HasError()) DevErrors.UpdateError(std::string("No controller slot could be taken."), -1);
     return;
@@ -79,10 +79,10 @@ BaseDeviceWriter::BaseDeviceWriter(Data::Business::Device deviceType, std::int32
   if (creationFlag && InCreation) {
     if (!InitializeRunHeader(runHeaderRevision, dataDomain)) return;
   }
-  _instrumentIdBufferInfo = CreateBlock(Names::MapNameInsrumentIdPostfix, 0);
-  _statusLogHeaderBufferInfo = CreateBlock(Names::MapNameStatusLogHeaderPostfix, 0);
-  _statusLogBufferInfo = CreateBlock(Names::MapNameStatusLogEntryPostfix, 0);
-  _errorLogBufferInfo = CreateBlock(Names::MapNameErrorLogEntryPostfix, 0);
+  instrumentIdBufferInfo_ = CreateBlock(Names::MapNameInsrumentIdPostfix, 0);
+  statusLogHeaderBufferInfo_ = CreateBlock(Names::MapNameStatusLogHeaderPostfix, 0);
+  statusLogBufferInfo_ = CreateBlock(Names::MapNameStatusLogEntryPostfix, 0);
+  errorLogBufferInfo_ = CreateBlock(Names::MapNameErrorLogEntryPostfix, 0);
 }
 
 BaseDeviceWriter::~BaseDeviceWriter() = default;
@@ -100,17 +100,17 @@ bool BaseDeviceWriter::PublishDevice() {
           e.UpdateError(std::string(OneMsDeviceOnly), -1);
           return false;
         }
-        return RawFileInfoExtension::AddControllerInfo(DeviceId, VirtualType, _registeredDeviceIndex,
-                                                       _rawFileInformationMapName, e);
+        return RawFileInfoExtension::AddControllerInfo(DeviceId, VirtualType, registeredDeviceIndex_,
+                                                       rawFileInformationMapName_, e);
       },
-      DevErrors, std::string(Names::RawFileInfoMutexPrefix) + _rawFileInformationMapName, true);
+      DevErrors, std::string(Names::RawFileInfoMutexPrefix) + rawFileInformationMapName_, true);
   if (!added && !DevErrors.HasError()) DevErrors.UpdateError(std::string("The device could not be registered."), -1);
   return added;
 }
 
 bool BaseDeviceWriter::HasMsController() {
   DeviceErrors ignored;
-  auto info = SharedMemHelper::CreateSharedBufferAccessor(DeviceId, _rawFileInformationMapName, 0, false, ignored);
+  auto info = SharedMemHelper::CreateSharedBufferAccessor(DeviceId, rawFileInformationMapName_, 0, false, ignored);
   if (!info) return false;
   bool found = false;
   try {
@@ -135,7 +135,7 @@ void BaseDeviceWriter::RecordException(const std::exception& error) { DevErrors.
 bool BaseDeviceWriter::CreateStream(DataStreamType stream, std::string_view name, std::string& path,
                                     bool writeInitialCount, bool resetPosition) {
   const std::string streamName = Utilities::BuildUniqueVirtualDeviceStreamTempFileName(VirtualType,
-                                                                                        _registeredDeviceIndex) +
+                                                                                        registeredDeviceIndex_) +
                                  std::string(name);
   return TempFileHelper::CreateTempFile(RawFileName, DataStreamWriters[static_cast<std::size_t>(stream)], path,
                                         streamName, writeInitialCount, resetPosition);
@@ -144,7 +144,7 @@ bool BaseDeviceWriter::CreateStream(DataStreamType stream, std::string_view name
 bool BaseDeviceWriter::InitializeRunHeader(std::int16_t runHeaderRevision, std::uint8_t dataDomain) {
   auto& record = DeviceRunHeader.Record();
   record.ControllerInfo.VirtualDeviceType = static_cast<std::int32_t>(VirtualType);
-  record.ControllerInfo.VirtualDeviceIndex = _registeredDeviceIndex;
+  record.ControllerInfo.VirtualDeviceIndex = registeredDeviceIndex_;
   if (!DeviceRunHeader.Open(DeviceId, DataFileMapName, true, DevErrors)) return false;
   record.InitializeForWriting(runHeaderRevision, dataDomain);
   try {
@@ -168,7 +168,7 @@ bool BaseDeviceWriter::CannotAcquire(const char* text) {
 }
 
 void BaseDeviceWriter::UpdateReady() {
-  if (_writtenInstId == 1 && _writtenExpectedRunTime == 1 &&
+  if (writtenInstId_ == 1 && writtenExpectedRunTime_ == 1 &&
       WriterHelper::IsWrittenGenericHeaderDone(&WrittenGenericHeadersFlags) &&
       DeviceAcqStatus.IsDeviceSetup()) {
     DeviceAcqStatus.SetDeviceStatus(VirtualDeviceAcquireStatus::DeviceStatusReady);
@@ -177,33 +177,33 @@ void BaseDeviceWriter::UpdateReady() {
 
 bool BaseDeviceWriter::WriteInstrumentInfo(const Data::Interfaces::IInstrumentDataAccess& instId) {
   if (DevErrors.HasError()) return false;
-  if (!DeviceAcqStatus.IsDeviceSetup() || !TakeOnce(_writtenInstId)) {
+  if (!DeviceAcqStatus.IsDeviceSetup() || !TakeOnce(writtenInstId_)) {
     DevErrors.UpdateError(std::string(InstIdRefusal), -1);
     return false;
   }
   auto* stream = Stream(DataStreamType::InstrumentIdFile);
   if (!stream || !InstrumentIdExtension::Save(instId, *stream, DevErrors)) return false;
-  _instrumentIdBufferInfo->IncrementNumElements();
+  instrumentIdBufferInfo_->IncrementNumElements();
   UpdateReady();
   return true;
 }
 
 bool BaseDeviceWriter::WriteInstrumentInfo(std::span<const std::uint8_t> packedInstId) {
   if (DevErrors.HasError()) return false;
-  if (!DeviceAcqStatus.IsDeviceSetup() || !TakeOnce(_writtenInstId)) {
+  if (!DeviceAcqStatus.IsDeviceSetup() || !TakeOnce(writtenInstId_)) {
     DevErrors.UpdateError(std::string(InstIdRefusal), -1);
     return false;
   }
   auto* stream = Stream(DataStreamType::InstrumentIdFile);
   if (!stream || !InstrumentIdExtension::Save(packedInstId, *stream, DevErrors)) return false;
-  _instrumentIdBufferInfo->IncrementNumElements();
+  instrumentIdBufferInfo_->IncrementNumElements();
   UpdateReady();
   return true;
 }
 
 bool BaseDeviceWriter::WriteInstExpectedRunTime(double runTime) {
   if (DevErrors.HasError()) return false;
-  if (!DeviceAcqStatus.IsDeviceSetup() || !TakeOnce(_writtenExpectedRunTime)) {
+  if (!DeviceAcqStatus.IsDeviceSetup() || !TakeOnce(writtenExpectedRunTime_)) {
     DevErrors.UpdateError(std::string(RunTimeRefusal), -1);
     return false;
   }
@@ -215,7 +215,7 @@ bool BaseDeviceWriter::WriteInstExpectedRunTime(double runTime) {
 
 bool BaseDeviceWriter::WriteInstComments(const std::string& comment1, const std::string& comment2) {
   if (DevErrors.HasError()) return false;
-  if (!DeviceAcqStatus.CanDeviceBeSetup() || !TakeOnce(_writtenRunHeaderComments)) {
+  if (!DeviceAcqStatus.CanDeviceBeSetup() || !TakeOnce(writtenRunHeaderComments_)) {
     DevErrors.UpdateError(std::string(RunTimeRefusal), -1);
     return false;
   }
@@ -253,14 +253,14 @@ bool BaseDeviceWriter::WriteGenericHeader(const HeaderItems* headerItems, Generi
 
 bool BaseDeviceWriter::WriteStatusLogHeader(const HeaderItems& headerItems) {
   return WriteGenericHeader(&headerItems, GenericHeaderWrittenFlag::WrittenStatusLogHeader,
-                            DataStreamType::StatusLogHeaderFile, _statusLogHeaderBufferInfo.get(),
-                            _statusLogBufferInfo.get(), _statusLogHeader, 4);
+                            DataStreamType::StatusLogHeaderFile, statusLogHeaderBufferInfo_.get(),
+                            statusLogBufferInfo_.get(), statusLogHeader_, 4);
 }
 
 bool BaseDeviceWriter::WriteStatusLog(float retentionTime, const std::vector<Data::DynamicValue>& values) {
   if (CannotAcquire(ErrorMsgDeviceNotReadyOrHeaderDefSaved)) return false;
   try {
-    const std::vector<std::uint8_t> bytes = _statusLogHeader.ConvertDataEntryToByteArray(values);
+    const std::vector<std::uint8_t> bytes = statusLogHeader_.ConvertDataEntryToByteArray(values);
     return WriteStatusLogBytes(retentionTime, bytes, !values.empty());
   } catch (const std::exception& error) {
     RecordException(error);
@@ -274,7 +274,7 @@ bool BaseDeviceWriter::WriteStatusLog(float retentionTime, std::span<const std::
 }
 
 bool BaseDeviceWriter::WriteStatusLogBytes(float retentionTime, std::span<const std::uint8_t> bytes, bool counted) {
-  const std::int32_t size = _statusLogHeader.TotalDataSize();
+  const std::int32_t size = statusLogHeader_.TotalDataSize();
   if (static_cast<std::size_t>(size) != bytes.size()) {
     DevErrors.UpdateError(SizeMismatch(size, bytes.size()), -1);
     return false;
@@ -288,8 +288,8 @@ bool BaseDeviceWriter::WriteStatusLogBytes(float retentionTime, std::span<const 
         const std::int32_t n = std::atomic_ref<std::int32_t>(count).fetch_add(1) + 1;
         return RunHeaderExtension::SaveNumStatusLog(*DeviceRunHeader.View(), n, e);
       },
-      DevErrors, _noNamedStatusLogMutex);
-  if (written && counted) _statusLogBufferInfo->IncrementNumElements();
+      DevErrors, noNamedStatusLogMutex_);
+  if (written && counted) statusLogBufferInfo_->IncrementNumElements();
   return written;
 }
 
@@ -304,8 +304,8 @@ bool BaseDeviceWriter::WriteErrorLogEntry(float retentionTime, const std::functi
         const std::int32_t n = std::atomic_ref<std::int32_t>(count).fetch_add(1) + 1;
         return RunHeaderExtension::SaveNumErrorLog(*DeviceRunHeader.View(), n, e);
       },
-      DevErrors, _noNamedErrorLogMutex);
-  if (written) _errorLogBufferInfo->IncrementNumElements();
+      DevErrors, noNamedErrorLogMutex_);
+  if (written) errorLogBufferInfo_->IncrementNumElements();
   return written;
 }
 
@@ -336,8 +336,8 @@ void BaseDeviceWriter::ReleaseBlock(std::shared_ptr<BufferInfo>& block, const st
 }
 
 void BaseDeviceWriter::Dispose() {
-  if (_disposed) return;
-  _disposed = true;
+  if (disposed_) return;
+  disposed_ = true;
   if (auto* view = DeviceRunHeader.View()) {
     DeviceErrors ignored;
     RunHeaderExtension::SaveIsInAcquisition(*view, false, ignored);
@@ -355,10 +355,10 @@ void BaseDeviceWriter::Dispose() {
   }
   DeviceRunHeader.Close();
   const auto& record = DeviceRunHeader.Record();
-  ReleaseBlock(_instrumentIdBufferInfo, record.InstIDFile);
-  ReleaseBlock(_statusLogHeaderBufferInfo, record.StatusLogHeaderFile);
-  ReleaseBlock(_statusLogBufferInfo, record.StatusLogFile);
-  ReleaseBlock(_errorLogBufferInfo, record.ErrorLogFile);
+  ReleaseBlock(instrumentIdBufferInfo_, record.InstIDFile);
+  ReleaseBlock(statusLogHeaderBufferInfo_, record.StatusLogHeaderFile);
+  ReleaseBlock(statusLogBufferInfo_, record.StatusLogFile);
+  ReleaseBlock(errorLogBufferInfo_, record.ErrorLogFile);
 }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Writers

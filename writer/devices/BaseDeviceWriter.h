@@ -57,7 +57,7 @@ class BaseDeviceWriter : public virtual Data::Interfaces::IBaseDeviceWriter,
 
   bool IsPreparedForRun() const noexcept { return DeviceAcqStatus.CanDeviceAcquireData(); }
   VirtualDeviceAcquireStatus Status() const noexcept { return DeviceAcqStatus.DeviceStatus(); }
-  std::int32_t RegisteredDeviceIndex() const noexcept { return _registeredDeviceIndex; }
+  std::int32_t RegisteredDeviceIndex() const noexcept { return registeredDeviceIndex_; }
   const FileIoStructs::RunHeaderStruct& RunHeaderRecord() const noexcept { return DeviceRunHeader.Record(); }
 
   // Clears the shared in-acquisition flag, refuses every later call and releases the streams;
@@ -109,15 +109,15 @@ class BaseDeviceWriter : public virtual Data::Interfaces::IBaseDeviceWriter,
   bool WriteStatusLogBytes(float retentionTime, std::span<const std::uint8_t> bytes, bool counted);
   bool WriteErrorLogEntry(float retentionTime, const std::function<bool(std::ostream&)>& write);
 
-  std::shared_ptr<BufferInfo> _errorLogBufferInfo, _instrumentIdBufferInfo, _statusLogHeaderBufferInfo,
-      _statusLogBufferInfo;
-  Utilities::Mutex _noNamedStatusLogMutex, _noNamedErrorLogMutex;
-  bool _readOnly = false;
-  std::int32_t _registeredDeviceIndex = -1;
-  bool _disposed = false;
-  std::int32_t _writtenInstId = 0, _writtenExpectedRunTime = 0, _writtenRunHeaderComments = 0;
-  DataModel::DataDescriptors _statusLogHeader;
-  std::string _rawFileInformationMapName;
+  std::shared_ptr<BufferInfo> errorLogBufferInfo_, instrumentIdBufferInfo_, statusLogHeaderBufferInfo_,
+      statusLogBufferInfo_;
+  Utilities::Mutex noNamedStatusLogMutex_, noNamedErrorLogMutex_;
+  bool readOnly_ = false;
+  std::int32_t registeredDeviceIndex_ = -1;
+  bool disposed_ = false;
+  std::int32_t writtenInstId_ = 0, writtenExpectedRunTime_ = 0, writtenRunHeaderComments_ = 0;
+  DataModel::DataDescriptors statusLogHeader_;
+  std::string rawFileInformationMapName_;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Writers

@@ -35,17 +35,17 @@ enum class DataStreamType : std::int32_t {
 
 class DeviceAcquireStatus {
  public:
-  VirtualDeviceAcquireStatus DeviceStatus() const noexcept { return _deviceStatus; }
-  void SetDeviceStatus(VirtualDeviceAcquireStatus value) noexcept { _deviceStatus = value; }
-  bool IsDeviceSetup() const noexcept { return _deviceStatus == VirtualDeviceAcquireStatus::DeviceStatusSetup; }
-  bool IsDeviceReady() const noexcept { return _deviceStatus == VirtualDeviceAcquireStatus::DeviceStatusReady; }
+  VirtualDeviceAcquireStatus DeviceStatus() const noexcept { return deviceStatus_; }
+  void SetDeviceStatus(VirtualDeviceAcquireStatus value) noexcept { deviceStatus_ = value; }
+  bool IsDeviceSetup() const noexcept { return deviceStatus_ == VirtualDeviceAcquireStatus::DeviceStatusSetup; }
+  bool IsDeviceReady() const noexcept { return deviceStatus_ == VirtualDeviceAcquireStatus::DeviceStatusReady; }
   bool CanDeviceBeSetup() const noexcept { return IsDeviceSetup() || IsDeviceReady(); }
   bool CanDeviceAcquireData() const noexcept {
-    return IsDeviceReady() || _deviceStatus == VirtualDeviceAcquireStatus::DeviceStatusAcquiring;
+    return IsDeviceReady() || deviceStatus_ == VirtualDeviceAcquireStatus::DeviceStatusAcquiring;
   }
 
  private:
-  VirtualDeviceAcquireStatus _deviceStatus = VirtualDeviceAcquireStatus::DeviceStatusNew;
+  VirtualDeviceAcquireStatus deviceStatus_ = VirtualDeviceAcquireStatus::DeviceStatusNew;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Writers

@@ -1,6 +1,7 @@
 #include "writer/devices/DeviceWriterAdapter.h"
 
 #include "writer/devices/MassSpecDeviceWriter.h"
+#include "writer/devices/PdaDeviceWriter.h"
 #include "writer/devices/UvDeviceWriter.h"
 
 namespace VelmorPexton::Corvane::Mirevo::Writers {

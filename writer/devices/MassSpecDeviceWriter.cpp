@@ -58,10 +58,10 @@ MassSpecDeviceWriter::MassSpecDeviceWriter(std::int32_t deviceIndex, const std::
     : BaseDeviceWriter(Data::Business::Device::MS, deviceIndex, fileName, fileRevision, creationFlag,
                        runHeaderRevision, dataDomain) {
   if (DevErrors.HasError()) return;
-  _noNamePeakDataMutex = Utilities::CreateNoNameMutex();
-  _noNameScanEventsMutex = Utilities::CreateNoNameMutex();
-  _noNameTrailerExtraDataMutex = Utilities::CreateNoNameMutex();
-  _noNameTuneDataMutex = Utilities::CreateNoNameMutex();
+  noNamePeakDataMutex_ = Utilities::CreateNoNameMutex();
+  noNameScanEventsMutex_ = Utilities::CreateNoNameMutex();
+  noNameTrailerExtraDataMutex_ = Utilities::CreateNoNameMutex();
+  noNameTuneDataMutex_ = Utilities::CreateNoNameMutex();
   WrittenGenericHeadersFlags = {0, 0, 0};
   if (!(creationFlag && InCreation)) return;
   try {
@@ -82,24 +82,25 @@ MassSpecDeviceWriter::MassSpecDeviceWriter(std::int32_t deviceIndex, const std::
     CreateStream(DataStreamType::TrailerScanEventsFile, Names::MapNameTrailerScanEventPostfix,
                  record.TrailerScanEventsFile, true, false);
     raw->flush();
-    _dataInitialOffset = static_cast<std::int64_t>(raw->tellp());
-    if (!*raw || _dataInitialOffset < 0) throw Data::IOException("Cannot find the end of the raw file: " + fileName);
-    _peakData.SetCurrentStartOfData(_dataInitialOffset);
-    _peakData.SetDataInitialOffset(_dataInitialOffset);
-    _scanDataWriter = raw.get();
+    dataInitialOffset_ = static_cast<std::int64_t>(raw->tellp());
+    if (!*raw || dataInitialOffset_ < 0) throw Data::IOException("Cannot find the end of the raw file: " + fileName);
+    peakData_.SetCurrentStartOfData(dataInitialOffset_);
+    peakData_.SetDataInitialOffset(dataInitialOffset_);
+    scanDataWriter_ = raw.get();
     DataStreamWriters[static_cast<std::size_t>(DataStreamType::DataPacketFile)] = std::move(raw);
   } catch (const std::exception& error) {
     RecordException(error);
     return;
   }
-  _peakDataBufferInfo = CreateBlock(Names::MapNamePeakDataPostfix, 0);
-  _scanEventsBufferInfo = CreateBlock(Names::MapNameMsScanEventsPostfix, -1);
-  _scanIndexBufferInfo = CreateBlock(Names::MapNameScanHeaderPostfix, static_cast<std::int32_t>(ScanIndexStruct::kSize));
-  _trailerExtraBufferInfo = CreateBlock(Names::MapNameTrailerExtraPostfix, 0);
-  _trailerExtraHeaderBufferInfo = CreateBlock(Names::MapNameTrailerHeaderPostfix, 0);
-  _trailerScanEventsBufferInfo = CreateBlock(Names::MapNameTrailerScanEventPostfix, -1);
-  _tuneDataBufferInfo = CreateBlock(Names::MapNameTuneDataPostfix, 0);
-  _tuneHeaderBufferInfo = CreateBlock(Names::MapNameTuneDataHeaderPostfix, 0);
+  peakDataBufferInfo_ = CreateBlock(Names::MapNamePeakDataPostfix, 0);
+  scanEventsBufferInfo_ = CreateBlock(Names::MapNameMsScanEventsPostfix, -1);
+  scanIndexBufferInfo_ =
+      CreateBlock(Names::MapNameScanHeaderPostfix, static_cast<std::int32_t>(ScanIndexStruct::kSize));
+  trailerExtraBufferInfo_ = CreateBlock(Names::MapNameTrailerExtraPostfix, 0);
+  trailerExtraHeaderBufferInfo_ = CreateBlock(Names::MapNameTrailerHeaderPostfix, 0);
+  trailerScanEventsBufferInfo_ = CreateBlock(Names::MapNameTrailerScanEventPostfix, -1);
+  tuneDataBufferInfo_ = CreateBlock(Names::MapNameTuneDataPostfix, 0);
+  tuneHeaderBufferInfo_ = CreateBlock(Names::MapNameTuneDataHeaderPostfix, 0);
   if (DevErrors.HasError() || !PublishDevice()) return;
   DeviceAcqStatus.SetDeviceStatus(VirtualDeviceAcquireStatus::DeviceStatusSetup);
 }
@@ -168,13 +169,13 @@ bool MassSpecDeviceWriter::Prepare(const Data::Interfaces::IInstrumentDataAccess
   if (!WriteStatusLogHeader(AsItems(headers.StatusLogHeader()))) return false;
   const auto trailerItems = AsItems(headers.TrailerExtraHeader());
   if (!WriteGenericHeader(&trailerItems, GenericHeaderWrittenFlag::WrittenTrailerExtraHeader,
-                          DataStreamType::TrailerExtraHeaderFile, _trailerExtraHeaderBufferInfo.get(),
-                          _trailerExtraBufferInfo.get(), _trailerExtraHeader, 0)) {
+                          DataStreamType::TrailerExtraHeaderFile, trailerExtraHeaderBufferInfo_.get(),
+                          trailerExtraBufferInfo_.get(), trailerExtraHeader_, 0)) {
     return false;
   }
   const auto tuneItems = AsItems(headers.TuneHeader());
   if (!WriteGenericHeader(&tuneItems, GenericHeaderWrittenFlag::WrittenTuneHeader, DataStreamType::TuneDataHeaderFile,
-                          _tuneHeaderBufferInfo.get(), _tuneDataBufferInfo.get(), _tuneHeader, 0)) {
+                          tuneHeaderBufferInfo_.get(), tuneDataBufferInfo_.get(), tuneHeader_, 0)) {
     return false;
   }
   const auto once = [&](std::int32_t& flag) {
@@ -186,12 +187,12 @@ bool MassSpecDeviceWriter::Prepare(const Data::Interfaces::IInstrumentDataAccess
     flag = 1;
     return true;
   };
-  if (!once(_writtenMassResolution) ||
+  if (!once(writtenMassResolution_) ||
       !RunHeaderExtension::SaveMassResolution(*DeviceRunHeader.View(), runHeaderInfo.MassResolution(), DevErrors)) {
     return false;
   }
   DeviceRunHeader.Record().MassResolution = runHeaderInfo.MassResolution();
-  if (!once(_writtenFilterMassPrecision) ||
+  if (!once(writtenFilterMassPrecision_) ||
       !RunHeaderExtension::SaveFilterMassPrecision(*DeviceRunHeader.View(), runHeaderInfo.Precision(), DevErrors)) {
     return false;
   }
@@ -210,7 +211,7 @@ bool MassSpecDeviceWriter::Prepare(const Data::Interfaces::IInstrumentDataAccess
         if (cutScanEvents) std::filesystem::resize_file(DeviceRunHeader.Record().ScanEventsFile, end);
         return true;
       },
-      DevErrors, _noNameScanEventsMutex);
+      DevErrors, noNameScanEventsMutex_);
 }
 
 bool MassSpecDeviceWriter::WriteInstData(const Data::Interfaces::IMsInstrumentData* instData) {
@@ -274,26 +275,26 @@ bool MassSpecDeviceWriter::WritePackets(std::int32_t packetType, std::span<const
                                         const std::optional<std::vector<std::uint8_t>>& profileIndex) {
   return WriterHelper::CritSec(
       [&](DeviceErrors& e) {
-        _peakData.SetPacketType(packetType);
+        peakData_.SetPacketType(packetType);
         const auto size = static_cast<std::int32_t>(bytes.size());
         switch (packetType) {
           case 1: case 15:
-            if (!_peakData.WriteInstData(*_scanDataWriter, bytes, e)) return false;
-            _currentScanIndex.NumberPackets = size / _lowResDataStructSize;
+            if (!peakData_.WriteInstData(*scanDataWriter_, bytes, e)) return false;
+            currentScanIndex_.NumberPackets = size / lowResDataStructSize_;
             break;
           case 2:
-            if (!_peakData.WriteInstData(*_scanDataWriter, bytes, e)) return false;
-            _currentScanIndex.NumberPackets = size / _highResDataStructSize;
+            if (!peakData_.WriteInstData(*scanDataWriter_, bytes, e)) return false;
+            currentScanIndex_.NumberPackets = size / highResDataStructSize_;
             break;
           case 17: case 24:
-            if (!_peakData.WriteInstData(*_scanDataWriter, bytes, e)) return false;
+            if (!peakData_.WriteInstData(*scanDataWriter_, bytes, e)) return false;
             break;
           case 18: case 19: case 20: case 21:
-            if (!_peakData.WriteInstData(*_scanDataWriter, bytes, e)) return false;
-            _currentScanIndex.NumberPackets = size;
+            if (!peakData_.WriteInstData(*scanDataWriter_, bytes, e)) return false;
+            currentScanIndex_.NumberPackets = size;
             break;
           case 3:
-            _peakData.WriteInstIndex(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), size);
+            peakData_.WriteInstIndex(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), size);
             break;
           default:
             // Refused with a reason, like every other refusal, so the caller sees why.
@@ -301,12 +302,12 @@ bool MassSpecDeviceWriter::WritePackets(std::int32_t packetType, std::span<const
             return false;
         }
         if (profileIndex && !profileIndex->empty()) {
-          _peakData.SetPacketType(3);
-          _peakData.WriteInstIndex(*profileIndex, static_cast<std::int32_t>(profileIndex->size()));
+          peakData_.SetPacketType(3);
+          peakData_.WriteInstIndex(*profileIndex, static_cast<std::int32_t>(profileIndex->size()));
         }
         return true;
       },
-      DevErrors, _noNamePeakDataMutex);
+      DevErrors, noNamePeakDataMutex_);
 }
 
 bool MassSpecDeviceWriter::WriteInstScanIndex(const Data::Interfaces::IScanStatisticsAccess& scanStatistics,
@@ -341,27 +342,27 @@ bool MassSpecDeviceWriter::WriteScanIndex(const Data::Interfaces::IScanStatistic
                 if (!stream || !trailerScanEvent(*stream, inner)) return false;
                 const std::int32_t n = NextCount(header.NumTrailerScanEvents);
                 if (!RunHeaderExtension::SaveNumTrailerScanEvents(*DeviceRunHeader.View(), n, inner)) return false;
-                _trailerScanEventsBufferInfo->IncrementNumElements();
-                ++_currentScanIndex.TrailerOffset;
+                trailerScanEventsBufferInfo_->IncrementNumElements();
+                ++currentScanIndex_.TrailerOffset;
                 return true;
               },
-              e, _noNameScanEventsMutex);
+              e, noNameScanEventsMutex_);
           if (!event) return false;
         }
         return WriterHelper::TryCatch(
             [&](DeviceErrors& inner) {
               ScanIndexStruct record = UvScanIndexExtension::ConvertToScanIndex(scanStatistics)->ScanIndexStructInfo();
-              if (_peakData.PacketType() == 3) {
-                _currentScanIndex.NumberPackets += _peakData.WriteIndices(*_scanDataWriter).first;
+              if (peakData_.PacketType() == 3) {
+                currentScanIndex_.NumberPackets += peakData_.WriteIndices(*scanDataWriter_).first;
               }
-              record.DataSize = static_cast<std::int32_t>(_peakData.NextStartOfData() - _peakData.CurrentStartOfData());
-              record.DataOffset = _peakData.CurrentStartOfData() - _dataInitialOffset;
-              record.NumberPackets = _currentScanIndex.NumberPackets;
-              record.TrailerOffset = _currentScanIndex.TrailerOffset - 1;
+              record.DataSize = static_cast<std::int32_t>(peakData_.NextStartOfData() - peakData_.CurrentStartOfData());
+              record.DataOffset = peakData_.CurrentStartOfData() - dataInitialOffset_;
+              record.NumberPackets = currentScanIndex_.NumberPackets;
+              record.TrailerOffset = currentScanIndex_.TrailerOffset - 1;
               const std::int32_t count =
                   header.LastSpectrum >= header.FirstSpectrum ? header.LastSpectrum - header.FirstSpectrum + 1 : 0;
               record.ScanNumber = count + 1;
-              _peakData.SetCurrentStartOfData(_peakData.NextStartOfData());
+              peakData_.SetCurrentStartOfData(peakData_.NextStartOfData());
               auto* stream = Stream(DataStreamType::SpectrumFile);
               if (!stream || !UvScanIndexExtension::Save(record, *stream, inner)) return false;
               header.LowMass = MinOrNaN(header.LowMass, record.LowMass);
@@ -372,18 +373,18 @@ bool MassSpecDeviceWriter::WriteScanIndex(const Data::Interfaces::IScanStatistic
               header.LastSpectrum = header.FirstSpectrum - 1 + record.ScanNumber;
               if (!DeviceRunHeader.Save(inner)) return false;
               if (!RunHeaderExtension::SaveScanNum(*DeviceRunHeader.View(), header.LastSpectrum, inner)) return false;
-              _scanIndexBufferInfo->IncrementNumElements();
+              scanIndexBufferInfo_->IncrementNumElements();
               return true;
             },
             e);
       },
-      DevErrors, _noNamePeakDataMutex);
-  _currentScanIndex.NumberPackets = 0;
+      DevErrors, noNamePeakDataMutex_);
+  currentScanIndex_.NumberPackets = 0;
   return written;
 }
 
 bool MassSpecDeviceWriter::WriteHeaderRecord(std::span<const std::uint8_t> bytes, bool counted, bool trailer) {
-  const auto& descriptors = trailer ? _trailerExtraHeader : _tuneHeader;
+  const auto& descriptors = trailer ? trailerExtraHeader_ : tuneHeader_;
   if (static_cast<std::size_t>(descriptors.TotalDataSize()) != bytes.size()) {
     DevErrors.UpdateError(fmt::format("Header size:{0} and input data size:{1} not matching.",
                                       descriptors.TotalDataSize(), bytes.size()),
@@ -401,22 +402,22 @@ bool MassSpecDeviceWriter::WriteHeaderRecord(std::span<const std::uint8_t> bytes
           if (!RunHeaderExtension::SaveNumTrailerExtra(*DeviceRunHeader.View(), NextCount(record.NumTrailerExtra), e)) {
             return false;
           }
-          _trailerExtraBufferInfo->IncrementNumElements();
+          trailerExtraBufferInfo_->IncrementNumElements();
         } else {
           if (!RunHeaderExtension::SaveNumTuneData(*DeviceRunHeader.View(), NextCount(record.NumTuneData), e)) {
             return false;
           }
-          _tuneDataBufferInfo->IncrementNumElements();
+          tuneDataBufferInfo_->IncrementNumElements();
         }
         return true;
       },
-      DevErrors, trailer ? _noNameTrailerExtraDataMutex : _noNameTuneDataMutex);
+      DevErrors, trailer ? noNameTrailerExtraDataMutex_ : noNameTuneDataMutex_);
 }
 
 bool MassSpecDeviceWriter::WriteTrailerExtraData(const std::vector<Data::DynamicValue>& values) {
   if (CannotAcquire(ErrorMsgDeviceNotReadyOrFileInError)) return false;
   try {
-    return WriteHeaderRecord(_trailerExtraHeader.ConvertDataEntryToByteArray(values), !values.empty(), true);
+    return WriteHeaderRecord(trailerExtraHeader_.ConvertDataEntryToByteArray(values), !values.empty(), true);
   } catch (const std::exception& error) {
     RecordException(error);
     return false;
@@ -431,7 +432,7 @@ bool MassSpecDeviceWriter::WriteTrailerExtraData(std::span<const std::uint8_t> p
 bool MassSpecDeviceWriter::WriteTuneData(const std::vector<Data::DynamicValue>& values) {
   if (CannotAcquire(ErrorMsgDeviceNotReadyOrFileInError)) return false;
   try {
-    return WriteHeaderRecord(_tuneHeader.ConvertDataEntryToByteArray(values), !values.empty(), false);
+    return WriteHeaderRecord(tuneHeader_.ConvertDataEntryToByteArray(values), !values.empty(), false);
   } catch (const std::exception& error) {
     RecordException(error);
     return false;
@@ -444,20 +445,20 @@ bool MassSpecDeviceWriter::WriteTuneData(std::span<const std::uint8_t> packed) {
 }
 
 void MassSpecDeviceWriter::Dispose() {
-  if (_disposed) return;
-  _disposed = true;
+  if (disposed_) return;
+  disposed_ = true;
   const FileIoStructs::RunHeaderStruct record = DeviceRunHeader.Record();
-  _scanDataWriter = nullptr;
+  scanDataWriter_ = nullptr;
   BaseDeviceWriter::Dispose();
   // The packets live in the raw file itself, which is never deleted.
-  ReleaseBlock(_peakDataBufferInfo, record.DataPktFile, false);
-  ReleaseBlock(_scanEventsBufferInfo, record.ScanEventsFile);
-  ReleaseBlock(_scanIndexBufferInfo, record.SpectrumFile);
-  ReleaseBlock(_trailerExtraBufferInfo, record.TrailerExtraFile);
-  ReleaseBlock(_trailerExtraHeaderBufferInfo, record.TrailerHeaderFile);
-  ReleaseBlock(_trailerScanEventsBufferInfo, record.TrailerScanEventsFile);
-  ReleaseBlock(_tuneDataBufferInfo, record.TuneDataFile);
-  ReleaseBlock(_tuneHeaderBufferInfo, record.TuneDataHeaderFile);
+  ReleaseBlock(peakDataBufferInfo_, record.DataPktFile, false);
+  ReleaseBlock(scanEventsBufferInfo_, record.ScanEventsFile);
+  ReleaseBlock(scanIndexBufferInfo_, record.SpectrumFile);
+  ReleaseBlock(trailerExtraBufferInfo_, record.TrailerExtraFile);
+  ReleaseBlock(trailerExtraHeaderBufferInfo_, record.TrailerHeaderFile);
+  ReleaseBlock(trailerScanEventsBufferInfo_, record.TrailerScanEventsFile);
+  ReleaseBlock(tuneDataBufferInfo_, record.TuneDataFile);
+  ReleaseBlock(tuneHeaderBufferInfo_, record.TuneDataHeaderFile);
 }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Writers

@@ -71,7 +71,7 @@ class MassSpecDeviceWriter : public BaseDeviceWriter, public virtual Data::Inter
   }
 
   // Where the device's packets start in the raw file: the file's length when it attached.
-  std::int64_t DataInitialOffset() const noexcept { return _dataInitialOffset; }
+  std::int64_t DataInitialOffset() const noexcept { return dataInitialOffset_; }
 
   void Dispose() override;
 
@@ -88,18 +88,18 @@ class MassSpecDeviceWriter : public BaseDeviceWriter, public virtual Data::Inter
   bool WritePackets(std::int32_t packetType, std::span<const std::uint8_t> bytes,
                     const std::optional<std::vector<std::uint8_t>>& profileIndex);
 
-  std::int64_t _dataInitialOffset = 0;
-  std::int32_t _highResDataStructSize = 16;
-  std::int32_t _lowResDataStructSize = 8;
-  PeakData _peakData;
-  std::ofstream* _scanDataWriter = nullptr;
-  FileIoStructs::ScanIndex::ScanIndexStruct _currentScanIndex;
-  bool _disposed = false;
-  Utilities::Mutex _noNamePeakDataMutex, _noNameScanEventsMutex, _noNameTrailerExtraDataMutex, _noNameTuneDataMutex;
-  std::shared_ptr<BufferInfo> _peakDataBufferInfo, _scanEventsBufferInfo, _scanIndexBufferInfo, _trailerExtraBufferInfo,
-      _trailerExtraHeaderBufferInfo, _trailerScanEventsBufferInfo, _tuneDataBufferInfo, _tuneHeaderBufferInfo;
-  DataModel::DataDescriptors _trailerExtraHeader, _tuneHeader;
-  std::int32_t _writtenFilterMassPrecision = 0, _writtenMassResolution = 0;
+  std::int64_t dataInitialOffset_ = 0;
+  std::int32_t highResDataStructSize_ = 16;
+  std::int32_t lowResDataStructSize_ = 8;
+  PeakData peakData_;
+  std::ofstream* scanDataWriter_ = nullptr;
+  FileIoStructs::ScanIndex::ScanIndexStruct currentScanIndex_;
+  bool disposed_ = false;
+  Utilities::Mutex noNamePeakDataMutex_, noNameScanEventsMutex_, noNameTrailerExtraDataMutex_, noNameTuneDataMutex_;
+  std::shared_ptr<BufferInfo> peakDataBufferInfo_, scanEventsBufferInfo_, scanIndexBufferInfo_, trailerExtraBufferInfo_,
+      trailerExtraHeaderBufferInfo_, trailerScanEventsBufferInfo_, tuneDataBufferInfo_, tuneHeaderBufferInfo_;
+  DataModel::DataDescriptors trailerExtraHeader_, tuneHeader_;
+  std::int32_t writtenFilterMassPrecision_ = 0, writtenMassResolution_ = 0;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Writers

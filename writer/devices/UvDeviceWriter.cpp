@@ -30,15 +30,15 @@ UvDeviceWriter::UvDeviceWriter(Data::Business::Device deviceType, std::int32_t d
                                std::int32_t fileRevision)
     : BaseDeviceWriter(deviceType, deviceIndex, fileName, fileRevision, creationFlag, 1, dataDomain) {
   if (DevErrors.HasError()) return;
-  _noNameDataPktFileMutex = Utilities::CreateNoNameMutex();
+  noNameDataPktFileMutex_ = Utilities::CreateNoNameMutex();
   bool status = false;
   switch (VirtualType) {
     case VirtualDeviceTypes::MsAnalogDevice:
-    case VirtualDeviceTypes::AnalogDevice: _specPacketType = 13; break;
-    case VirtualDeviceTypes::PdaDevice: _specPacketType = 10; break;
-    case VirtualDeviceTypes::UvDevice: _specPacketType = 12; break;
+    case VirtualDeviceTypes::AnalogDevice: specPacketType_ = 13; break;
+    case VirtualDeviceTypes::PdaDevice: specPacketType_ = 10; break;
+    case VirtualDeviceTypes::UvDevice: specPacketType_ = 12; break;
     case VirtualDeviceTypes::StatusDevice:
-      _specPacketType = 25;
+      specPacketType_ = 25;
       status = true;
       break;
     default:
@@ -55,8 +55,8 @@ UvDeviceWriter::UvDeviceWriter(Data::Business::Device deviceType, std::int32_t d
     RecordException(error);
     return;
   }
-  _peakDataBufferInfo = CreateBlock(Names::MapNamePeakDataPostfix, 0);
-  _scanIndexBufferInfo = CreateBlock(Names::MapNameUvScanIndexPostfix, static_cast<std::int32_t>(UvIndex::kSize));
+  peakDataBufferInfo_ = CreateBlock(Names::MapNamePeakDataPostfix, 0);
+  scanIndexBufferInfo_ = CreateBlock(Names::MapNameUvScanIndexPostfix, static_cast<std::int32_t>(UvIndex::kSize));
   if (DevErrors.HasError() || !PublishDevice()) return;
   DeviceAcqStatus.SetDeviceStatus(VirtualDeviceAcquireStatus::DeviceStatusSetup);
 }
@@ -103,7 +103,7 @@ bool UvDeviceWriter::WriteInstData(const std::vector<double>* instData,
     DevErrors.UpdateError(
         fmt::format("You're using Device type: {0}, Packet type: {1}, {2} channels and IsUniformTime flag: {3}, which "
                     "needs {4} data value(s), but {5} value(s) is/are included.",
-                    Data::EnumMemberName(DeviceType), PacketName(_specPacketType), channels,
+                    Data::EnumMemberName(DeviceType), PacketName(specPacketType_), channels,
                     uniform ? "True" : "False", expected, instData->size()),
         -1);
     return false;
@@ -112,8 +112,8 @@ bool UvDeviceWriter::WriteInstData(const std::vector<double>* instData,
     DevErrors.UpdateError(std::string(NotReady), -1);
     return false;
   }
-  if (_specPacketType != 12 && _specPacketType != 13) {
-    DevErrors.UpdateError(PacketName(_specPacketType) + " is not supported", -1);
+  if (specPacketType_ != 12 && specPacketType_ != 13) {
+    DevErrors.UpdateError(PacketName(specPacketType_) + " is not supported", -1);
     return false;
   }
   // A device of no channels would divide by zero; it stores nothing per scan.
@@ -122,9 +122,9 @@ bool UvDeviceWriter::WriteInstData(const std::vector<double>* instData,
     return false;
   }
   UvIndex index = UvScanIndexExtension::ConvertToUvScanIndex(*instDataIndex)->UvScanIndexStructInfo();
-  index.PacketType = _specPacketType;
+  index.PacketType = specPacketType_;
   const std::vector<std::uint8_t> bytes = WriterHelper::ToByteArray(instData);
-  const std::int64_t packet = static_cast<std::int64_t>(channels) * (_specPacketType == 12 && !uniform ? 16 : 8);
+  const std::int64_t packet = static_cast<std::int64_t>(channels) * (specPacketType_ == 12 && !uniform ? 16 : 8);
   return WritePacketAndIndex(bytes, static_cast<std::int32_t>(static_cast<std::int64_t>(bytes.size()) / packet), index,
                              index.ShortWavelength, index.LongWavelength, std::nullopt);
 }
@@ -135,21 +135,21 @@ bool UvDeviceWriter::WritePacketAndIndex(std::span<const std::uint8_t> bytes, st
   const bool written = WriterHelper::CritSec(
       [&](DeviceErrors& e) {
         auto* stream = Stream(DataStreamType::DataPacketFile);
-        _peakData.SetPacketType(index.PacketType);
-        if (!stream || !_peakData.WriteInstData(*stream, bytes, e)) return false;
+        peakData_.SetPacketType(index.PacketType);
+        if (!stream || !peakData_.WriteInstData(*stream, bytes, e)) return false;
         if (profileIndex) {
-          _peakData.SetPacketType(11);
-          _peakData.WriteInstIndex(*profileIndex, static_cast<std::int32_t>(profileIndex->size()));
-          numberPackets += _peakData.WriteIndices(*stream).first;
+          peakData_.SetPacketType(11);
+          peakData_.WriteInstIndex(*profileIndex, static_cast<std::int32_t>(profileIndex->size()));
+          numberPackets += peakData_.WriteIndices(*stream).first;
         }
         auto& header = DeviceRunHeader.Record();
-        index.DataOffset = _peakData.CurrentStartOfData();
+        index.DataOffset = peakData_.CurrentStartOfData();
         index.DataOffset32Bit = static_cast<std::uint32_t>(index.DataOffset);
         index.NumberPackets = numberPackets;
         const std::int32_t count =
             header.LastSpectrum >= header.FirstSpectrum ? header.LastSpectrum - header.FirstSpectrum + 1 : 0;
         index.ScanNumber = count + 1;
-        _peakData.SetCurrentStartOfData(_peakData.NextStartOfData());
+        peakData_.SetCurrentStartOfData(peakData_.NextStartOfData());
         auto* indexStream = Stream(DataStreamType::SpectrumFile);
         if (!indexStream || !UvScanIndexExtension::Save(index, *indexStream, e)) return false;
         header.LowMass = MinOrNaN(header.LowMass, shortWavelength);
@@ -160,10 +160,10 @@ bool UvDeviceWriter::WritePacketAndIndex(std::span<const std::uint8_t> bytes, st
         header.LastSpectrum = header.FirstSpectrum - 1 + index.ScanNumber;
         if (!DeviceRunHeader.Save(e)) return false;
         if (!RunHeaderExtension::SaveScanNum(*DeviceRunHeader.View(), header.LastSpectrum, e)) return false;
-        _scanIndexBufferInfo->IncrementNumElements();
+        scanIndexBufferInfo_->IncrementNumElements();
         return true;
       },
-      DevErrors, _noNameDataPktFileMutex);
+      DevErrors, noNameDataPktFileMutex_);
   if (written && DeviceAcqStatus.IsDeviceReady()) {
     DeviceAcqStatus.SetDeviceStatus(VirtualDeviceAcquireStatus::DeviceStatusAcquiring);
   }
@@ -171,45 +171,12 @@ bool UvDeviceWriter::WritePacketAndIndex(std::span<const std::uint8_t> bytes, st
 }
 
 void UvDeviceWriter::Dispose() {
-  if (_disposed) return;
-  _disposed = true;
+  if (disposed_) return;
+  disposed_ = true;
   const FileIoStructs::RunHeaderStruct record = DeviceRunHeader.Record();
   BaseDeviceWriter::Dispose();
-  ReleaseBlock(_peakDataBufferInfo, record.DataPktFile);
-  ReleaseBlock(_scanIndexBufferInfo, record.SpectrumFile);
-}
-
-PdaDeviceWriter::PdaDeviceWriter(std::int32_t deviceIndex, const std::string& fileName, bool creationFlag,
-                                 std::uint8_t dataDomain, std::int32_t fileRevision)
-    : UvDeviceWriter(Data::Business::Device::Pda, deviceIndex, fileName, creationFlag, dataDomain, fileRevision) {}
-
-bool PdaDeviceWriter::WriteInstData(const std::vector<double>*, const Data::Interfaces::IUvScanIndex*) {
-  DevErrors.UpdateError(std::string("PDA writer doesn't support."), -1);
-  return false;
-}
-
-bool PdaDeviceWriter::WriteInstData(const std::vector<double>* instData,
-                                    const Data::Interfaces::IPdaScanIndex* instDataIndex) {
-  RequireArgument(instData, "instData");
-  RequireArgument(instDataIndex, "instDataIndex");
-  if (DevErrors.HasError()) return false;
-  if (!DeviceAcqStatus.CanDeviceAcquireData()) {
-    DevErrors.UpdateError(std::string(NotReady), -1);
-    return false;
-  }
-  try {
-    const std::vector<std::int32_t> values = WriterHelper::ToIntArray(instData);
-    const std::vector<std::uint8_t> bytes = WriterHelper::ToByteArray(&values);
-    UvIndex index = UvScanIndexExtension::ConvertToUvScanIndex(*instDataIndex)->UvScanIndexStructInfo();
-    index.PacketType = 10;
-    auto profile = AsrProfileIndexExtension::AsrProfileIndexDataPktsToByteArray(
-        *instDataIndex, static_cast<std::int32_t>(instData->size()));
-    return WritePacketAndIndex(bytes, 0, index, instDataIndex->ShortWavelength(), instDataIndex->LongWavelength(),
-                               std::move(profile));
-  } catch (const std::exception& error) {
-    RecordException(error);
-    return false;
-  }
+  ReleaseBlock(peakDataBufferInfo_, record.DataPktFile);
+  ReleaseBlock(scanIndexBufferInfo_, record.SpectrumFile);
 }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Writers

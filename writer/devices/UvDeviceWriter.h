@@ -33,7 +33,7 @@ class UvDeviceWriter : public BaseDeviceWriter,
                      const Data::Interfaces::IAnalogScanIndex* instDataIndex) override;
   bool WriteInstData(const std::vector<double>* instData, const Data::Interfaces::IUvScanIndex* instDataIndex) override;
 
-  std::int32_t SpecPacketType() const noexcept { return _specPacketType; }
+  std::int32_t SpecPacketType() const noexcept { return specPacketType_; }
   void Dispose() override;
 
  protected:
@@ -42,24 +42,13 @@ class UvDeviceWriter : public BaseDeviceWriter,
                            double longWavelength, std::optional<std::vector<std::uint8_t>> profileIndex);
   // A missing argument is recorded and thrown as an argument-null error naming it.
   void RequireArgument(const void* argument, const char* name);
-  PeakData _peakData;
-  std::int32_t _specPacketType = 25;
-  Utilities::Mutex _noNameDataPktFileMutex;
+  PeakData peakData_;
+  std::int32_t specPacketType_ = 25;
+  Utilities::Mutex noNameDataPktFileMutex_;
 
  private:
-  std::shared_ptr<BufferInfo> _peakDataBufferInfo, _scanIndexBufferInfo;
-  bool _disposed = false;
-};
-
-class PdaDeviceWriter : public UvDeviceWriter, public virtual Data::Interfaces::IPdaDeviceBinaryWriter {
- public:
-  PdaDeviceWriter(std::int32_t deviceIndex, const std::string& fileName, bool creationFlag, std::uint8_t dataDomain,
-                  std::int32_t fileRevision);
-  // Refused: a photodiode array writes PDA scans.
-  bool WriteInstData(const std::vector<double>* instData, const Data::Interfaces::IUvScanIndex* instDataIndex) override;
-  // One spectrum: the values as 32-bit integers, then its profile-index record.
-  bool WriteInstData(const std::vector<double>* instData, const Data::Interfaces::IPdaScanIndex* instDataIndex) override;
-  using UvDeviceWriter::WriteInstData;
+  std::shared_ptr<BufferInfo> peakDataBufferInfo_, scanIndexBufferInfo_;
+  bool disposed_ = false;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Writers

@@ -98,25 +98,25 @@ std::unique_ptr<IRawFileWriter> RawFileWriterAdapter::GetRawFileWriter(const std
 
 RawFileWriter::RawFileWriter(const std::string& fileName, const Platform::Guid& instanceGuid, bool timeStampIfExists,
                              bool skipStreamFolder) {
-  Utilities::Mutex mutex = Utilities::CreateNamedMutexAndWait(fileName, true, &_errors);
+  Utilities::Mutex mutex = Utilities::CreateNamedMutexAndWait(fileName, true, &errors_);
   if (!mutex) {
-    if (!_errors.HasError()) _errors.UpdateError(std::string("The code wasn't already set."), 50);
+    if (!errors_.HasError()) errors_.UpdateError(std::string("The code wasn't already set."), 50);
     return;
   }
   try {
-    _instanceGuid = instanceGuid;
-    _rawFileName = fileName;
+    instanceGuid_ = instanceGuid;
+    rawFileName_ = fileName;
     if (!skipStreamFolder) {
       SetUpStreamFolder(fileName, timeStampIfExists);
     } else if (fs::exists(fileName)) {
       if (!timeStampIfExists) throw Data::IOException("The file exists.");
-      _rawFileName = WriterHelper::GetTimeStampFileName(fileName);
+      rawFileName_ = WriterHelper::GetTimeStampFileName(fileName);
     }
-    _fileHeader = StructWrappers::FileHeader::CreateFileHeader(Data::Interfaces::FileType::RawFile);
+    fileHeader_ = StructWrappers::FileHeader::CreateFileHeader(Data::Interfaces::FileType::RawFile);
     InitializeWriter();
   } catch (const std::exception& error) {
-    if (_binaryFileWriter) _binaryFileWriter->close();
-    _errors.UpdateError(error);
+    if (binaryFileWriter_) binaryFileWriter_->close();
+    errors_.UpdateError(error);
     mutex->Release();
     throw;
   }
@@ -145,73 +145,74 @@ void RawFileWriter::SetUpStreamFolder(const std::string& fileName, bool timeStam
   }
   TempFileHelper::ValidatePathLength(folder.string());
   fs::create_directory(folder);
-  _rawFileName = (folder / (base + extension)).string();
-  TempFileHelper::SetStreamDataFolder(_rawFileName, folder.string());
+  rawFileName_ = (folder / (base + extension)).string();
+  TempFileHelper::SetStreamDataFolder(rawFileName_, folder.string());
 }
 
 void RawFileWriter::InitializeWriter() {
-  _shouldSaveChanges = true;
-  _sequenceRow = StructWrappers::SequenceRow();
-  _embeddedInstrumentMethod = std::make_unique<EmbeddedMethod>(
+  shouldSaveChanges_ = true;
+  sequenceRow_ = StructWrappers::SequenceRow();
+  embeddedInstrumentMethod_ = std::make_unique<EmbeddedMethod>(
       MethodToEmbed{{}, StructWrappers::FileHeader::CreateFileHeader(Data::Interfaces::FileType::MethodFile), {}},
       true);
-  _autoSamplerConfig = StructWrappers::AutoSamplerConfig();
-  _auditDataListItems.clear();
-  _rawFileInfo = std::make_unique<StructWrappers::RawFileInfo>(Readers::MemoryMappedRawFileManager::Instance(),
-                                                               _instanceGuid, _rawFileName, 66, true);
-  _rawFileInfo->SetComputerName(MachineName());
+  autoSamplerConfig_ = StructWrappers::AutoSamplerConfig();
+  auditDataListItems_.clear();
+  rawFileInfo_ = std::make_unique<StructWrappers::RawFileInfo>(Readers::MemoryMappedRawFileManager::Instance(),
+                                                               instanceGuid_, rawFileName_, 66, true);
+  rawFileInfo_->SetComputerName(MachineName());
   // The file comes first: a name that is taken leaves nothing behind in shared memory.
-  const int fd = ::open(_rawFileName.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0644);
+  const int fd = ::open(rawFileName_.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0644);
   if (fd < 0) {
-    throw Data::IOException(fmt::format("Cannot create the raw file {0}: {1}", _rawFileName, std::strerror(errno)));
+    throw Data::IOException(fmt::format("Cannot create the raw file {0}: {1}", rawFileName_, std::strerror(errno)));
   }
   ::close(fd);
-  _createdFile = true;
-  _binaryFileWriter = std::make_unique<std::fstream>(_rawFileName, std::ios::binary | std::ios::in | std::ios::out);
-  if (!*_binaryFileWriter) throw Data::IOException("Cannot open the raw file " + _rawFileName);
-  _rawFileInfoAccessor = SharedMemHelper::CreateSharedBufferAccessor(_instanceGuid, _rawFileInfo->DataFileMapName(),
-                                                                     SharedInfoCapacity, true, _errors);
-  if (!_rawFileInfoAccessor) {
-    _binaryFileWriter.reset();
+  createdFile_ = true;
+  binaryFileWriter_ = std::make_unique<std::fstream>(rawFileName_, std::ios::binary | std::ios::in | std::ios::out);
+  if (!*binaryFileWriter_) throw Data::IOException("Cannot open the raw file " + rawFileName_);
+  rawFileInfoAccessor_ = SharedMemHelper::CreateSharedBufferAccessor(instanceGuid_, rawFileInfo_->DataFileMapName(),
+                                                                     SharedInfoCapacity, true, errors_);
+  if (!rawFileInfoAccessor_) {
+    binaryFileWriter_.reset();
     std::error_code ignored;
-    fs::remove(_rawFileName, ignored);
-    _createdFile = false;
-    throw Data::IOException("The shared raw-file information cannot be created: " + _errors.ErrorMessage());
+    fs::remove(rawFileName_, ignored);
+    createdFile_ = false;
+    throw Data::IOException("The shared raw-file information cannot be created: " + errors_.ErrorMessage());
   }
-  _rawFileInfo->SetIsInAcquisition(true);
-  _rawFileInfoAccessor->WriteBlock(0, FileIoStructs::EncodeRecord(_rawFileInfo->GetRawFileInfoStruct()));
+  rawFileInfo_->SetIsInAcquisition(true);
+  rawFileInfoAccessor_->WriteBlock(0, FileIoStructs::EncodeRecord(rawFileInfo_->GetRawFileInfoStruct()));
 }
 
 std::string RawFileWriter::RawFileInfoMutexName() const {
-  return std::string(FileIoStructs::FieldNames::RawFileInfoMutexPrefix) + _rawFileInfo->DataFileMapName();
+  return std::string(FileIoStructs::FieldNames::RawFileInfoMutexPrefix) + rawFileInfo_->DataFileMapName();
 }
 
 bool RawFileWriter::UpdateSharedInfo(const std::function<bool(RawFileInfoStruct&)>& change) {
   return WriterHelper::CritSec<bool>(
       [&](DeviceErrors&) {
-        const auto bytes = _rawFileInfoAccessor->ReadBytes(0, static_cast<std::int32_t>(RawFileInfoStruct::kSize));
-        if (bytes.size() != RawFileInfoStruct::kSize) throw Data::IOException("The shared raw-file information is short.");
+        const auto bytes = rawFileInfoAccessor_->ReadBytes(0, static_cast<std::int32_t>(RawFileInfoStruct::kSize));
+        if (bytes.size() != RawFileInfoStruct::kSize)
+          throw Data::IOException("The shared raw-file information is short.");
         RawFileInfoStruct info = RawFileInfoStruct::Decode(bytes.data());
         if (!change(info)) return false;
-        _rawFileInfoAccessor->WriteBlock(0, FileIoStructs::EncodeRecord(info));
+        rawFileInfoAccessor_->WriteBlock(0, FileIoStructs::EncodeRecord(info));
         return true;
       },
-      _errors, RawFileInfoMutexName(), true);
+      errors_, RawFileInfoMutexName(), true);
 }
 
 bool RawFileWriter::Enter(const char* name) {
-  _errors.ClearAllErrorsAndWarnings();
-  _errors.AppendInformataion(std::string("Enter: ") + name);
-  if (!_disposed && _binaryFileWriter) return true;
-  const std::string previous = _errors.ErrorMessage();
-  _errors.UpdateError(previous.empty() ? std::string("Raw file writer is disposed.")
+  errors_.ClearAllErrorsAndWarnings();
+  errors_.AppendInformataion(std::string("Enter: ") + name);
+  if (!disposed_ && binaryFileWriter_) return true;
+  const std::string previous = errors_.ErrorMessage();
+  errors_.UpdateError(previous.empty() ? std::string("Raw file writer is disposed.")
                                        : previous + "\n" + "Raw file writer is disposed.",
                       -1);
   return false;
 }
 
 bool RawFileWriter::Exit(const char* name, bool result) {
-  if (result) _errors.AppendInformataion(std::string("Exit: ") + name + " (success)");
+  if (result) errors_.AppendInformataion(std::string("Exit: ") + name + " (success)");
   return result;
 }
 
@@ -221,7 +222,7 @@ bool RawFileWriter::Update(const char* name, const std::function<bool()>& update
     return Exit(name, update());
   } catch (const std::exception& error) {
     if (dynamic_cast<const Data::ArgumentNullException*>(&error)) throw;
-    _errors.UpdateError(error);
+    errors_.UpdateError(error);
     return false;
   }
 }
@@ -229,9 +230,9 @@ bool RawFileWriter::Update(const char* name, const std::function<bool()>& update
 bool RawFileWriter::UpdateFileHeader(const Data::Interfaces::IFileHeader* fileHeader) {
   if (!fileHeader) throw Data::ArgumentNullException("fileHeader");
   return Update("UpdateFileHeader", [&] {
-    _fileHeader.SetFileDescription(fileHeader->FileDescription());
-    _fileHeader.SetWhoCreatedLogon(fileHeader->WhoCreatedLogon());
-    _fileHeader.SetWhoCreatedId(fileHeader->WhoCreatedId());
+    fileHeader_.SetFileDescription(fileHeader->FileDescription());
+    fileHeader_.SetWhoCreatedLogon(fileHeader->WhoCreatedLogon());
+    fileHeader_.SetWhoCreatedId(fileHeader->WhoCreatedId());
     return true;
   });
 }
@@ -247,7 +248,7 @@ bool RawFileWriter::UpdateAutoSampler(const Data::Interfaces::IAutoSamplerInform
     config.SetVialsPerTrayX(info->VialsPerTrayX());
     config.SetVialsPerTrayY(info->VialsPerTrayY());
     config.SetTrayShape(info->TrayShape());
-    _autoSamplerConfig = config;
+    autoSamplerConfig_ = config;
     return true;
   });
 }
@@ -283,21 +284,21 @@ bool RawFileWriter::UpdateSequenceRow(const Data::Interfaces::ISampleInformation
          ++i) {
       row.ExtraUserColumns()[i - row.UserTexts().size()] = texts[i];
     }
-    _sequenceRow = row;
+    sequenceRow_ = row;
     return true;
   });
 }
 
 bool RawFileWriter::UpdateCreatorLogon(const std::string& creatorLogon) {
   return Update("UpdateCreatorLogon", [&] {
-    _fileHeader.SetWhoCreatedLogon(creatorLogon);
+    fileHeader_.SetWhoCreatedLogon(creatorLogon);
     return true;
   });
 }
 
 bool RawFileWriter::UpdateCreatorId(const std::string& creatorId) {
   return Update("UpdateCreatorId", [&] {
-    _fileHeader.SetWhoCreatedId(creatorId);
+    fileHeader_.SetWhoCreatedId(creatorId);
     return true;
   });
 }
@@ -305,7 +306,7 @@ bool RawFileWriter::UpdateCreatorId(const std::string& creatorId) {
 bool RawFileWriter::UpdateUserLabels(const std::vector<std::string>& userLabels) {
   return Update("UpdateUserLabels", [&] {
     if (userLabels.empty() || userLabels.size() > 5) return true;
-    for (std::size_t i = 0; i < userLabels.size(); ++i) _rawFileInfo->UserLabels()[i] = userLabels[i];
+    for (std::size_t i = 0; i < userLabels.size(); ++i) rawFileInfo_->UserLabels()[i] = userLabels[i];
     return true;
   });
 }
@@ -313,14 +314,14 @@ bool RawFileWriter::UpdateUserLabels(const std::vector<std::string>& userLabels)
 bool RawFileWriter::UpdateUserLabel(const std::string& userLabel, int index) {
   return Update("UpdateUserLabel", [&] {
     if (index < 0 || index >= 5) return false;
-    _rawFileInfo->UserLabels()[static_cast<std::size_t>(index)] = userLabel;
+    rawFileInfo_->UserLabels()[static_cast<std::size_t>(index)] = userLabel;
     return true;
   });
 }
 
 bool RawFileWriter::UpdateCreationDate(const Platform::LocalDateTime& date) {
   return Update("UpdateCreationDate", [&] {
-    _fileHeader.SetCreationDate(date);
+    fileHeader_.SetCreationDate(date);
     return true;
   });
 }
@@ -333,7 +334,7 @@ bool RawFileWriter::AddAuditEntry(const Platform::LocalDateTime& timeChanged, in
     entry.Time.TimeStamp = static_cast<std::uint64_t>(TypeConverters::DateTimeToFileTime(timeChanged));
     entry.WhatChanged = whatChanged;
     entry.Comment = comment;
-    _auditDataListItems.push_back(std::move(entry));
+    auditDataListItems_.push_back(std::move(entry));
     return true;
   });
 }
@@ -361,18 +362,18 @@ bool RawFileWriter::StoreInstrumentMethod(const std::string& instrumentMethodPat
       for (std::size_t i = 0; i < n; ++i) method.Descriptions.emplace_back((*storageNames)[i], (*descriptions)[i]);
     }
     // The method it replaces is let go (and deleted when it was handed over for that).
-    if (_embeddedInstrumentMethod) _embeddedInstrumentMethod->Dispose();
-    _embeddedInstrumentMethod = std::make_unique<EmbeddedMethod>(std::move(method), shouldBeDeleted);
+    if (embeddedInstrumentMethod_) embeddedInstrumentMethod_->Dispose();
+    embeddedInstrumentMethod_ = std::make_unique<EmbeddedMethod>(std::move(method), shouldBeDeleted);
     if (!UpdateSharedInfo([](RawFileInfoStruct& info) {
           info.IsExpMethodPresent = true;
           return true;
         })) {
       return false;
     }
-    _fileHeader.SetModifiedDate(Platform::LocalNow());
-    _fileHeader.SetNumberOfTimesModified(_fileHeader.NumberOfTimesModified() + 1);
+    fileHeader_.SetModifiedDate(Platform::LocalNow());
+    fileHeader_.SetNumberOfTimesModified(fileHeader_.NumberOfTimesModified() + 1);
   } catch (const std::exception& e) {
-    _errors.UpdateError(e);
+    errors_.UpdateError(e);
     return false;
   }
   return SaveRawFile(true);
@@ -385,7 +386,7 @@ bool RawFileWriter::RefreshViewOfFile() {
 
 std::vector<Data::Business::Device> RawFileWriter::GetConnectedDevices() {
   std::vector<Data::Business::Device> devices;
-  for (const auto& stitcher : _deviceWriterList) {
+  for (const auto& stitcher : deviceWriterList_) {
     devices.push_back(stitcher ? TypeConverters::ToDevice(static_cast<VirtualDeviceTypes>(
                                      stitcher->RunHeader().ControllerInfo.VirtualDeviceType))
                                : Data::Business::Device::None);
@@ -399,15 +400,15 @@ std::unique_ptr<IRawFileDeviceWriter> RawFileWriter::CreateStitcher(
   std::unique_ptr<IRawFileDeviceWriter> stitcher;
   const auto type = controller.VirtualDeviceType;
   if (type == 0) {
-    stitcher = std::make_unique<RawFileMsDeviceWriter>(Platform::Guid::NewGuid(), controller, _rawFileName,
-                                                       _fileHeader.Revision(), errors);
+    stitcher = std::make_unique<RawFileMsDeviceWriter>(Platform::Guid::NewGuid(), controller, rawFileName_,
+                                                       fileHeader_.Revision(), errors);
   } else if (type >= 1 && type <= 5) {
-    stitcher = std::make_unique<RawFileUvDeviceWriter>(Platform::Guid::NewGuid(), controller, _rawFileName,
-                                                       _fileHeader.Revision(), errors);
+    stitcher = std::make_unique<RawFileUvDeviceWriter>(Platform::Guid::NewGuid(), controller, rawFileName_,
+                                                       fileHeader_.Revision(), errors);
   }
   if (stitcher && errors.HasError()) {
     // A device still registering has no control blocks yet; the next remap tries again.
-    _errors.AppendWarning("Failed to add device, stopping");
+    errors_.AppendWarning("Failed to add device, stopping");
     stitcher->Dispose();
     stitcher.reset();
   }
@@ -429,96 +430,96 @@ bool RawFileWriter::RemapViewOfFile() {
         })) {
       return false;
     }
-    _rawFileInfo->SetRawFileInfoStruct(current);
-    const auto& controllers = _rawFileInfo->VirtualControllers();
+    rawFileInfo_->SetRawFileInfoStruct(current);
+    const auto& controllers = rawFileInfo_->VirtualControllers();
     const std::size_t count = controllers.size();
-    if (_deviceWriterList.size() > count) {
-      for (auto& stitcher : _deviceWriterList) {
+    if (deviceWriterList_.size() > count) {
+      for (auto& stitcher : deviceWriterList_) {
         if (stitcher) stitcher->Dispose();
       }
-      _deviceWriterList.clear();
+      deviceWriterList_.clear();
     }
-    for (std::size_t i = 0; i < _deviceWriterList.size(); ++i) {
-      auto& stitcher = _deviceWriterList[i];
+    for (std::size_t i = 0; i < deviceWriterList_.size(); ++i) {
+      auto& stitcher = deviceWriterList_[i];
       if (stitcher && !stitcher->Refresh()) {
-        _errors.AppendWarning("Previous Device list cannot be refreshed");
+        errors_.AppendWarning("Previous Device list cannot be refreshed");
         stitcher->Dispose();
         stitcher.reset();
       }
       if (!stitcher) stitcher = CreateStitcher(current.VirtualControllerInfoStruct[i]);
     }
-    if (_deviceWriterList.size() < count) {
-      if (!_deviceWriterList.empty()) {
-        _errors.AppendWarning(fmt::format("Previous device count: {0} New device count {1}", _deviceWriterList.size(),
+    if (deviceWriterList_.size() < count) {
+      if (!deviceWriterList_.empty()) {
+        errors_.AppendWarning(fmt::format("Previous device count: {0} New device count {1}", deviceWriterList_.size(),
                                           count));
       }
-      for (std::size_t i = _deviceWriterList.size(); i < count; ++i) {
-        _deviceWriterList.push_back(CreateStitcher(current.VirtualControllerInfoStruct[i]));
+      for (std::size_t i = deviceWriterList_.size(); i < count; ++i) {
+        deviceWriterList_.push_back(CreateStitcher(current.VirtualControllerInfoStruct[i]));
       }
     }
-    return !_errors.HasError();
+    return !errors_.HasError();
   } catch (const std::exception& error) {
-    _errors.AppendInformataion("Trapping Exception in RemapViewOfFile");
-    _errors.UpdateError(error);
+    errors_.AppendInformataion("Trapping Exception in RemapViewOfFile");
+    errors_.UpdateError(error);
     return false;
   }
 }
 
 bool RawFileWriter::SaveRawFile(bool partialSave) {
   if (!Enter("SaveRawFile")) return false;
-  _partialSave = partialSave;
-  _rawFileInfoPosition = 0;
+  partialSave_ = partialSave;
+  rawFileInfoPosition_ = 0;
   bool saved = false;
-  if (!_errors.HasError() && _shouldSaveChanges) {
-    Utilities::Mutex mutex = Utilities::CreateNamedMutexAndWait(_rawFileName, true, &_errors);
+  if (!errors_.HasError() && shouldSaveChanges_) {
+    Utilities::Mutex mutex = Utilities::CreateNamedMutexAndWait(rawFileName_, true, &errors_);
     if (!mutex) {
-      if (!_errors.HasError()) _errors.UpdateError(std::string("Cannot get the mutex in time."), -1);
-      _errors.AppendInformataion("End SaveRawFile: Mutex issue");
+      if (!errors_.HasError()) errors_.UpdateError(std::string("Cannot get the mutex in time."), -1);
+      errors_.AppendInformataion("End SaveRawFile: Mutex issue");
       return false;
     }
     try {
       saved = PerformSave();
     } catch (const std::exception& error) {
-      _errors.UpdateError(error);
+      errors_.UpdateError(error);
       saved = false;
     }
     mutex->Release();
   }
-  if (saved || !_shouldSaveChanges) {
-    _errors.AppendInformataion("End SaveRawFile (success)");
+  if (saved || !shouldSaveChanges_) {
+    errors_.AppendInformataion("End SaveRawFile (success)");
     return saved;
   }
-  if (_errors.ErrorCode() != SavedTooEarly) RenameCorruptFile();
+  if (errors_.ErrorCode() != SavedTooEarly) RenameCorruptFile();
   return false;
 }
 
 bool RawFileWriter::PerformSave() {
   if (!PerformPartialSave()) {
-    _errors.AppendInformataion("Partial Save Failed, not performing full save");
+    errors_.AppendInformataion("Partial Save Failed, not performing full save");
     return false;
   }
-  if (_partialSave) return true;
+  if (partialSave_) return true;
   return StitchFiles();
 }
 
 bool RawFileWriter::PerformPartialSave() {
-  _errors.AppendInformataion("Start PerformPartialSave");
+  errors_.AppendInformataion("Start PerformPartialSave");
   if (!RemapViewOfFile()) return false;
   // Everything is built first and checked against what the devices already rely on, then
   // written in one go from offset 0.
   std::stringstream preamble(std::ios::in | std::ios::out | std::ios::binary);
-  StructWrappers::FileHeader header = _fileHeader;
+  StructWrappers::FileHeader header = fileHeader_;
   header.ResetChecksum();
-  if (!StructWrappers::FileHeaderExtension::Save(header, preamble, _errors)) return false;
-  if (!StructWrappers::SequenceRowExtension::Save(_sequenceRow, preamble, _errors)) return false;
-  if (!AutoSamplerConfigExtension::Save(_autoSamplerConfig, preamble, _errors)) return false;
+  if (!StructWrappers::FileHeaderExtension::Save(header, preamble, errors_)) return false;
+  if (!StructWrappers::SequenceRowExtension::Save(sequenceRow_, preamble, errors_)) return false;
+  if (!AutoSamplerConfigExtension::Save(autoSamplerConfig_, preamble, errors_)) return false;
   return WriterHelper::CritSec<bool>(
       [&](DeviceErrors& errors) {
-        const auto bytes = _rawFileInfoAccessor->ReadBytes(0, static_cast<std::int32_t>(RawFileInfoStruct::kSize));
+        const auto bytes = rawFileInfoAccessor_->ReadBytes(0, static_cast<std::int32_t>(RawFileInfoStruct::kSize));
         RawFileInfoStruct shared = RawFileInfoStruct::Decode(bytes.data());
         const std::int64_t published = shared.VirtualDataOffset;
         const bool msAttached = HasMsController(shared);
-        RawFileInfoStruct info = _rawFileInfo->GetRawFileInfoStruct();
+        RawFileInfoStruct info = rawFileInfo_->GetRawFileInfoStruct();
         const bool methodPresent = shared.IsExpMethodPresent || info.IsExpMethodPresent;
         info.NumberOfVirtualControllers = shared.NumberOfVirtualControllers;
         info.NextAvailableControllerIndex = shared.NextAvailableControllerIndex;
@@ -526,10 +527,10 @@ bool RawFileWriter::PerformPartialSave() {
         info.IsExpMethodPresent = methodPresent;
         info.IsInAcquisition = shared.IsInAcquisition;
         info.VirtualDataOffset = published;
-        _rawFileInfo->SetRawFileInfoStruct(info);
-        _rawFileInfoPosition = static_cast<std::int64_t>(preamble.tellp());
-        if (!_rawFileInfo->Save(preamble, errors)) return false;
-        if (methodPresent && !_embeddedInstrumentMethod->SaveMethod(preamble, errors, _partialSave)) return false;
+        rawFileInfo_->SetRawFileInfoStruct(info);
+        rawFileInfoPosition_ = static_cast<std::int64_t>(preamble.tellp());
+        if (!rawFileInfo_->Save(preamble, errors)) return false;
+        if (methodPresent && !embeddedInstrumentMethod_->SaveMethod(preamble, errors, partialSave_)) return false;
         const std::string block = preamble.str();
         auto end = static_cast<std::int64_t>(block.size());
         if (msAttached) {
@@ -545,59 +546,59 @@ bool RawFileWriter::PerformPartialSave() {
           }
           end = published;
         }
-        auto& file = *_binaryFileWriter;
+        auto& file = *binaryFileWriter_;
         file.seekp(0);
         file.write(block.data(), static_cast<std::streamsize>(block.size()));
         for (std::int64_t pad = static_cast<std::int64_t>(block.size()); pad < end; ++pad) file.put('\0');
         file.flush();
-        if (!file) throw Data::IOException("Cannot write the file-level records to " + _rawFileName);
+        if (!file) throw Data::IOException("Cannot write the file-level records to " + rawFileName_);
         if (!msAttached) {
           // Nothing but the records is in the file yet: a shorter set leaves no stale tail for a
           // device to append behind.
-          fs::resize_file(_rawFileName, static_cast<std::uintmax_t>(end));
+          fs::resize_file(rawFileName_, static_cast<std::uintmax_t>(end));
         }
         info.VirtualDataOffset = end;
-        _rawFileInfo->SetMsDataOffset(end);
+        rawFileInfo_->SetMsDataOffset(end);
         shared.VirtualDataOffset = end;
         shared.IsExpMethodPresent = methodPresent;
-        _rawFileInfoAccessor->WriteBlock(0, FileIoStructs::EncodeRecord(shared));
+        rawFileInfoAccessor_->WriteBlock(0, FileIoStructs::EncodeRecord(shared));
         return true;
       },
-      _errors, RawFileInfoMutexName(), true);
+      errors_, RawFileInfoMutexName(), true);
 }
 
 bool RawFileWriter::StitchFiles() {
-  _errors.AppendInformataion("Start StitchFiles");
-  for (const auto& stitcher : _deviceWriterList) {
+  errors_.AppendInformataion("Start StitchFiles");
+  for (const auto& stitcher : deviceWriterList_) {
     if (!stitcher) continue;
     const auto& header = stitcher->RunHeader();
     if (header.InstDesc.rfind(FileIoStructs::RunHeaderStruct::WriterProtocolTag, 0) == 0 && header.IsInAcquisition) {
-      _errors.UpdateError(fmt::format("Instrument still in acquisition: {0}-{1}",
+      errors_.UpdateError(fmt::format("Instrument still in acquisition: {0}-{1}",
                                       VirtualTypeName(header.ControllerInfo.VirtualDeviceType),
                                       header.ControllerInfo.VirtualDeviceIndex),
                           SavedTooEarly);
       return false;
     }
   }
-  RawFileInfoStruct info = _rawFileInfo->GetRawFileInfoStruct();
+  RawFileInfoStruct info = rawFileInfo_->GetRawFileInfoStruct();
   if (info.NextAvailableControllerIndex > info.NumberOfVirtualControllers) {
     // A slot was taken by a device that has not (or never) registered: the table would hold an
     // empty entry that reads as a mass spectrometer at offset 0.
-    _errors.UpdateError(fmt::format("Controller slot {0} was taken but its device has not registered.",
+    errors_.UpdateError(fmt::format("Controller slot {0} was taken but its device has not registered.",
                                     info.NumberOfVirtualControllers),
                         SavedTooEarly);
     return false;
   }
-  auto& file = *_binaryFileWriter;
+  auto& file = *binaryFileWriter_;
   for (std::int32_t i = 0; i < info.NumberOfVirtualControllers; ++i) {
-    _errors.AppendInformataion(fmt::format("Start SaveControllerData, device index: {0}", i));
+    errors_.AppendInformataion(fmt::format("Start SaveControllerData, device index: {0}", i));
     auto& entry = info.VirtualControllerInfoStruct[static_cast<std::size_t>(i)];
     // A device that registered after the remap of this save has no stitcher yet.
     const auto slot = static_cast<std::size_t>(i);
-    IRawFileDeviceWriter* stitcher = slot < _deviceWriterList.size() ? _deviceWriterList[slot].get() : nullptr;
+    IRawFileDeviceWriter* stitcher = slot < deviceWriterList_.size() ? deviceWriterList_[slot].get() : nullptr;
     if (!stitcher) {
       // Left at offset 0 the entry would send a reader to the file header.
-      _errors.UpdateError(fmt::format("Null Device Detected: controller {0} ({1}) cannot be read yet.", i,
+      errors_.UpdateError(fmt::format("Null Device Detected: controller {0} ({1}) cannot be read yet.", i,
                                       VirtualTypeName(entry.VirtualDeviceType)),
                           SavedTooEarly);
       return false;
@@ -607,14 +608,15 @@ bool RawFileWriter::StitchFiles() {
     const std::int64_t dataOffset =
         entry.VirtualDeviceType == 0 ? info.VirtualDataOffset : static_cast<std::int64_t>(file.tellp());
     std::int64_t runHeaderOffset = 0;
-    if (!stitcher->Save(file, _errors, dataOffset, runHeaderOffset)) return false;
+    if (!stitcher->Save(file, errors_, dataOffset, runHeaderOffset)) return false;
     entry.Offset = runHeaderOffset;
-    _errors.AppendInformataion(fmt::format("SaveControllerData, device type: {0}", VirtualTypeName(entry.VirtualDeviceType)));
+    errors_.AppendInformataion(
+        fmt::format("SaveControllerData, device type: {0}", VirtualTypeName(entry.VirtualDeviceType)));
   }
   file.flush();
   file.seekp(0, std::ios::end);
-  _errors.AppendInformataion("Start SaveAuditTrail");
-  if (!AuditTrailExtension::Save(_auditDataListItems, file, _errors)) return false;
+  errors_.AppendInformataion("Start SaveAuditTrail");
+  if (!AuditTrailExtension::Save(auditDataListItems_, file, errors_)) return false;
   // The information record's cleared acquisition flag is what tells a reader the file is finished,
   // so it is the last thing on disk to change: the record is stored still "in acquisition", the
   // checksum is taken over the file as it will be with the finished record, the header carries it,
@@ -623,8 +625,8 @@ bool RawFileWriter::StitchFiles() {
   // checksum.
   const auto storeInfo = [&](bool inAcquisition, std::ostream& out) {
     info.IsInAcquisition = inAcquisition;
-    _rawFileInfo->SetRawFileInfoStruct(info);
-    if (!_rawFileInfo->Save(out, _errors)) return false;
+    rawFileInfo_->SetRawFileInfoStruct(info);
+    if (!rawFileInfo_->Save(out, errors_)) return false;
     out.flush();
     return static_cast<bool>(out);
   };
@@ -633,14 +635,14 @@ bool RawFileWriter::StitchFiles() {
   const std::string finishedText = finished.str();
   const std::vector<std::uint8_t> finishedBytes(finishedText.begin(), finishedText.end());
   file.flush();
-  file.seekp(_rawFileInfoPosition);
+  file.seekp(rawFileInfoPosition_);
   if (!storeInfo(true, file)) return false;
-  if (!_fileHeader.UpdateFileHeaderCheckSum(file, _errors, _rawFileInfoPosition, finishedBytes)) return false;
+  if (!fileHeader_.UpdateFileHeaderCheckSum(file, errors_, rawFileInfoPosition_, finishedBytes)) return false;
   file.clear();
   file.seekp(0);
-  if (!StructWrappers::FileHeaderExtension::Save(_fileHeader, file, _errors)) return false;
+  if (!StructWrappers::FileHeaderExtension::Save(fileHeader_, file, errors_)) return false;
   file.flush();
-  file.seekp(_rawFileInfoPosition);
+  file.seekp(rawFileInfoPosition_);
   if (!storeInfo(false, file)) return false;
   if (!UpdateSharedInfo([&](RawFileInfoStruct& shared) {
         shared.IsInAcquisition = false;
@@ -657,15 +659,15 @@ bool RawFileWriter::StitchFiles() {
 
 void RawFileWriter::RenameCorruptFile() {
   try {
-    const fs::path path(_rawFileName);
+    const fs::path path(rawFileName_);
     const std::string target =
         (path.parent_path() / CorruptFileName(path.stem().string(), path.extension().string())).string();
-    const std::string source = _rawFileName;
+    const std::string source = rawFileName_;
     InternalDispose();
     Platform::MoveFileWithoutOverwrite(source, target);
-    _rawFileName = target;
+    rawFileName_ = target;
   } catch (const std::exception& error) {
-    _errors.AppendError(error.what());
+    errors_.AppendError(error.what());
   }
 }
 
@@ -686,50 +688,50 @@ std::string RawFileWriter::CorruptFileName(const std::string& baseName, const st
 }
 
 void RawFileWriter::Dispose() {
-  _errors.ClearAllErrorsAndWarnings();
+  errors_.ClearAllErrorsAndWarnings();
   InternalDispose();
 }
 
 void RawFileWriter::InternalDispose() {
-  _errors.AppendInformataion("Begin Dispose");
-  if (_disposed) {
-    _errors.AppendInformataion("End Dispose: Already Disposed");
+  errors_.AppendInformataion("Begin Dispose");
+  if (disposed_) {
+    errors_.AppendInformataion("End Dispose: Already Disposed");
     return;
   }
-  if (!_binaryFileWriter && !_rawFileInfoAccessor) {
-    _disposed = true;  // construction stopped before anything was made
+  if (!binaryFileWriter_ && !rawFileInfoAccessor_) {
+    disposed_ = true;  // construction stopped before anything was made
     return;
   }
-  Utilities::Mutex mutex = Utilities::CreateNamedMutexAndWait(_rawFileName, true, &_errors);
+  Utilities::Mutex mutex = Utilities::CreateNamedMutexAndWait(rawFileName_, true, &errors_);
   if (!mutex) {
-    if (!_errors.HasError()) _errors.UpdateError(std::string("Cannot get the mutex in time."), -1);
+    if (!errors_.HasError()) errors_.UpdateError(std::string("Cannot get the mutex in time."), -1);
     return;
   }
   try {
     // The stitchers go first: the temporary files count as the library's own only while their
     // folder is registered.
-    for (auto& stitcher : _deviceWriterList) {
+    for (auto& stitcher : deviceWriterList_) {
       if (stitcher) stitcher->Dispose();
     }
-    _deviceWriterList.clear();
-    TempFileHelper::RemoveStreamDataFolder(_rawFileName);
-    if (_embeddedInstrumentMethod) _embeddedInstrumentMethod->Dispose();
-    if (_binaryFileWriter) {
-      _binaryFileWriter->flush();
-      _binaryFileWriter->close();
-      _binaryFileWriter.reset();
+    deviceWriterList_.clear();
+    TempFileHelper::RemoveStreamDataFolder(rawFileName_);
+    if (embeddedInstrumentMethod_) embeddedInstrumentMethod_->Dispose();
+    if (binaryFileWriter_) {
+      binaryFileWriter_->flush();
+      binaryFileWriter_->close();
+      binaryFileWriter_.reset();
     }
-    if (_rawFileInfoAccessor) {
-      const std::string mapName = _rawFileInfo->DataFileMapName();
-      CloseSharedView(_rawFileInfoAccessor);
+    if (rawFileInfoAccessor_) {
+      const std::string mapName = rawFileInfo_->DataFileMapName();
+      CloseSharedView(rawFileInfoAccessor_);
       // The map was made by this writer; its name goes with it.
       Platform::SharedMemory::Unlink(mapName);
     }
   } catch (const std::exception& error) {
-    _errors.AppendWarning(error.what());
+    errors_.AppendWarning(error.what());
   }
-  _errors.AppendInformataion("Setting Disposed");
-  _disposed = true;
+  errors_.AppendInformataion("Setting Disposed");
+  disposed_ = true;
   mutex->Release();
 }
 

@@ -15,7 +15,7 @@
 #include "container/file/StoredFileHeader.h"
 #include "container/io/IReadWriteAccessor.h"
 #include "container/support/DeviceErrors.h"
-#include "methods/SequenceRow.h"
+#include "methods/sequence/SequenceRow.h"
 #include "platform/Guid.h"
 #include "writer/file/IRawFileWriter.h"
 #include "writer/records/LogItemWriters.h"
@@ -42,15 +42,15 @@ class RawFileWriter : public IRawFileWriter {
   RawFileWriter& operator=(const RawFileWriter&) = delete;
 
   bool IsError() const override { return HasError(); }
-  bool HasError() const override { return _errors.HasError(); }
-  bool HasWarning() const override { return _errors.HasWarning(); }
-  std::int32_t ErrorCode() const override { return _errors.ErrorCode(); }
-  std::string ErrorMessage() const override { return _errors.ErrorMessage(); }
-  std::string WarningMessage() const override { return _errors.WarningMessage(); }
-  bool ShouldSaveChanges() const override { return _shouldSaveChanges; }
-  void SetShouldSaveChanges(bool value) override { _shouldSaveChanges = value; }
-  const std::string& RawFileName() const override { return _rawFileName; }
-  std::uint32_t CheckSum() const override { return _fileHeader.CheckSum(); }
+  bool HasError() const override { return errors_.HasError(); }
+  bool HasWarning() const override { return errors_.HasWarning(); }
+  std::int32_t ErrorCode() const override { return errors_.ErrorCode(); }
+  std::string ErrorMessage() const override { return errors_.ErrorMessage(); }
+  std::string WarningMessage() const override { return errors_.WarningMessage(); }
+  bool ShouldSaveChanges() const override { return shouldSaveChanges_; }
+  void SetShouldSaveChanges(bool value) override { shouldSaveChanges_ = value; }
+  const std::string& RawFileName() const override { return rawFileName_; }
+  std::uint32_t CheckSum() const override { return fileHeader_.CheckSum(); }
 
   bool RefreshViewOfFile() override;
   std::vector<Data::Business::Device> GetConnectedDevices() override;
@@ -86,23 +86,23 @@ class RawFileWriter : public IRawFileWriter {
   std::string RawFileInfoMutexName() const;
   std::unique_ptr<IRawFileDeviceWriter> CreateStitcher(const FileIoStructs::VirtualControllerInfoStruct& controller);
 
-  StructWrappers::FileHeader _fileHeader;
-  Platform::Guid _instanceGuid;
-  DeviceErrors _errors;
-  std::unique_ptr<std::fstream> _binaryFileWriter;
-  bool _disposed = false;
-  std::unique_ptr<EmbeddedMethod> _embeddedInstrumentMethod;
-  StructWrappers::SequenceRow _sequenceRow;
-  StructWrappers::AutoSamplerConfig _autoSamplerConfig;
-  std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> _rawFileInfoAccessor;
-  std::unique_ptr<StructWrappers::RawFileInfo> _rawFileInfo;
-  std::vector<std::unique_ptr<IRawFileDeviceWriter>> _deviceWriterList;
-  std::vector<AuditDataItem> _auditDataListItems;
-  bool _shouldSaveChanges = false;
-  std::string _rawFileName;
-  bool _partialSave = false;
-  std::int64_t _rawFileInfoPosition = 0;
-  bool _createdFile = false;
+  StructWrappers::FileHeader fileHeader_;
+  Platform::Guid instanceGuid_;
+  DeviceErrors errors_;
+  std::unique_ptr<std::fstream> binaryFileWriter_;
+  bool disposed_ = false;
+  std::unique_ptr<EmbeddedMethod> embeddedInstrumentMethod_;
+  StructWrappers::SequenceRow sequenceRow_;
+  StructWrappers::AutoSamplerConfig autoSamplerConfig_;
+  std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> rawFileInfoAccessor_;
+  std::unique_ptr<StructWrappers::RawFileInfo> rawFileInfo_;
+  std::vector<std::unique_ptr<IRawFileDeviceWriter>> deviceWriterList_;
+  std::vector<AuditDataItem> auditDataListItems_;
+  bool shouldSaveChanges_ = false;
+  std::string rawFileName_;
+  bool partialSave_ = false;
+  std::int64_t rawFileInfoPosition_ = 0;
+  bool createdFile_ = false;
 };
 
 class RawFileWriterAdapter {

@@ -33,8 +33,8 @@ bool HasAsrIndex(std::int32_t type) { return type == 10 || type == 11; }
 }  // namespace
 
 PeakData::PeakData()
-    : _asrProfileIndexStructSize(Utilities::StructSize(StructType::AsrProfileIndexStructType)),
-      _profileDataPacket64Size(Utilities::StructSize(StructType::ProfileDataPacket64Type)) {}
+    : asrProfileIndexStructSize_(Utilities::StructSize(StructType::AsrProfileIndexStructType)),
+      profileDataPacket64Size_(Utilities::StructSize(StructType::ProfileDataPacket64Type)) {}
 
 bool PeakData::IsSupportedPacketTypes(std::int32_t type) {
   switch (type) {
@@ -113,8 +113,8 @@ bool PeakData::WriteInstData(std::ostream& writer, std::span<const std::uint8_t>
     writer.flush();
     const std::streamoff position = writer.tellp();
     if (!writer || position < 0) throw Data::IOException("Cannot write the packet data to the stream.");
-    _endOfPosition = position;
-    _nextStartOfData = position;
+    endOfPosition_ = position;
+    nextStartOfData_ = position;
     return true;
   } catch (const std::exception& error) {
     errors.UpdateError(error);
@@ -129,45 +129,45 @@ bool PeakData::WriteInstIndex(std::vector<std::uint8_t> index, std::int32_t coun
   index.resize(static_cast<std::size_t>(count));
   std::int64_t at = 0;
   std::int64_t position = 0;
-  if (HasProfileDataPacket64Index(_packetType)) {
-    at = _profileDataPacket64DataPositionOffset;
-    position = _currentStartOfData - _dataInitialOffset;
-  } else if (HasAsrIndex(_packetType)) {
-    at = _asrDataPositionOffset;
-    position = _currentStartOfData;
+  if (HasProfileDataPacket64Index(packetType_)) {
+    at = profileDataPacket64DataPositionOffset_;
+    position = currentStartOfData_ - dataInitialOffset_;
+  } else if (HasAsrIndex(packetType_)) {
+    at = asrDataPositionOffset_;
+    position = currentStartOfData_;
   } else {
-    NotSupported(_packetType);
+    NotSupported(packetType_);
   }
   if (index.size() < static_cast<std::size_t>(at) + 8) {
     throw Data::ArgumentException("The index is too short for its first record.", "index");
   }
   LE::Store(index.data() + at, position);
   // Records handed over before the last were written out keep their place ahead of these.
-  _indexBuffer.insert(_indexBuffer.end(), index.begin(), index.end());
-  _currentStartOfData = _nextStartOfData;
-  _currentIndex += count;
+  indexBuffer_.insert(indexBuffer_.end(), index.begin(), index.end());
+  currentStartOfData_ = nextStartOfData_;
+  currentIndex_ += count;
   return true;
 }
 
 std::int32_t PeakData::IndexRecordSize() const {
-  if (HasProfileDataPacket64Index(_packetType)) return _profileDataPacket64Size;
-  if (HasAsrIndex(_packetType)) return _asrProfileIndexStructSize;
-  NotSupported(_packetType);
+  if (HasProfileDataPacket64Index(packetType_)) return profileDataPacket64Size_;
+  if (HasAsrIndex(packetType_)) return asrProfileIndexStructSize_;
+  NotSupported(packetType_);
 }
 
 std::pair<std::int32_t, std::int32_t> PeakData::WriteIndices(std::ostream& writer) {
   const std::int32_t recordSize = IndexRecordSize();
-  if (!_indexBuffer.empty()) {
-    writer.write(reinterpret_cast<const char*>(_indexBuffer.data()), static_cast<std::streamsize>(_indexBuffer.size()));
+  if (!indexBuffer_.empty()) {
+    writer.write(reinterpret_cast<const char*>(indexBuffer_.data()), static_cast<std::streamsize>(indexBuffer_.size()));
     writer.flush();
     const std::streamoff position = writer.tellp();
     if (!writer || position < 0) throw Data::IOException("Cannot write the profile index to the stream.");
-    _endOfPosition = position;
-    _nextStartOfData = position;
-    _indexBuffer.clear();
+    endOfPosition_ = position;
+    nextStartOfData_ = position;
+    indexBuffer_.clear();
   }
-  const std::pair<std::int32_t, std::int32_t> result{_currentIndex / recordSize, _currentIndex % recordSize};
-  _currentIndex = 0;
+  const std::pair<std::int32_t, std::int32_t> result{currentIndex_ / recordSize, currentIndex_ % recordSize};
+  currentIndex_ = 0;
   return result;
 }
 

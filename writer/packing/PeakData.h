@@ -42,28 +42,28 @@ class PeakData {
   // Appends the pending records: (number of records, bytes left over).
   std::pair<std::int32_t, std::int32_t> WriteIndices(std::ostream& writer);
 
-  std::int32_t PacketType() const { return _packetType; }
-  void SetPacketType(std::int32_t value) { _packetType = value; }
-  std::int64_t CurrentStartOfData() const { return _currentStartOfData; }
-  void SetCurrentStartOfData(std::int64_t value) { _currentStartOfData = value; }
-  std::int64_t NextStartOfData() const { return _nextStartOfData; }
-  std::int64_t DataInitialOffset() const { return _dataInitialOffset; }
-  void SetDataInitialOffset(std::int64_t value) { _dataInitialOffset = value; }
+  std::int32_t PacketType() const { return packetType_; }
+  void SetPacketType(std::int32_t value) { packetType_ = value; }
+  std::int64_t CurrentStartOfData() const { return currentStartOfData_; }
+  void SetCurrentStartOfData(std::int64_t value) { currentStartOfData_ = value; }
+  std::int64_t NextStartOfData() const { return nextStartOfData_; }
+  std::int64_t DataInitialOffset() const { return dataInitialOffset_; }
+  void SetDataInitialOffset(std::int64_t value) { dataInitialOffset_ = value; }
 
  private:
   std::int32_t IndexRecordSize() const;
 
-  std::int64_t _asrDataPositionOffset = 72;
-  std::int64_t _profileDataPacket64DataPositionOffset = 20;
-  std::int32_t _asrProfileIndexStructSize;
-  std::int32_t _profileDataPacket64Size;
-  std::vector<std::uint8_t> _indexBuffer;
-  std::int64_t _endOfPosition = 0;
-  std::int64_t _currentStartOfData = 0;
-  std::int64_t _nextStartOfData = 0;
-  std::int32_t _currentIndex = 0;
-  std::int32_t _packetType = 0;
-  std::int64_t _dataInitialOffset = 0;
+  std::int64_t asrDataPositionOffset_ = 72;
+  std::int64_t profileDataPacket64DataPositionOffset_ = 20;
+  std::int32_t asrProfileIndexStructSize_;
+  std::int32_t profileDataPacket64Size_;
+  std::vector<std::uint8_t> indexBuffer_;
+  std::int64_t endOfPosition_ = 0;
+  std::int64_t currentStartOfData_ = 0;
+  std::int64_t nextStartOfData_ = 0;
+  std::int32_t currentIndex_ = 0;
+  std::int32_t packetType_ = 0;
+  std::int64_t dataInitialOffset_ = 0;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Writers

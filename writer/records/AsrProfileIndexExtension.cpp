@@ -13,7 +13,8 @@ namespace {
 std::uint32_t Whole(double value) {
   const double t = std::trunc(value);
   if (!(t > 0.0)) return 0;
-  if (t >= static_cast<double>(std::numeric_limits<std::uint32_t>::max())) return std::numeric_limits<std::uint32_t>::max();
+  if (t >= static_cast<double>(std::numeric_limits<std::uint32_t>::max()))
+    return std::numeric_limits<std::uint32_t>::max();
   return static_cast<std::uint32_t>(t);
 }
 
@@ -22,7 +23,8 @@ std::uint32_t Whole(double value) {
 std::vector<std::uint8_t> AsrProfileIndexExtension::AsrProfileIndexDataPktsToByteArray(
     const Data::Interfaces::IPdaScanIndex& pdaScanIndex, std::int32_t numData) {
   namespace LE = FileIoStructs::LittleEndian;
-  std::vector<std::uint8_t> r(static_cast<std::size_t>(Utilities::StructSize(StructType::AsrProfileIndexStructType)), 0);
+  std::vector<std::uint8_t> r(static_cast<std::size_t>(Utilities::StructSize(StructType::AsrProfileIndexStructType)),
+                              0);
   LE::Store(r.data(), std::int32_t{1});
   LE::Store(r.data() + 4, Whole(pdaScanIndex.ShortWavelength()));
   LE::Store(r.data() + 8, Whole(pdaScanIndex.LongWavelength()));

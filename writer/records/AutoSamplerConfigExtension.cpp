@@ -8,8 +8,8 @@
 
 namespace VelmorPexton::Corvane::Mirevo::Writers {
 
-bool AutoSamplerConfigExtension::Save(const StructWrappers::AutoSamplerConfig& autoSampleConfig, std::ostream& binaryWriter,
-                                      DeviceErrors& errors) {
+bool AutoSamplerConfigExtension::Save(const StructWrappers::AutoSamplerConfig& autoSampleConfig,
+                                      std::ostream& binaryWriter, DeviceErrors& errors) {
   errors.AppendInformataion("Start Save Autosampler Config");
   const bool saved = GuardedWrite(binaryWriter, errors, [&] {
     const auto record = autoSampleConfig.GetAutoSamplerConfigStruct();

@@ -82,7 +82,8 @@ void GenericHeaderExtension::SaveGenericHeaderToMemoryStream(const DataModel::Da
     const std::u16string units = Platform::Utf8ToUtf16(item.Label());
     std::vector<std::uint8_t> bytes(4 + 2 * units.size());
     LE::Store(bytes.data(), static_cast<std::int32_t>(2 * units.size()));
-    for (std::size_t k = 0; k < units.size(); ++k) LE::Store(bytes.data() + 4 + 2 * k, static_cast<std::uint16_t>(units[k]));
+    for (std::size_t k = 0; k < units.size(); ++k)
+      LE::Store(bytes.data() + 4 + 2 * k, static_cast<std::uint16_t>(units[k]));
     WriterHelper::WriteBytes(writer, bytes);
   }
 }
@@ -95,8 +96,8 @@ DataModel::DataDescriptors GenericHeaderExtension::ConvertHeaderItemsToGenericHe
     if (!item) throw Data::ArgumentNullException("headerItems");
     const auto precision = static_cast<std::uint32_t>(item->StringLengthOrPrecision());
     const std::uint32_t word = item->IsScientificNotation() ? (precision | kScientificNotation) : (precision & 0xFFFF);
-    descriptors.AddItem(DataModel::DataDescriptor(item->Label(), static_cast<FileIoStructs::DataTypes>(item->DataType()),
-                                                  word));
+    descriptors.AddItem(
+        DataModel::DataDescriptor(item->Label(), static_cast<FileIoStructs::DataTypes>(item->DataType()), word));
   }
   return descriptors;
 }

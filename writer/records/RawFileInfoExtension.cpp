@@ -39,8 +39,8 @@ std::string MutexName(const std::string& mapName) {
 
 }  // namespace
 
-std::int32_t RawFileInfoExtension::GetAvailableControllerIndex(const Platform::Guid& deviceId, const std::string& mapName,
-                                                               DeviceErrors& errors) {
+std::int32_t RawFileInfoExtension::GetAvailableControllerIndex(const Platform::Guid& deviceId,
+                                                               const std::string& mapName, DeviceErrors& errors) {
   const std::int32_t slot = WriterHelper::CritSec<std::int32_t>(
       [&](DeviceErrors& e) -> std::int32_t {
         SharedRawFileInfo info(deviceId, mapName, e);

@@ -98,7 +98,8 @@ bool RunHeaderExtension::SaveExpectedRunime(Writer& writer, double runTime, Devi
 
 bool RunHeaderExtension::SaveMassResolution(Writer& writer, double halfPeakWidth, DeviceErrors& errors) {
   return WriteCheckedDouble(writer, RunHeaderFieldOffset::MassResolution, halfPeakWidth,
-                            halfPeakWidth >= 0.01 && halfPeakWidth <= 100.0, "Invalid mass resolution value : ", errors);
+                            halfPeakWidth >= 0.01 && halfPeakWidth <= 100.0,
+                            "Invalid mass resolution value : ", errors);
 }
 
 bool RunHeaderExtension::SaveComment1AndComment2(Writer& writer, std::string_view comment1, std::string_view comment2,

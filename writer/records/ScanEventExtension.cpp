@@ -38,8 +38,8 @@ std::vector<std::uint8_t> ScanEventExtension::CreateBytesFromEvent(const Data::I
   return bytes;
 }
 
-void ScanEventExtension::WriteMassRanges(const std::function<Data::Business::Range(int)>& getRange, std::ostream& writer,
-                                         int numRanges) {
+void ScanEventExtension::WriteMassRanges(const std::function<Data::Business::Range(int)>& getRange,
+                                         std::ostream& writer, int numRanges) {
   WriterHelper::WriteInt(writer, numRanges);
   for (int i = 0; i < numRanges; ++i) {
     const Data::Business::Range range = getRange(i);

@@ -10,7 +10,7 @@
 
 #include "container/file/StoredFileHeader.h"
 #include "container/support/DeviceErrors.h"
-#include "methods/StorageDescription.h"
+#include "methods/instrument/StorageDescription.h"
 
 namespace VelmorPexton::Corvane::Mirevo::Writers {
 
@@ -32,17 +32,17 @@ class EmbeddedMethod {
   // Deletes the method file once when it was handed over for deletion.
   void Dispose();
 
-  const MethodToEmbed& InstrumentMethod() const noexcept { return _method; }
-  std::int64_t EndOffset() const noexcept { return _endOffset; }
-  bool IsPartialSave() const noexcept { return _isPartialSave; }
+  const MethodToEmbed& InstrumentMethod() const noexcept { return method_; }
+  std::int64_t EndOffset() const noexcept { return endOffset_; }
+  bool IsPartialSave() const noexcept { return isPartialSave_; }
 
  private:
-  bool _shouldBeDeleted;
-  bool _isDisposed = false;
-  MethodToEmbed _method;
-  std::int64_t _endOffset = -1;
-  bool _isPartialSave = true;
-  std::optional<std::vector<std::uint8_t>> _bytes;
+  bool shouldBeDeleted_;
+  bool isDisposed_ = false;
+  MethodToEmbed method_;
+  std::int64_t endOffset_ = -1;
+  bool isPartialSave_ = true;
+  std::optional<std::vector<std::uint8_t>> bytes_;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Writers

@@ -28,35 +28,35 @@ RawFileBaseDeviceWriter::RawFileBaseDeviceWriter(const Platform::Guid& id,
                                                  const FileIoStructs::VirtualControllerInfoStruct& controller,
                                                  const std::string& rawFileName, std::int32_t fileRevision,
                                                  DeviceErrors& errors)
-    : _id(id) {
+    : id_(id) {
   (void)fileRevision;
   const auto type = static_cast<VirtualDeviceTypes>(controller.VirtualDeviceType);
-  errors.AppendInformataion(
-      fmt::format("Start: RawFileBaseDeviceWriter {0} {1}", controller.VirtualDeviceType, controller.VirtualDeviceIndex));
+  errors.AppendInformataion(fmt::format("Start: RawFileBaseDeviceWriter {0} {1}", controller.VirtualDeviceType,
+                                        controller.VirtualDeviceIndex));
   DataFileMapName = Utilities::BuildUniqueVirtualDeviceFileMapName(
       type, controller.VirtualDeviceIndex, Utilities::MapName(Platform::Culture::ToLowerInvariant(rawFileName), ""));
-  if (!_runHeader.Open(id, DataFileMapName, false, errors) || !_runHeader.Refresh()) {
+  if (!runHeader_.Open(id, DataFileMapName, false, errors) || !runHeader_.Refresh()) {
     if (!errors.HasError()) errors.UpdateError(std::string("The device's shared run header cannot be read."), -1);
     return;
   }
-  _instrumentIdBufferInfo = Open(Names::MapNameInsrumentIdPostfix.data(), 0, errors);
-  _statusLogHeaderBufferInfo = Open(Names::MapNameStatusLogHeaderPostfix.data(), 0, errors);
-  _statusLogBufferInfo = Open(Names::MapNameStatusLogEntryPostfix.data(), 0, errors);
-  _errorLogBufferInfo = Open(Names::MapNameErrorLogEntryPostfix.data(), 0, errors);
+  instrumentIdBufferInfo_ = Open(Names::MapNameInsrumentIdPostfix.data(), 0, errors);
+  statusLogHeaderBufferInfo_ = Open(Names::MapNameStatusLogHeaderPostfix.data(), 0, errors);
+  statusLogBufferInfo_ = Open(Names::MapNameStatusLogEntryPostfix.data(), 0, errors);
+  errorLogBufferInfo_ = Open(Names::MapNameErrorLogEntryPostfix.data(), 0, errors);
 }
 
 RawFileBaseDeviceWriter::~RawFileBaseDeviceWriter() { RawFileBaseDeviceWriter::Dispose(); }
 
 std::shared_ptr<BufferInfo> RawFileBaseDeviceWriter::Open(const char* name, std::int32_t blockSize,
                                                           DeviceErrors& errors) {
-  auto block = std::make_shared<BufferInfo>(_id, DataFileMapName, std::string(name), false, blockSize);
+  auto block = std::make_shared<BufferInfo>(id_, DataFileMapName, std::string(name), false, blockSize);
   errors.AppendInformataion(fmt::format("{0} has error: {1}", name, block->HasError() ? "True" : "False"));
   if (block->HasError() && !errors.HasError()) errors.UpdateError(block->ErrorMessage(), -1);
   return block;
 }
 
 bool RawFileBaseDeviceWriter::Refresh() {
-  if (!_runHeader.Refresh()) return false;
+  if (!runHeader_.Refresh()) return false;
   for (auto* block : BaseBlocks()) {
     if (!*block || !(*block)->Refresh()) return false;
   }
@@ -64,7 +64,7 @@ bool RawFileBaseDeviceWriter::Refresh() {
 }
 
 std::vector<std::shared_ptr<BufferInfo>*> RawFileBaseDeviceWriter::BaseBlocks() {
-  return {&_instrumentIdBufferInfo, &_statusLogHeaderBufferInfo, &_statusLogBufferInfo, &_errorLogBufferInfo};
+  return {&instrumentIdBufferInfo_, &statusLogHeaderBufferInfo_, &statusLogBufferInfo_, &errorLogBufferInfo_};
 }
 
 std::int64_t RawFileBaseDeviceWriter::Position(std::ostream& writer) {
@@ -116,16 +116,16 @@ bool RawFileBaseDeviceWriter::WriteTempFileData(const std::string& name, std::os
 }
 
 bool RawFileBaseDeviceWriter::SaveCommon(std::ostream& writer, DeviceErrors& errors, std::int64_t packetPos) {
-  auto& r = _runHeader.Record();
+  auto& r = runHeader_.Record();
   r.PacketPos = packetPos;
   r.ControllerInfo.Offset = Position(writer);
   r.RunHeaderPos = r.ControllerInfo.Offset;
-  if (!RunHeaderExtension::SaveToRawFile(_runHeader.Bytes(), writer, errors)) return false;
+  if (!RunHeaderExtension::SaveToRawFile(runHeader_.Bytes(), writer, errors)) return false;
   if (!WriteTempFileData("Instrument ID", writer, errors, r.InstIDFile, -1)) return false;
   if (!WriteTempFileData("Status Log Header", writer, errors, r.StatusLogHeaderFile, -1)) return false;
   r.StatusLogPos = Position(writer);
   if (!WriteTempFileData("Status Log", writer, errors, r.StatusLogFile,
-                         Limit(_statusLogBufferInfo.get(), r.NumStatusLog))) {
+                         Limit(statusLogBufferInfo_.get(), r.NumStatusLog))) {
     return false;
   }
   r.ErrorLogPos = Position(writer);
@@ -134,17 +134,18 @@ bool RawFileBaseDeviceWriter::SaveCommon(std::ostream& writer, DeviceErrors& err
 
 bool RawFileBaseDeviceWriter::RewriteRunHeader(std::ostream& writer, DeviceErrors& errors) {
   writer.flush();
-  writer.seekp(_runHeader.Record().ControllerInfo.Offset);
-  const bool ok = RunHeaderExtension::SaveToRawFile(_runHeader.Bytes(), writer, errors);
+  writer.seekp(runHeader_.Record().ControllerInfo.Offset);
+  const bool ok = RunHeaderExtension::SaveToRawFile(runHeader_.Bytes(), writer, errors);
   writer.seekp(0, std::ios::end);
   return ok;
 }
 
-void RawFileBaseDeviceWriter::ReleaseBlocks(std::span<const std::pair<std::shared_ptr<BufferInfo>*, std::string>> blocks) {
+void RawFileBaseDeviceWriter::ReleaseBlocks(
+    std::span<const std::pair<std::shared_ptr<BufferInfo>*, std::string>> blocks) {
   for (const auto& [block, file] : blocks) {
     if (!*block) continue;
     try {
-      WriterHelper::DeleteTempFileOnlyIfNoReference(*block, file, _saved);
+      WriterHelper::DeleteTempFileOnlyIfNoReference(*block, file, saved_);
     } catch (const std::exception&) {
     }
     block->reset();
@@ -152,15 +153,15 @@ void RawFileBaseDeviceWriter::ReleaseBlocks(std::span<const std::pair<std::share
 }
 
 void RawFileBaseDeviceWriter::Dispose() {
-  if (_disposed) return;
-  _disposed = true;
-  const auto record = _runHeader.Record();
-  _runHeader.Close();
+  if (disposed_) return;
+  disposed_ = true;
+  const auto record = runHeader_.Record();
+  runHeader_.Close();
   const std::pair<std::shared_ptr<BufferInfo>*, std::string> base[] = {
-      {&_instrumentIdBufferInfo, record.InstIDFile},
-      {&_statusLogHeaderBufferInfo, record.StatusLogHeaderFile},
-      {&_statusLogBufferInfo, record.StatusLogFile},
-      {&_errorLogBufferInfo, record.ErrorLogFile}};
+      {&instrumentIdBufferInfo_, record.InstIDFile},
+      {&statusLogHeaderBufferInfo_, record.StatusLogHeaderFile},
+      {&statusLogBufferInfo_, record.StatusLogFile},
+      {&errorLogBufferInfo_, record.ErrorLogFile}};
   ReleaseBlocks(base);
 }
 
@@ -172,22 +173,22 @@ RawFileMsDeviceWriter::RawFileMsDeviceWriter(const Platform::Guid& id,
                                              DeviceErrors& errors)
     : RawFileBaseDeviceWriter(id, controller, rawFileName, fileRevision, errors) {
   if (errors.HasError()) return;
-  _scanEventBufferInfo = Open(Names::MapNameMsScanEventsPostfix.data(), -1, errors);
-  _trailerHeaderBufferInfo = Open(Names::MapNameTrailerHeaderPostfix.data(), 0, errors);
-  _tuneDataHeaderBufferInfo = Open(Names::MapNameTuneDataHeaderPostfix.data(), 0, errors);
-  _tuneDataBufferInfo = Open(Names::MapNameTuneDataPostfix.data(), 0, errors);
-  _peakDataBufferInfo = Open(Names::MapNamePeakDataPostfix.data(), 0, errors);
-  _scanHeaderBufferInfo = Open(Names::MapNameScanHeaderPostfix.data(),
+  scanEventBufferInfo_ = Open(Names::MapNameMsScanEventsPostfix.data(), -1, errors);
+  trailerHeaderBufferInfo_ = Open(Names::MapNameTrailerHeaderPostfix.data(), 0, errors);
+  tuneDataHeaderBufferInfo_ = Open(Names::MapNameTuneDataHeaderPostfix.data(), 0, errors);
+  tuneDataBufferInfo_ = Open(Names::MapNameTuneDataPostfix.data(), 0, errors);
+  peakDataBufferInfo_ = Open(Names::MapNamePeakDataPostfix.data(), 0, errors);
+  scanHeaderBufferInfo_ = Open(Names::MapNameScanHeaderPostfix.data(),
                                static_cast<std::int32_t>(FileIoStructs::ScanIndex::ScanIndexStruct::kSize), errors);
-  _trailerScanEventBufferInfo = Open(Names::MapNameTrailerScanEventPostfix.data(), -1, errors);
-  _trailerExtraBufferInfo = Open(Names::MapNameTrailerExtraPostfix.data(), 0, errors);
+  trailerScanEventBufferInfo_ = Open(Names::MapNameTrailerScanEventPostfix.data(), -1, errors);
+  trailerExtraBufferInfo_ = Open(Names::MapNameTrailerExtraPostfix.data(), 0, errors);
 }
 
 bool RawFileMsDeviceWriter::Refresh() {
   if (!RawFileBaseDeviceWriter::Refresh()) return false;
-  for (auto* block : {&_scanEventBufferInfo, &_trailerHeaderBufferInfo, &_tuneDataHeaderBufferInfo,
-                      &_tuneDataBufferInfo, &_peakDataBufferInfo, &_scanHeaderBufferInfo,
-                      &_trailerScanEventBufferInfo, &_trailerExtraBufferInfo}) {
+  for (auto* block : {&scanEventBufferInfo_, &trailerHeaderBufferInfo_, &tuneDataHeaderBufferInfo_,
+                      &tuneDataBufferInfo_, &peakDataBufferInfo_, &scanHeaderBufferInfo_,
+                      &trailerScanEventBufferInfo_, &trailerExtraBufferInfo_}) {
     if (!*block || !(*block)->Refresh()) return false;
   }
   return true;
@@ -199,14 +200,14 @@ bool RawFileMsDeviceWriter::Save(std::ostream& writer, DeviceErrors& errors, std
     errors.UpdateError(std::string("The mass-spectrometer device's shared state cannot be read."), -1);
     return false;
   }
-  auto& r = _runHeader.Record();
+  auto& r = runHeader_.Record();
   const std::int64_t spectra = r.LastSpectrum >= r.FirstSpectrum ? r.LastSpectrum - r.FirstSpectrum + 1 : 0;
   const bool ok =
       SaveCommon(writer, errors, dataOffset) &&
       WriteTempFileData("Scan Events", writer, errors, r.ScanEventsFile, -1) &&
       WriteTempFileData("Trailer Header", writer, errors, r.TrailerHeaderFile, -1) &&
       WriteTempFileData("Tune Data Header", writer, errors, r.TuneDataHeaderFile, -1) &&
-      WriteTempFileData("Tune Data", writer, errors, r.TuneDataFile, Limit(_tuneDataBufferInfo.get(), r.NumTuneData)) &&
+      WriteTempFileData("Tune Data", writer, errors, r.TuneDataFile, Limit(tuneDataBufferInfo_.get(), r.NumTuneData)) &&
       ((r.SpectPos = Position(writer)), true) &&
       WriteTempFileData("Spectrum Data", writer, errors, r.SpectrumFile,
                         static_cast<std::int64_t>(FileIoStructs::ScanIndex::ScanIndexStruct::kSize) * spectra) &&
@@ -214,27 +215,30 @@ bool RawFileMsDeviceWriter::Save(std::ostream& writer, DeviceErrors& errors, std
       WriteTempFileData("Trailer Scan Events", writer, errors, r.TrailerScanEventsFile, -1) &&
       ((r.TrailerExtraPos = Position(writer)), true) &&
       WriteTempFileData("Trailer Extra", writer, errors, r.TrailerExtraFile,
-                        Limit(_trailerExtraBufferInfo.get(), r.NumTrailerExtra)) &&
+                        Limit(trailerExtraBufferInfo_.get(), r.NumTrailerExtra)) &&
       RewriteRunHeader(writer, errors);
   runHeaderOffset = r.ControllerInfo.Offset;
-  _saved = ok;
+  saved_ = ok;
   return ok;
 }
 
 void RawFileMsDeviceWriter::Dispose() {
-  if (_disposed) return;
-  const auto record = _runHeader.Record();
+  if (disposed_) return;
+  const auto record = runHeader_.Record();
   RawFileBaseDeviceWriter::Dispose();
   const std::pair<std::shared_ptr<BufferInfo>*, std::string> own[] = {
-      {&_scanEventBufferInfo, record.ScanEventsFile},       {&_trailerHeaderBufferInfo, record.TrailerHeaderFile},
-      {&_tuneDataHeaderBufferInfo, record.TuneDataHeaderFile}, {&_tuneDataBufferInfo, record.TuneDataFile},
-      {&_scanHeaderBufferInfo, record.SpectrumFile},        {&_trailerScanEventBufferInfo, record.TrailerScanEventsFile},
-      {&_trailerExtraBufferInfo, record.TrailerExtraFile}};
+      {&scanEventBufferInfo_, record.ScanEventsFile},
+      {&trailerHeaderBufferInfo_, record.TrailerHeaderFile},
+      {&tuneDataHeaderBufferInfo_, record.TuneDataHeaderFile},
+      {&tuneDataBufferInfo_, record.TuneDataFile},
+      {&scanHeaderBufferInfo_, record.SpectrumFile},
+      {&trailerScanEventBufferInfo_, record.TrailerScanEventsFile},
+      {&trailerExtraBufferInfo_, record.TrailerExtraFile}};
   ReleaseBlocks(own);
-  if (_peakDataBufferInfo) {
+  if (peakDataBufferInfo_) {
     // The packets are the raw file itself: only the count is dropped.
-    WriterHelper::DeleteTempFileOnlyIfNoReference(_peakDataBufferInfo, record.DataPktFile, false);
-    _peakDataBufferInfo.reset();
+    WriterHelper::DeleteTempFileOnlyIfNoReference(peakDataBufferInfo_, record.DataPktFile, false);
+    peakDataBufferInfo_.reset();
   }
 }
 
@@ -246,15 +250,15 @@ RawFileUvDeviceWriter::RawFileUvDeviceWriter(const Platform::Guid& id,
                                              DeviceErrors& errors)
     : RawFileBaseDeviceWriter(id, controller, rawFileName, fileRevision, errors) {
   if (errors.HasError()) return;
-  _peakDataBufferInfo = Open(Names::MapNamePeakDataPostfix.data(), 0, errors);
-  _scanHeaderBufferInfo = Open(Names::MapNameUvScanIndexPostfix.data(),
+  peakDataBufferInfo_ = Open(Names::MapNamePeakDataPostfix.data(), 0, errors);
+  scanHeaderBufferInfo_ = Open(Names::MapNameUvScanIndexPostfix.data(),
                                static_cast<std::int32_t>(FileIoStructs::ScanIndex::UvScanIndexStruct::kSize), errors);
 }
 
 bool RawFileUvDeviceWriter::Refresh() {
   if (!RawFileBaseDeviceWriter::Refresh()) return false;
-  return _peakDataBufferInfo && _peakDataBufferInfo->Refresh() && _scanHeaderBufferInfo &&
-         _scanHeaderBufferInfo->Refresh();
+  return peakDataBufferInfo_ && peakDataBufferInfo_->Refresh() && scanHeaderBufferInfo_ &&
+         scanHeaderBufferInfo_->Refresh();
 }
 
 bool RawFileUvDeviceWriter::Save(std::ostream& writer, DeviceErrors& errors, std::int64_t dataOffset,
@@ -263,27 +267,27 @@ bool RawFileUvDeviceWriter::Save(std::ostream& writer, DeviceErrors& errors, std
     errors.UpdateError(std::string("The device's shared state cannot be read."), -1);
     return false;
   }
-  auto& r = _runHeader.Record();
+  auto& r = runHeader_.Record();
   const std::int64_t spectra = r.LastSpectrum >= r.FirstSpectrum ? r.LastSpectrum - r.FirstSpectrum + 1 : 0;
   Position(writer);
   const bool ok = WriteTempFileData("Data Pkt", writer, errors, r.DataPktFile, -1) &&
                   SaveCommon(writer, errors, dataOffset) && ((r.SpectPos = Position(writer)), true) &&
                   WriteTempFileData("UV Spectrum", writer, errors, r.SpectrumFile,
-                                    Limit(_scanHeaderBufferInfo.get(), spectra)) &&
+                                    Limit(scanHeaderBufferInfo_.get(), spectra)) &&
                   RewriteRunHeader(writer, errors);
   writer.flush();
   writer.seekp(0, std::ios::end);
   runHeaderOffset = r.ControllerInfo.Offset;
-  _saved = ok;
+  saved_ = ok;
   return ok;
 }
 
 void RawFileUvDeviceWriter::Dispose() {
-  if (_disposed) return;
-  const auto record = _runHeader.Record();
+  if (disposed_) return;
+  const auto record = runHeader_.Record();
   RawFileBaseDeviceWriter::Dispose();
   const std::pair<std::shared_ptr<BufferInfo>*, std::string> own[] = {
-      {&_peakDataBufferInfo, record.DataPktFile}, {&_scanHeaderBufferInfo, record.SpectrumFile}};
+      {&peakDataBufferInfo_, record.DataPktFile}, {&scanHeaderBufferInfo_, record.SpectrumFile}};
   ReleaseBlocks(own);
 }
 

@@ -25,7 +25,7 @@ class RawFileBaseDeviceWriter : public IRawFileDeviceWriter {
   ~RawFileBaseDeviceWriter() override;
 
   bool Refresh() override;
-  const FileIoStructs::RunHeaderStruct& RunHeader() const override { return _runHeader.Record(); }
+  const FileIoStructs::RunHeaderStruct& RunHeader() const override { return runHeader_.Record(); }
   void Dispose() override;
 
   // Copies `path` to the end of `writer`: whole for a limit of -1, else min(limit, length)
@@ -45,13 +45,13 @@ class RawFileBaseDeviceWriter : public IRawFileDeviceWriter {
   // Each block loses this stitcher's count; its file goes once the raw file holds it.
   void ReleaseBlocks(std::span<const std::pair<std::shared_ptr<BufferInfo>*, std::string>> blocks);
 
-  Platform::Guid _id;
-  SharedRunHeader _runHeader;
+  Platform::Guid id_;
+  SharedRunHeader runHeader_;
   std::string DataFileMapName;
-  std::shared_ptr<BufferInfo> _instrumentIdBufferInfo, _statusLogHeaderBufferInfo, _statusLogBufferInfo,
-      _errorLogBufferInfo;
-  bool _disposed = false;
-  bool _saved = false;  // the temporary files are deleted only once the raw file holds them
+  std::shared_ptr<BufferInfo> instrumentIdBufferInfo_, statusLogHeaderBufferInfo_, statusLogBufferInfo_,
+      errorLogBufferInfo_;
+  bool disposed_ = false;
+  bool saved_ = false;  // the temporary files are deleted only once the raw file holds them
 };
 
 class RawFileMsDeviceWriter : public RawFileBaseDeviceWriter {
@@ -65,9 +65,9 @@ class RawFileMsDeviceWriter : public RawFileBaseDeviceWriter {
   void Dispose() override;
 
  private:
-  std::shared_ptr<BufferInfo> _scanEventBufferInfo, _trailerHeaderBufferInfo, _tuneDataHeaderBufferInfo,
-      _tuneDataBufferInfo, _peakDataBufferInfo, _scanHeaderBufferInfo, _trailerScanEventBufferInfo,
-      _trailerExtraBufferInfo;
+  std::shared_ptr<BufferInfo> scanEventBufferInfo_, trailerHeaderBufferInfo_, tuneDataHeaderBufferInfo_,
+      tuneDataBufferInfo_, peakDataBufferInfo_, scanHeaderBufferInfo_, trailerScanEventBufferInfo_,
+      trailerExtraBufferInfo_;
 };
 
 class RawFileUvDeviceWriter : public RawFileBaseDeviceWriter {
@@ -81,7 +81,7 @@ class RawFileUvDeviceWriter : public RawFileBaseDeviceWriter {
   void Dispose() override;
 
  private:
-  std::shared_ptr<BufferInfo> _peakDataBufferInfo, _scanHeaderBufferInfo;
+  std::shared_ptr<BufferInfo> peakDataBufferInfo_, scanHeaderBufferInfo_;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Writers

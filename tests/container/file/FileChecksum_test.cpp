@@ -167,7 +167,8 @@ TEST(FileChecksumTest, WhichFilesAreSummed) {
     if (c.storeValid) {
       StoreFileChecksum(file);
     } else {
-      for (int i = 0; i < 4; ++i) file[148 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(c.stored >> (8 * i));
+      for (int i = 0; i < 4; ++i)
+        file[148 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(c.stored >> (8 * i));
     }
     EXPECT_EQ(Verifies(file), c.valid) << "revision " << c.revision << " stored " << c.stored;
   }
@@ -180,8 +181,8 @@ TEST(FileChecksumTest, RevisionsBeforeHeaderSeedingAlsoPassWithASumOverTheDataAl
   } cases[] = {{50, true}, {56, true}, {57, false}, {66, false}};
   for (const auto& c : cases) {
     auto file = FileOf(c.revision, 3000, 11);
-    const auto sum = static_cast<std::uint32_t>(
-        ::adler32(0, file.data() + FileHeaderFixture::kSize, static_cast<uInt>(file.size() - FileHeaderFixture::kSize)));
+    const auto sum = static_cast<std::uint32_t>(::adler32(0, file.data() + FileHeaderFixture::kSize,
+                                                          static_cast<uInt>(file.size() - FileHeaderFixture::kSize)));
     for (int i = 0; i < 4; ++i) file[148 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(sum >> (8 * i));
     EXPECT_EQ(Verifies(file), c.valid) << "revision " << c.revision;
     file[2000] ^= 0x01;
@@ -229,7 +230,8 @@ TEST(FileChecksumTest, WrittenFilesSeedWithTheHeaderFromRevision57AndVerify) {
       const auto file = Written(header, data, &ok);
       ASSERT_TRUE(ok);
       ASSERT_EQ(file.size(), 1356 + data);
-      const std::uint32_t dataOnly = static_cast<std::uint32_t>(::adler32(0, file.data() + 1356, static_cast<uInt>(data)));
+      const std::uint32_t dataOnly =
+          static_cast<std::uint32_t>(::adler32(0, file.data() + 1356, static_cast<uInt>(data)));
       EXPECT_EQ(StoredSum(file), c.headerSeeded ? ExpectedFileChecksum(file) : dataOnly);
       EXPECT_TRUE(Verifies(file));
     }

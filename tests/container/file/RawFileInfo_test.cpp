@@ -117,7 +117,8 @@ TEST(RawFileInfoTest, PositionsReplaceStoredDeviceIndexes) {
   info.Load(reader, 0, 66);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(info.VirtualControllers()[static_cast<std::size_t>(i)].VirtualDeviceIndex(), i);
-    EXPECT_EQ(info.GetRawFileInfoStruct().VirtualControllerInfoStruct[static_cast<std::size_t>(i)].VirtualDeviceIndex, i);
+    EXPECT_EQ(info.GetRawFileInfoStruct().VirtualControllerInfoStruct[static_cast<std::size_t>(i)].VirtualDeviceIndex,
+              i);
   }
 }
 
@@ -256,11 +257,13 @@ TEST(RawFileInfoTest, SaveWritesTheCurrentLayoutThatLoadsBack) {
     std::ostringstream out;
     DeviceErrors errors;
     ASSERT_TRUE(info.Save(out, errors));
-    EXPECT_EQ(errors.WarningMessage(), "Information: Start: Save RawFileInfo\nInformation: End: Save RawFileInfo (success)\n");
+    EXPECT_EQ(errors.WarningMessage(),
+              "Information: Start: Save RawFileInfo\nInformation: End: Save RawFileInfo (success)\n");
     const std::string saved = out.str();
     const std::vector<std::uint8_t> bytes(saved.begin(), saved.end());
     std::size_t strings = 0;
-    for (const char* s : {"Study", "Client", "", "Company", "Phone", "ACQ-PC"}) strings += 4 + 2 * std::string(s).size();
+    for (const char* s : {"Study", "Client", "", "Company", "Phone", "ACQ-PC"})
+      strings += 4 + 2 * std::string(s).size();
     EXPECT_EQ(bytes.size(), 1856 + strings);
 
     MemoryArrayReader again(InFile(bytes));
@@ -272,7 +275,8 @@ TEST(RawFileInfoTest, SaveWritesTheCurrentLayoutThatLoadsBack) {
     EXPECT_EQ(reread.UserLabels()[3], "Company");
     EXPECT_EQ(reread.ComputerName(), "ACQ-PC");
     EXPECT_EQ(reread.TimeStamp(), info.TimeStamp());
-    EXPECT_EQ(reread.GetRawFileInfoStruct().VirtualControllerInfoStruct, info.GetRawFileInfoStruct().VirtualControllerInfoStruct);
+    EXPECT_EQ(reread.GetRawFileInfoStruct().VirtualControllerInfoStruct,
+              info.GetRawFileInfoStruct().VirtualControllerInfoStruct);
   }
 }
 
@@ -314,7 +318,8 @@ TEST(RawFileInfoTest, MapNameIsTheLowerCasedPathWithoutSlashes) {
 TEST(RawFileInfoTest, TruncatedBlockFailsToLoad) {
   const auto block = Fixture(66).Build();
   for (std::size_t cut : {std::size_t{0}, std::size_t{100}, std::size_t{1855}, std::size_t{1856}, block.size() - 1}) {
-    MemoryArrayReader reader(std::vector<std::uint8_t>(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(cut)));
+    MemoryArrayReader reader(
+        std::vector<std::uint8_t>(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(cut)));
     RawFileInfo info = NewInfo(66);
     EXPECT_LIBRARY_THROW(info.Load(reader, 0, 66)) << cut;
   }

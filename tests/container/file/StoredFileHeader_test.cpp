@@ -98,7 +98,8 @@ TEST(FileHeaderTest, CreatedHeaderCarriesKindDescriptionAndStamps) {
   EXPECT_EQ(header.WhoCreatedId(), header.WhoCreatedLogon());
   EXPECT_EQ(header.WhoModifiedId(), header.WhoCreatedId());
   EXPECT_GE(*ToFileTime(header.CreationDate()), before);
-  EXPECT_EQ(header.GetFileHeaderStruct().Created.TimeStamp, static_cast<std::uint64_t>(*ToFileTime(header.CreationDate())));
+  EXPECT_EQ(header.GetFileHeaderStruct().Created.TimeStamp,
+            static_cast<std::uint64_t>(*ToFileTime(header.CreationDate())));
 }
 
 TEST(FileHeaderTest, CopiesAPublicHeaderIntoTheRecordAndTheStamps) {

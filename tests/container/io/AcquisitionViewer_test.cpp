@@ -42,7 +42,7 @@ bool Mapped(const Platform::Guid& loaderId, const std::string& path) {
 
 // A view that is not kept is let go of and its mapping closed at once, whatever the reading
 // answered; a view that is kept stays mapped until it is let go of.
-TEST(AcquisitionViewer, OnlyAViewThatWasReadIsKept) {
+TEST(AcquisitionViewerTest, OnlyAViewThatWasReadIsKept) {
   const TempFile stream(std::vector<std::uint8_t>{1, 0, 0, 0}, ".tmp");
   enum class Answer { Read, NotRead, Failed };
   for (const Answer answer : {Answer::Read, Answer::NotRead, Answer::Failed}) {
@@ -77,7 +77,7 @@ TEST(AcquisitionViewer, OnlyAViewThatWasReadIsKept) {
 
 // A log or record table whose stream holds less than its count announces refreshes to false
 // and holds no mapping of that stream, neither after the refresh nor once disposed.
-TEST(AcquisitionViewer, ARefreshThatFailsHoldsNoMappingOfItsStream) {
+TEST(AcquisitionViewerTest, ARefreshThatFailsHoldsNoMappingOfItsStream) {
   GenericHeaderBuilder header;
   header.Add(kLong, 0, "Value");
   const TempFile headerStream(header.Build().Take(), ".tmp");

@@ -13,7 +13,7 @@ namespace {
 
 using Corvane::Mirevo::ByteArrayBufferPool;
 
-TEST(ByteArrayBufferPool, RentsNewZeroedArraysWhenNothingFits) {
+TEST(ByteArrayBufferPoolTest, RentsNewZeroedArraysWhenNothingFits) {
   ByteArrayBufferPool pool;
   const auto fresh = pool.Rent(100);
   EXPECT_EQ(fresh, std::vector<std::uint8_t>(100, 0));
@@ -23,7 +23,7 @@ TEST(ByteArrayBufferPool, RentsNewZeroedArraysWhenNothingFits) {
   EXPECT_THROW((void)pool.Rent(-1), Corvane::Data::ArgumentOutOfRangeException);
 }
 
-TEST(ByteArrayBufferPool, ReusesTheFirstKeptArrayThatIsLargeEnough) {
+TEST(ByteArrayBufferPoolTest, ReusesTheFirstKeptArrayThatIsLargeEnough) {
   ByteArrayBufferPool pool;
   pool.Release(std::vector<std::uint8_t>(50, 5));
   pool.Release(std::vector<std::uint8_t>(200, 7));  // now at the front
@@ -36,7 +36,7 @@ TEST(ByteArrayBufferPool, ReusesTheFirstKeptArrayThatIsLargeEnough) {
   EXPECT_EQ(pool.Allocations(), 1);
 }
 
-TEST(ByteArrayBufferPool, AFullPoolKeepsTheLongerArrays) {
+TEST(ByteArrayBufferPoolTest, AFullPoolKeepsTheLongerArrays) {
   ByteArrayBufferPool pool(2);
   pool.Release(std::vector<std::uint8_t>(50));
   pool.Release(std::vector<std::uint8_t>(80));
@@ -54,7 +54,7 @@ TEST(ByteArrayBufferPool, AFullPoolKeepsTheLongerArrays) {
   EXPECT_EQ(none.Allocations(), 1);
 }
 
-TEST(ByteArrayBufferPool, ClearEmptiesThePoolAndTheCounter) {
+TEST(ByteArrayBufferPoolTest, ClearEmptiesThePoolAndTheCounter) {
   ByteArrayBufferPool pool;
   (void)pool.Rent(10);
   pool.Release(std::vector<std::uint8_t>(10));
@@ -65,7 +65,7 @@ TEST(ByteArrayBufferPool, ClearEmptiesThePoolAndTheCounter) {
 }
 
 // Arrays rented and released from several threads at once are never handed to two renters.
-TEST(ByteArrayBufferPool, ConcurrentRentersEachOwnTheirArray) {
+TEST(ByteArrayBufferPoolTest, ConcurrentRentersEachOwnTheirArray) {
   ByteArrayBufferPool pool(4);
   std::vector<std::thread> threads;
   std::atomic<int> clashes{0};

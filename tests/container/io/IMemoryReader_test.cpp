@@ -56,7 +56,7 @@ class WindowReader : public IMemoryReader {
   std::int64_t windowStart_;
 };
 
-TEST(IMemoryReader, DefaultReadsWorkOverAnyReader) {
+TEST(IMemoryReaderTest, DefaultReadsWorkOverAnyReader) {
   const auto bytes = ByteBuilder()
                          .I32(42).StoredString("ok").I32(2).StoredString("a").StoredString("b")
                          .I32(1).Bool32(true).F64(0.5).FixedText("t", 4)
@@ -73,7 +73,7 @@ TEST(IMemoryReader, DefaultReadsWorkOverAnyReader) {
   EXPECT_TRUE(r.SafeReadLargeData(static_cast<std::int64_t>(bytes.size()), 4).empty());
 }
 
-TEST(IMemoryReader, CountsFromTheDataAreCheckedBeforeReading) {
+TEST(IMemoryReaderTest, CountsFromTheDataAreCheckedBeforeReading) {
   const WindowReader r(ByteBuilder().I32(0x7FFFFFFF).PadTo(100).Data(), 0);
   std::int64_t n = 0;
   EXPECT_THROW((void)r.ReadString(0, n), ArgumentOutOfRangeException);
@@ -121,7 +121,7 @@ std::string Outcome(Read read) {
   }
 }
 
-TEST(IMemoryReader, ReadsInPlaceGiveWhatReadsThroughCopiesGive) {
+TEST(IMemoryReaderTest, ReadsInPlaceGiveWhatReadsThroughCopiesGive) {
   // Texts with pairs, unpaired surrogates and NULs inside and after long ASCII runs, laid at
   // odd and even positions, and a tail that cuts values and texts short.
   const std::u16string units = {u'a', u'b', 0xD83D, 0xDE00, u'c', 0, u'd', 0xDC00, u'e', u'f', u'g', u'h',
@@ -144,19 +144,23 @@ TEST(IMemoryReader, ReadsInPlaceGiveWhatReadsThroughCopiesGive) {
         {"uint", [](const IMemoryReader& r, std::int64_t p) { return Outcome([&] { return r.ReadUnsignedInt(p); }); }},
         {"float", [](const IMemoryReader& r, std::int64_t p) { return Outcome([&] { return r.ReadFloat(p); }); }},
         {"double", [](const IMemoryReader& r, std::int64_t p) { return Outcome([&] { return r.ReadDouble(p); }); }},
-        {"doubles", [](const IMemoryReader& r, std::int64_t p) { return Outcome([&] { return r.ReadDoubles(p, 5); }); }},
+        {"doubles",
+         [](const IMemoryReader& r, std::int64_t p) { return Outcome([&] { return r.ReadDoubles(p, 5); }); }},
         {"floats", [](const IMemoryReader& r, std::int64_t p) { return Outcome([&] { return r.ReadFloats(p, 9); }); }},
         {"ints", [](const IMemoryReader& r, std::int64_t p) { return Outcome([&] { return r.ReadInts(p, 3); }); }},
         {"bytes", [](const IMemoryReader& r, std::int64_t p) { return Outcome([&] { return r.ReadBytes(p, 17); }); }},
-        {"string", [](const IMemoryReader& r, std::int64_t p) {
+        {"string",
+         [](const IMemoryReader& r, std::int64_t p) {
            std::int64_t n = -1;
            return Outcome([&] { return r.ReadString(p, n); }) + " " + std::to_string(n);
          }},
-        {"wide chars", [](const IMemoryReader& r, std::int64_t p) {
+        {"wide chars",
+         [](const IMemoryReader& r, std::int64_t p) {
            std::int64_t n = -1;
            return Outcome([&] { return r.ReadWideChars(p, n); }) + " " + std::to_string(n);
          }},
-        {"fixed wide chars", [](const IMemoryReader& r, std::int64_t p) {
+        {"fixed wide chars",
+         [](const IMemoryReader& r, std::int64_t p) {
            std::int64_t n = 0;
            return Outcome([&] { return r.ReadWideChars(p, n, 13); }) + " " + std::to_string(n);
          }},
@@ -170,7 +174,7 @@ TEST(IMemoryReader, ReadsInPlaceGiveWhatReadsThroughCopiesGive) {
   }
 }
 
-TEST(IMemoryReader, WritableReadersAreDisposableOnce) {
+TEST(IMemoryReaderTest, WritableReadersAreDisposableOnce) {
   auto accessor = std::make_shared<Corvane::Mirevo::Readers::MemoryArrayAccessor>(std::vector<std::uint8_t>(4));
   std::shared_ptr<Corvane::Data::IDisposable> disposable = accessor;
   disposable->Dispose();

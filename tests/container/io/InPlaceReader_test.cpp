@@ -45,7 +45,7 @@ std::string Outcome(Read read) {
 
 // Every single-value read of the block gives what the reader gives at the same position:
 // inside the block, across its edges, outside it and outside the data, and far off.
-TEST(InPlaceReader, ReadsWhatItsReaderReadsAtEveryPosition) {
+TEST(InPlaceReaderTest, ReadsWhatItsReaderReadsAtEveryPosition) {
   std::vector<std::uint8_t> bytes(40);
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
   constexpr std::int64_t kBase = 1000;  // the reader's first position
@@ -61,7 +61,8 @@ TEST(InPlaceReader, ReadsWhatItsReaderReadsAtEveryPosition) {
       {&direct, kBase + 10, 20, true},  {&direct, kBase, 40, true},        {&direct, kBase + 40, 0, true},
       {&direct, kBase + 30, 20, false}, {&direct, kBase - 4, 8, false},    {&indirect, kBase + 10, 20, false},
   };
-  std::vector<std::int64_t> positions = {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(),
+  std::vector<std::int64_t> positions = {std::numeric_limits<std::int64_t>::min(),
+                                         std::numeric_limits<std::int64_t>::max(),
                                          std::numeric_limits<std::int64_t>::max() - 3, -1, 0};
   for (std::int64_t p = kBase - 10; p <= kBase + 50; ++p) positions.push_back(p);
 

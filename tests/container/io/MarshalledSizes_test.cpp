@@ -15,7 +15,7 @@ constexpr MarshalledSizes kFilterSizes{{65, 224}, {63, 192}, {62, 176}, {54, 136
 static_assert(kFilterSizes.CurrentSize() == 224);
 static_assert(kFilterSizes.SizeFor(64) == 192);
 
-TEST(MarshalledSizes, PicksTheFirstRowTheRevisionReaches) {
+TEST(MarshalledSizesTest, PicksTheFirstRowTheRevisionReaches) {
   struct Case {
     int revision;
     std::optional<int> size;
@@ -32,7 +32,7 @@ TEST(MarshalledSizes, PicksTheFirstRowTheRevisionReaches) {
   EXPECT_EQ(kNewer[1].Size, 176);
 }
 
-TEST(MarshalledSizes, RefusesMalformedTables) {
+TEST(MarshalledSizesTest, RefusesMalformedTables) {
   EXPECT_THROW(MarshalledSizes({}), std::invalid_argument);
   EXPECT_THROW(MarshalledSizes({{10, 8}, {20, 16}}), std::invalid_argument);  // lowest revision first
   EXPECT_THROW(MarshalledSizes({{10, 8}, {10, 4}}), std::invalid_argument);

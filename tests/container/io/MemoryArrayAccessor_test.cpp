@@ -18,7 +18,7 @@ namespace {
 using Corvane::Data::ArgumentOutOfRangeException;
 using Corvane::Mirevo::Readers::MemoryArrayAccessor;
 
-TEST(MemoryArrayAccessor, WritesLittleEndianValuesAndReturnsTheirWidth) {
+TEST(MemoryArrayAccessorTest, WritesLittleEndianValuesAndReturnsTheirWidth) {
   MemoryArrayAccessor a(std::vector<std::uint8_t>(32, 0), 200, "stream-7");
   EXPECT_EQ(a.StreamId(), "stream-7");
   EXPECT_EQ(a.SuggestedChunkSize(), 0);
@@ -29,12 +29,13 @@ TEST(MemoryArrayAccessor, WritesLittleEndianValuesAndReturnsTheirWidth) {
   EXPECT_EQ(a.WriteDouble(211, 1e-9), 8);
   const std::vector<std::uint8_t> tail{9, 8, 7};
   EXPECT_EQ(a.WriteBytes(219, tail), 3);
-  const auto expected = ByteBuilder().U8(0x7F).I16(-3).I32(0x01020304).F32(0.25f).F64(1e-9).U8(9).U8(8).U8(7).PadTo(32).Data();
+  const auto expected =
+      ByteBuilder().U8(0x7F).I16(-3).I32(0x01020304).F32(0.25f).F64(1e-9).U8(9).U8(8).U8(7).PadTo(32).Data();
   EXPECT_EQ(a.ReadBytes(200, 32), expected);
 }
 
 // A write that does not lie wholly inside the bytes writes nothing at all.
-TEST(MemoryArrayAccessor, WritesOutsideTheDataFailWithoutWritingAnything) {
+TEST(MemoryArrayAccessorTest, WritesOutsideTheDataFailWithoutWritingAnything) {
   MemoryArrayAccessor a(std::vector<std::uint8_t>(8, 0xAA), 100);
   const std::vector<std::function<void()>> writes = {
       [&] { a.WriteInt(106, 0); },
@@ -53,7 +54,7 @@ TEST(MemoryArrayAccessor, WritesOutsideTheDataFailWithoutWritingAnything) {
   }
 }
 
-TEST(MemoryArrayAccessor, WritesRecordsAtTheirSizeOrAGivenOne) {
+TEST(MemoryArrayAccessorTest, WritesRecordsAtTheirSizeOrAGivenOne) {
   const TrayStruct tray{7, true, -4.5, "Vial"};
   const auto packed = ByteBuilder().I32(7).Bool32(true).F64(-4.5).FixedText("Vial", 4).Data();
   // "Vial" fills the 4-unit field: one unit fewer is kept and a NUL ends it.
@@ -78,7 +79,7 @@ TEST(MemoryArrayAccessor, WritesRecordsAtTheirSizeOrAGivenOne) {
   EXPECT_THROW(shorter.WriteStruct(0, tray, -1), ArgumentOutOfRangeException);
 }
 
-TEST(MemoryArrayAccessor, IncrementIntReadsAndWritesTheSameBytes) {
+TEST(MemoryArrayAccessorTest, IncrementIntReadsAndWritesTheSameBytes) {
   MemoryArrayAccessor a(std::vector<std::uint8_t>(12, 0), 1000);
   EXPECT_EQ(a.IncrementInt(1004), 1);
   EXPECT_EQ(a.IncrementInt(1004), 2);
@@ -90,7 +91,7 @@ TEST(MemoryArrayAccessor, IncrementIntReadsAndWritesTheSameBytes) {
 }
 
 // Increments through the accessor and through a sub-view of the same bytes never lose a step.
-TEST(MemoryArrayAccessor, IncrementsFromManyThreadsAreNotLost) {
+TEST(MemoryArrayAccessorTest, IncrementsFromManyThreadsAreNotLost) {
   MemoryArrayAccessor a(std::vector<std::uint8_t>(16, 0));
   const auto view = a.CreateSubView(8, 8);
   constexpr int kPerThread = 2000;

@@ -33,7 +33,7 @@ std::vector<std::uint8_t> Counting(std::size_t n) {
 
 // Every single-value read decodes the little-endian bytes at the translated index, whatever
 // the initial offset.
-TEST(MemoryArrayReader, DecodesLittleEndianValuesAtTranslatedPositions) {
+TEST(MemoryArrayReaderTest, DecodesLittleEndianValuesAtTranslatedPositions) {
   ByteBuilder b;
   b.U8(0xAB).I16(-2).U16(0xBEEF).I32(-123456789).U32(0xDEADBEEF).F32(1.5f).F64(-2.25);
   for (std::int64_t origin : {std::int64_t{0}, std::int64_t{100}, std::int64_t{-7}, std::int64_t{1} << 40}) {
@@ -53,7 +53,7 @@ TEST(MemoryArrayReader, DecodesLittleEndianValuesAtTranslatedPositions) {
 
 // A reader over 10 bytes standing at position 100: every read must lie wholly inside
 // positions 100..109; positions far away never wrap back into the data.
-TEST(MemoryArrayReader, ReadsOnlyInsideTheData) {
+TEST(MemoryArrayReaderTest, ReadsOnlyInsideTheData) {
   const MemoryArrayReader r(Counting(10), 100);
   struct Case {
     const char* name;
@@ -70,12 +70,18 @@ TEST(MemoryArrayReader, ReadsOnlyInsideTheData) {
       {"int crossing the end", [&] { (void)r.ReadInt(107); }, false},
       {"double crossing the end", [&] { (void)r.ReadDouble(103); }, false},
       {"int crossing the start", [&] { (void)r.ReadInt(98); }, false},
-      {"position 4 GiB further (would wrap in 32 bits)", [&] { (void)r.ReadByte(100 + (std::int64_t{1} << 32)); }, false},
+      {"position 4 GiB further (would wrap in 32 bits)", [&] { (void)r.ReadByte(100 + (std::int64_t{1} << 32)); },
+       false},
       {"position 4 GiB before", [&] { (void)r.ReadByte(100 - (std::int64_t{1} << 32)); }, false},
       {"largest position", [&] { (void)r.ReadInt(kMax); }, false},
       {"smallest position", [&] { (void)r.ReadInt(kMin); }, false},
       {"bytes crossing the end", [&] { (void)r.ReadBytes(105, 6); }, false},
-      {"string at the last byte", [&] { std::int64_t n = 0; (void)r.ReadString(109, n); }, false},
+      {"string at the last byte",
+       [&] {
+         std::int64_t n = 0;
+         (void)r.ReadString(109, n);
+       },
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -87,7 +93,7 @@ TEST(MemoryArrayReader, ReadsOnlyInsideTheData) {
   }
 }
 
-TEST(MemoryArrayReader, ReadsValueArrays) {
+TEST(MemoryArrayReaderTest, ReadsValueArrays) {
   ByteBuilder b;
   b.I32(1).I32(-2).I32(3).F64(0.5).F64(-1e300).F32(2.5f).F32(-0.0f).U64(0xFFFFFFFFFFFFFFFFull).U64(7);
   const MemoryArrayReader r(b.Data(), 1000);
@@ -100,7 +106,7 @@ TEST(MemoryArrayReader, ReadsValueArrays) {
   EXPECT_EQ(r.ReadLargeData(1000, 5), r.ReadBytes(1000, 5));
 }
 
-TEST(MemoryArrayReader, ArrayCountsOfZeroReadNothingAndNegativeCountsFail) {
+TEST(MemoryArrayReaderTest, ArrayCountsOfZeroReadNothingAndNegativeCountsFail) {
   const MemoryArrayReader r(Counting(8));
   // A count of 0 gives an empty array even where nothing could be read.
   EXPECT_TRUE(r.ReadInts(0, 0).empty());
@@ -115,7 +121,7 @@ TEST(MemoryArrayReader, ArrayCountsOfZeroReadNothingAndNegativeCountsFail) {
   EXPECT_THROW((void)r.ReadBytes(0, std::numeric_limits<std::int32_t>::max()), ArgumentOutOfRangeException);
 }
 
-TEST(MemoryArrayReader, ReturnedArraysAreCopies) {
+TEST(MemoryArrayReaderTest, ReturnedArraysAreCopies) {
   std::vector<std::uint8_t> data = Counting(4);
   const MemoryArrayReader r(data);
   std::vector<std::uint8_t> got = r.ReadBytes(0, 4);
@@ -131,15 +137,20 @@ struct TextCase {
   std::int64_t consumed;
 };
 
-TEST(MemoryArrayReader, ReadsStoredAndCountedTexts) {
+TEST(MemoryArrayReaderTest, ReadsStoredAndCountedTexts) {
   const std::vector<TextCase> cases = {
       {"empty", ByteBuilder().I32(0).Data(), "", "", 4},
       {"ascii", ByteBuilder().StoredString("Tray 1").Data(), "Tray 1", "Tray 1", 16},
       {"non-ascii", ByteBuilder().StoredString("µg/mL é 😀").Data(), "µg/mL é 😀", "µg/mL é 😀", 4 + 2 * 10},
-      {"embedded NUL", ByteBuilder().StoredUnits(std::u16string(u"AB\0C", 4)).Data(), std::string("AB\0C", 4), "AB", 12},
+      {"embedded NUL", ByteBuilder().StoredUnits(std::u16string(u"AB\0C", 4)).Data(), std::string("AB\0C", 4), "AB",
+       12},
       {"leading NUL", ByteBuilder().StoredUnits(std::u16string(u"\0AB", 3)).Data(), std::string("\0AB", 3), "", 10},
       {"unpaired surrogate", ByteBuilder().StoredUnits(std::u16string{u'A', char16_t(0xD800), u'B'}).Data(),
-       "A\xEF\xBF\xBD" "B", "A\xEF\xBF\xBD" "B", 10},
+       "A\xEF\xBF\xBD"
+       "B",
+       "A\xEF\xBF\xBD"
+       "B",
+       10},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -157,7 +168,7 @@ TEST(MemoryArrayReader, ReadsStoredAndCountedTexts) {
   }
 }
 
-TEST(MemoryArrayReader, ReadsFixedWidthTextsIntoARunningCount) {
+TEST(MemoryArrayReaderTest, ReadsFixedWidthTextsIntoARunningCount) {
   struct Case {
     const char* name;
     std::vector<std::uint8_t> bytes;
@@ -187,7 +198,7 @@ TEST(MemoryArrayReader, ReadsFixedWidthTextsIntoARunningCount) {
 
 // Counts read from the data are checked against what remains before anything is allocated,
 // and a failed read leaves the caller's count alone.
-TEST(MemoryArrayReader, BadTextCountsFail) {
+TEST(MemoryArrayReaderTest, BadTextCountsFail) {
   struct Case {
     const char* name;
     std::vector<std::uint8_t> bytes;
@@ -210,7 +221,7 @@ TEST(MemoryArrayReader, BadTextCountsFail) {
   }
 }
 
-TEST(MemoryArrayReader, ReadsStringLists) {
+TEST(MemoryArrayReaderTest, ReadsStringLists) {
   const auto bytes = ByteBuilder().I32(3).StoredString("a").StoredString("").StoredString("xyz").Data();
   const MemoryArrayReader r(bytes, 5);
   std::int64_t n = 0;
@@ -228,7 +239,7 @@ TEST(MemoryArrayReader, ReadsStringLists) {
   EXPECT_THROW((void)cut.ReadStrings(0, n), ArgumentOutOfRangeException);
 }
 
-TEST(MemoryArrayReader, SafeReadLargeDataReturnsWhatExists) {
+TEST(MemoryArrayReaderTest, SafeReadLargeDataReturnsWhatExists) {
   struct Case {
     const char* name;
     std::int64_t start;  // relative to the reader's first position
@@ -258,7 +269,7 @@ TEST(MemoryArrayReader, SafeReadLargeDataReturnsWhatExists) {
   EXPECT_TRUE(view->SafeReadLargeData(3, 10).empty());
 }
 
-TEST(MemoryArrayReader, SubViewsTranslatePositions) {
+TEST(MemoryArrayReaderTest, SubViewsTranslatePositions) {
   const MemoryArrayReader parent(Counting(100));
   const auto view = parent.CreateSubView(40, 0);
   const auto viewOfView = view->CreateSubView(8, 0);
@@ -278,7 +289,7 @@ TEST(MemoryArrayReader, SubViewsTranslatePositions) {
   EXPECT_EQ(shiftedView->Length(), 20);
 }
 
-TEST(MemoryArrayReader, SubViewsAreBoundedByTheirBlobSize) {
+TEST(MemoryArrayReaderTest, SubViewsAreBoundedByTheirBlobSize) {
   const MemoryArrayReader parent(Counting(100));
   struct Case {
     const char* name;
@@ -313,7 +324,7 @@ TEST(MemoryArrayReader, SubViewsAreBoundedByTheirBlobSize) {
   EXPECT_THROW((void)outer->CreateSubView(21, 1), ArgumentOutOfRangeException);
 }
 
-TEST(MemoryArrayReader, SubViewsShareTheBytes) {
+TEST(MemoryArrayReaderTest, SubViewsShareTheBytes) {
   const MemoryArrayReader parent(Counting(16));
   const auto view = parent.CreateSubView(8, 4);
   view->WriteInt(0, 0x11223344);
@@ -322,7 +333,7 @@ TEST(MemoryArrayReader, SubViewsShareTheBytes) {
   EXPECT_EQ(parent.ReadByte(12), 12);
 }
 
-TEST(MemoryArrayReader, SubViewsOutliveTheirParent) {
+TEST(MemoryArrayReaderTest, SubViewsOutliveTheirParent) {
   std::shared_ptr<Corvane::Mirevo::Facade::Interfaces::IReadWriteAccessor> view;
   {
     const MemoryArrayReader parent(Counting(16));
@@ -331,7 +342,7 @@ TEST(MemoryArrayReader, SubViewsOutliveTheirParent) {
   EXPECT_EQ(view->ReadInt(0), 0x07060504);
 }
 
-TEST(MemoryArrayReader, ReadsRecordsAndRecordArrays) {
+TEST(MemoryArrayReaderTest, ReadsRecordsAndRecordArrays) {
   const TrayStruct a{3, true, 2.5, "Left"};
   const TrayStruct b{-1, false, 0.0, "R"};
   ByteBuilder bytes;
@@ -359,7 +370,7 @@ TEST(MemoryArrayReader, ReadsRecordsAndRecordArrays) {
   }
 }
 
-TEST(MemoryArrayReader, RecordReadsFailCleanly) {
+TEST(MemoryArrayReaderTest, RecordReadsFailCleanly) {
   ByteBuilder bytes;
   bytes.I32(3).Bool32(true).F64(2.5).FixedText("Left", 4);  // one 24-byte record
   const MemoryArrayReader r(bytes.Data());
@@ -381,7 +392,7 @@ TEST(MemoryArrayReader, RecordReadsFailCleanly) {
   EXPECT_EQ(n, 4);
 }
 
-TEST(MemoryArrayReader, WidensOlderLayoutsWithZeroFilledTails) {
+TEST(MemoryArrayReaderTest, WidensOlderLayoutsWithZeroFilledTails) {
   // The stored bytes of the older layout are followed by bytes that must not leak in.
   const auto bytes = ByteBuilder().I32(5).Bool32(true).F64(9.5).Units(u"ZZZZ").Data();
   struct Case {
@@ -409,7 +420,7 @@ TEST(MemoryArrayReader, WidensOlderLayoutsWithZeroFilledTails) {
   EXPECT_THROW((void)r.ReadPreviousRevisionAndConvert<TrayStruct>(12, 16), ArgumentOutOfRangeException);
 }
 
-TEST(MemoryArrayReader, DescribesItself) {
+TEST(MemoryArrayReaderTest, DescribesItself) {
   const MemoryArrayReader r(Counting(3), 12);
   EXPECT_FALSE(r.PreferLargeReads());
   EXPECT_TRUE(r.SupportsSubViews());

@@ -34,7 +34,8 @@ MemoryMappedRawFileManager& Manager() {
 }
 
 TEST(StreamHelperTest, StreamIdIsTheGuidDigitsAndTheName) {
-  const Guid id(std::array<std::uint8_t, 16>{0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0, 1, 2, 3, 4, 5, 6, 0xFF});
+  const Guid id(
+      std::array<std::uint8_t, 16>{0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0, 1, 2, 3, 4, 5, 6, 0xFF});
   EXPECT_EQ(StreamHelper::ConstructStreamId(id, "run.raw"), "0123456789abcdef00010203040506ff__run.raw");
   EXPECT_EQ(StreamHelper::MappingKey(Guid(), "run.raw"), "run.raw");
   EXPECT_EQ(StreamHelper::MappingKey(id, "run.raw"), StreamHelper::ConstructStreamId(id, "run.raw"));
@@ -91,7 +92,8 @@ std::vector<std::uint8_t> DataThenZeros(const std::vector<std::uint8_t>& data, s
                                         std::size_t count) {
   const std::size_t remaining = data.size() - static_cast<std::size_t>(position);
   const std::size_t whole = std::min(count, remaining / width);
-  std::vector<std::uint8_t> out(data.begin() + position, data.begin() + position + static_cast<std::int64_t>(whole * width));
+  std::vector<std::uint8_t> out(data.begin() + position,
+                                data.begin() + position + static_cast<std::int64_t>(whole * width));
   out.resize(count * width, 0);
   return out;
 }
@@ -194,10 +196,10 @@ TEST(MemoryMappedRawFileTest, ZerosPastTheEndAreBounded) {
       {"bytes padded by more than a page", [](const IMemoryReader& r) { return r.ReadBytes(kLast, 2 + kPad); },
        O::BothFail},
       {"bytes as many as the file", [](const IMemoryReader& r) { return r.ReadBytes(kLast, kFile); }, O::BothFail},
-      {"doubles as many as the file holds", [](const IMemoryReader& r) { return AsBytes(r.ReadDoubles(kLast, kFile / 8)); },
-       O::BothFail},
-      {"floats as many as the file holds", [](const IMemoryReader& r) { return AsBytes(r.ReadFloats(kLast, kFile / 4)); },
-       O::BothFail},
+      {"doubles as many as the file holds",
+       [](const IMemoryReader& r) { return AsBytes(r.ReadDoubles(kLast, kFile / 8)); }, O::BothFail},
+      {"floats as many as the file holds",
+       [](const IMemoryReader& r) { return AsBytes(r.ReadFloats(kLast, kFile / 4)); }, O::BothFail},
       {"uints as many as the file holds",
        [](const IMemoryReader& r) { return AsBytes(r.ReadUnsignedInts(kLast, kFile / 4)); }, O::BothFail},
       {"ulongs as many as the file holds",

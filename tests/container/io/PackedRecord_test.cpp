@@ -56,7 +56,7 @@ static_assert(FileIoStructs::EncodablePackedRecord<RackStruct>);
 static_assert(FileIoStructs::PackedLayout<TrayStruct1>);
 static_assert(!FileIoStructs::PackedRecord<TrayStruct1>);
 
-TEST(PackedRecord, DecodesFieldsAtTheirOffsets) {
+TEST(PackedRecordTest, DecodesFieldsAtTheirOffsets) {
   const auto bytes = ByteBuilder()
                          .U16(12).U8(1).U8(0)
                          .I32(-1).I32(2).I32(3)
@@ -74,7 +74,7 @@ TEST(PackedRecord, DecodesFieldsAtTheirOffsets) {
   EXPECT_EQ(FileIoStructs::EncodeRecord(r), ByteBuilder().Bytes(bytes).PatchU32(20, 1).Data());  // written back as 1
 }
 
-TEST(PackedRecord, FixedTextFieldsCutAtNulAndKeepRoomForOne) {
+TEST(PackedRecordTest, FixedTextFieldsCutAtNulAndKeepRoomForOne) {
   struct Case {
     const char* name;
     std::u16string stored;  // the 4 units of the field
@@ -101,7 +101,7 @@ TEST(PackedRecord, FixedTextFieldsCutAtNulAndKeepRoomForOne) {
   }
 }
 
-TEST(PackedRecord, EncodesIntoAZeroFilledBlockOfAnySize) {
+TEST(PackedRecordTest, EncodesIntoAZeroFilledBlockOfAnySize) {
   const TrayStruct t{1, true, 2.0, "x"};
   const auto block = FileIoStructs::EncodeRecord(t, 32);
   ASSERT_EQ(block.size(), 32u);
@@ -111,7 +111,7 @@ TEST(PackedRecord, EncodesIntoAZeroFilledBlockOfAnySize) {
 }
 
 // A layout mistake (a field crossing the record's end) fails instead of touching other memory.
-TEST(PackedRecord, FieldsOutsideTheRecordFail) {
+TEST(PackedRecordTest, FieldsOutsideTheRecordFail) {
   std::array<std::uint8_t, 8> bytes{};
   const FileIoStructs::PackedDecoder in(bytes.data(), bytes.size());
   EXPECT_THROW((void)in.Get<std::int32_t>(5), IndexOutOfRangeException);

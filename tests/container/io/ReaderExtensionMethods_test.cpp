@@ -65,7 +65,7 @@ namespace Ext = Corvane::Mirevo::Readers;
 constexpr std::int64_t kOrigin = 100;  // every reader here stands at position 100
 
 // Reads one field after another through the running position, as a record reader does.
-TEST(ReaderExtensionMethods, WalkFieldsAndAdvanceByWhatEachConsumed) {
+TEST(ReaderExtensionMethodsTest, WalkFieldsAndAdvanceByWhatEachConsumed) {
   const auto bytes = ByteBuilder()
                          .U8(7).I16(-300).U16(65000).I32(-5).U32(4000000000u).F32(0.5f).F64(3.25)
                          .StoredString("run").StoredUnits(std::u16string(u"ab\0z", 4))
@@ -92,11 +92,31 @@ TEST(ReaderExtensionMethods, WalkFieldsAndAdvanceByWhatEachConsumed) {
       {"double", [&] { EXPECT_EQ(Ext::ReadDoubleExt(r, p), 3.25); }, 8},
       {"stored string", [&] { EXPECT_EQ(Ext::ReadStringExt(r, p), "run"); }, 10},
       {"counted text cut at NUL", [&] { EXPECT_EQ(Ext::ReadWideCharsExt(r, p), "ab"); }, 12},
-      {"string list", [&] { EXPECT_EQ(Ext::ReadStringsExt(r, p), (std::vector<std::string>{"x", ""})); }, 4 + 6 + 4},
-      {"bytes", [&] { EXPECT_EQ(Ext::ReadBytesExt(r, p, 3), (std::vector<std::uint8_t>{1, 2, 3})); }, 3},
-      {"uints of a known count", [&] { EXPECT_EQ(Ext::ReadUnsignedIntsExt(r, p, 2), (std::vector<std::uint32_t>{11, 12})); }, 8},
-      {"floats of a known count", [&] { EXPECT_EQ(Ext::ReadFloatsExt(r, p, 2), (std::vector<float>{1.0f, 2.0f})); }, 8},
-      {"large data", [&] { EXPECT_EQ(Ext::ReadLargeData(r, p, 2), (std::vector<std::uint8_t>{4, 5})); }, 2},
+      {"string list",
+       [&] {
+         EXPECT_EQ(Ext::ReadStringsExt(r, p), (std::vector<std::string>{"x", ""}));
+       },
+       4 + 6 + 4},
+      {"bytes",
+       [&] {
+         EXPECT_EQ(Ext::ReadBytesExt(r, p, 3), (std::vector<std::uint8_t>{1, 2, 3}));
+       },
+       3},
+      {"uints of a known count",
+       [&] {
+         EXPECT_EQ(Ext::ReadUnsignedIntsExt(r, p, 2), (std::vector<std::uint32_t>{11, 12}));
+       },
+       8},
+      {"floats of a known count",
+       [&] {
+         EXPECT_EQ(Ext::ReadFloatsExt(r, p, 2), (std::vector<float>{1.0f, 2.0f}));
+       },
+       8},
+      {"large data",
+       [&] {
+         EXPECT_EQ(Ext::ReadLargeData(r, p, 2), (std::vector<std::uint8_t>{4, 5}));
+       },
+       2},
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.name);
@@ -108,7 +128,7 @@ TEST(ReaderExtensionMethods, WalkFieldsAndAdvanceByWhatEachConsumed) {
 }
 
 // A read that fails leaves the running position where it was.
-TEST(ReaderExtensionMethods, FailedReadsDoNotAdvance) {
+TEST(ReaderExtensionMethodsTest, FailedReadsDoNotAdvance) {
   const MemoryArrayReader r(ByteBuilder().U8(1).U8(2).U8(3).Data(), kOrigin);
   const std::vector<std::pair<const char*, std::function<void(std::int64_t&)>>> reads = {
       {"int", [&](std::int64_t& p) { (void)Ext::ReadIntExt(r, p); }},
@@ -118,7 +138,8 @@ TEST(ReaderExtensionMethods, FailedReadsDoNotAdvance) {
       {"negative byte count", [&](std::int64_t& p) { (void)Ext::ReadBytesExt(r, p, -1); }},
       {"negative float count", [&](std::int64_t& p) { (void)Ext::ReadFloatsExt(r, p, -1); }},
       {"record", [&](std::int64_t& p) { (void)Ext::ReadStructureExt<TrayStruct>(r, p); }},
-      {"older record", [&](std::int64_t& p) { (void)Ext::ReadPreviousRevisionAndConvertExt<TrayStruct, TrayStruct1>(r, p); }},
+      {"older record",
+       [&](std::int64_t& p) { (void)Ext::ReadPreviousRevisionAndConvertExt<TrayStruct, TrayStruct1>(r, p); }},
   };
   for (const auto& [name, read] : reads) {
     SCOPED_TRACE(name);
@@ -128,7 +149,7 @@ TEST(ReaderExtensionMethods, FailedReadsDoNotAdvance) {
   }
 }
 
-TEST(ReaderExtensionMethods, CountedArrays) {
+TEST(ReaderExtensionMethodsTest, CountedArrays) {
   struct Case {
     const char* name;
     std::vector<std::uint8_t> bytes;
@@ -192,7 +213,7 @@ TEST(ReaderExtensionMethods, CountedArrays) {
   }
 }
 
-TEST(ReaderExtensionMethods, RecordsAndOlderLayouts) {
+TEST(ReaderExtensionMethodsTest, RecordsAndOlderLayouts) {
   const auto bytes = ByteBuilder()
                          .I32(9).Bool32(true).F64(1.5).FixedText("abc", 4)     // current layout, 24 bytes
                          .I32(8).Bool32(true).F64(2.5)                         // older layout of 16 bytes
@@ -244,7 +265,7 @@ class TenByteObject : public IRawObjectBase {
   std::int32_t Revision = 0;
 };
 
-TEST(ReaderExtensionMethods, LoadsObjectsThatReadThemselves) {
+TEST(ReaderExtensionMethodsTest, LoadsObjectsThatReadThemselves) {
   const auto bytes = ByteBuilder().I32(2).I32(11).Zeros(6).I32(22).Zeros(6).I32(33).Zeros(6).Data();
   const MemoryArrayReader r(bytes, kOrigin);
   std::int64_t p = kOrigin;
@@ -284,7 +305,7 @@ class StepBackObject : public IRawObjectBase {
   std::int32_t Tag = 0;
 };
 
-TEST(ReaderExtensionMethods, ObjectLoadsMoveThePositionByWhatTheyReport) {
+TEST(ReaderExtensionMethodsTest, ObjectLoadsMoveThePositionByWhatTheyReport) {
   const MemoryArrayReader r(ByteBuilder().I32(7).I32(8).I32(9).Data(), kOrigin);
   std::int64_t p = kOrigin + 8;
   EXPECT_EQ(Ext::LoadRawFileObjectExt<StepBackObject>(r, 66, p)->Tag, 9);
@@ -293,7 +314,7 @@ TEST(ReaderExtensionMethods, ObjectLoadsMoveThePositionByWhatTheyReport) {
   EXPECT_EQ(p, kOrigin);
 }
 
-TEST(ReaderExtensionMethods, ObjectArraysFailCleanly) {
+TEST(ReaderExtensionMethodsTest, ObjectArraysFailCleanly) {
   struct Case {
     const char* name;
     std::vector<std::uint8_t> bytes;
@@ -319,7 +340,7 @@ TEST(ReaderExtensionMethods, ObjectArraysFailCleanly) {
 
 // A count is what a file claims, not what it holds: the array grows with the objects that load,
 // so objects that fail early leave no room made for all the count claimed.
-TEST(ReaderExtensionMethods, ObjectArraysGrowAsObjectsLoad) {
+TEST(ReaderExtensionMethodsTest, ObjectArraysGrowAsObjectsLoad) {
   constexpr std::int32_t kClaimed = 399'996;
   struct Case {
     const char* name;
@@ -378,7 +399,7 @@ std::int64_t WalkMixedStream(const IMemoryReader& r) {
 }
 
 // Every truncation of the stream fails with a range error, never with a crash or a wrong read.
-TEST(ReaderExtensionMethods, EveryTruncationFailsCleanly) {
+TEST(ReaderExtensionMethodsTest, EveryTruncationFailsCleanly) {
   const auto full = MixedStream();
   ASSERT_EQ(WalkMixedStream(MemoryArrayReader(full)), static_cast<std::int64_t>(full.size()));
   for (std::size_t cut = 0; cut < full.size(); ++cut) {
@@ -390,13 +411,14 @@ TEST(ReaderExtensionMethods, EveryTruncationFailsCleanly) {
 
 // Random byte flips give either a full walk or a library exception, never anything else
 // (the sanitizers catch any stray read).
-TEST(ReaderExtensionMethods, ByteFlipsNeverCrash) {
+TEST(ReaderExtensionMethodsTest, ByteFlipsNeverCrash) {
   const auto full = MixedStream();
   std::uint32_t seed = 12345;
   auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
   for (int round = 0; round < 2000; ++round) {
     auto bytes = full;
-    for (int flips = 0; flips < 3; ++flips) bytes[next() % bytes.size()] ^= static_cast<std::uint8_t>(1u << (next() % 8));
+    for (int flips = 0; flips < 3; ++flips)
+      bytes[next() % bytes.size()] ^= static_cast<std::uint8_t>(1u << (next() % 8));
     try {
       (void)WalkMixedStream(MemoryArrayReader(bytes));
     } catch (const Corvane::Data::Exception&) {
@@ -404,7 +426,7 @@ TEST(ReaderExtensionMethods, ByteFlipsNeverCrash) {
   }
 }
 
-TEST(ReaderExtensionMethods, PositionsNeverOverflow) {
+TEST(ReaderExtensionMethodsTest, PositionsNeverOverflow) {
   // A reader whose last byte is the largest position: reading it cannot move past the space.
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
   const MemoryArrayReader r(ByteBuilder().U8(1).Data(), kMax);

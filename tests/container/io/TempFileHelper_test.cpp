@@ -42,7 +42,7 @@ struct StreamFolder {
 
 std::uintmax_t Size(const std::string& path) { return fs::file_size(path); }
 
-TEST(TempFileHelper, StreamFilesAreNamedByTheLibraryInItsFolders) {
+TEST(TempFileHelperTest, StreamFilesAreNamedByTheLibraryInItsFolders) {
   ScratchHome();
   StreamFolder streams;
   std::unique_ptr<std::ofstream> writer;
@@ -69,7 +69,7 @@ TEST(TempFileHelper, StreamFilesAreNamedByTheLibraryInItsFolders) {
   EXPECT_FALSE(fs::exists(fallback));
 }
 
-TEST(TempFileHelper, OnlyTheLibrarysOwnFilesAreDeleted) {
+TEST(TempFileHelperTest, OnlyTheLibrarysOwnFilesAreDeleted) {
   ScratchHome();
   StreamFolder streams;
   auto make = [](const fs::path& path) {
@@ -95,7 +95,7 @@ TEST(TempFileHelper, OnlyTheLibrarysOwnFilesAreDeleted) {
   fs::remove_all(outside);
 }
 
-TEST(TempFileHelper, PathsStayBelow260Characters) {
+TEST(TempFileHelperTest, PathsStayBelow260Characters) {
   EXPECT_NO_THROW(TempFileHelper::ValidatePathLength(std::string(259, 'a')));
   try {
     TempFileHelper::ValidatePathLength(std::string(260, 'a'));

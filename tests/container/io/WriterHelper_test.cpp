@@ -36,7 +36,7 @@ std::vector<std::uint8_t> Written(std::string_view text, bool wide) {
   return {s.begin(), s.end()};
 }
 
-TEST(WriterHelper, StoredStringsCountUnitsAndDropBlankTexts) {
+TEST(WriterHelperTest, StoredStringsCountUnitsAndDropBlankTexts) {
   struct Case {
     std::string_view Text;
     bool Wide;
@@ -52,7 +52,7 @@ TEST(WriterHelper, StoredStringsCountUnitsAndDropBlankTexts) {
   for (const Case& c : cases) EXPECT_EQ(Written(c.Text, c.Wide), c.Bytes) << c.Text;
 }
 
-TEST(WriterHelper, ArraysConvertAndMissingArraysAreRefused) {
+TEST(WriterHelperTest, ArraysConvertAndMissingArraysAreRefused) {
   const std::vector<double> doubles{2.9, -2.9, 3e10, -3e10, std::nan(""), 2147483647.5, -2147483648.9};
   EXPECT_EQ(WriterHelper::ToIntArray(&doubles),
             (std::vector<std::int32_t>{2, -2, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MIN}));
@@ -77,7 +77,7 @@ TEST(WriterHelper, ArraysConvertAndMissingArraysAreRefused) {
   }
 }
 
-TEST(WriterHelper, SmallChecks) {
+TEST(WriterHelperTest, SmallChecks) {
   const std::pair<const char*, const char*> names[] = {
       {"a.Meth", "a.Meth"}, {"a.METH", "a.METH"}, {"a.txt", "a.txt.meth"}, {"", ".meth"}, {"meth", "meth.meth"}};
   for (const auto& [in, out] : names) EXPECT_EQ(WriterHelper::ValidInstrumentMethodFileExtension(in), out) << in;
@@ -112,7 +112,7 @@ TEST(WriterHelper, SmallChecks) {
   }
 }
 
-TEST(WriterHelper, TimeStampedNamesWaitOnlyForTakenNames) {
+TEST(WriterHelperTest, TimeStampedNamesWaitOnlyForTakenNames) {
   int waits = 0;
   const WriterHelper::Sleeper count = [&](std::chrono::milliseconds pause) {
     EXPECT_EQ(pause.count(), 1000);
@@ -141,7 +141,7 @@ TEST(WriterHelper, TimeStampedNamesWaitOnlyForTakenNames) {
   }
 }
 
-TEST(WriterHelper, CriticalSectionsRunOnlyUnderTheMutex) {
+TEST(WriterHelperTest, CriticalSectionsRunOnlyUnderTheMutex) {
   DeviceErrors absent;
   bool ran = false;
   EXPECT_FALSE(WriterHelper::CritSec([&](DeviceErrors&) { return ran = true; }, absent, nullptr));
@@ -184,7 +184,7 @@ TEST(WriterHelper, CriticalSectionsRunOnlyUnderTheMutex) {
   EXPECT_TRUE(WriterHelper::TryCatch([](DeviceErrors&) { return true; }, caught));
 }
 
-TEST(WriterExtensionMethods, WritesAdvanceThePositionOnlyWhenTheyLand) {
+TEST(WriterExtensionMethodsTest, WritesAdvanceThePositionOnlyWhenTheyLand) {
   MemoryArrayAccessor bytes(std::vector<std::uint8_t>(16, 0));
   std::int64_t at = 0;
   WriterExtensionMethods::WriteFloat(bytes, 1.0f, at);
@@ -202,7 +202,7 @@ TEST(WriterExtensionMethods, WritesAdvanceThePositionOnlyWhenTheyLand) {
   EXPECT_EQ(at, 15);
 }
 
-TEST(WriterHelper, TemporaryFilesGoWithTheirLastReference) {
+TEST(WriterHelperTest, TemporaryFilesGoWithTheirLastReference) {
   const fs::path folder = fs::path(TempFile::MissingPath("")) += "-streams";
   fs::create_directories(folder);
   const std::string raw = (folder / "run.raw").string();

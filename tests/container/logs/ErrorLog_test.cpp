@@ -33,7 +33,7 @@ std::vector<std::string> Describe(const ErrorLog& log) {
   return out;
 }
 
-TEST(ErrorLog, WorkedExample) {
+TEST(ErrorLogTest, WorkedExample) {
   const std::vector<std::uint8_t> bytes = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC0, 0x3F,
                                            0x02, 0x00, 0x00, 0x00, 0x48, 0x00, 0x69, 0x00};
   const Readers::MemoryArrayReader reader(bytes);
@@ -44,7 +44,7 @@ TEST(ErrorLog, WorkedExample) {
   EXPECT_EQ(log.GetItem(0).ErrorText(), "Hi");
 }
 
-TEST(ErrorLog, EntriesComeBackInTimeOrder) {
+TEST(ErrorLogTest, EntriesComeBackInTimeOrder) {
   const auto bytes = BuildErrorLog({{2.0f, "b"}, {1.0f, "a"}, {3.0f, "c"}, {1.0f, "a2"}, {0.5f, ""}}).Take();
   const Readers::MemoryArrayReader reader(bytes);
   ErrorLog log(Counts(5));
@@ -57,7 +57,7 @@ TEST(ErrorLog, EntriesComeBackInTimeOrder) {
   EXPECT_THROW(log.GetItem(-1), VelmorPexton::Corvane::Data::ArgumentOutOfRangeException);
 }
 
-TEST(ErrorLog, TheRunHeaderCountDecidesHowManyEntriesAreRead) {
+TEST(ErrorLogTest, TheRunHeaderCountDecidesHowManyEntriesAreRead) {
   const auto bytes = BuildErrorLog({{1.0f, "one"}, {2.0f, "two"}, {3.0f, "three"}}, 77).Take();
   const Readers::MemoryArrayReader reader(bytes);
   for (const std::int32_t count : {0, -3}) {
@@ -72,7 +72,7 @@ TEST(ErrorLog, TheRunHeaderCountDecidesHowManyEntriesAreRead) {
   EXPECT_EQ(empty.Load(Readers::MemoryArrayReader(std::vector<std::uint8_t>{0, 0, 0, 0}), 0, 66), 4);
 }
 
-TEST(ErrorLog, DamagedLogsFailCleanly) {
+TEST(ErrorLogTest, DamagedLogsFailCleanly) {
   const auto full = BuildErrorLog({{1.0f, "first message"}, {2.0f, "second"}}).Take();
   for (std::size_t n = 0; n < full.size(); ++n) {
     SCOPED_TRACE(n);
@@ -92,10 +92,11 @@ TEST(ErrorLog, DamagedLogsFailCleanly) {
   EXPECT_THROW(longText.Load(Readers::MemoryArrayReader(huge.Data()), 0, 66), VelmorPexton::Corvane::Data::Exception);
   ByteBuilder negative;
   negative.I32(1).F32(1.0f).I32(-2).Zeros(16);
-  EXPECT_THROW(longText.Load(Readers::MemoryArrayReader(negative.Data()), 0, 66), VelmorPexton::Corvane::Data::Exception);
+  EXPECT_THROW(longText.Load(Readers::MemoryArrayReader(negative.Data()), 0, 66),
+               VelmorPexton::Corvane::Data::Exception);
 }
 
-TEST(ErrorLog, TimesThatAreNotNumbersSortLast) {
+TEST(ErrorLogTest, TimesThatAreNotNumbersSortLast) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const auto bytes = BuildErrorLog({{nan, "x"}, {2.0f, "b"}, {nan, "y"}, {1.0f, "a"}}).Take();
   ErrorLog log(Counts(4));
@@ -107,11 +108,12 @@ TEST(ErrorLog, TimesThatAreNotNumbersSortLast) {
   EXPECT_EQ(log.GetItem(3).ErrorText(), "y");
 }
 
-TEST(ErrorLog, ChunkedDecodingMatchesDirectDecoding) {
+TEST(ErrorLogTest, ChunkedDecodingMatchesDirectDecoding) {
   // About 2.5 MiB of entries, with one message longer than a whole chunk and entries that
   // straddle every chunk boundary.
   std::vector<std::pair<float, std::string>> entries;
-  for (int i = 0; i < 3000; ++i) entries.emplace_back(static_cast<float>(3000 - i), std::string(100 + i % 150, 'a' + i % 26));
+  for (int i = 0; i < 3000; ++i)
+    entries.emplace_back(static_cast<float>(3000 - i), std::string(100 + i % 150, 'a' + i % 26));
   entries.insert(entries.begin() + 1500, {0.25f, std::string(700'000, 'L')});
   ByteBuilder bytes;
   bytes.Zeros(33).Append(BuildErrorLog(entries));

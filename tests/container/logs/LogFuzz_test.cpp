@@ -78,7 +78,7 @@ void ReadEverything(const std::vector<std::uint8_t>& bytes, std::int64_t statusL
   }
 }
 
-TEST(LogFuzz, RandomByteFlipsNeverCrash) {
+TEST(LogFuzzTest, RandomByteFlipsNeverCrash) {
   std::int64_t statusLength = 0;
   const auto original = Fixture(statusLength);
   ReadEverything(original, statusLength);

@@ -61,7 +61,7 @@ std::vector<std::string> Texts(const DataModel::StatusLogEntry& entry) {
   return out;
 }
 
-TEST(StatusLog, WorkedExample) {
+TEST(StatusLogTest, WorkedExample) {
   ByteBuilder b;
   b.Append(TempOn().Build());
   ASSERT_EQ(b.Size(), 40u);
@@ -81,7 +81,7 @@ TEST(StatusLog, WorkedExample) {
   EXPECT_EQ(std::get<bool>(typed->Values()[1]), true);
 }
 
-TEST(StatusLog, KeysAreMadeForDistinctTimesAndALaterLastRecord) {
+TEST(StatusLogTest, KeysAreMadeForDistinctTimesAndALaterLastRecord) {
   struct Case {
     std::vector<float> times;
     std::vector<std::int32_t> sortedRecords;
@@ -110,7 +110,7 @@ TEST(StatusLog, KeysAreMadeForDistinctTimesAndALaterLastRecord) {
   EXPECT_THAT(Texts(log.GetStatusRecordByIndex(2)), ::testing::ElementsAre("Temp 2.00", "On False"));
 }
 
-TEST(StatusLog, NearestRecordInTime) {
+TEST(StatusLogTest, NearestRecordInTime) {
   struct Case {
     std::vector<float> times;
     double t;
@@ -134,7 +134,7 @@ TEST(StatusLog, NearestRecordInTime) {
   }
 }
 
-TEST(StatusLog, TimesThatAreNotNumbersKeepTheOrderDefined) {
+TEST(StatusLogTest, TimesThatAreNotNumbersKeepTheOrderDefined) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const std::vector<float> times = {1, nan, 0.5f, nan, 2, nan, 1.5f};
   const auto log = Loaded(TimedLog(times), static_cast<std::int32_t>(times.size()));
@@ -160,7 +160,7 @@ std::size_t ReferenceNearest(const std::vector<DataModel::StatusLogKey>& keys, d
   return time > middle ? i : i - 1;
 }
 
-TEST(StatusLog, TheTimeSearchAgreesWithTheComparerEverywhere) {
+TEST(StatusLogTest, TheTimeSearchAgreesWithTheComparerEverywhere) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   const std::vector<std::vector<float>> logs = {
@@ -205,7 +205,7 @@ TEST(StatusLog, TheTimeSearchAgreesWithTheComparerEverywhere) {
   }
 }
 
-TEST(StatusLog, HeaderWithoutItemsHoldsNoRecords) {
+TEST(StatusLogTest, HeaderWithoutItemsHoldsNoRecords) {
   ByteBuilder b;
   b.Append(GenericHeaderBuilder().Build()).F32(1.0f).F32(2.0f);
   const Readers::MemoryArrayReader reader(b.Data());
@@ -222,7 +222,7 @@ TEST(StatusLog, HeaderWithoutItemsHoldsNoRecords) {
   EXPECT_THROW(log.GetStatusRecordByIndex(0), VelmorPexton::Corvane::Data::ArgumentException);
 }
 
-TEST(StatusLog, IndexQueriesOutsideTheRecords) {
+TEST(StatusLogTest, IndexQueriesOutsideTheRecords) {
   const auto log = Loaded(TimedLog({1, 2, 2}), 3);
   for (const std::int32_t index : {-1, 3}) {
     SCOPED_TRACE(index);
@@ -238,7 +238,7 @@ TEST(StatusLog, IndexQueriesOutsideTheRecords) {
   EXPECT_THROW(log.GetSortedStatusLogEntryByIndex(2), VelmorPexton::Corvane::Data::ArgumentOutOfRangeException);
 }
 
-TEST(StatusLog, PlottableItemsAndValuesOfOneItem) {
+TEST(StatusLogTest, PlottableItemsAndValuesOfOneItem) {
   // A variable header: the mask lists C and F per record.
   GenericHeaderBuilder b;
   b.Add(kCharString, 2, "\x01").Add(kChar, 0, "C").Add(kFloat, 1, "F");
@@ -250,8 +250,8 @@ TEST(StatusLog, PlottableItemsAndValuesOfOneItem) {
     records.emplace_back(time, r.Bytes());
   }
   const auto log = Loaded(BuildStatusLog(b, records).Take(), 3);
-  EXPECT_THAT(log.StatusLogPlottableData(),
-              ::testing::ElementsAre(std::pair<std::string, std::int32_t>{"C", 1}, std::pair<std::string, std::int32_t>{"F", 2}));
+  EXPECT_THAT(log.StatusLogPlottableData(), ::testing::ElementsAre(std::pair<std::string, std::int32_t>{"C", 1},
+                                                                   std::pair<std::string, std::int32_t>{"F", 2}));
   // Pair number 1 exists only in the records that list two items.
   const auto second = log.GetItemValues(1);
   ASSERT_EQ(second.size(), 1u);
@@ -263,7 +263,11 @@ TEST(StatusLog, PlottableItemsAndValuesOfOneItem) {
   GenericHeaderBuilder all;
   all.Add(kEmpty, 0, "H").Add(kChar, 0, "C").Add(kTrueFalse, 0, "B").Add(kYesNo, 0, "Y").Add(kOnOff, 0, "O");
   all.Add(kUnsignedChar, 0, "UC").Add(kShort, 0, "S").Add(kUnsignedShort, 0, "US").Add(kLong, 0, "L");
-  all.Add(kUnsignedLong, 0, "UL").Add(kFloat, 0, "F").Add(kDouble, 0, "D").Add(kCharString, 2, "T").Add(kWideCharString, 2, "W");
+  all.Add(kUnsignedLong, 0, "UL")
+      .Add(kFloat, 0, "F")
+      .Add(kDouble, 0, "D")
+      .Add(kCharString, 2, "T")
+      .Add(kWideCharString, 2, "W");
   const auto plain = Loaded(all.Build().Take(), 0);
   std::vector<std::int32_t> indices;
   for (const auto& item : plain.StatusLogPlottableData()) indices.push_back(item.second);
@@ -274,7 +278,9 @@ TEST(StatusLog, PlottableItemsAndValuesOfOneItem) {
 class CountingDecoder : public Facade::Interfaces::ILogDecoder {
  public:
   explicit CountingDecoder(std::shared_ptr<const DataModel::LogDecoder> inner) : inner_(std::move(inner)) {}
-  const std::shared_ptr<const DataModel::DataDescriptors>& Descriptors() const override { return inner_->Descriptors(); }
+  const std::shared_ptr<const DataModel::DataDescriptors>& Descriptors() const override {
+    return inner_->Descriptors();
+  }
   std::int64_t Available() const override { return inner_->Available(); }
   VelmorPexton::Corvane::Data::DynamicValue GetValue(std::int64_t& offset,
                                                     const DataModel::DataDescriptor& descriptor) const override {
@@ -292,7 +298,7 @@ class CountingDecoder : public Facade::Interfaces::ILogDecoder {
   std::shared_ptr<const DataModel::LogDecoder> inner_;
 };
 
-TEST(StatusLog, ValuesOfOneItemDecodeOnlyThatItemOfEachRecord) {
+TEST(StatusLogTest, ValuesOfOneItemDecodeOnlyThatItemOfEachRecord) {
   constexpr std::size_t kRecords = 60;
   // Headings only (records of no bytes), headings around numbers, and a record mask.
   GenericHeaderBuilder headings;
@@ -372,7 +378,7 @@ class ForeignReader : public IMemoryReader {
   Readers::MemoryArrayReader inner_;
 };
 
-TEST(StatusLog, EveryReaderGivesTheSameLog) {
+TEST(StatusLogTest, EveryReaderGivesTheSameLog) {
   ByteBuilder b;
   b.Zeros(20).Bytes(TimedLog({0.5f, 1.5f, 1.0f, 4.0f}));
   const auto& bytes = b.Data();
@@ -408,7 +414,7 @@ TEST(StatusLog, EveryReaderGivesTheSameLog) {
   EXPECT_EQ(describe(large), expected);
 }
 
-TEST(StatusLog, TruncatedOrOvercountedLogsFailCleanly) {
+TEST(StatusLogTest, TruncatedOrOvercountedLogsFailCleanly) {
   const auto full = TimedLog({1, 2, 3});
   for (std::size_t n = 0; n < full.size(); ++n) {
     SCOPED_TRACE(n);

@@ -56,7 +56,7 @@ std::int32_t RecordNumber(const GenericDataCollection& table, std::int32_t index
   return std::get<std::int32_t>(table.Item(index)->GetValueAt(table.Decoder(), 0));
 }
 
-TEST(GenericDataCollection, TrailerRecordsAtTheirRunHeaderPosition) {
+TEST(GenericDataCollectionTest, TrailerRecordsAtTheirRunHeaderPosition) {
   const auto header = NumberedHeader(96);
   ByteBuilder file;
   file.Append(header.Build());
@@ -81,7 +81,7 @@ TEST(GenericDataCollection, TrailerRecordsAtTheirRunHeaderPosition) {
   EXPECT_THROW(table.Item(3), VelmorPexton::Corvane::Data::IndexOutOfRangeException);
 }
 
-TEST(GenericDataCollection, TuneDataFollowsItsHeader) {
+TEST(GenericDataCollectionTest, TuneDataFollowsItsHeader) {
   const auto header = NumberedHeader(4);
   ByteBuilder file;
   file.Zeros(12).Append(header.Build()).Bytes(NumberedRecords(header, 2));
@@ -99,7 +99,7 @@ TEST(GenericDataCollection, TuneDataFollowsItsHeader) {
   EXPECT_EQ(RecordNumber(table2, 1), 10);
 }
 
-TEST(GenericDataCollection, LargeTablesAreNotCachedAndOffsetsStayExact) {
+TEST(GenericDataCollectionTest, LargeTablesAreNotCachedAndOffsetsStayExact) {
   const auto header = NumberedHeader(56);
   ByteBuilder file;
   file.Append(header.Build()).Bytes(NumberedRecords(header, 200'000));
@@ -152,7 +152,7 @@ std::shared_ptr<const DataModel::DataDescriptors> Header(const GenericHeaderBuil
   return header;
 }
 
-TEST(GenericDataCollection, KeptHandlesStayWithinTheTableBytesHoweverRecordsAreShaped) {
+TEST(GenericDataCollectionTest, KeptHandlesStayWithinTheTableBytesHoweverRecordsAreShaped) {
   // One handle per record is kept only for a table below the cache limit whose records are
   // at least as large as a handle; tiny records packed into the limit (one 1-byte item,
   // 10,485,000 records) keep none.
@@ -191,7 +191,7 @@ TEST(GenericDataCollection, KeptHandlesStayWithinTheTableBytesHoweverRecordsAreS
   }
 }
 
-TEST(GenericDataCollection, TablesPastTwoGibibytesKeepSixtyFourBitOffsets) {
+TEST(GenericDataCollectionTest, TablesPastTwoGibibytesKeepSixtyFourBitOffsets) {
   // 2,200,000 records of 1,024 bytes: 2,252,800,000 bytes in all, none of them stored.
   constexpr std::int32_t kCount = 2'200'000;
   constexpr std::int64_t kTotal = static_cast<std::int64_t>(kCount) * 1024;
@@ -219,7 +219,7 @@ TEST(GenericDataCollection, TablesPastTwoGibibytesKeepSixtyFourBitOffsets) {
   EXPECT_THROW(table.Item(kCount)->GetValueAt(table.Decoder(), 0), VelmorPexton::Corvane::Data::Exception);
 }
 
-TEST(GenericDataCollection, MappedSparseFilePastTwoGibibytes) {
+TEST(GenericDataCollectionTest, MappedSparseFilePastTwoGibibytes) {
   // Header at 0, records from 4096: 2,200,000 records of 1,024 bytes end past 2 GiB. Only
   // three records are written; the rest of the file is a hole.
   constexpr std::int32_t kCount = 2'200'000;
@@ -274,7 +274,7 @@ TEST(GenericDataCollection, MappedSparseFilePastTwoGibibytes) {
   manager->Close(Readers::StreamHelper::MappingKey(loaderId, file.Path()), true);
 }
 
-TEST(GenericDataCollection, RecordsMustFitTheData) {
+TEST(GenericDataCollectionTest, RecordsMustFitTheData) {
   const auto header = NumberedHeader(6);
   ByteBuilder file;
   file.Append(header.Build()).Bytes(NumberedRecords(header, 3));
@@ -303,7 +303,7 @@ TEST(GenericDataCollection, RecordsMustFitTheData) {
   EXPECT_EQ(table.Count(), 3);
 }
 
-TEST(GenericDataCollection, AViewThatCannotBeMadeIsReportedWithItsRange) {
+TEST(GenericDataCollectionTest, AViewThatCannotBeMadeIsReportedWithItsRange) {
   auto stream = std::make_shared<NumberedStream>(1 << 20, 10);
   GenericDataCollection table(
       [](const IMemoryReader&, std::int64_t, std::int64_t) -> std::shared_ptr<const IMemoryReader> {
@@ -320,7 +320,7 @@ TEST(GenericDataCollection, AViewThatCannotBeMadeIsReportedWithItsRange) {
   EXPECT_THROW(noSource.LoadGenericDataEntries(*stream, 0, 3), VelmorPexton::Corvane::Data::Exception);
 }
 
-TEST(GenericDataCollection, HeadersWithoutStoredItemsGiveEmptyRecords) {
+TEST(GenericDataCollectionTest, HeadersWithoutStoredItemsGiveEmptyRecords) {
   // Without items the records take no bytes; the table still counts them, as the device
   // checks the count against its run header.
   ByteBuilder file;
@@ -359,11 +359,12 @@ TEST(GenericDataCollection, HeadersWithoutStoredItemsGiveEmptyRecords) {
   EXPECT_THROW(none.Item(0), VelmorPexton::Corvane::Data::IndexOutOfRangeException);
 }
 
-TEST(GenericDataCollection, SubRangesAndBufferedDecoding) {
+TEST(GenericDataCollectionTest, SubRangesAndBufferedDecoding) {
   const auto header = NumberedHeader(6);
   auto records = std::make_shared<LargeReadsReader>(NumberedRecords(header, 4));
   auto stream = std::make_shared<NumberedStream>(1 << 20, 10);
-  GenericDataCollection table([&](const IMemoryReader&, std::int64_t, std::int64_t) { return records; }, Header(header));
+  GenericDataCollection table([&](const IMemoryReader&, std::int64_t, std::int64_t) { return records; },
+                              Header(header));
   table.LoadGenericDataEntries(*stream, 0, 4);
   EXPECT_EQ(std::get<std::int32_t>(table.Item(3)->GetValueAt(table.Decoder(), 0)), 30);
   EXPECT_EQ(table.Decoder()->Available(), 40);
@@ -386,12 +387,13 @@ class CountingProvider : public Facade::Interfaces::IRecordRangeProvider {
   std::shared_ptr<const Facade::Interfaces::IMemoryReader> CreateSubRangeReader(std::int32_t first,
                                                                                  std::int32_t last) const override {
     ++calls;
-    return std::make_shared<Readers::MemoryArrayReader>(std::vector<std::uint8_t>(static_cast<std::size_t>(last - first + 1)));
+    return std::make_shared<Readers::MemoryArrayReader>(
+        std::vector<std::uint8_t>(static_cast<std::size_t>(last - first + 1)));
   }
   mutable int calls = 0;
 };
 
-TEST(RecordBufferManager, OneWholeRangeBufferOnlyForAViewThatPrefersLargeReads) {
+TEST(RecordBufferManagerTest, OneWholeRangeBufferOnlyForAViewThatPrefersLargeReads) {
   using DataModel::RecordBufferManager;
   auto plain = std::make_shared<Readers::MemoryArrayReader>(std::vector<std::uint8_t>(64), 8);
   auto large = std::make_shared<VelmorPexton::Testing::LargeReadsReader>(std::vector<std::uint8_t>(64));

@@ -35,7 +35,7 @@ DataDescriptors LoadHeader(const std::vector<std::uint8_t>& bytes, std::int64_t*
   return header;
 }
 
-TEST(GenericHeader, WorkedExampleLoadsAndPacksItsRecord) {
+TEST(GenericHeaderTest, WorkedExampleLoadsAndPacksItsRecord) {
   ASSERT_EQ(kTempOnHeader.size(), 40u);
   std::int64_t consumed = 0;
   const auto header = LoadHeader(kTempOnHeader, &consumed);
@@ -53,7 +53,7 @@ TEST(GenericHeader, WorkedExampleLoadsAndPacksItsRecord) {
               ::testing::ElementsAre(0x00, 0x00, 0x00, 0x00, 0x00, 0x20, 0x44, 0x40, 0x01));
 }
 
-TEST(GenericHeader, DescriptorDerivesPrecisionNotationAndSize) {
+TEST(GenericHeaderTest, DescriptorDerivesPrecisionNotationAndSize) {
   struct Case {
     DataTypes type;
     std::uint32_t stored;
@@ -78,7 +78,7 @@ TEST(GenericHeader, DescriptorDerivesPrecisionNotationAndSize) {
   }
 }
 
-TEST(GenericHeader, FieldOffsetsFollowItemSizesAndLabelsShareTheNextOffset) {
+TEST(GenericHeaderTest, FieldOffsetsFollowItemSizesAndLabelsShareTheNextOffset) {
   GenericHeaderBuilder b;
   b.Add(kChar, 0, "c").Add(kShort, 0, "s").Add(kEmpty, 0, "heading").Add(kDouble, 2, "d").Add(kCharString, 5, "t");
   const auto header = LoadHeader(b.Build().Data());
@@ -87,7 +87,7 @@ TEST(GenericHeader, FieldOffsetsFollowItemSizesAndLabelsShareTheNextOffset) {
   EXPECT_EQ(header[2].ItemSize(), 0);
 }
 
-TEST(GenericHeader, EmptyHeaderConsumesFourBytes) {
+TEST(GenericHeaderTest, EmptyHeaderConsumesFourBytes) {
   std::int64_t consumed = 0;
   const auto header = LoadHeader(GenericHeaderBuilder().Build().Data(), &consumed);
   EXPECT_EQ(consumed, 4);
@@ -95,7 +95,7 @@ TEST(GenericHeader, EmptyHeaderConsumesFourBytes) {
   EXPECT_EQ(header.TotalDataSize(), 0);
 }
 
-TEST(GenericHeader, InconsistentHeadersFailBeforeAnythingIsKept) {
+TEST(GenericHeaderTest, InconsistentHeadersFailBeforeAnythingIsKept) {
   using VelmorPexton::Corvane::Data::Exception;
   struct Case {
     const char* name;
@@ -131,7 +131,7 @@ TEST(GenericHeader, InconsistentHeadersFailBeforeAnythingIsKept) {
   }
 }
 
-TEST(GenericHeader, EveryTruncationFailsCleanly) {
+TEST(GenericHeaderTest, EveryTruncationFailsCleanly) {
   GenericHeaderBuilder b;
   b.Number(kDouble, "Temperature", 2).Add(kWideCharString, 8, "Name").Add(kYesNo, 0, "Ready");
   const auto full = b.Build();
@@ -146,7 +146,7 @@ TEST(GenericHeader, EveryTruncationFailsCleanly) {
   EXPECT_EQ(consumed, static_cast<std::int64_t>(full.Size()));
 }
 
-TEST(GenericHeader, ReadAheadGivesTheSameHeaderEvenForLongLabels) {
+TEST(GenericHeaderTest, ReadAheadGivesTheSameHeaderEvenForLongLabels) {
   GenericHeaderBuilder b;
   b.Add(kLong, 0, std::string(600, 'L')).Number(kFloat, "f", 3, true).Add(kCharString, 12, "short");
   ByteBuilder bytes;
@@ -166,7 +166,7 @@ TEST(GenericHeader, ReadAheadGivesTheSameHeaderEvenForLongLabels) {
   EXPECT_EQ(a.FieldOffset(), c.FieldOffset());
 }
 
-TEST(GenericHeader, AddItemBuildsTheLayoutWithinItsCapacity) {
+TEST(GenericHeaderTest, AddItemBuildsTheLayoutWithinItsCapacity) {
   DataDescriptors header(3);
   header.AddItem(DataDescriptor("c", DataTypes::Char, 0));
   header.AddItem(DataDescriptor("s", DataTypes::Short, 0));
@@ -184,7 +184,7 @@ DataDescriptors OneItem(DataTypes type, std::uint32_t width = 0) {
   return header;
 }
 
-TEST(GenericHeader, PackingConvertsEachType) {
+TEST(GenericHeaderTest, PackingConvertsEachType) {
   struct Case {
     const char* name;
     DataTypes type;
@@ -213,7 +213,7 @@ TEST(GenericHeader, PackingConvertsEachType) {
   }
 }
 
-TEST(GenericHeader, PackingFailures) {
+TEST(GenericHeaderTest, PackingFailures) {
   using namespace VelmorPexton::Corvane::Data;
   EXPECT_THROW(OneItem(DataTypes::UnsignedLong).ConvertDataEntryToByteArray({3'000'000'000.0}),
                OverflowException);
@@ -232,7 +232,7 @@ TEST(GenericHeader, PackingFailures) {
   EXPECT_TRUE(DataDescriptors().ConvertDataEntryToByteArray({}).empty());
 }
 
-TEST(GenericHeader, SizesTable) {
+TEST(GenericHeaderTest, SizesTable) {
   const auto& sizes = FileIoStructs::DataSizes::Instance();
   EXPECT_EQ(&sizes, &FileIoStructs::DataSizes::Instance());
   EXPECT_EQ(sizes.SizeInByes(13, 20), 40);

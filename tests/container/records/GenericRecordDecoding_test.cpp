@@ -42,7 +42,7 @@ std::vector<std::string> Texts(const std::vector<LabelValuePair>& pairs) {
   return out;
 }
 
-TEST(GenericRecord, TypedAndDisplayValuesOfEveryType) {
+TEST(GenericRecordTest, TypedAndDisplayValuesOfEveryType) {
   GenericHeaderBuilder b;
   b.Add(kEmpty, 0, "heading")
       .Add(kChar, 0, "char")
@@ -94,7 +94,7 @@ TEST(GenericRecord, TypedAndDisplayValuesOfEveryType) {
   EXPECT_THROW(blob.GetItemAt(-1, &decoder), VelmorPexton::Corvane::Data::ArgumentOutOfRangeException);
 }
 
-TEST(GenericRecord, TextItemsStopAtTheFirstNulAndMapHighBytes) {
+TEST(GenericRecordTest, TextItemsStopAtTheFirstNulAndMapHighBytes) {
   GenericHeaderBuilder b;
   b.Add(kCharString, 4, "a").Add(kCharString, 3, "b").Add(kCharString, 3, "c").Add(kWideCharString, 3, "w");
   GenericRecordBuilder r(b);
@@ -108,7 +108,7 @@ GenericValue Number(DataTypes type, std::uint32_t stored, DynamicValue value) {
   return GenericValue(DataDescriptor("n", type, stored), std::move(value));
 }
 
-TEST(GenericRecord, NumberDisplayTexts) {
+TEST(GenericRecordTest, NumberDisplayTexts) {
   struct Case {
     DataTypes type;
     std::uint32_t stored;
@@ -161,7 +161,7 @@ TEST(GenericRecord, NumberDisplayTexts) {
 // Expected texts computed with an exact decimal library (half-up rounding of the exact binary
 // value), for ties, powers of two and random bit patterns; fixed texts of huge values are
 // left out ("").
-TEST(GenericRecord, NumberTextsAgreeWithAnExactDecimalOracle) {
+TEST(GenericRecordTest, NumberTextsAgreeWithAnExactDecimalOracle) {
   struct Case {
     double value;
     std::int32_t decimals;
@@ -376,7 +376,7 @@ TEST(GenericRecord, NumberTextsAgreeWithAnExactDecimalOracle) {
   }
 }
 
-TEST(GenericRecord, NumberTextsFollowTheFormatProvider) {
+TEST(GenericRecordTest, NumberTextsFollowTheFormatProvider) {
   auto culture = VelmorPexton::Platform::Culture::FromName("en-US");
   ASSERT_TRUE(culture.has_value());
   auto comma = std::make_shared<VelmorPexton::Platform::Culture>(*culture);
@@ -388,7 +388,7 @@ TEST(GenericRecord, NumberTextsFollowTheFormatProvider) {
   EXPECT_EQ(Number(DataTypes::Long, 0, std::int32_t{-5}).ToString(), "-5");
 }
 
-TEST(GenericRecord, EmptyValuesAndPairs) {
+TEST(GenericRecordTest, EmptyValuesAndPairs) {
   EXPECT_EQ(GenericValue().ToString(), "");
   EXPECT_EQ(Number(DataTypes::Double, 2, {}).ToString(), "");
   EXPECT_EQ(LabelValuePair("Temp", GenericValue(DataDescriptor("Temp", DataTypes::Double, 1), 40.0)).ToString(),
@@ -414,7 +414,7 @@ GenericHeaderBuilder VariableHeader(std::int32_t maskType, std::uint32_t maskWid
   return b;
 }
 
-TEST(GenericRecord, PresenceMaskOfAVariableHeader) {
+TEST(GenericRecordTest, PresenceMaskOfAVariableHeader) {
   struct Case {
     std::int32_t maskType;
     std::string mask;
@@ -440,7 +440,7 @@ TEST(GenericRecord, PresenceMaskOfAVariableHeader) {
   }
 }
 
-TEST(GenericRecord, ValidateReadsZerosForARecordBeyondTheData) {
+TEST(GenericRecordTest, ValidateReadsZerosForARecordBeyondTheData) {
   GenericHeaderBuilder b;
   b.Add(kLong, 0, "l").Add(kOnOff, 0, "o").Add(kCharString, 3, "t");
   GenericRecordBuilder r(b);
@@ -453,7 +453,7 @@ TEST(GenericRecord, ValidateReadsZerosForARecordBeyondTheData) {
               ::testing::ElementsAre("l=9", "o=On", "t=abc"));
 }
 
-TEST(GenericRecord, DecoderPositionsAreThoseOfItsReader) {
+TEST(GenericRecordTest, DecoderPositionsAreThoseOfItsReader) {
   GenericHeaderBuilder b;
   b.Add(kShort, 0, "s");
   const auto decoder = Decoder(b, {0x34, 0x12, 0x78, 0x56}, 1000);
@@ -464,7 +464,7 @@ TEST(GenericRecord, DecoderPositionsAreThoseOfItsReader) {
   EXPECT_EQ(offset, 1002);
 }
 
-TEST(GenericRecord, DecodingNeedsADecoderWithAHeaderOfItems) {
+TEST(GenericRecordTest, DecodingNeedsADecoderWithAHeaderOfItems) {
   const auto records = std::make_shared<Readers::MemoryArrayReader>(std::vector<std::uint8_t>(16, 0));
   const LogDecoder noHeader(records, nullptr);
   const LogDecoder noItems(records, std::make_shared<DataDescriptors>());
@@ -477,7 +477,8 @@ TEST(GenericRecord, DecodingNeedsADecoderWithAHeaderOfItems) {
     std::function<void(const LabelValueBlob&, const LogDecoder*)> call;
   } operations[] = {
       {"ReadLabelValuePairs", [](const LabelValueBlob& b, const LogDecoder* d) { b.ReadLabelValuePairs(d, false); }},
-      {"ReadLabelValuePairs validated", [](const LabelValueBlob& b, const LogDecoder* d) { b.ReadLabelValuePairs(d, true); }},
+      {"ReadLabelValuePairs validated",
+       [](const LabelValueBlob& b, const LogDecoder* d) { b.ReadLabelValuePairs(d, true); }},
       {"GetAllValues", [](const LabelValueBlob& b, const LogDecoder* d) { b.GetAllValues(d); }},
       {"GetValueAt", [](const LabelValueBlob& b, const LogDecoder* d) { b.GetValueAt(d, 0); }},
       {"GetItemAt", [](const LabelValueBlob& b, const LogDecoder* d) { b.GetItemAt(0, d); }},
@@ -502,7 +503,7 @@ TEST(GenericRecord, DecodingNeedsADecoderWithAHeaderOfItems) {
   EXPECT_THROW(plain.ValidItem(0, &noHeader), VelmorPexton::Corvane::Data::InvalidOperationException);
 }
 
-TEST(GenericRecord, CachedBlobKeepsItsFirstDecodingButNotAFailure) {
+TEST(GenericRecordTest, CachedBlobKeepsItsFirstDecodingButNotAFailure) {
   GenericHeaderBuilder b;
   b.Add(kLong, 0, "l");
   const auto header = LoadedHeader(b);

@@ -141,7 +141,7 @@ GenericHeaderBuilder EveryType(GenericHeaderBuilder b) {
   return b;
 }
 
-TEST(InPlaceDecoding, GivesWhatItemByItemReadsGive) {
+TEST(InPlaceDecodingTest, GivesWhatItemByItemReadsGive) {
   const struct {
     const char* name;
     GenericHeaderBuilder header;
@@ -177,7 +177,7 @@ TEST(InPlaceDecoding, GivesWhatItemByItemReadsGive) {
 // A mapped view is what a raw file's records are read through; its block reads pad a text cut
 // short by the window's end with zeros, so a record cut at any byte must still go the item
 // reads' way and give what they give.
-TEST(InPlaceDecoding, MappedRecordsCutAtEveryByteGiveWhatItemReadsGive) {
+TEST(InPlaceDecodingTest, MappedRecordsCutAtEveryByteGiveWhatItemReadsGive) {
   const struct {
     const char* name;
     GenericHeaderBuilder header;
@@ -209,7 +209,7 @@ TEST(InPlaceDecoding, MappedRecordsCutAtEveryByteGiveWhatItemReadsGive) {
   }
 }
 
-TEST(InPlaceDecoding, NumberTextsMatchTheExactDigits) {
+TEST(InPlaceDecodingTest, NumberTextsMatchTheExactDigits) {
   std::vector<double> values = {0.0,     -0.0,    0.125,  -0.125,  2.5,     0.5,      1.5,      12345.0, 12345.678,
                                 9.99996, 9.9995,  0.9995, 99.995,  1e23,    1e-300,   5e-324,   1e308,   -2.675,
                                 1.005,   0.045,   1234.5, 0.00015, 1e15,    123456789012345678.0,
@@ -240,7 +240,7 @@ TEST(InPlaceDecoding, NumberTextsMatchTheExactDigits) {
 
 // The short digits hand over to the exact ones exactly when their extra digit is a 5; values on
 // and next to a tie at the last shown digit, in both forms, are where a slip would show.
-TEST(InPlaceDecoding, NumberTextsMatchTheExactDigitsAtAndBesideTies) {
+TEST(InPlaceDecodingTest, NumberTextsMatchTheExactDigitsAtAndBesideTies) {
   std::mt19937_64 random(21);
   std::vector<std::pair<double, std::int32_t>> cases;
   const auto withNeighbours = [&](double v, std::int32_t decimals) {
@@ -280,9 +280,13 @@ TEST(InPlaceDecoding, NumberTextsMatchTheExactDigitsAtAndBesideTies) {
 }
 
 // A cached table's handle answers, call by call, as a handle that keeps its pairs.
-TEST(InPlaceDecoding, TableHandlesAnswerAsHandlesThatKeepTheirPairs) {
+TEST(InPlaceDecodingTest, TableHandlesAnswerAsHandlesThatKeepTheirPairs) {
   GenericHeaderBuilder b;
-  b.Add(kCharString, 3, "\x01").Add(kLong, 0, "a").Number(kDouble, "b", 2).Add(kYesNo, 0, "c").Add(kCharString, 60, "d");
+  b.Add(kCharString, 3, "\x01")
+      .Add(kLong, 0, "a")
+      .Number(kDouble, "b", 2)
+      .Add(kYesNo, 0, "c")
+      .Add(kCharString, 60, "d");
   const auto size = static_cast<std::size_t>(b.RecordSize());
   constexpr std::int32_t kCount = 6;
   auto records = RandomRecords(size * kCount, 3);
@@ -297,9 +301,9 @@ TEST(InPlaceDecoding, TableHandlesAnswerAsHandlesThatKeepTheirPairs) {
   // Another decoder over other bytes, and one that reaches only half the table.
   auto otherBytes = RandomRecords(size * kCount, 4);
   const LogDecoder other(std::make_shared<Readers::MemoryArrayReader>(otherBytes), table.DataDescriptors());
-  const LogDecoder half(std::make_shared<Readers::MemoryArrayReader>(
-                            std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(headerBytes),
-                                                      bytes.begin() + static_cast<std::ptrdiff_t>(headerBytes + size * 3))),
+  const LogDecoder half(std::make_shared<Readers::MemoryArrayReader>(std::vector<std::uint8_t>(
+                            bytes.begin() + static_cast<std::ptrdiff_t>(headerBytes),
+                            bytes.begin() + static_cast<std::ptrdiff_t>(headerBytes + size * 3))),
                         table.DataDescriptors());
 
   enum Op { PairsPlain, PairsValidated, ItemAt0, ItemAt1, ItemAt9 };
@@ -307,7 +311,8 @@ TEST(InPlaceDecoding, TableHandlesAnswerAsHandlesThatKeepTheirPairs) {
     const char* name;
     std::vector<std::pair<const ILogDecoder*, Op>> calls;
   } scenarios[] = {
-      {"table first", {{table.Decoder(), PairsPlain}, {&other, PairsPlain}, {&other, ItemAt1}, {&half, PairsValidated}}},
+      {"table first",
+       {{table.Decoder(), PairsPlain}, {&other, PairsPlain}, {&other, ItemAt1}, {&half, PairsValidated}}},
       {"one item first", {{table.Decoder(), ItemAt1}, {&other, PairsValidated}, {table.Decoder(), ItemAt9}}},
       {"another decoder first", {{&other, PairsPlain}, {table.Decoder(), PairsPlain}, {table.Decoder(), ItemAt0}}},
       {"another decoder's item first", {{&other, ItemAt0}, {table.Decoder(), ItemAt1}, {table.Decoder(), PairsPlain}}},

@@ -89,7 +89,7 @@ Decoded FromTable(const std::vector<std::uint8_t>& bytes, const std::vector<std:
   return decoded;
 }
 
-TEST(LabelValuePair, DecodedPairsShareTheirHeadersLabels) {
+TEST(LabelValuePairTest, DecodedPairsShareTheirHeadersLabels) {
   // Records of 64 bytes, the smallest a table keeps handles for.
   const std::string label(4096, 'L');
   GenericHeaderBuilder header;

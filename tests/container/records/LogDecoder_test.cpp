@@ -37,7 +37,7 @@ std::vector<std::string> Texts(const std::vector<LabelValuePair>& pairs) {
 // the record tables read a raw file: a view of a mapping, or a sub-view of the file's bytes.
 // The file goes on after the table, so a reader that counted the rest of the file as the
 // table's would decode the bytes after it.
-TEST(LogDecoder, ARecordPastTheTableReadsAlikeThroughEveryView) {
+TEST(LogDecoderTest, ARecordPastTheTableReadsAlikeThroughEveryView) {
   GenericHeaderBuilder b;
   b.Add(kLong, 0, "l").Add(kOnOff, 0, "o").Add(kCharString, 3, "t");
   const auto headerBytes = b.Build().Take();
@@ -101,7 +101,7 @@ Outcome Attempt(Decode decode) {
 // The whole-record decoding reads in place what the item-by-item decoding reads through the
 // reader: every item type, through readers with and without bytes in place, and a record cut
 // at every length fails at the same item with the same error.
-TEST(LogDecoder, AWholeRecordDecodesAsItsItemsDoOneByOne) {
+TEST(LogDecoderTest, AWholeRecordDecodesAsItsItemsDoOneByOne) {
   GenericHeaderBuilder b;
   b.Add(kEmpty, 0, "label").Add(kChar, 0, "c").Add(kTrueFalse, 0, "tf").Add(kYesNo, 0, "yn").Add(kOnOff, 0, "oo");
   b.Add(kUnsignedChar, 0, "uc").Add(kShort, 0, "s").Add(kUnsignedShort, 0, "us").Add(kLong, 0, "l");
@@ -122,7 +122,8 @@ TEST(LogDecoder, AWholeRecordDecodesAsItsItemsDoOneByOne) {
     ByteBuilder bytes;
     bytes.Zeros(kAt).Bytes(record.data(), n);
     const std::vector<std::shared_ptr<const IMemoryReader>> readers = {
-        std::make_shared<Readers::MemoryArrayReader>(bytes.Data()), std::make_shared<NoDirectBytesReader>(bytes.Data())};
+        std::make_shared<Readers::MemoryArrayReader>(bytes.Data()),
+        std::make_shared<NoDirectBytesReader>(bytes.Data())};
     for (const auto& reader : readers) {
       const LogDecoder decoder(reader, header);
       const Outcome whole = Attempt([&] { return decoder.GetAllValues(kAt); });
@@ -140,7 +141,8 @@ TEST(LogDecoder, AWholeRecordDecodesAsItsItemsDoOneByOne) {
       std::string("xyz")};
   EXPECT_EQ(decoder.GetAllValues(0), expected);
 
-  const LogDecoder withoutItems(std::make_shared<Readers::MemoryArrayReader>(record), std::make_shared<DataDescriptors>());
+  const LogDecoder withoutItems(std::make_shared<Readers::MemoryArrayReader>(record),
+                                std::make_shared<DataDescriptors>());
   EXPECT_EQ(Attempt([&] { return withoutItems.GetAllValues(0); }),
             Attempt([&] { return LabelValueBlob(0).GetAllValues(&withoutItems); }));
   EXPECT_THAT(Attempt([&] { return withoutItems.GetAllValues(0); }).Error,

@@ -53,7 +53,7 @@ std::array<std::int32_t, 12> OutsideView(const std::string& mapName) {
   return fields;
 }
 
-TEST(BufferInfo, WriterAndReaderShareOneCountedBlock) {
+TEST(BufferInfoTest, WriterAndReaderShareOneCountedBlock) {
   const std::string file = FileName();
   const std::string name = BlockName(file, "PEAKDATA");
   {
@@ -81,7 +81,7 @@ TEST(BufferInfo, WriterAndReaderShareOneCountedBlock) {
   EXPECT_FALSE(SharedMemory::Exists(name));
 }
 
-TEST(BufferInfo, ReaderOfAMissingBlockRecordsWhyAndLeavesNothing) {
+TEST(BufferInfoTest, ReaderOfAMissingBlockRecordsWhyAndLeavesNothing) {
   const std::string file = FileName();
   BufferInfo reader(Guid::NewGuid(), file, "STATUS_LOG", false);
   EXPECT_TRUE(reader.HasError());
@@ -93,7 +93,7 @@ TEST(BufferInfo, ReaderOfAMissingBlockRecordsWhyAndLeavesNothing) {
   EXPECT_FALSE(SharedMemory::Exists(BlockName(file, "STATUS_LOG")));
 }
 
-TEST(BufferInfo, ReadersAloneNeverRemoveTheWritersBlock) {
+TEST(BufferInfoTest, ReadersAloneNeverRemoveTheWritersBlock) {
   const std::string file = FileName();
   const std::string name = BlockName(file, "INSTID");
   auto writer = std::make_unique<BufferInfo>(Guid::NewGuid(), file, "INSTID", true, 8);
@@ -140,7 +140,7 @@ constexpr std::int64_t kStreamBytes = 4096;
   }
 }
 
-TEST(BufferInfo, AReaderKeepsWhatAKilledWriterPublishedAndTheNextWriterCleansUp) {
+TEST(BufferInfoTest, AReaderKeepsWhatAKilledWriterPublishedAndTheNextWriterCleansUp) {
   const std::string file = FileName();
   Channel channel;
   const pid_t child = ::fork();

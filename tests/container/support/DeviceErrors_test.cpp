@@ -26,7 +26,8 @@ TEST(ResourcesTest, TextsByteForByte) {
       {"ErrorInvalidDeviceType", &Resources::ErrorInvalidDeviceType, "Invalid Device Type."},
       {"ErrorInvalidFileName", &Resources::ErrorInvalidFileName, "The file name is invalid"},
       {"ErrorInvalidInstrumentType", &Resources::ErrorInvalidInstrumentType, "Invalid Instrument type."},
-      {"ErrorInvalidInstrumentTypeIndex", &Resources::ErrorInvalidInstrumentTypeIndex, "Invalid instrument type index."},
+      {"ErrorInvalidInstrumentTypeIndex", &Resources::ErrorInvalidInstrumentTypeIndex,
+       "Invalid instrument type index."},
       {"ErrorInvalidPacketType", &Resources::ErrorInvalidPacketType, "Invalid Packet Type."},
       {"ErrorInvalidSampleType", &Resources::ErrorInvalidSampleType, "Invalid Sample Type."},
       {"ErrorInvalidToleranceUnit", &Resources::ErrorInvalidToleranceUnit, "Invalid tolerance unit."},
@@ -130,16 +131,38 @@ TEST(DeviceErrorsTest, LogLines) {
     bool hasWarning;
   };
   const Case cases[] = {
-      {"warning then information", [](DeviceErrors& e) { e.AppendWarning("w"); e.AppendInformataion("i"); },
+      {"warning then information",
+       [](DeviceErrors& e) {
+         e.AppendWarning("w");
+         e.AppendInformataion("i");
+       },
        "Warning: w\nInformation: i\n", true},
-      {"information then warning", [](DeviceErrors& e) { e.AppendInformataion("i"); e.AppendWarning("w"); },
+      {"information then warning",
+       [](DeviceErrors& e) {
+         e.AppendInformataion("i");
+         e.AppendWarning("w");
+       },
        "Information: i\nWarning: w\n", true},
-      {"set information replaces", [](DeviceErrors& e) { e.AppendWarning("a"); e.AppendWarning("b"); e.SetInformataion("c"); },
+      {"set information replaces",
+       [](DeviceErrors& e) {
+         e.AppendWarning("a");
+         e.AppendWarning("b");
+         e.SetInformataion("c");
+       },
        "Information: c\n", false},
-      {"update warning has no prefix", [](DeviceErrors& e) { e.AppendInformataion("i"); e.UpdateWarning("plain"); },
+      {"update warning has no prefix",
+       [](DeviceErrors& e) {
+         e.AppendInformataion("i");
+         e.UpdateWarning("plain");
+       },
        "plain\n", true},
       {"update warning with flag off", [](DeviceErrors& e) { e.UpdateWarning("plain", false); }, "plain\n", false},
-      {"clear all", [](DeviceErrors& e) { e.AppendWarning("w"); e.UpdateError("x"); e.ClearAllErrorsAndWarnings(); },
+      {"clear all",
+       [](DeviceErrors& e) {
+         e.AppendWarning("w");
+         e.UpdateError("x");
+         e.ClearAllErrorsAndWarnings();
+       },
        "", false},
   };
   for (const auto& c : cases) {

@@ -69,7 +69,8 @@ TEST(UtilitiesRecordsTest, TruncatedRecordFailsWithoutMoving) {
                Data::ArgumentOutOfRangeException);
   EXPECT_EQ(pos, 0);
   pos = -8;
-  EXPECT_THROW((void)Utilities::ReadStructure<GrowingStruct>(reader, pos, 5, kSizes), Data::ArgumentOutOfRangeException);
+  EXPECT_THROW((void)Utilities::ReadStructure<GrowingStruct>(reader, pos, 5, kSizes),
+               Data::ArgumentOutOfRangeException);
   EXPECT_EQ(pos, -8);
 }
 

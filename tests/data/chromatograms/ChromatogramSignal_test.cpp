@@ -123,11 +123,13 @@ TEST(ChromatogramSignalTest, WrappedDataSharesTheSignalsArraysAndUnwrapsInOrder)
 
   // A signal whose base-peak array is empty (a clone of one without base peaks) keeps its
   // points when unwrapped.
-  auto withoutPeaks = ChromatogramSignal::FromTimeIntensityScan(MakeSharedArray({1.0, 2.0}), MakeSharedArray({3.0, 4.0}),
-                                                                MakeSharedArray<std::int32_t>({5, 6}))
-                          ->Clone();
+  auto withoutPeaks =
+      ChromatogramSignal::FromTimeIntensityScan(MakeSharedArray({1.0, 2.0}), MakeSharedArray({3.0, 4.0}),
+                                                MakeSharedArray<std::int32_t>({5, 6}))
+          ->Clone();
   ASSERT_NE(withoutPeaks->SignalBasePeakMasses(), nullptr);
-  const auto fromClone = ChromatogramSignal::FromChromatogramData(ChromatogramSignal::ToChromatogramData({withoutPeaks}));
+  const auto fromClone =
+      ChromatogramSignal::FromChromatogramData(ChromatogramSignal::ToChromatogramData({withoutPeaks}));
   ASSERT_EQ(fromClone.size(), 1u);
   ASSERT_NE(fromClone[0], nullptr);
   EXPECT_EQ(fromClone[0]->SignalTimes(), withoutPeaks->SignalTimes());

@@ -68,7 +68,8 @@ class InternalStandard final : public Component {
 
  protected:
   bool PerformEquals(const ICorvaneDataObject* other, bool deep) const override {
-    return Component::PerformEquals(other, deep) && CompareMembers(*this, other, deep, Member(&InternalStandard::amount));
+    return Component::PerformEquals(other, deep) &&
+           CompareMembers(*this, other, deep, Member(&InternalStandard::amount));
   }
 };
 
@@ -344,7 +345,8 @@ TEST(ResourceFailureTest, GoesOnWhileTheFilesFailuresStop) {
     bool goesOn;
   } const cases[] = {
       {"a refused allocation", std::make_exception_ptr(std::bad_alloc()), true},
-      {"a refused thread or mapping", std::make_exception_ptr(std::system_error(std::make_error_code(std::errc::not_enough_memory))), true},
+      {"a refused thread or mapping",
+       std::make_exception_ptr(std::system_error(std::make_error_code(std::errc::not_enough_memory))), true},
       {"a file's failure", std::make_exception_ptr(FormatException("bad record")), false},
       {"a standard failure", std::make_exception_ptr(std::out_of_range("index")), false},
   };
@@ -376,13 +378,15 @@ TEST(BusinessExceptionsTest, CarryTheRaisersMessageAndInnerError) {
     EXPECT_EQ(withMessage.InnerException(), nullptr);
   };
   check(InvalidFilterFormatException(), InvalidFilterFormatException("message"),
-        InvalidFilterFormatException("message", inner), "VelmorPexton.Corvane.Data.Business.InvalidFilterFormatException");
+        InvalidFilterFormatException("message", inner),
+        "VelmorPexton.Corvane.Data.Business.InvalidFilterFormatException");
   check(NewerFileFormatException(), NewerFileFormatException("message"), NewerFileFormatException("message", inner),
         "VelmorPexton.Corvane.Data.Business.NewerFileFormatException");
   check(NoSelectedDeviceException(), NoSelectedDeviceException("message"), NoSelectedDeviceException("message", inner),
         "VelmorPexton.Corvane.Data.Business.NoSelectedDeviceException");
   check(NoSelectedMsDeviceException(), NoSelectedMsDeviceException("message"),
-        NoSelectedMsDeviceException("message", inner), "VelmorPexton.Corvane.Data.Business.NoSelectedMsDeviceException");
+        NoSelectedMsDeviceException("message", inner),
+        "VelmorPexton.Corvane.Data.Business.NoSelectedMsDeviceException");
   check(RequiresChromatographicDeviceException(), RequiresChromatographicDeviceException("message"),
         RequiresChromatographicDeviceException("message", inner),
         "VelmorPexton.Corvane.Data.Business.RequiresChromatographicDeviceException");

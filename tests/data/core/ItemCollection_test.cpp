@@ -36,8 +36,10 @@ class Notifying : public TrackedDataObject {
 // Records every notification of a collection as text.
 struct Journal {
   explicit Journal(Records& records) {
-    records.ItemAdded().Subscribe([this](const Records::Item& item) { lines.push_back("added " + std::to_string(item->value)); });
-    records.ItemRemoved().Subscribe([this](const Records::Item& item) { lines.push_back("removed " + std::to_string(item->value)); });
+    records.ItemAdded().Subscribe(
+        [this](const Records::Item& item) { lines.push_back("added " + std::to_string(item->value)); });
+    records.ItemRemoved().Subscribe(
+        [this](const Records::Item& item) { lines.push_back("removed " + std::to_string(item->value)); });
     records.ItemsCleared().Subscribe([this, &records](const Records& sender) {
       lines.push_back(&sender == &records ? "cleared" : "cleared by a stranger");
     });

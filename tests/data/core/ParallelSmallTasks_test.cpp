@@ -315,8 +315,9 @@ void ExpectFailureAfterStartedJobsFinish(const FailureCase& c) {
 }
 
 TEST(ParallelSmallTasksTest, FailureReachesCallerAfterStartedJobsFinish) {
-  for (const FailureCase& c : {FailureCase{"first", 0, false}, FailureCase{"middle", 31, false},
-                               FailureCase{"last", kFailureJobs - 1, false}, FailureCase{"every", kFailureJobs, false}}) {
+  for (const FailureCase& c :
+       {FailureCase{"first", 0, false}, FailureCase{"middle", 31, false}, FailureCase{"last", kFailureJobs - 1, false},
+        FailureCase{"every", kFailureJobs, false}}) {
     ExpectFailureAfterStartedJobsFinish(c);
   }
 }
@@ -357,7 +358,8 @@ TEST(ParallelSmallTasksTest, JobsClaimedTogetherStartNoJobAfterAFailure) {
     std::atomic<int> late{0};
     std::atomic<int> running{0};
     std::vector<std::shared_ptr<Job>> jobs;
-    for (std::size_t i = 0; i < kJobs; ++i) jobs.push_back(std::make_shared<Job>(i == failing, &thrown, &late, &running));
+    for (std::size_t i = 0; i < kJobs; ++i)
+      jobs.push_back(std::make_shared<Job>(i == failing, &thrown, &late, &running));
     ParallelSmallTasks runner;
     runner.SetMaxWorkers(kThreads);
     ASSERT_EQ(runner.ThreadsFor(kJobs), kThreads);

@@ -13,7 +13,7 @@
 namespace VelmorPexton::Corvane::Data::Business {
 namespace {
 
-TEST(ScanDefinition, ReadsEveryKindOfItem) {
+TEST(ScanDefinitionTest, ReadsEveryKindOfItem) {
   const auto d = ScanDefinition::FromString("+ c d Full ms2 500.00@cid35.00 [100.00-1000.00]");
   EXPECT_EQ(d.Polarity(), Data::Polarity::Positive);
   EXPECT_TRUE(d.IsCentroid());
@@ -31,7 +31,7 @@ TEST(ScanDefinition, ReadsEveryKindOfItem) {
   EXPECT_EQ(d.ToString(), "+ c d Full ms2 500.00@cid35.00 [100.00-1000.00]");
 }
 
-TEST(ScanDefinition, ItemsWithoutAnOrderAndOddItems) {
+TEST(ScanDefinitionTest, ItemsWithoutAnOrderAndOddItems) {
   const auto plain = ScanDefinition::FromString("  -  p  msabc  Q1MS ");
   EXPECT_EQ(plain.MsOrder(), 1);
   EXPECT_EQ(plain.Polarity(), Data::Polarity::Negative);
@@ -46,11 +46,12 @@ TEST(ScanDefinition, ItemsWithoutAnOrderAndOddItems) {
   EXPECT_EQ(bad.ToTokens().size(), 3u);
 }
 
-TEST(ScanDefinition, SingleMassesAndSplitRangeLists) {
+TEST(ScanDefinitionTest, SingleMassesAndSplitRangeLists) {
   // Inside an open list every item is read as ranges, even one that is not.
   const auto d = ScanDefinition::FromString("Full [100.0, 200.0-300.0, ms 400.1234]");
   ASSERT_EQ(d.Ranges().size(), 3u);
-  EXPECT_EQ(d.ToTokens(), (std::vector<std::string>{"Full", "[100.0-100.0,", "200.0-300.0,", "", "400.1234-400.1234]"}));
+  EXPECT_EQ(d.ToTokens(),
+            (std::vector<std::string>{"Full", "[100.0-100.0,", "200.0-300.0,", "", "400.1234-400.1234]"}));
   EXPECT_DOUBLE_EQ(d.Ranges()[2].Low(), 400.1234);
   EXPECT_DOUBLE_EQ(d.MassRangeMatchingTolerance(), 0.00005);
   const auto split = ScanDefinition::FromString("Full [100.00-200.00, 300.00-400.00]");
@@ -58,7 +59,7 @@ TEST(ScanDefinition, SingleMassesAndSplitRangeLists) {
   EXPECT_EQ(split.ToTokens().size(), 3u);
 }
 
-TEST(ScanDefinition, PrecursorToleranceComesFromTheFinerWrittenPrecision) {
+TEST(ScanDefinitionTest, PrecursorToleranceComesFromTheFinerWrittenPrecision) {
   const auto d = ScanDefinition::FromString("ms2 500.00@cid35.00");
   // 2 and 3 or 4 decimals: the larger precision decides (half a unit of its last decimal).
   EXPECT_FALSE(d.MatchToScanType("ms2 500.004@cid35.00"));
@@ -75,20 +76,20 @@ TEST(ScanDefinition, PrecursorToleranceComesFromTheFinerWrittenPrecision) {
   EXPECT_FALSE(d.Match(ScanDefinition::FromString("ms2 500.006@cid35.00"), &tenPpm));
 }
 
-TEST(ScanDefinition, NegatedGenericTokens) {
+TEST(ScanDefinitionTest, NegatedGenericTokens) {
   const auto d = ScanDefinition::FromString("Full !!Q1MS");
   EXPECT_TRUE(d.MatchToScanType("Full Z"));
   EXPECT_FALSE(d.MatchToScanType("Full Q1MS"));
 }
 
-TEST(ScanDefinition, RangesAreClaimedOnceEach) {
+TEST(ScanDefinitionTest, RangesAreClaimedOnceEach) {
   const auto d = ScanDefinition::FromString("[100.00-200.00, 100.00-200.00]");
   EXPECT_FALSE(d.MatchToScanType("[100.00-200.00, 500.00-600.00]"));
   EXPECT_TRUE(d.MatchToScanType("[100.004-200.00, 500.00-600.00, 99.996-200.00]"));
   EXPECT_TRUE(d.MatchToScanType("d [100.1-200.1, 100.0-200.0]"));
 }
 
-TEST(ScanDefinition, SortAndCompactMergesDefinitionsWithinTolerance) {
+TEST(ScanDefinitionTest, SortAndCompactMergesDefinitionsWithinTolerance) {
   const std::vector<std::string> texts = {"+ ms2 500.00@cid35.00", "+ ms2 500.004@cid35.00",
                                           "+ ms2 400.00@cid35.00", "- Full", "+ Full"};
   MassOptions tenPpm(10.0, Data::ToleranceUnits::ppm);
@@ -104,7 +105,7 @@ TEST(ScanDefinition, SortAndCompactMergesDefinitionsWithinTolerance) {
   EXPECT_EQ(ScanDefinition::Sort(mixed).size(), mixed.size());
 }
 
-TEST(ScanDefinition, NumbersIgnoreTheProcessLocale) {
+TEST(ScanDefinitionTest, NumbersIgnoreTheProcessLocale) {
   const std::string saved = std::setlocale(LC_ALL, nullptr);
   int tried = 0;
   for (const char* name : {"de_DE.UTF-8", "tr_TR.UTF-8", "fr_FR.UTF-8"}) {
@@ -118,7 +119,7 @@ TEST(ScanDefinition, NumbersIgnoreTheProcessLocale) {
   if (tried == 0) GTEST_SKIP() << "no decimal-comma locale installed";
 }
 
-TEST(TokenAndType, OrdersByClassThenText) {
+TEST(TokenAndTypeTest, OrdersByClassThenText) {
   struct Case {
     TokenAndType a;
     TokenAndType b;

@@ -69,7 +69,7 @@ bool Passes(const FilterSetup& filterSetup, const ScanSetup& scanSetup, bool acc
   return ScanEventHelper(scan, -1).TestScanAgainstFilter(helper);
 }
 
-TEST(ScanFilterHelper, AllAnyFilterHasNoRulesAndPassesEveryScan) {
+TEST(ScanFilterHelperTest, AllAnyFilterHasNoRulesAndPassesEveryScan) {
   auto filter = std::make_shared<InMemoryScanFilter>();
   ScanFilterHelper helper(filter, false, 2);
   EXPECT_TRUE(helper.Rules().empty());
@@ -83,7 +83,7 @@ TEST(ScanFilterHelper, AllAnyFilterHasNoRulesAndPassesEveryScan) {
   EXPECT_TRUE(ScanEventHelper(scan, 7).TestScanAgainstFilter(helper));
 }
 
-TEST(ScanFilterHelper, RulesFollowTheFilterInTheirFixedOrder) {
+TEST(ScanFilterHelperTest, RulesFollowTheFilterInTheirFixedOrder) {
   auto filter = std::make_shared<InMemoryScanFilter>();
   filter->Event().SetPolarity(FilterEnums::PolarityType::Positive);
   filter->Event().SetMSOrder(MSOrderType::Ms2);
@@ -105,7 +105,7 @@ TEST(ScanFilterHelper, RulesFollowTheFilterInTheirFixedOrder) {
   EXPECT_DOUBLE_EQ(ScanFilterHelper(filter, true, 5).MassResolution(), 0.00005);
 }
 
-TEST(ScanFilterHelper, NullFilterIsAnArgumentError) {
+TEST(ScanFilterHelperTest, NullFilterIsAnArgumentError) {
   EXPECT_THROW(ScanFilterHelper(nullptr, false, 2), ArgumentNullException);
 }
 
@@ -116,7 +116,7 @@ struct RuleCase {
   ScanSetup fails;
 };
 
-TEST(ScanEventHelper, EachAttributeRuleJustPassesAndJustFails) {
+TEST(ScanEventHelperTest, EachAttributeRuleJustPassesAndJustFails) {
   using namespace FilterEnums;
   const std::vector<RuleCase> cases = {
       {"polarity", [](auto& f) { f.SetPolarity(PolarityType::Positive); },
@@ -210,7 +210,7 @@ TEST(ScanEventHelper, EachAttributeRuleJustPassesAndJustFails) {
   }
 }
 
-TEST(ScanEventHelper, FilterAgainstFilterTreatsTheBaseAnyAsNotMatchingAnOnFilter) {
+TEST(ScanEventHelperTest, FilterAgainstFilterTreatsTheBaseAnyAsNotMatchingAnOnFilter) {
   auto filter = std::make_shared<InMemoryScanFilter>();
   filter->SetLock(TriState::On);
   ScanFilterHelper helper(filter, false, 2);
@@ -222,7 +222,7 @@ TEST(ScanEventHelper, FilterAgainstFilterTreatsTheBaseAnyAsNotMatchingAnOnFilter
   EXPECT_TRUE(ScanEventHelper(Scan(), -1).TestScan(helper));
 }
 
-TEST(ScanEventHelper, ScanTypeIndexRuleReadsTheEventsOwnIndex) {
+TEST(ScanEventHelperTest, ScanTypeIndexRuleReadsTheEventsOwnIndex) {
   // The index the helper is made with places the event in the result cache; the rule compares
   // the index the event itself carries.
   auto filter = std::make_shared<InMemoryScanFilter>();
@@ -251,7 +251,7 @@ struct PrecursorCase {
   bool passes;
 };
 
-TEST(ScanEventHelper, PrecursorsMatchWithinTheToleranceOfThePrecision) {
+TEST(ScanEventHelperTest, PrecursorsMatchWithinTheToleranceOfThePrecision) {
   const auto hcd = ActivationType::HigherEnergyCollisionalDissociation;
   const auto etd = ActivationType::ElectronTransferDissociation;
   const auto any = ActivationType::Any;
@@ -309,7 +309,7 @@ TEST(ScanEventHelper, PrecursorsMatchWithinTheToleranceOfThePrecision) {
   }
 }
 
-TEST(ScanEventHelper, MsOrderMustAgreeUnlessTheScanLeavesItOpen) {
+TEST(ScanEventHelperTest, MsOrderMustAgreeUnlessTheScanLeavesItOpen) {
   const auto filterSetup = [](InMemoryScanFilter& f) { f.SetMSOrder(MSOrderType::Ms2); };
   EXPECT_FALSE(Passes(filterSetup, [](auto& s) { s.SetMSOrder(MSOrderType::Ms3); }));
   EXPECT_TRUE(Passes(filterSetup, [](auto& s) {
@@ -319,7 +319,7 @@ TEST(ScanEventHelper, MsOrderMustAgreeUnlessTheScanLeavesItOpen) {
   EXPECT_TRUE(Passes(filterSetup, [](auto& s) { s.SetMSOrder(MSOrderType::Any); }));
 }
 
-TEST(ScanEventHelper, MultiplexedPrecursorsMatchInAnyOrder) {
+TEST(ScanEventHelperTest, MultiplexedPrecursorsMatchInAnyOrder) {
   const auto filterSetup = [](InMemoryScanFilter& f) {
     f.SetMSOrder(MSOrderType::Ms2);
     f.SetMultiplex(TriState::On);
@@ -346,7 +346,7 @@ struct RangeCase {
   bool passes;
 };
 
-TEST(ScanEventHelper, MassRangesMatchPairwiseOrByEitherLimit) {
+TEST(ScanEventHelperTest, MassRangesMatchPairwiseOrByEitherLimit) {
   const std::vector<RangeCase> cases = {
       {"accurate 0.004 low", {{400, 2000}}, {{400.004, 2000}}, true, false, true},
       {"accurate 0.01 low", {{400, 2000}}, {{400.01, 2000}}, true, false, false},
@@ -374,7 +374,7 @@ TEST(ScanEventHelper, MassRangesMatchPairwiseOrByEitherLimit) {
   }
 }
 
-TEST(ScanEventHelper, MetaFiltersSelectByActivationAndOrder) {
+TEST(ScanEventHelperTest, MetaFiltersSelectByActivationAndOrder) {
   const auto meta = [](int value) {
     return [value](InMemoryScanFilter& f) { f.SetMetaFilters(static_cast<MetaFilterType>(value)); };
   };
@@ -403,7 +403,7 @@ TEST(ScanEventHelper, MetaFiltersSelectByActivationAndOrder) {
   EXPECT_FALSE(Passes(meta(msn3 | cidBit), scan(MSOrderType::Ms3, hcd, TriState::Off)));
 }
 
-TEST(ScanEventHelper, VoltagesMatchWithinTheEnergyTolerance) {
+TEST(ScanEventHelperTest, VoltagesMatchWithinTheEnergyTolerance) {
   using FilterEnums::CompensationVoltageType;
   using FilterEnums::EnergyType;
   using FilterEnums::SourceFragmentationValueType;
@@ -449,7 +449,7 @@ TEST(ScanEventHelper, VoltagesMatchWithinTheEnergyTolerance) {
   EXPECT_FALSE(Passes(cvFilter, cvScan(-40.5)));
 }
 
-TEST(ScanEventHelper, ResultCacheServesFixedEventsAndFallsBackOutsideIt) {
+TEST(ScanEventHelperTest, ResultCacheServesFixedEventsAndFallsBackOutsideIt) {
   auto filter = std::make_shared<InMemoryScanFilter>();
   filter->SetPolarity(FilterEnums::PolarityType::Positive);
   ScanFilterHelper helper(filter, false, 2);
@@ -488,7 +488,7 @@ TEST(ScanEventHelper, ResultCacheServesFixedEventsAndFallsBackOutsideIt) {
   EXPECT_EQ(helper.IsTestedAgainst(-1, 0), EventTested::EventNotTested);
 }
 
-TEST(ScanEventHelper, ConcurrentTestsPrepareOnceAndAgree) {
+TEST(ScanEventHelperTest, ConcurrentTestsPrepareOnceAndAgree) {
   auto filter = std::make_shared<InMemoryScanFilter>();
   filter->SetMSOrder(MSOrderType::Ms2);
   SetReactions(filter->Event(), {{500.0}});
@@ -517,7 +517,7 @@ TEST(ScanEventHelper, ConcurrentTestsPrepareOnceAndAgree) {
   EXPECT_EQ(scans[0]->Reactions().size(), 1u);
 }
 
-TEST(ScanEventHelper, NamesSelectByCompound) {
+TEST(ScanEventHelperTest, NamesSelectByCompound) {
   auto scan = Scan();
   scan->SetName("caffeine");
   ScanEventHelper helper(scan, -1);
@@ -528,7 +528,7 @@ TEST(ScanEventHelper, NamesSelectByCompound) {
   EXPECT_FALSE(ScanEventHelper(Scan(), -1).TestScanAgainstNames({""}));
 }
 
-TEST(ScanEventHelper, MissingEventPassesNothing) {
+TEST(ScanEventHelperTest, MissingEventPassesNothing) {
   ScanFilterHelper helper(std::make_shared<InMemoryScanFilter>(), false, 2);
   EXPECT_FALSE(ScanEventHelper(nullptr, -1).TestScanAgainstFilter(helper));
   EXPECT_FALSE(ScanEventHelper(std::shared_ptr<Interfaces::IScanFilter>()).TestScan(helper));

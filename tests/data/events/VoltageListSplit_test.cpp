@@ -9,7 +9,7 @@ using FilterEnums::CompensationVoltageType;
 using FilterEnums::SourceFragmentationValueType;
 using FilterEnums::TriState;
 
-TEST(VoltageListSplit, SourceFragmentationFirstThenTheCompensationVoltage) {
+TEST(VoltageListSplitTest, SourceFragmentationFirstThenTheCompensationVoltage) {
   struct Part {
     std::size_t start, count;
     bool perRange;

@@ -140,7 +140,8 @@ TEST(NameBoundFactoriesTest, DeviceMethodsStartEmptyOrAsACopyOfADevicesData) {
   EXPECT_EQ(empty->MethodText(), "");
   EXPECT_TRUE(empty->GetStreamBytes().empty());
 
-  const auto data = std::make_shared<MethodData>("Flow 0.3 mL/min", std::map<std::string, Bytes>{{"A", {1}}, {"B", {2, 3}}});
+  const auto data =
+      std::make_shared<MethodData>("Flow 0.3 mL/min", std::map<std::string, Bytes>{{"A", {1}}, {"B", {2, 3}}});
   const auto copy = DeviceMethodFactory::CreateDeviceMethod(data);
   EXPECT_EQ(copy->MethodText(), "Flow 0.3 mL/min");
   EXPECT_EQ(copy->GetStreamBytes(), (DI::IDeviceMethod::StreamTable{{"A", {1}}, {"B", {2, 3}}}));

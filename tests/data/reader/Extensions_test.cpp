@@ -132,7 +132,9 @@ TEST(ExtensionsTest, DeviceWithoutScansGivesEmptyResults) {
   auto reader = OpenMs(file);
   EXPECT_TRUE(Extensions::GetFiltersForTimeRange(*reader, 0.0, 10.0).empty());
   EXPECT_TRUE(Extensions::GetCompoundNamesForTimeRange(*reader, 0.0, 10.0).empty());
-  EXPECT_TRUE(Extensions::GetFilteredScansListByTimeRange(AsRawFile(*reader), OrderFilter("", MSOrderType::Any), 0.0, 10.0).empty());
+  EXPECT_TRUE(
+      Extensions::GetFilteredScansListByTimeRange(AsRawFile(*reader), OrderFilter("", MSOrderType::Any), 0.0, 10.0)
+          .empty());
   EXPECT_EQ(Extensions::ScanRangeFromTimeRange(*reader, Range(0.0, 1.0)), (Extensions::ScanRange{-1, -1}));
 }
 
@@ -225,7 +227,8 @@ TEST(ExtensionsTest, WindowSearchesOverSpectra) {
   // The first strictly greatest wins.
   EXPECT_DOUBLE_EQ(Extensions::MassAtLargestIntensity(scan, 0.0, 1000.0), 200.0);
   EXPECT_EQ(Extensions::MassAndIntensityAtLargestIntensity(scan), (std::pair<double, double>{200.0, 4.0}));
-  EXPECT_EQ(Extensions::MassAndIntensityAtLargestIntensity(scan, 250.0, 300.0), (std::pair<double, double>{300.0, 4.0}));
+  EXPECT_EQ(Extensions::MassAndIntensityAtLargestIntensity(scan, 250.0, 300.0),
+            (std::pair<double, double>{300.0, 4.0}));
   Business::SimpleScan negative(MakeSharedArray<double>({1.0, 2.0}), MakeSharedArray<double>({-1.0, -2.0}));
   EXPECT_DOUBLE_EQ(Extensions::LargestIntensity(negative, 0.0, 10.0), 0.0);
   EXPECT_DOUBLE_EQ(Extensions::MassAtLargestIntensity(negative), 0.0);

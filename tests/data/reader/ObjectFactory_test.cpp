@@ -21,9 +21,10 @@ TEST(ObjectFactoryTest, AnUnregisteredNameFailsWithTheInvocationError) {
     factory.OpenFile()("a.raw");
     ADD_FAILURE();
   } catch (const TargetInvocationException& e) {
-    EXPECT_STREQ(e.what(),
-                 "Method invocation failed on Method[CreateDeviceMethod] "
-                 "Type[VelmorPexton.Corvane.Mirevo.Writers.DeviceMethodAdapter] Assembly[VelmorPexton.Corvane.Mirevo.dll]");
+    EXPECT_STREQ(
+        e.what(),
+        "Method invocation failed on Method[CreateDeviceMethod] "
+        "Type[VelmorPexton.Corvane.Mirevo.Writers.DeviceMethodAdapter] Assembly[VelmorPexton.Corvane.Mirevo.dll]");
   }
 }
 

@@ -25,7 +25,8 @@ inline std::shared_ptr<InMemoryScanFilter> OrderFilter(const std::string& text,
 
 inline void InstallOrderParser(InMemoryFile& file) {
   using Corvane::Data::FilterEnums::MSOrderType;
-  file.FilterParser = [](const std::string& text, std::int32_t) -> std::shared_ptr<Corvane::Data::Interfaces::IScanFilter> {
+  file.FilterParser = [](const std::string& text,
+                         std::int32_t) -> std::shared_ptr<Corvane::Data::Interfaces::IScanFilter> {
     if (text == "ms") return OrderFilter(text, MSOrderType::Ms);
     if (text == "ms2") return OrderFilter(text, MSOrderType::Ms2);
     if (text.empty()) return OrderFilter(text, MSOrderType::Any);

@@ -9,7 +9,7 @@ namespace {
 using namespace Corvane::Data::Business;
 using Corvane::Data::ToleranceMode;
 
-TEST(ElementalCompositionParameters, ValidateNamesTheFirstInvertedPair) {
+TEST(ElementalCompositionParametersTest, ValidateNamesTheFirstInvertedPair) {
   EXPECT_NO_THROW(ElementalCompositionParameters().Validate());
   ElementalCompositionParameters fit;
   fit.HundredFitExpectedError = 1.0;
@@ -27,11 +27,13 @@ TEST(ElementalCompositionParameters, ValidateNamesTheFirstInvertedPair) {
     rdb.Validate();
     FAIL();
   } catch (const Corvane::Data::InvalidOperationException& e) {
-    EXPECT_STREQ(e.what(), "MaxRdbLimit must be greater than MinRdbLimit. Actual values are MaxRdbLimit='100', MinRdbLimit='100'.");
+    EXPECT_STREQ(
+        e.what(),
+        "MaxRdbLimit must be greater than MinRdbLimit. Actual values are MaxRdbLimit='100', MinRdbLimit='100'.");
   }
 }
 
-TEST(ElementalCompositionParameters, DefaultElementsAndTextForms) {
+TEST(ElementalCompositionParametersTest, DefaultElementsAndTextForms) {
   ElementalCompositionParameters p;
   EXPECT_EQ(p.ElementsSubset.Count(), 0u);
   p.PerformDefaultSettings();
@@ -47,7 +49,7 @@ TEST(ElementalCompositionParameters, DefaultElementsAndTextForms) {
   EXPECT_EQ(p.SpectralFitCentroidAlgorithmAsString(), "FTVortane");
 }
 
-TEST(ElementsSubsetCollection, OrderAndLimits) {
+TEST(ElementsSubsetCollectionTest, OrderAndLimits) {
   ElementsSubsetCollection elements;
   elements.AddElementByOrder(ElementSubset("C", 12.011, 12, 0, 30, 0, 10, false, true));
   elements.AddElementByOrder(ElementSubset("H", 1.008, 1, 0, 60, 0, 10, false, true));
@@ -69,7 +71,7 @@ TEST(ElementsSubsetCollection, OrderAndLimits) {
   EXPECT_EQ(e.MinimumAbs, 0.0);
 }
 
-TEST(ElementalCompositionResult, PacketsAndEquality) {
+TEST(ElementalCompositionResultTest, PacketsAndEquality) {
   ElementalCompositionResult tested(0, 0, "C8H10N4O2", 194.08, 0, 0, 6, 0, 0, 0, 0, 0, 3, "");
   ASSERT_TRUE(tested.IsotopePackets.has_value());
   EXPECT_TRUE(tested.IsotopePackets->empty());

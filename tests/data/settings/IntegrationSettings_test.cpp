@@ -49,7 +49,7 @@ class Tevis final : public Corvane::Data::Interfaces::ITevisSettingsAccess {
   Corvane::Data::TevisNoiseType NoiseMethod() const override { return Corvane::Data::TevisNoiseType::Repetitive; }
 };
 
-TEST(EventCollection, DefaultsAndQueries) {
+TEST(EventCollectionTest, DefaultsAndQueries) {
   EventCollection events;
   std::int32_t n = 9;
   EXPECT_EQ(events.FindEventValue(EventCode::BunchFactor, n), nullptr);
@@ -71,7 +71,7 @@ TEST(EventCollection, DefaultsAndQueries) {
   EXPECT_THROW(AldaneSettings(static_cast<const EventCollection*>(nullptr)), Corvane::Data::ArgumentNullException);
 }
 
-TEST(EventCollection, EventTextsDependOnTheKind) {
+TEST(EventCollectionTest, EventTextsDependOnTheKind) {
   struct Case { EventCode code; EventKind kind; const char* text; };
   for (const Case& c : {Case{EventCode::NoCode, EventKind::Timed, "None"},
                         Case{EventCode::PPResolution, EventKind::Initial, "Initial Point To Point Resolution"},
@@ -84,7 +84,7 @@ TEST(EventCollection, EventTextsDependOnTheKind) {
   }
 }
 
-TEST(MorvikSettings, RawValuesAreConverted) {
+TEST(MorvikSettingsTest, RawValuesAreConverted) {
   struct Case { double valley; double rise; };
   for (const Case& c : {Case{1.1, 10.0}, Case{1.05, 5.0}, Case{1.00015, 0.0}, Case{0.99, -1.0},
                         Case{1e10, 214748.0}, Case{-1e10, -214748.0},
@@ -105,7 +105,7 @@ TEST(MorvikSettings, RawValuesAreConverted) {
   EXPECT_EQ(MorvikSettings(nullptr), MorvikSettings());
 }
 
-TEST(IntegrationSettings, CopiesOwnTheDetectorsAndShareTheEvents) {
+TEST(IntegrationSettingsTest, CopiesOwnTheDetectorsAndShareTheEvents) {
   EXPECT_EQ(IntegrationSettings().Aldane()->Count(), 0u);
   EXPECT_EQ(IntegrationSettings(false).Aldane()->Count(), 0u);
   IntegrationSettings source(true);

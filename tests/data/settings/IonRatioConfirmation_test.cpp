@@ -9,7 +9,7 @@ namespace {
 using namespace Corvane::Data::Business;
 using Corvane::Data::IonRatioWindowType;
 
-TEST(IonRatioConfirmation, FromAComponentEachIonOwnsItsSettings) {
+TEST(IonRatioConfirmationTest, FromAComponentEachIonOwnsItsSettings) {
   struct Case { std::int32_t componentWindow; IonRatioWindowType window; };
   for (const Case& c : {Case{1, IonRatioWindowType::Absolute}, Case{0, IonRatioWindowType::Relative},
                         Case{7, IonRatioWindowType::Relative}}) {
@@ -29,18 +29,19 @@ TEST(IonRatioConfirmation, FromAComponentEachIonOwnsItsSettings) {
   }
 }
 
-TEST(IonRatioConfirmation, MassSettingsCopies) {
+TEST(IonRatioConfirmationTest, MassSettingsCopies) {
   const IonRatioConfirmationMassSettings initialized(true);
   EXPECT_EQ(initialized.IntegrationChoiceItem->Aldane()->Count(), 7u);
   EXPECT_EQ(initialized.SmoothingData->SmoothMethod(), Corvane::Data::SmoothMethod::Gaussian);
   IonRatioConfirmationMassSettings target;
   initialized.CopyTo(&target);
   EXPECT_NE(target.IntegrationChoiceItem, initialized.IntegrationChoiceItem);
-  EXPECT_EQ(target.IntegrationChoiceItem->Aldane()->Events()[0], initialized.IntegrationChoiceItem->Aldane()->Events()[0]);
+  EXPECT_EQ(target.IntegrationChoiceItem->Aldane()->Events()[0],
+            initialized.IntegrationChoiceItem->Aldane()->Events()[0]);
   EXPECT_THROW(initialized.CopyTo(nullptr), Corvane::Data::ArgumentNullException);
 }
 
-TEST(IonRatioTestResult, CopiesCloneTheDetectedPeak) {
+TEST(IonRatioTestResultTest, CopiesCloneTheDetectedPeak) {
   IonRatioTestResult result;
   ASSERT_NE(result.DetectedPeak, nullptr);
   result.Mass = 138;

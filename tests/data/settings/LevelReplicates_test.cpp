@@ -19,14 +19,14 @@ std::shared_ptr<Replicate> Rep(const std::string& key, const std::string& peakKe
   return r;
 }
 
-TEST(LevelReplicates, AmountsAreClampedOnlyWhenSet) {
+TEST(LevelReplicatesTest, AmountsAreClampedOnlyWhenSet) {
   EXPECT_DOUBLE_EQ(CalibrationLevel("a", 0).BaseAmount(), 1e-6);
   CalibrationLevel zero;
   const LevelReplicates copied(&zero);
   EXPECT_EQ(copied.BaseAmount(), 0.0);
 }
 
-TEST(LevelReplicates, AddingReplacesSameKeysAndMergesOnlyEqualLevels) {
+TEST(LevelReplicatesTest, AddingReplacesSameKeysAndMergesOnlyEqualLevels) {
   LevelReplicates level;
   level.SetName("L1");
   level.SetBaseAmount(2.0);
@@ -58,7 +58,7 @@ TEST(LevelReplicates, AddingReplacesSameKeysAndMergesOnlyEqualLevels) {
   EXPECT_NE(clone->ReplicateCollection()[0], level.ReplicateCollection()[0]);
 }
 
-TEST(LevelReplicates, ResponseBounds) {
+TEST(LevelReplicatesTest, ResponseBounds) {
   LevelReplicates level;
   EXPECT_EQ(level.GetResponseHighBound(), 0.0);
   EXPECT_EQ(level.GetResponseLowBound(), 1.7976931348623157e308);
@@ -73,7 +73,7 @@ TEST(LevelReplicates, ResponseBounds) {
   EXPECT_TRUE(std::isnan(level.GetResponseLowBound()));
 }
 
-TEST(CalibrationCurvePoint, EqualWithinTolerance) {
+TEST(CalibrationCurvePointTest, EqualWithinTolerance) {
   CalibrationCurvePoint a;
   a.Amount = 1, a.Response = 2, a.Key = "k";
   CalibrationCurvePoint b = a;
@@ -104,7 +104,7 @@ class FakeRegression final : public IRegression {
   }
 };
 
-TEST(CalibrationCurveData, FromReplicatesAsksForTheFittedLine) {
+TEST(CalibrationCurveDataTest, FromReplicatesAsksForTheFittedLine) {
   struct Case { std::vector<double> amounts; bool internal; double maxX; std::int32_t points; double maxValue; };
   for (const Case& c : {Case{{10, 4}, false, 8, 100, 11.0}, Case{{-3, -1}, false, -5, 100, 0.0},
                         Case{{10}, true, 8, 2, 16.0}, Case{{2}, false, 8, 100, 8.8}}) {

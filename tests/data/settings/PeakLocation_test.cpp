@@ -53,7 +53,7 @@ void ExpectDefaults(const PeakLocationSettings& settings) {
   EXPECT_TRUE(settings.FindSettings().SpecPoints().empty());
 }
 
-TEST(PeakLocationSettings, DefaultsWithNoSource) {
+TEST(PeakLocationSettingsTest, DefaultsWithNoSource) {
   ExpectDefaults(PeakLocationSettings());
   ExpectDefaults(PeakLocationSettings(nullptr));
   const FindSettings none(nullptr);
@@ -61,7 +61,7 @@ TEST(PeakLocationSettings, DefaultsWithNoSource) {
   EXPECT_TRUE(none.GetFindSpectrum().empty());
 }
 
-TEST(PeakLocationSettings, CopiesEveryValueAndTheFindSettingsFromAnInterface) {
+TEST(PeakLocationSettingsTest, CopiesEveryValueAndTheFindSettingsFromAnInterface) {
   FakeLocation source;
   source.points = {SpectrumPoint(100, 5), SpectrumPoint(50, 9)};
   const PeakLocationSettings copy(&source);
@@ -83,7 +83,7 @@ TEST(PeakLocationSettings, CopiesEveryValueAndTheFindSettingsFromAnInterface) {
   EXPECT_TRUE(pointless.SpecPoints().empty());
 }
 
-TEST(PeakLocationSettings, AClonesFindSettingsAreItsOwnAndCompareDeeply) {
+TEST(PeakLocationSettingsTest, AClonesFindSettingsAreItsOwnAndCompareDeeply) {
   PeakLocationSettings settings;
   settings.SetSearchWindow(1.5);
   settings.FindSettings().SetFindSpectrum({SpectrumPoint(100, 5)});
@@ -105,11 +105,12 @@ TEST(PeakLocationSettings, AClonesFindSettingsAreItsOwnAndCompareDeeply) {
   EXPECT_FALSE(find->Equals(&settings.FindSettings()));
 }
 
-TEST(PeakLocation, CopiesShareOrCloneThePeaks) {
+TEST(PeakLocationTest, CopiesShareOrCloneThePeaks) {
   FindResult result;
   result.SetFoundPeak(std::make_shared<Peak>());
   result.SetScan(12), result.SetPredictedScan(13), result.SetFoundRT(2.5), result.SetFindScore(0.9);
-  result.SetForwardScore(800), result.SetReverseScore(700), result.SetChromatogramIntensity(1e6), result.SetMatchScore(650);
+  result.SetForwardScore(800), result.SetReverseScore(700), result.SetChromatogramIntensity(1e6),
+      result.SetMatchScore(650);
   const FindResult copy(&result);
   EXPECT_EQ(copy.FoundPeak(), result.FoundPeak());
   EXPECT_EQ(copy.Scan(), 12);
@@ -153,7 +154,7 @@ TEST(PeakLocation, CopiesShareOrCloneThePeaks) {
   EXPECT_THROW(outcome.CopyTo(nullptr), Corvane::Data::ArgumentNullException);
 }
 
-TEST(PeakChromatogramSettings, CopiesTracesOfItsOwnFromAnInterface) {
+TEST(PeakChromatogramSettingsTest, CopiesTracesOfItsOwnFromAnInterface) {
   FakeChromatogram source;
   source.first = std::make_shared<ChromatogramTraceSettings>(TraceType::MassRange);
   source.first->SetFilter("ms");
@@ -181,7 +182,7 @@ TEST(PeakChromatogramSettings, CopiesTracesOfItsOwnFromAnInterface) {
   EXPECT_NE(PeakChromatogramSettings().ChroSettings(), nullptr);
 }
 
-TEST(PeakChromatogramSettings, ACopyKeepsIndexOneAndACloneItsOwn) {
+TEST(PeakChromatogramSettingsTest, ACopyKeepsIndexOneAndACloneItsOwn) {
   PeakChromatogramSettings source;
   source.SetInstrumentIndex(3);
   source.SetFilter("FTMS + p");

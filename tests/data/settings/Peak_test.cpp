@@ -14,7 +14,7 @@ using Corvane::Data::NoiseClassification;
 using Corvane::Data::Business::Peak;
 using Corvane::Data::Business::PeakPoint;
 
-TEST(PeakPoint, EqualityIsWithinTinyDifferences) {
+TEST(PeakPointTest, EqualityIsWithinTinyDifferences) {
   const PeakPoint a(1.0, 500.0, 3.0);
   EXPECT_TRUE(a == PeakPoint(1.0, 500.0, 3.0));
   EXPECT_FALSE(PeakPoint(0, 0, 0) == PeakPoint(1e-29, 0, 0));
@@ -22,7 +22,7 @@ TEST(PeakPoint, EqualityIsWithinTinyDifferences) {
   EXPECT_FALSE(PeakPoint(0, 0, 0) == PeakPoint(0, 0, 1e-29));
 }
 
-TEST(PeakPoint, HashCapsEachTermAndSaturates) {
+TEST(PeakPointTest, HashCapsEachTermAndSaturates) {
   struct Case { double rt, height; std::int32_t hash; };
   const double nan = std::numeric_limits<double>::quiet_NaN();
   for (const Case& c : {Case{1.0, 500.0, 50050}, Case{1000.0, 0.0, 10000}, Case{nan, 0.0, 0}, Case{0.0, nan, 0},
@@ -33,7 +33,7 @@ TEST(PeakPoint, HashCapsEachTermAndSaturates) {
   }
 }
 
-TEST(Peak, BaselineIsTheLineBetweenItsEdges) {
+TEST(PeakTest, BaselineIsTheLineBetweenItsEdges) {
   Peak peak;
   peak.SetLeft(PeakPoint(1.0, 0, 10.0));
   peak.SetRight(PeakPoint(3.0, 0, 30.0));
@@ -48,7 +48,7 @@ TEST(Peak, BaselineIsTheLineBetweenItsEdges) {
   EXPECT_DOUBLE_EQ(peak.Baseline(5.0), 10.0);
 }
 
-TEST(Peak, NoiseResultAndSignalToNoise) {
+TEST(PeakTest, NoiseResultAndSignalToNoise) {
   struct Case { double noise; NoiseClassification result; };
   for (const Case& c : {Case{-1, NoiseClassification::NotAvailable}, Case{0, NoiseClassification::Infinite},
                         Case{-2, NoiseClassification::Infinite}, Case{5, NoiseClassification::Value},
@@ -62,7 +62,7 @@ TEST(Peak, NoiseResultAndSignalToNoise) {
   EXPECT_TRUE(std::isinf(peak.SignalToNoise()));
 }
 
-TEST(Peak, CreateFromPeakCopiesDeeplyWhileCloneShares) {
+TEST(PeakTest, CreateFromPeakCopiesDeeplyWhileCloneShares) {
   Peak source;
   source.SetArea(42);
   source.SetName("p");
@@ -97,7 +97,7 @@ TEST(Peak, CreateFromPeakCopiesDeeplyWhileCloneShares) {
   EXPECT_EQ(built.MergedPeaks()[1]->MergedPeaks().size(), 1u);
 }
 
-TEST(Peak, CopiedFromAnAccessInterfaceThroughThePurityTimes) {
+TEST(PeakTest, CopiedFromAnAccessInterfaceThroughThePurityTimes) {
   Peak source;
   source.SetAmountLow(1.25), source.SetAmountHigh(2.5), source.SetValid(false), source.SetNoise(-1);
   source.SetLeftEdge(Corvane::Data::EdgeType::Valley), source.SetFittedPoints(9), source.SetScans(4);
@@ -129,7 +129,7 @@ TEST(Peak, CopiedFromAnAccessInterfaceThroughThePurityTimes) {
 // Every value a peak holds reaches a copy made through its access interface and a clone, and
 // takes part in equality: a peak with all values set apart from the defaults, changed one value
 // at a time.
-TEST(Peak, EveryValueIsCopiedAndCompared) {
+TEST(PeakTest, EveryValueIsCopiedAndCompared) {
   using Corvane::Data::EdgeType;
   using Corvane::Data::PeakDirection;
   Peak source;

@@ -90,9 +90,9 @@ TEST(CentroidAnnotationsTest, DecodingValidity) {
     odd.push_back(0);
     cases.push_back({"odd byte count", std::move(Extended().Add(kExtension, odd)), false});
   }
-  cases.push_back({"two annotation segments",
-                   std::move(Extended().Add(kExtension, AnnotationSegment(ten)).Add(kExtension, AnnotationSegment(ten))),
-                   false});
+  cases.push_back(
+      {"two annotation segments",
+       std::move(Extended().Add(kExtension, AnnotationSegment(ten)).Add(kExtension, AnnotationSegment(ten))), false});
   cases.push_back({"envelopes without annotations",
                    std::move(Extended().Add(kExtension, EnvelopeSegment({{500.0, 0.5f, 1}}))), false});
   auto withEnvelope = [&](Envelope e) {
@@ -179,7 +179,8 @@ TEST(CentroidAnnotationsTest, StripReferencePeaksRemapsEnvelopes) {
   auto top2 = std::make_shared<ScanDataExtensions::ChargeEnvelope>();
   top2->SetTopPeakCentroidId(2);
   std::vector<std::shared_ptr<Interfaces::IOvndPeakAnnotation>> annotations;
-  for (std::uint16_t w : std::vector<std::uint16_t>{0, 0, 1, 0, 1}) annotations.push_back(std::make_shared<Unfolded::Annotation>(w));
+  for (std::uint16_t w : std::vector<std::uint16_t>{0, 0, 1, 0, 1})
+    annotations.push_back(std::make_shared<Unfolded::Annotation>(w));
   const auto kept = ScanDataExtensions::StripRefPeaks(*stream, {top4, top2}, annotations);
   EXPECT_EQ(top4->TopPeakCentroidId(), 3);
   EXPECT_EQ(top2->TopPeakCentroidId(), -1);
@@ -207,7 +208,8 @@ TEST(CentroidAnnotationsTest, StripReferencePeaksRemapsEnvelopes) {
 
 TEST(CentroidAnnotationsTest, ChargeGroupsAndCopies) {
   std::vector<std::shared_ptr<Interfaces::IOvndPeakAnnotation>> annotations;
-  for (std::uint16_t w : std::vector<std::uint16_t>{1, kNone, 0, 1, 7}) annotations.push_back(std::make_shared<Unfolded::Annotation>(w));
+  for (std::uint16_t w : std::vector<std::uint16_t>{1, kNone, 0, 1, 7})
+    annotations.push_back(std::make_shared<Unfolded::Annotation>(w));
   auto e0 = std::make_shared<ScanDataExtensions::ChargeEnvelope>();
   auto e1 = std::make_shared<ScanDataExtensions::ChargeEnvelope>();
   ScanDataExtensions::FindChargeGroups(annotations, {e0, e1});

@@ -143,7 +143,9 @@ TEST(CentroidStreamTest, ValidateReportsFirstFailureInOrder) {
       stream.SetLength(2);
       // Every array after the broken one is wrong too: only the first failure is reported.
       auto size = [&](int which) -> std::size_t { return which >= broken ? 1 : 2; };
-      auto make = [&](int which) { return (which == broken && missing) ? nullptr : MakeZeroedArray<double>(size(which)); };
+      auto make = [&](int which) {
+        return (which == broken && missing) ? nullptr : MakeZeroedArray<double>(size(which));
+      };
       stream.SetBaselines(make(0));
       stream.SetCharges(make(1));
       stream.SetFlags((broken == 2 && missing) ? nullptr : MakeZeroedArray<PeakOptions>(size(2)));

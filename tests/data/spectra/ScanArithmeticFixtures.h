@@ -24,8 +24,9 @@ struct SegmentSpec {
 
 // A scan of the given segments (ranges as given, flags zero), packet type, tolerance and
 // statistics whose TIC is the intensity sum and whose base peak is the largest point.
-inline std::shared_ptr<Business::Scan> MakeSegmentedScan(const std::vector<SegmentSpec>& segments, std::int32_t packetType,
-                                                double tolerance = 1.0, ToleranceMode unit = ToleranceMode::Mmu) {
+inline std::shared_ptr<Business::Scan> MakeSegmentedScan(const std::vector<SegmentSpec>& segments,
+                                                         std::int32_t packetType, double tolerance = 1.0,
+                                                         ToleranceMode unit = ToleranceMode::Mmu) {
   std::vector<double> positions;
   std::vector<double> intensities;
   std::vector<std::int32_t> sizes;

@@ -213,12 +213,18 @@ TEST(ScanArithmeticTest, AScanAddedToItselfEqualsAddingADeepCopy) {
     std::shared_ptr<Scan> (*make)();
   };
   const Case cases[] = {
-      {"identical profile", [] { return MakeScan({100.0, 100.1, 100.2}, {1.0, 2.0, 3.0}, kProfile); }},
-      {"centroids", [] { return MakeScan({100.0, 100.0005, 300.0}, {1.0, 2.0, 3.0}, kLowResCentroid); }},
+      {"identical profile",
+       [] {
+         return MakeScan({100.0, 100.1, 100.2}, {1.0, 2.0, 3.0}, kProfile);
+       }},
+      {"centroids",
+       [] {
+         return MakeScan({100.0, 100.0005, 300.0}, {1.0, 2.0, 3.0}, kLowResCentroid);
+       }},
       {"two-segment profile",
        [] {
-         return MakeSegmentedScan({{{100.0, 100.5, 101.0}, {1, 2, 3}, 100, 101}, {{110.0, 110.5, 111.0}, {4, 5, 6}, 110, 111}},
-                         kProfile);
+         return MakeSegmentedScan(
+             {{{100.0, 100.5, 101.0}, {1, 2, 3}, 100, 101}, {{110.0, 110.5, 111.0}, {4, 5, 6}, 110, 111}}, kProfile);
        }},
   };
   for (const Case& c : cases) {

@@ -194,7 +194,8 @@ TEST(MsScanDecoderTest, DecodesFromStatisticsAsFromTheIndexRecord) {
   const auto stats = reader->GetScanStatsForScanNumber(1);
   const auto fromStats = MirevoAdapter::ScanDecoderFactory(encoded->ScanData(), stats, 66);
   const auto fromIndex = DecoderOf(*encoded, 66);
-  ExpectSameSegmentedScan(*fromIndex->DecodeSegmentedScan(false, nullptr), *fromStats->DecodeSegmentedScan(false, nullptr));
+  ExpectSameSegmentedScan(*fromIndex->DecodeSegmentedScan(false, nullptr),
+                          *fromStats->DecodeSegmentedScan(false, nullptr));
   EXPECT_EQ(fromStats->DecodeSegmentedScan(false, nullptr)->ScanNumber(), 1);
 }
 
@@ -224,7 +225,8 @@ TEST(MsScanDecoderTest, APacketBehindOtherBytesDecodesFromItsStartAddress) {
       EXPECT_GT(want->PositionCount(), 0);
       ExpectSameSegmentedScan(*want, *moved.DecodeSegmentedScan(false, calibrators));
       ExpectSameCentroids(*alone->DecodeCentroidStream(false), *moved.DecodeCentroidStream(false));
-      ExpectSameSimpleScan(*alone->DecodeSimplifiedScan(false, calibrators), *moved.DecodeSimplifiedScan(false, calibrators));
+      ExpectSameSimpleScan(*alone->DecodeSimplifiedScan(false, calibrators),
+                           *moved.DecodeSimplifiedScan(false, calibrators));
     }
   }
   for (const std::int32_t type : {19, 20, 21}) {
@@ -352,7 +354,8 @@ TEST(MsScanDecoderTest, ProfileRecordsLieAtTheEndByTheRevisionsRecordSize) {
     SCOPED_TRACE(revision);
     const auto bytes = ProfileScanBytes(revision);
     EXPECT_EQ(bytes.size(), 28u + 3u * (revision < 64 ? 20u : 28u));
-    const auto decoder = MirevoAdapter::ScanDecoderFactory(Corvane::Data::MakeSharedArray(bytes), ProfileEntry(), revision);
+    const auto decoder =
+        MirevoAdapter::ScanDecoderFactory(Corvane::Data::MakeSharedArray(bytes), ProfileEntry(), revision);
     auto scan = decoder->DecodeSegmentedScan(false, nullptr);
     EXPECT_EQ(scan->ScanNumber(), 4);
     EXPECT_EQ(Values(scan->SegmentSizes()).size(), 2u);
@@ -364,9 +367,10 @@ TEST(MsScanDecoderTest, ProfileRecordsLieAtTheEndByTheRevisionsRecordSize) {
                                                                                  revision, options);
     std::int32_t peaks = 0;
     for (const auto& segment : packet->SegmentPeaks()) peaks += static_cast<std::int32_t>(segment.DataPeaks().size());
-    ExpectSameSegmentedScan(*Readers::RawFileAccessBase::FormatSegmentedScan(
-                                4, static_cast<std::int32_t>(packet->SegmentPeaks().size()), peaks, packet->SegmentPeaks()),
-                            *scan);
+    ExpectSameSegmentedScan(
+        *Readers::RawFileAccessBase::FormatSegmentedScan(4, static_cast<std::int32_t>(packet->SegmentPeaks().size()),
+                                                         peaks, packet->SegmentPeaks()),
+        *scan);
     scans.push_back(std::move(scan));
   }
   // Both revisions hold the same spectrum.

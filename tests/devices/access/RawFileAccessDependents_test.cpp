@@ -148,20 +148,42 @@ TEST(RawFileAccessDependentsTest, MasterScanNumberFilesFollowTheStoredNumbers) {
     RawFileClassification mode;
     Scans dependents;
   } cases[] = {
-      {"numbers name the master", WithMasterScans({0, 1, 1, 0, 4}), 1, RawFileClassification::MasterScanNumberRaw, {2, 3}},
+      {"numbers name the master",
+       WithMasterScans({0, 1, 1, 0, 4}),
+       1,
+       RawFileClassification::MasterScanNumberRaw,
+       {2, 3}},
       {"a later master", WithMasterScans({0, 1, 1, 0, 4}), 4, RawFileClassification::MasterScanNumberRaw, {5}},
-      {"a number naming a missing scan", WithMasterScans({0, 99, 1, 0, 4}), 1, RawFileClassification::MasterScanNumberRaw,
+      {"a number naming a missing scan",
+       WithMasterScans({0, 99, 1, 0, 4}),
+       1,
+       RawFileClassification::MasterScanNumberRaw,
        {3}},
-      {"five zeros end the walk", WithMasterScans({0, 1, 0, 0, 0, 0, 0, 1, 1, 0, 1}), 1,
-       RawFileClassification::MasterScanNumberRaw, {2}},
-      {"the label without its colon", WithMasterScans({0, 1, 1, 0, 4}, kLong, "Master Scan Number"), 1,
-       RawFileClassification::MasterScanNumberRaw, {2, 3}},
-      {"a number that is not an integer item", WithMasterScans({0, 4, 4, 0, 1}, kDouble), 1,
-       RawFileClassification::StandardRaw, {2, 3}},
-      {"more records than scans", WithExtraRecord(WithMasterScans({0, 1, 1, 0, 4})), 4,
-       RawFileClassification::MasterScanNumberRaw, {5}},
-      {"fewer records than scans", WithoutLastRecord(WithMasterScans({0, 1, 1, 1, 0, 1})), 1,
-       RawFileClassification::MasterScanNumberRaw, {2, 3, 4}},
+      {"five zeros end the walk",
+       WithMasterScans({0, 1, 0, 0, 0, 0, 0, 1, 1, 0, 1}),
+       1,
+       RawFileClassification::MasterScanNumberRaw,
+       {2}},
+      {"the label without its colon",
+       WithMasterScans({0, 1, 1, 0, 4}, kLong, "Master Scan Number"),
+       1,
+       RawFileClassification::MasterScanNumberRaw,
+       {2, 3}},
+      {"a number that is not an integer item",
+       WithMasterScans({0, 4, 4, 0, 1}, kDouble),
+       1,
+       RawFileClassification::StandardRaw,
+       {2, 3}},
+      {"more records than scans",
+       WithExtraRecord(WithMasterScans({0, 1, 1, 0, 4})),
+       4,
+       RawFileClassification::MasterScanNumberRaw,
+       {5}},
+      {"fewer records than scans",
+       WithoutLastRecord(WithMasterScans({0, 1, 1, 1, 0, 1})),
+       1,
+       RawFileClassification::MasterScanNumberRaw,
+       {2, 3, 4}},
   };
   for (const auto& c : cases) {
     const TempFile file(c.file.Build());
@@ -207,7 +229,9 @@ TEST(RawFileAccessDependentsTest, FilteredSequencesYieldTheMatchingScansInTheirR
   const auto reader = OpenMs(file);
   const auto ms2 = reader->GetFilterFromString("ms2");
   ASSERT_TRUE(ms2);
-  const auto collect = [](const Data::LazySequence<std::int32_t>& sequence) { return Scans(sequence.begin(), sequence.end()); };
+  const auto collect = [](const Data::LazySequence<std::int32_t>& sequence) {
+    return Scans(sequence.begin(), sequence.end());
+  };
   const auto all = reader->GetFilteredScanEnumerator(ms2);
   EXPECT_EQ(collect(all), (Scans{2, 3, 5}));
   EXPECT_EQ(collect(all), (Scans{2, 3, 5}));  // a second walk starts afresh

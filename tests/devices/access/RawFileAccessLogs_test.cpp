@@ -137,8 +137,9 @@ TEST(RawFileAccessLogsTest, TuneDataRecordsAndTheirEdges) {
   const auto reader = OpenMs(file);
   using T = Data::GenericDataTypes;
   EXPECT_EQ(reader->GetTuneDataCount(), 2);
-  ExpectHeader(reader->GetTuneDataHeaderInformation(),
-               {{"Spray Voltage (kV):", T::DOUBLE, 2}, {"Sheath Gas On:", T::YESNO, 0}, {"Source:", T::WCHAR_STRING, 6}});
+  ExpectHeader(
+      reader->GetTuneDataHeaderInformation(),
+      {{"Spray Voltage (kV):", T::DOUBLE, 2}, {"Sheath Gas On:", T::YESNO, 0}, {"Source:", T::WCHAR_STRING, 6}});
   const std::vector<Texts> texts = {{"3.50", "Yes", "ESI"}, {"4.25", "No", "APCI"}};
   const std::vector<std::vector<DynamicValue>> typed = {
       {DynamicValue(3.5), DynamicValue(true), DynamicValue(std::string("ESI"))},
@@ -219,7 +220,8 @@ TEST(RawFileAccessLogsTest, StatusLogAtATimeIsTheNearestRecordTiesToTheEarlier) 
     const auto entry = reader->GetStatusLogForRetentionTime(c.time);
     EXPECT_EQ(Of(entry->Labels()), kStatusLabels) << c.time;
     EXPECT_EQ(Of(entry->Values()), kStatusTexts[c.record]) << c.time;
-    EXPECT_EQ(reader->GetStatusLogEntry(c.time)->Values()[1], DynamicValue(std::vector<double>{4.5, 4.52, 4.49}[c.record]))
+    EXPECT_EQ(reader->GetStatusLogEntry(c.time)->Values()[1],
+              DynamicValue(std::vector<double>{4.5, 4.52, 4.49}[c.record]))
         << c.time;
   }
 }

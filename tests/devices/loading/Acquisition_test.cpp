@@ -21,7 +21,7 @@
 #include "base/Exceptions.h"
 #include "data/spectra/CentroidStream.h"
 #include "data/reader/Device.h"
-#include "devices/access/ThreadManager.h"
+#include "devices/access/threads/ThreadManager.h"
 #include "devices/loading/RawFileAccess.h"
 #include "tests/support/AcquisitionWriter.h"
 #include "tests/support/MsRawFileFixture.h"
@@ -291,7 +291,8 @@ Shown ShownBy(RawFileAccess& reader) {
     shown.statusTimes.push_back(entry->Time());
     shown.statusVoltages.push_back(std::get<double>(entry->Values().at(1)));
   }
-  for (std::int32_t i = 0; i < header->ErrorLogCount(); ++i) shown.errors.push_back(reader.GetErrorLogItem(i)->Message());
+  for (std::int32_t i = 0; i < header->ErrorLogCount(); ++i)
+    shown.errors.push_back(reader.GetErrorLogItem(i)->Message());
   for (std::int32_t scan = 1; scan <= shown.scans; ++scan) {
     try {
       shown.charges.push_back(std::get<std::int32_t>(reader.GetTrailerExtraValue(scan, 0)));
@@ -329,9 +330,11 @@ class AcquisitionRecordsTest : public AcquisitionTest {
       shown.statusTimes.push_back(fixture_.statusRecords[static_cast<std::size_t>(i)].first);
       shown.statusVoltages.push_back(std::array{4.5, 4.52, 4.49}[static_cast<std::size_t>(i)]);
     }
-    for (std::int32_t i = 0; i < published[1]; ++i) shown.errors.push_back(fixture_.errorLog[static_cast<std::size_t>(i)].second);
+    for (std::int32_t i = 0; i < published[1]; ++i)
+      shown.errors.push_back(fixture_.errorLog[static_cast<std::size_t>(i)].second);
     for (std::int32_t k = 0; k < std::min(scans, published[2]); ++k) shown.charges.push_back(2 + k);
-    for (std::int32_t i = 0; i < published[3]; ++i) shown.sprayVoltages.push_back(std::array{3.5, 4.25}[static_cast<std::size_t>(i)]);
+    for (std::int32_t i = 0; i < published[3]; ++i)
+      shown.sprayVoltages.push_back(std::array{3.5, 4.25}[static_cast<std::size_t>(i)]);
     const std::int32_t distinct[] = {0, 1, 0, 2};
     shown.trailerEvents.assign(distinct, distinct + published[4]);
     return shown;
@@ -395,7 +398,8 @@ TEST_F(AcquisitionRecordsTest, ARecordNotWhollyThereShowsNothingNew) {
   enum class Damage { Announced, Removed, Shortened };
   for (const Records kind : kAllRecords) {
     for (const Damage damage : {Damage::Announced, Damage::Removed, Damage::Shortened}) {
-      SCOPED_TRACE(::testing::Message() << "kind " << static_cast<int>(kind) << ", damage " << static_cast<int>(damage));
+      SCOPED_TRACE(::testing::Message() << "kind " << static_cast<int>(kind) << ", damage "
+                                        << static_cast<int>(damage));
       AcquisitionRecordsTest::TearDown();
       std::filesystem::create_directories(folder_);
       AcquisitionWriter writer(path_, folder_, fixture_);

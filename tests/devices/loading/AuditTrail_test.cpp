@@ -39,7 +39,8 @@ std::vector<std::uint8_t> WithTrail(std::uint16_t revision) {
     end = reader->Loader()->Devices().back()->FullDevice()->OffsetOfEndOfDevice();
   }
   const auto trail = Trail();
-  if (bytes.size() < static_cast<std::size_t>(end) + trail.size()) bytes.resize(static_cast<std::size_t>(end) + trail.size());
+  if (bytes.size() < static_cast<std::size_t>(end) + trail.size())
+    bytes.resize(static_cast<std::size_t>(end) + trail.size());
   std::copy(trail.begin(), trail.end(), bytes.begin() + end);
   StoreFileChecksum(bytes);
   return bytes;

@@ -55,7 +55,8 @@ TEST_F(ExampleRawFileTest, OpensWithBothDevicesAndTheirHeaders) {
 
   reader->SelectInstrument(Device::UV, 1);
   EXPECT_EQ(reader->RunHeader()->LastSpectrum(), ExampleRawFile::kUvScans);
-  EXPECT_DOUBLE_EQ(reader->RetentionTimeFromScanNumber(ExampleRawFile::kUvScans), 0.05 * (ExampleRawFile::kUvScans - 1));
+  EXPECT_DOUBLE_EQ(reader->RetentionTimeFromScanNumber(ExampleRawFile::kUvScans),
+                   0.05 * (ExampleRawFile::kUvScans - 1));
 }
 
 TEST_F(ExampleRawFileTest, AWrongChecksumOpensWithAnErrorAndNoDevices) {

@@ -7,7 +7,7 @@
 #include "data/files/ProcessingMethodReaderFactory.h"
 #include "data/settings/IntegrationSettings.h"
 #include "devices/loading/ReaderFactoryFunctions.h"
-#include "methods/processing/ProcessingMethodFileLoader.h"
+#include "methods/processingmethod/ProcessingMethodFileLoader.h"
 #include "tests/support/ProcessingMethodFileBuilder.h"
 #include "tests/support/TempFile.h"
 
@@ -71,7 +71,8 @@ class ProcessingMethodFileTest : public ::testing::Test {
 
 // Each row: a revision and what its layout holds or its defaults give.
 TEST_F(ProcessingMethodFileTest, EveryRevisionLayoutLoadsWhatWasWritten) {
-  for (int revision : {66, 60, 59, 56, 55, 53, 52, 51, 50, 47, 46, 43, 42, 40, 39, 38, 37, 35, 34, 24, 20, 12, 11, 10, 7, 6, 5, 1}) {
+  for (int revision :
+       {66, 60, 59, 56, 55, 53, 52, 51, 50, 47, 46, 43, 42, 40, 39, 38, 37, 35, 34, 24, 20, 12, 11, 10, 7, 6, 5, 1}) {
     SCOPED_TRACE(revision);
     const auto loader = Load(Full(revision).Build());
     ASSERT_TRUE(loader.IsOpen()) << loader.Errors().ErrorMessage();
@@ -103,7 +104,8 @@ TEST_F(ProcessingMethodFileTest, EveryRevisionLayoutLoadsWhatWasWritten) {
     EXPECT_EQ(d.FilterByRelativePeakHeight(), revision < 25);
     EXPECT_EQ(d.MassRanges2().size(), revision < 25 ? 0u : 1u);
     EXPECT_EQ(d.MassPrecision(), revision < 43 ? 1 : 4);
-    EXPECT_EQ(d.ToleranceUnits(), revision < 43 ? Corvane::Data::ToleranceUnits::mmu : Corvane::Data::ToleranceUnits::amu);
+    EXPECT_EQ(d.ToleranceUnits(),
+              revision < 43 ? Corvane::Data::ToleranceUnits::mmu : Corvane::Data::ToleranceUnits::amu);
     EXPECT_DOUBLE_EQ(d.ManualNoiseRtRange().High(), revision < 51 ? 100.0 : 4.5);
     EXPECT_DOUBLE_EQ(d.ManualNoiseIntensityRange().Low(), revision < 53 ? 100.0 : 0.0);
     const auto events = d.IntegratorEvents();
@@ -185,7 +187,8 @@ TEST_F(ProcessingMethodFileTest, EveryRevisionLayoutLoadsWhatWasWritten) {
 
 TEST_F(ProcessingMethodFileTest, ComponentTypesAndTheirCalibration) {
   struct Case { int revision; std::int32_t type; bool opens; std::size_t levels; };
-  for (const Case& k : {Case{47, 1, true, 1}, Case{46, 1, true, 0}, Case{24, 4, true, 1}, Case{26, 4, false, 0}, Case{66, 3, true, 0}}) {
+  for (const Case& k : {Case{47, 1, true, 1}, Case{46, 1, true, 0}, Case{24, 4, true, 1}, Case{26, 4, false, 0},
+                        Case{66, 3, true, 0}}) {
     SCOPED_TRACE(k.revision * 10 + k.type);
     auto b = Full(k.revision);
     b.components[0].ints = {{48, k.type}, {44, 7}};
@@ -299,7 +302,8 @@ TEST_F(ProcessingMethodFileTest, ZeroComponentsAndMassOptionsThroughTheFactory) 
   pmd->SetMassOptions(options);
   EXPECT_EQ(pmd->Loader().PeakDetection().MassPrecision(), 3);
   EXPECT_EQ(pmd->Loader().PeakDetection().Info().ToleranceUnits, 1);
-  EXPECT_FALSE(Corvane::Data::Business::ProcessingMethodReaderFactory::ReadFile(TempFile::MissingPath(".pmd"))->IsOpen());
+  EXPECT_FALSE(
+      Corvane::Data::Business::ProcessingMethodReaderFactory::ReadFile(TempFile::MissingPath(".pmd"))->IsOpen());
 }
 
 TEST_F(ProcessingMethodFileTest, OlderReportsKeepTheChromatogramChoiceInAWordOfTheirOwn) {
@@ -321,7 +325,8 @@ TEST_F(ProcessingMethodFileTest, EveryTruncationFailsWithASection) {
   for (int revision : {66, 24}) {
     const auto bytes = Full(revision).Build();
     for (std::size_t size = 0; size < bytes.size(); ++size) {
-      const auto loader = Load(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)));
+      const auto loader =
+          Load(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)));
       ASSERT_FALSE(loader.IsOpen()) << size;
       ASSERT_NE(loader.Errors().ErrorMessage().find("section '"), std::string::npos) << size;
     }
@@ -340,19 +345,21 @@ TEST_F(ProcessingMethodFileTest, HugeCountsFailBeforeAllocating) {
   bytes[countAt] = 0xFF, bytes[countAt + 1] = 0xFF, bytes[countAt + 2] = 0xFF, bytes[countAt + 3] = 0x7F;
   const auto loader = Load(bytes);
   EXPECT_FALSE(loader.IsOpen());
-  EXPECT_NE(loader.Errors().ErrorMessage().find("count of components"), std::string::npos) << loader.Errors().ErrorMessage();
+  EXPECT_NE(loader.Errors().ErrorMessage().find("count of components"), std::string::npos)
+      << loader.Errors().ErrorMessage();
 }
 
 // A text whose stored count runs past the file's end fails its own record, named with its section.
 TEST_F(ProcessingMethodFileTest, ADamagedTextNamesItsRecordAndSection) {
   struct Case { std::u16string text; const char* section; const char* record; };
   const auto bytes = Full(66).Build();
-  for (const Case& c : {Case{u"low", "options", "processing options"}, Case{u"method", "peak detection", "peak detection"},
-                        Case{u"mine", "library search", "library search options"},
-                        Case{u"frag", "library search constraints", "library search constraints"},
-                        Case{u"per sample", "sample reports", "sample report"}, Case{u"--export", "programs", "program"},
-                        Case{u"second", "summary reports", "summary report"}, Case{u"caffeine", "components", "component"},
-                        Case{u"L1", "components", "level"}, Case{u"a.raw", "components", "replicate"}}) {
+  for (const Case& c :
+       {Case{u"low", "options", "processing options"}, Case{u"method", "peak detection", "peak detection"},
+        Case{u"mine", "library search", "library search options"},
+        Case{u"frag", "library search constraints", "library search constraints"},
+        Case{u"per sample", "sample reports", "sample report"}, Case{u"--export", "programs", "program"},
+        Case{u"second", "summary reports", "summary report"}, Case{u"caffeine", "components", "component"},
+        Case{u"L1", "components", "level"}, Case{u"a.raw", "components", "replicate"}}) {
     std::vector<std::uint8_t> units;
     for (char16_t u : c.text) units.push_back(static_cast<std::uint8_t>(u)), units.push_back(0);
     const auto at = std::search(bytes.begin(), bytes.end(), units.begin(), units.end());
@@ -373,7 +380,8 @@ TEST_F(ProcessingMethodFileTest, RandomFlipsNeverCrash) {
   std::mt19937 random(38);
   for (int round = 0; round < 400; ++round) {
     auto copy = bytes;
-    for (int flip = 0; flip < 4; ++flip) copy[1356 + random() % (copy.size() - 1356)] ^= static_cast<std::uint8_t>(1u << (random() % 8));
+    for (int flip = 0; flip < 4; ++flip)
+      copy[1356 + random() % (copy.size() - 1356)] ^= static_cast<std::uint8_t>(1u << (random() % 8));
     const auto loader = Load(copy);
     if (!loader.IsOpen()) {
       EXPECT_FALSE(loader.Errors().ErrorMessage().empty());

@@ -200,7 +200,8 @@ TEST(RawFileOpenTest, FilesThatDoNotLoadAreRecorded) {
     EXPECT_EQ(reader->IsOpen(), c.isOpen);
     EXPECT_TRUE(reader->FileError()->HasError());
     EXPECT_EQ(reader->FileError()->ErrorCode(), c.code);
-    EXPECT_NE(reader->FileError()->ErrorMessage().find(c.text), std::string::npos) << reader->FileError()->ErrorMessage();
+    EXPECT_NE(reader->FileError()->ErrorMessage().find(c.text), std::string::npos)
+        << reader->FileError()->ErrorMessage();
     EXPECT_TRUE(reader->Loader()->Devices().empty());
   }
   // The newer-revision line is the whole text, followed by the stream's (empty) error text.
@@ -336,10 +337,11 @@ TEST(RawFileOpenTest, UvDeviceReadsItsIndexWhenFirstUsed) {
 }
 
 // The first device of `type` through the loader's lookup, or none (the failure recorded).
-std::shared_ptr<DataModel::IDevice> Select(const std::shared_ptr<Facade::Interfaces::IRawFileLoader>& loader, Device type) {
+std::shared_ptr<DataModel::IDevice> Select(const std::shared_ptr<Facade::Interfaces::IRawFileLoader>& loader,
+                                           Device type) {
   std::shared_ptr<DataModel::IDevice> device;
-  RawFileLoaderHelper::GetVirtualControllerInfo(loader.get(), type, 1, loader->RawFileInformation()->VirtualControllers(),
-                                                loader->Devices(), device);
+  RawFileLoaderHelper::GetVirtualControllerInfo(
+      loader.get(), type, 1, loader->RawFileInformation()->VirtualControllers(), loader->Devices(), device);
   return device;
 }
 
@@ -477,7 +479,8 @@ TEST(RawFileOpenTest, MsPerScanFailuresNameTheScan) {
   } const cases[] = {
       {"label peaks", [&] { ms->GetLabelPeaks(9, false, PacketFeatures::All, nullptr, nullptr, nullptr); },
        "Error while retrieving centroid peaks for 9. " + range},
-      {"additional data", [&] { ms->GetAdditionalScanData(9); }, "Error while retrieving centroid peaks for 9. " + range},
+      {"additional data", [&] { ms->GetAdditionalScanData(9); },
+       "Error while retrieving centroid peaks for 9. " + range},
       {"extended data", [&] { ms->GetExtendedScanData(0); }, "Error while retrieving centroid peaks for 0. " + range},
       {"advanced data", [&] { ms->GetAdvancedPacketData(4, false); },
        "Error while retrieving noise and baseline data for 4. " + range},

@@ -19,7 +19,7 @@
 #include "data/reader/IRawDataExtended.h"
 #include "data/records/RawFile.h"
 #include "devices/loading/ReaderFactoryFunctions.h"
-#include "methods/IInstrumentMethodFileAccess.h"
+#include "methods/instrument/IInstrumentMethodFileAccess.h"
 #include "platform/LocalDateTime.h"
 #include "tests/support/CompoundFileBuilder.h"
 #include "tests/support/ExampleRawFile.h"
@@ -107,7 +107,8 @@ class RawFileSummaryTest : public ::testing::Test {
     row.path = "C:\\Data";
     row.calibFile = "C:\\Data\\cal.pmd";
     for (std::size_t i = 0; i < row.userTexts.size(); ++i) row.userTexts[i] = "user " + std::to_string(i);
-    for (std::size_t i = 0; i < row.extraUserColumns.size(); ++i) row.extraUserColumns[i] = "extra " + std::to_string(i);
+    for (std::size_t i = 0; i < row.extraUserColumns.size(); ++i)
+      row.extraUserColumns[i] = "extra " + std::to_string(i);
     f.devices[1].identity.absorbanceUnit = 2;
     return f;
   }
@@ -126,7 +127,8 @@ TEST_F(RawFileSummaryTest, TheSummaryOfAGeneratedFileHoldsWhatTheBuilderWrote) {
   const DB::RawFile summary = Summarise(*reader);
 
   const auto& written = fixture_.preamble;
-  EXPECT_EQ(summary.CreationDate(), Platform::FromFileTime(static_cast<std::int64_t>(written.header.created.timeStamp)));
+  EXPECT_EQ(summary.CreationDate(),
+            Platform::FromFileTime(static_cast<std::int64_t>(written.header.created.timeStamp)));
   EXPECT_EQ(summary.FileName(), file_.Path());
   EXPECT_EQ(summary.CreatorId(), written.header.created.windowsLogin);
   EXPECT_EQ(summary.AllInstrumentNamesFromInstrumentMethod(), (std::vector<std::string>{"LC", "MS"}));
@@ -256,9 +258,12 @@ TEST_F(RawFileSummaryTest, FilteredScanListsOverTheReaderAreTheBuildersScans) {
   const double from = scans[5].time, to = scans[17].time;
   ASSERT_FALSE(numbers(false, from, to).empty());
 
-  EXPECT_EQ(Corvane::Data::Extensions::GetFilteredScansListByTimeRange(*reader, "ITMS", from, to), numbers(false, from, to));
-  EXPECT_EQ(Corvane::Data::Extensions::GetFilteredScansListByTimeRange(*reader, "FTMS", from, to), numbers(true, from, to));
-  EXPECT_EQ(Corvane::Data::Extensions::GetFilteredScansListByScanRange(*reader, "ITMS", 1, 24), numbers(false, first, last));
+  EXPECT_EQ(Corvane::Data::Extensions::GetFilteredScansListByTimeRange(*reader, "ITMS", from, to),
+            numbers(false, from, to));
+  EXPECT_EQ(Corvane::Data::Extensions::GetFilteredScansListByTimeRange(*reader, "FTMS", from, to),
+            numbers(true, from, to));
+  EXPECT_EQ(Corvane::Data::Extensions::GetFilteredScansListByScanRange(*reader, "ITMS", 1, 24),
+            numbers(false, first, last));
   EXPECT_TRUE(Corvane::Data::Extensions::GetFilteredScansListByTimeRange(*reader, "ms3", first, last).empty());
 
   // Stepping through the surveys both ways.

@@ -21,7 +21,8 @@ TEST(UvDeviceTest, UnknownAbsorbanceUnitIsSettledByTheChannelAndArrayRules) {
   } const cases[] = {
       {VirtualDeviceTypes::UvDevice, AbsorbanceUnits::Unknown, "LX4410", "", 0, AbsorbanceUnits::Au, false},
       {VirtualDeviceTypes::UvDevice, AbsorbanceUnits::Unknown, "HP1100", "", 3, AbsorbanceUnits::Au, false},
-      {VirtualDeviceTypes::AnalogDevice, AbsorbanceUnits::Unknown, "TolmundPDA+", "", 0, AbsorbanceUnits::MicroAu, false},
+      {VirtualDeviceTypes::AnalogDevice, AbsorbanceUnits::Unknown, "TolmundPDA+", "", 0, AbsorbanceUnits::MicroAu,
+       false},
       {VirtualDeviceTypes::MsAnalogDevice, AbsorbanceUnits::Unknown, "X", "99", 1, AbsorbanceUnits::MicroAu, false},
       {VirtualDeviceTypes::UvDevice, AbsorbanceUnits::Unknown, "X", "99", 0, AbsorbanceUnits::MilliAu, false},
       {VirtualDeviceTypes::UvDevice, AbsorbanceUnits::Unknown, "X", "", 0, AbsorbanceUnits::MilliAu, false},

@@ -173,7 +173,8 @@ TEST(SequenceFileReaderTest, UnreadableFilesGiveTheirReason) {
     EXPECT_EQ(access->FileError()->ErrorCode(), -1);
     EXPECT_NE(access->FileError()->ErrorMessage().find(c.message), std::string::npos)
         << access->FileError()->ErrorMessage();
-    EXPECT_NE(access->FileError()->ErrorMessage().find("Encountered problems while trying to read '"), std::string::npos);
+    EXPECT_NE(access->FileError()->ErrorMessage().find("Encountered problems while trying to read '"),
+              std::string::npos);
   }
   const auto missing = std::make_shared<SequenceFileAccess>(TempFile::MissingPath(".sld"));
   EXPECT_TRUE(missing->IsError());

@@ -9,7 +9,7 @@
 #include "container/io/MemoryArrayReader.h"
 #include "data/files/SequenceFileWriterFactory.h"
 #include "methods/MethodFactoryFunctions.h"
-#include "methods/SequenceRow.h"
+#include "methods/sequence/SequenceRow.h"
 #include "methods/sequence/SequenceFileAccess.h"
 #include "methods/sequence/SequenceFileWriter.h"
 #include "tests/support/SequenceFileFixture.h"
@@ -265,8 +265,8 @@ TEST(SequenceFileWriterTest, TheFactoryCreatesWriters) {
   ASSERT_TRUE(writer);
   writer->SetSamples({Sample(4)});
   ASSERT_TRUE(writer->Save());
-  const auto reopened =
-      VelmorPexton::Corvane::Data::Business::SequenceFileWriterFactory::CreateSequenceFileWriter(folder / "f.sld", true);
+  const auto reopened = VelmorPexton::Corvane::Data::Business::SequenceFileWriterFactory::CreateSequenceFileWriter(
+      folder / "f.sld", true);
   ASSERT_FALSE(reopened->IsError()) << reopened->FileError()->ErrorMessage();
   ASSERT_EQ(reopened->Samples().size(), 1u);
   ExpectSameSample(*reopened->Samples()[0], *Sample(4));

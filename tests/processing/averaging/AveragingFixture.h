@@ -191,7 +191,8 @@ inline void SplitScan(InMemoryFile& file, std::int32_t number) {
     segments->SetIntensities(MakeSharedArray<double>({1.0, 1.0, 1.0, 1.0}));
     segments->SetFlags(MakeSharedArray<PeakOptions>(std::vector<PeakOptions>(4, PeakOptions::None)));
     segments->SetSegmentSizes(MakeSharedArray<std::int32_t>({3, 1}));
-    segments->SetRanges(MakeSharedArray<Business::Range>({Business::Range(100.0, 300.0), Business::Range(300.0, 400.0)}));
+    segments->SetRanges(
+        MakeSharedArray<Business::Range>({Business::Range(100.0, 300.0), Business::Range(300.0, 400.0)}));
     segments->SetScanNumber(number);
     scan.Segments = segments;
   }

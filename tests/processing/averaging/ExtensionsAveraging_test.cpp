@@ -159,7 +159,11 @@ TEST_F(ExtensionsAveragingTest, MissingArgumentsAreNamed) {
   const Case cases[] = {
       {"foregroundScans", [&] { Extensions::AverageAndSubtractScans(reader, nullptr, nullptr); }},
       {"backgroundScans", [&] { Extensions::AverageAndSubtractScans(reader, &scans, nullptr); }},
-      {"scans", [&] { Extensions::AverageScans(reader, static_cast<const std::vector<std::shared_ptr<Business::ScanStatistics>>*>(nullptr)); }},
+      {"scans",
+       [&] {
+         Extensions::AverageScans(reader,
+                                  static_cast<const std::vector<std::shared_ptr<Business::ScanStatistics>>*>(nullptr));
+       }},
       {"backgroundTimeRanges", [&] { Extensions::AverageAndSubtractScans(reader, fore, nullptr, filter); }},
       {"backgroundTimeRanges", [&] { Extensions::AverageAndSubtractScans(reader, fore, nullptr, std::string("ms")); }},
       {"backgroundTimeRanges", [&] { Extensions::AverageAndSubtractScansForCompound(reader, fore, nullptr, "A"); }},
@@ -168,7 +172,8 @@ TEST_F(ExtensionsAveragingTest, MissingArgumentsAreNamed) {
       {"foreground", [&] { Extensions::SubtractScans(reader, nullptr, nullptr); }},
       {"background", [&] { Extensions::SubtractScans(reader, some, nullptr); }},
       {"filter", [&] { Extensions::AverageAndSubtractScans(reader, fore, &back, std::string("bogus")); }},
-      {"filter", [&] { Extensions::AverageScansInTimeRange(reader, 0.0, 1.0, std::shared_ptr<Interfaces::IScanFilter>()); }},
+      {"filter",
+       [&] { Extensions::AverageScansInTimeRange(reader, 0.0, 1.0, std::shared_ptr<Interfaces::IScanFilter>()); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.parameter);
@@ -222,7 +227,8 @@ Testing::MsRawFileFixture FtProfileScans() {
     scan.packet.Ranges = {{0, 1000}};
     scan.packet.Centroids = {{}};
     const auto scale = static_cast<float>(i + 1);
-    Testing::AdvancedPacketSpec::ProfileSegment segment{1e4, -1.0, 60, {{10, {scale, 2 * scale, scale}}, {40, {scale}}}};
+    Testing::AdvancedPacketSpec::ProfileSegment segment{
+        1e4, -1.0, 60, {{10, {scale, 2 * scale, scale}}, {40, {scale}}}};
     scan.packet.Profile = {segment};
   }
   return fixture;

@@ -48,9 +48,9 @@ inline std::shared_ptr<Corvane::Data::Business::CentroidStream> FtCentroids(std:
 }
 
 // An FT profile scan (packet type 21) with one point per intensity, starting at frequency f0.
-inline std::shared_ptr<Corvane::Data::Business::Scan> FtScan(std::int32_t scanNumber, double f0,
-                                                             std::vector<double> intensities,
-                                                             std::shared_ptr<Corvane::Data::Business::CentroidStream> centroids = nullptr) {
+inline std::shared_ptr<Corvane::Data::Business::Scan> FtScan(
+    std::int32_t scanNumber, double f0, std::vector<double> intensities,
+    std::shared_ptr<Corvane::Data::Business::CentroidStream> centroids = nullptr) {
   namespace D = Corvane::Data;
   auto masses = FtMasses(f0, intensities.size());
   auto scan = std::make_shared<D::Business::Scan>();
@@ -84,7 +84,8 @@ inline std::vector<double> PeakAt(std::size_t count, std::size_t center, double 
 }
 
 // An in-memory MS device holding the scans (their statistics, segments and centroids).
-inline std::shared_ptr<InMemoryRawData> FtFile(const std::vector<std::shared_ptr<Corvane::Data::Business::Scan>>& scans) {
+inline std::shared_ptr<InMemoryRawData> FtFile(
+    const std::vector<std::shared_ptr<Corvane::Data::Business::Scan>>& scans) {
   auto file = std::make_shared<InMemoryFile>();
   auto& ms = file->Devices.emplace_back();
   for (const auto& scan : scans) {

@@ -129,12 +129,16 @@ TEST(ScanAveragerTest, SelectionByTimeRangeScanRangeAndFilter) {
     std::vector<std::int32_t> selected;
   };
   const Case cases[] = {
-      {"time range, text", [&] { return a.averager->AverageScansInTimeRange(0.19, 0.52, std::string("ms"), nullptr); },
+      {"time range, text",
+       [&] { return a.averager->AverageScansInTimeRange(0.19, 0.52, std::string("ms"), nullptr); },
        {3, 5}},
       {"time range, filter object",
-       [&] { return a.averager->AverageScansInTimeRange(0.0, 0.41, Testing::OrderFilter("ms2", MSOrderType::Ms2), nullptr); },
+       [&] {
+         return a.averager->AverageScansInTimeRange(0.0, 0.41, Testing::OrderFilter("ms2", MSOrderType::Ms2), nullptr);
+       },
        {2, 4}},
-      {"scan range beyond the run", [&] { return a.averager->AverageScansInScanRange(-5, 40, std::string(""), nullptr); },
+      {"scan range beyond the run",
+       [&] { return a.averager->AverageScansInScanRange(-5, 40, std::string(""), nullptr); },
        {1, 2, 3, 4, 5, 6}},
       {"scan range, filter object",
        [&] { return a.averager->AverageScansInScanRange(2, 6, Testing::OrderFilter("ms", MSOrderType::Ms), nullptr); },
@@ -198,10 +202,12 @@ TEST(ScanAveragerTest, TheScanRangeFilterMatchesPrecursorsAtThePrecisionOfTheOpt
   Averaging a(file);
   auto filter = Testing::OrderFilter("ms2 400.12", MSOrderType::Ms2);
   filter->Event().AddMsStage(stage(400.12));
-  auto coarse = a.averager->AverageScansInScanRange(1, 2, filter, std::make_shared<MassOptions>(0.5, Data::ToleranceUnits::amu, 1));
+  auto coarse = a.averager->AverageScansInScanRange(1, 2, filter,
+                                                    std::make_shared<MassOptions>(0.5, Data::ToleranceUnits::amu, 1));
   ASSERT_NE(coarse, nullptr);
   EXPECT_EQ(coarse->ScansCombined(), 2);
-  EXPECT_EQ(a.averager->AverageScansInScanRange(1, 2, filter, std::make_shared<MassOptions>(0.5, Data::ToleranceUnits::amu, 4)),
+  EXPECT_EQ(a.averager->AverageScansInScanRange(1, 2, filter,
+                                                std::make_shared<MassOptions>(0.5, Data::ToleranceUnits::amu, 4)),
             nullptr);
   // Without options the run header's precision (4) applies.
   EXPECT_EQ(a.averager->AverageScansInScanRange(1, 2, filter, nullptr), nullptr);

@@ -13,7 +13,8 @@ namespace {
 using Testing::FtScan;
 
 TEST(ScanFromFileCreatorTest, CachesSegmentedScansOnlyWhenTheListFitsTheLimit) {
-  const auto reader = Testing::FtFile({FtScan(1, 1e4, {0, 1, 0}), FtScan(2, 1e4, {0, 2, 0}), FtScan(3, 1e4, {0, 3, 0})});
+  const auto reader =
+      Testing::FtFile({FtScan(1, 1e4, {0, 1, 0}), FtScan(2, 1e4, {0, 2, 0}), FtScan(3, 1e4, {0, 3, 0})});
   ScanFromFileCreator creator(reader);
   EXPECT_EQ(creator.CacheLimit(), 20);
   // The reader hands out a new copy on every read, so identity tells whether it was read again.

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/Exceptions.h"
-#include "devices/access/ThreadManager.h"
+#include "devices/access/threads/ThreadManager.h"
 #include "devices/loading/RawFileAccess.h"
 #include "data/spectra/LabelPeak.h"
 #include "tests/processing/averaging/AveragingFixture.h"

@@ -37,8 +37,8 @@ double At(const DB::Scan& result, double frequency) {
 // Three scans of 40 points: scan 2 starts two samples later, so its point k lies on sample
 // k + 2 of the others; all peak at sample 20, scan 3 also at sample 8.
 struct ThreeScans {
-  std::shared_ptr<DB::Scan> first = FtScan(1, 1e4, PeakAt(40, 20, 100.0),
-                                           Testing::FtCentroids(1, {FtMass(9990.0), FtMass(9970.0)}, {4.0, 8.0}, {1.0, 2.0}));
+  std::shared_ptr<DB::Scan> first = FtScan(
+      1, 1e4, PeakAt(40, 20, 100.0), Testing::FtCentroids(1, {FtMass(9990.0), FtMass(9970.0)}, {4.0, 8.0}, {1.0, 2.0}));
   std::shared_ptr<DB::Scan> second = FtScan(2, 9998.0, PeakAt(40, 18, 60.0));
   std::shared_ptr<DB::Scan> third = [] {
     auto intensities = PeakAt(40, 20, 30.0);

@@ -106,14 +106,20 @@ TEST(BackgroundSubtractorTest, MissingInputsGiveNoResult) {
   const Case cases[] = {
       {"time range, no settings", [&] { return s.GetBackgroundSubtraction(raw, "ms", nullptr, 0.0, 0.1); }},
       {"time range, no reader",
-       [&] { return s.GetBackgroundSubtraction(std::shared_ptr<Data::Interfaces::IRawData>(), "ms", &settings, 0.0, 0.1); }},
+       [&] {
+         return s.GetBackgroundSubtraction(std::shared_ptr<Data::Interfaces::IRawData>(), "ms", &settings, 0.0, 0.1);
+       }},
       {"time range, empty filter", [&] { return s.GetBackgroundSubtraction(raw, "", &settings, 0.0, 0.1); }},
-      {"time range, no foreground scan passes", [&] { return s.GetBackgroundSubtraction(raw, "ms2", &settings, 0.0, 0.5); }},
+      {"time range, no foreground scan passes",
+       [&] { return s.GetBackgroundSubtraction(raw, "ms2", &settings, 0.0, 0.5); }},
       {"detector, no settings", [&] { return s.GetBackgroundSubtraction(detector, "ms", nullptr, 0.0, 0.1); }},
       {"detector, empty filter", [&] { return s.GetBackgroundSubtraction(detector, "", &settings, 0.0, 0.1); }},
       {"scan, no settings", [&] { return s.GetBackgroundSubtraction(raw, "ms", nullptr, foreground); }},
       {"scan, no reader",
-       [&] { return s.GetBackgroundSubtraction(std::shared_ptr<Data::Interfaces::IDetectorReader>(), "ms", &settings, foreground); }},
+       [&] {
+         return s.GetBackgroundSubtraction(std::shared_ptr<Data::Interfaces::IDetectorReader>(), "ms", &settings,
+                                           foreground);
+       }},
       {"scan, empty filter", [&] { return s.GetBackgroundSubtraction(detector, "", &settings, foreground); }},
       // Without a foreground the background is the answer; here none passes the filter.
       {"scan, no foreground and no background",
@@ -204,7 +210,8 @@ TEST(BackgroundSubtractorTest, FailuresOfTheFilterTheReaderAndAMissingBackground
 
 TEST(BackgroundSubtractorTest, ASubtractorUsedWithAnotherFileReadsThatFile) {
   auto first = ProfileReader();
-  auto second = Testing::OpenLogged(ScaledScansFile({20, 2, 10, 14, 6}, kProfile), std::make_shared<Testing::ReadLog>());
+  auto second =
+      Testing::OpenLogged(ScaledScansFile({20, 2, 10, 14, 6}, kProfile), std::make_shared<Testing::ReadLog>());
   const auto settings = Ranges(true, 0.2, 0.3);
   BackgroundSubtractor s;
   auto one = s.GetBackgroundSubtraction(std::static_pointer_cast<Data::Interfaces::IRawData>(first), "ms", &settings,

@@ -359,7 +359,8 @@ TEST(ChromatogramBatchGeneratorTest, AFailureAnywhereEndsTheGenerationWithThatFa
     for (const int run : {0, 1, 2, 3, 4, 5}) {
       const int threads = ThreadCounts()[static_cast<std::size_t>(run % 3)];
       const bool readAhead = run >= 3;
-      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(threads) + " threads" + (readAhead ? ", reading ahead" : ""));
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(threads) + " threads" +
+                   (readAhead ? ", reading ahead" : ""));
       MemoryScans scans(8000);
       auto deliveries = c.make(scans);
       auto generator = scans.Generator();

@@ -26,7 +26,8 @@ ScanAndIndex ScanOf(std::vector<double> masses, std::vector<double> intensities)
   SimpleScanWithHeader scan;
   scan.SetHeader(std::make_shared<SimpleScanHeader>(1.0, 1));
   scan.SetScan(std::make_shared<ScanWithSimpleDataLocal>(
-      nullptr, std::make_shared<SimpleScan>(MakeSharedArray(std::move(masses)), MakeSharedArray(std::move(intensities)))));
+      nullptr,
+      std::make_shared<SimpleScan>(MakeSharedArray(std::move(masses)), MakeSharedArray(std::move(intensities)))));
   return ScanAndIndex(scan, 0);
 }
 
@@ -86,7 +87,8 @@ TEST(PatternFilterTest, ScanValuesCountWholePatternsOnce) {
       {"a member that finds no peak", pair, {500, 501}, {100, 5}, 0, 0},
       {"two patterns sharing a peak: the larger counts", pair, {500, 501, 502}, {100, 50, 25}, 0, 150},
   };
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(ValueOf(c.pattern, ScanOf(c.masses, c.intensities), c.minimum), c.want) << c.name;
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(ValueOf(c.pattern, ScanOf(c.masses, c.intensities), c.minimum), c.want) << c.name;
 }
 
 TEST(PatternFilterTest, NoiseNearTheReferenceRaisesTheIntensityLimit) {

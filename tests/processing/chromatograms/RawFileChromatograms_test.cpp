@@ -171,7 +171,8 @@ TEST_F(RawFileChromatogramsTest, AFilterSelectsItsScansAndTheScanRangeBoundsTheT
 TEST_F(RawFileChromatogramsTest, ManyTracesInOneCallAreTheSameWhateverTheThreadCount) {
   auto reader = OpenMs(file);
   std::vector<std::shared_ptr<DI::IChromatogramSettingsEx>> settings{Settings(TraceType::TIC, "")};
-  for (int i = 0; i < 30; ++i) settings.push_back(Settings(TraceType::MassRange, "", {{150.0 + 25 * i, 190.0 + 25 * i}}));
+  for (int i = 0; i < 30; ++i)
+    settings.push_back(Settings(TraceType::MassRange, "", {{150.0 + 25 * i, 190.0 + 25 * i}}));
   const auto options = std::make_shared<DB::MassOptions>(0.5, Corvane::Data::ToleranceUnits::amu, 2);
   std::vector<std::vector<Trace>> runs;
   const int all = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));

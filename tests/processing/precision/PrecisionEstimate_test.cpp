@@ -171,7 +171,8 @@ TEST(PrecisionEstimateTest, ScansWithoutThePeaksTheAnalyzerNeedsCannotBePopulate
       {"FT without masses", kFT, [](DB::Scan& s) { s.CentroidScan()->SetMasses(nullptr); }},
       {"FT without resolutions", kFT, [](DB::Scan& s) { s.CentroidScan()->SetResolutions(nullptr); }},
       {"FT stream longer than its arrays", kFT, [](DB::Scan& s) { s.CentroidScan()->SetLength(2); }},
-      {"FT resolution below 0.01", kFT, [](DB::Scan& s) { s.CentroidScan()->SetResolutions(MakeSharedArray<double>({0.005})); }},
+      {"FT resolution below 0.01", kFT,
+       [](DB::Scan& s) { s.CentroidScan()->SetResolutions(MakeSharedArray<double>({0.005})); }},
       {"profile without masses", kTQ,
        [](DB::Scan& s) {
          s.SetCentroidScan(nullptr);
@@ -263,8 +264,9 @@ TEST(PrecisionEstimateTest, TheSetScanOfAFileFailsWithoutFileScanOrTrailer) {
        1, "No open RAW file to process"},
       {"scan 0", [] { return Testing::InMemoryRawData::Open(TrailerFile({"Ion Injection Time (ms):"}, {"5"})); }, 0,
        "The specified scan number was out of range for the RAW file"},
-      {"scan past the last", [] { return Testing::InMemoryRawData::Open(TrailerFile({"Ion Injection Time (ms):"}, {"5"})); },
-       3, "The specified scan number was out of range for the RAW file"},
+      {"scan past the last",
+       [] { return Testing::InMemoryRawData::Open(TrailerFile({"Ion Injection Time (ms):"}, {"5"})); }, 3,
+       "The specified scan number was out of range for the RAW file"},
       {"no trailer values", [] { return Testing::InMemoryRawData::Open(TrailerFile({}, {})); }, 1,
        "No trailer data to process!"},
   };

@@ -46,7 +46,7 @@ std::string Text(const StoredScanEventBuilder& b, int massPrecision = 2, int ene
   return e->ToAutoFilterString(e->MirevoView(), massPrecision, -1, energyPrecision, &culture, separator);
 }
 
-TEST(FilterStringFormatter, ReproducesTheDocumentedExamples) {
+TEST(FilterStringFormatterTest, ReproducesTheDocumentedExamples) {
   const auto full = Load(AnyEvent().Byte(kAnalyzer, 4).Byte(kPolarity, 1).Byte(kData, 1).Byte(kIonization, 5)
                              .Byte(kScanType, 0).Byte(kOrder, 1).Byte(kDependent, 0).MassRange(350, 1800),
                          4);
@@ -62,7 +62,7 @@ TEST(FilterStringFormatter, ReproducesTheDocumentedExamples) {
   EXPECT_EQ(Text(reactions, 0, 0), "ms3 500@cid35@hcd25 600@etd");
 }
 
-TEST(FilterStringFormatter, FormattingRules) {
+TEST(FilterStringFormatterTest, FormattingRules) {
   struct Case {
     const char* what;
     StoredScanEventBuilder event;
@@ -139,14 +139,14 @@ TEST(FilterStringFormatter, FormattingRules) {
   }
 }
 
-TEST(FilterStringFormatter, CultureSeparators) {
+TEST(FilterStringFormatterTest, CultureSeparators) {
   auto comma = Platform::Culture::FromName("de-DE");
   if (!comma) GTEST_SKIP() << "de-DE locale not installed";
   const auto event = AnyEvent().MassRange(100.5, 200.25).MassRange(300, 400);
   EXPECT_EQ(Text(event, 2, -1, *comma, comma->ListSeparator()), "[100,50-200,25; 300,00-400,00]");
 }
 
-TEST(FilterStringFormatter, FilterFormWritesNotForAppliedLetters) {
+TEST(FilterStringFormatterTest, FilterFormWritesNotForAppliedLetters) {
   const auto e = Load(AnyEvent().Byte(kLower, 0x01).Byte(kTurbo, 1), 2);
   FilterScanEvent fromScan(e->MirevoView(), true);
   EXPECT_EQ(fromScan.GetFilterString(2), "e");  // turbo off became any; only letters that are on constrain
@@ -163,7 +163,7 @@ TEST(FilterStringFormatter, FilterFormWritesNotForAppliedLetters) {
   EXPECT_THROW(exact.SetLowerE(static_cast<Data::FilterEnums::TriState>(7)), Data::ArgumentOutOfRangeException);
 }
 
-TEST(FilterScanEvent, PrecisionAndVoltageLists) {
+TEST(FilterScanEventTest, PrecisionAndVoltageLists) {
   const auto e = Load(AnyEvent().Byte(kSid, 0).Byte(kSidType, 1).Byte(kCv, 0).Byte(kCvType, 1)
                           .SourceFragmentation(35).SourceFragmentation(-10),
                       7);

@@ -56,7 +56,7 @@ std::int64_t ListBytes(int revision) {
          (revision > 64 ? 10 + 36 + 12 : 0);
 }
 
-TEST(Filter, DecodesEveryRevisionLayoutWithDefaults) {
+TEST(FilterTest, DecodesEveryRevisionLayoutWithDefaults) {
   struct Case {
     int revision;
     std::size_t size;
@@ -186,7 +186,7 @@ TEST(Filter, DecodesEveryRevisionLayoutWithDefaults) {
   }
 }
 
-TEST(Filter, EveryTruncationAndHostileCountFailsCleanly) {
+TEST(FilterTest, EveryTruncationAndHostileCountFailsCleanly) {
   for (int revision : {66, 40, 24}) {
     const ByteBuilder bytes = StoredFilter(revision, revision > 64 ? 224 : (revision > 30 ? 64 : 32));
     for (std::size_t n = 0; n < bytes.Size(); ++n) {
@@ -221,7 +221,7 @@ ByteBuilder AnyStatesRecord() {
   return b;
 }
 
-TEST(Filter, FormatsWithFourDecimalsWhileItsFilterFormTakesTwo) {
+TEST(FilterTest, FormatsWithFourDecimalsWhileItsFilterFormTakesTwo) {
   // An MS2 scan of one precursor.
   ByteBuilder b = AnyStatesRecord();
   b.PatchI32(8, 2);                                                    // MS order 2
@@ -236,7 +236,7 @@ TEST(Filter, FormatsWithFourDecimalsWhileItsFilterFormTakesTwo) {
   EXPECT_EQ(filter.ToString(), "ms2 445.50@cid35.00 [110.00-905.25]");
 }
 
-TEST(Filter, PerRangeSourceFragmentationLeavesTheListsLastValueToTheCompensationVoltage) {
+TEST(FilterTest, PerRangeSourceFragmentationLeavesTheListsLastValueToTheCompensationVoltage) {
   ByteBuilder b = AnyStatesRecord();
   b.PatchI32(16, 0).PatchI32(56, 3).PatchI32(184, 0).PatchI32(188, 1);  // sid per range, one cv
   b.I32(0).I32(2).F64(300).F64(310).F64(400).F64(410);                  // no precursors; two ranges

@@ -31,7 +31,7 @@ struct LayoutCase {
   double isolationOffset;
 };
 
-TEST(Reaction, DecodesEveryRevisionLayout) {
+TEST(ReactionTest, DecodesEveryRevisionLayout) {
   const LayoutCase cases[] = {
       {66, 56, 0x0A, false, ActivationType::HigherEnergyCollisionalDissociation, true, false, true, 440.0, 0.25},
       {66, 56, 0x1009, true, ActivationType::ElectronTransferDissociation, true, true, true, 440.0, 0.25},
@@ -61,7 +61,7 @@ TEST(Reaction, DecodesEveryRevisionLayout) {
   }
 }
 
-TEST(Reaction, TruncatedRecordFailsWithReaderError) {
+TEST(ReactionTest, TruncatedRecordFailsWithReaderError) {
   const auto bytes = StoredReaction(1);
   const Readers::MemoryArrayReader reader(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 40));
   Reaction r;
@@ -69,7 +69,7 @@ TEST(Reaction, TruncatedRecordFailsWithReaderError) {
   EXPECT_EQ(r.Load(reader, 0, 64), 32);
 }
 
-TEST(Reaction, CopyRebuildsTheActivationWord) {
+TEST(ReactionTest, CopyRebuildsTheActivationWord) {
   const Reaction source(0x1009, false, 500.0, 1.0, 25.0, 0, 0, 0);
   const Reaction copy(static_cast<const Data::Business::IReaction&>(source));
   EXPECT_EQ(copy.CollisionEnergyValidEx(), 0x1009u);
@@ -77,7 +77,7 @@ TEST(Reaction, CopyRebuildsTheActivationWord) {
   EXPECT_EQ(copy.ActivationType(), ActivationType::ElectronTransferDissociation);
 }
 
-TEST(Reaction, ComparesWithTolerance) {
+TEST(ReactionTest, ComparesWithTolerance) {
   const Reaction a(1, false, 500.0, 1.0, 35.0, 0, 0, 0);
   const Reaction near(1, false, 500.0 + 5e-7, 2.0, 35.0, 0, 0, 0);
   const Reaction far(1, false, 500.0 + 2e-6, 0.5, 35.0, 0, 0, 0);

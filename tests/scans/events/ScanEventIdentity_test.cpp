@@ -27,7 +27,7 @@ StoredScanEventBuilder Base() {
   return b;
 }
 
-TEST(ScanEventIdentity, StagedComparisonsDecideByTheFirstDifference) {
+TEST(ScanEventIdentityTest, StagedComparisonsDecideByTheFirstDifference) {
   struct Case {
     const char* what;
     StoredScanEventBuilder a;
@@ -61,7 +61,7 @@ TEST(ScanEventIdentity, StagedComparisonsDecideByTheFirstDifference) {
   }
 }
 
-TEST(ScanEventIdentity, NamesCountOnlyWhenAsked) {
+TEST(ScanEventIdentityTest, NamesCountOnlyWhenAsked) {
   const auto a = Load(Base().Name("one"));
   const auto b = Load(Base().Name("two"));
   EXPECT_NE(a->CompareTo(*b), 0);
@@ -69,7 +69,7 @@ TEST(ScanEventIdentity, NamesCountOnlyWhenAsked) {
   EXPECT_EQ(a->ComparePart1(*b), 0);
 }
 
-TEST(ScanEventIdentity, ComparisonLeavesBothEventsUnchanged) {
+TEST(ScanEventIdentityTest, ComparisonLeavesBothEventsUnchanged) {
   auto a = Load(Base());
   auto b = Load(Base());
   a->SetUniqueScanEventIndex(-1);
@@ -79,7 +79,7 @@ TEST(ScanEventIdentity, ComparisonLeavesBothEventsUnchanged) {
   EXPECT_EQ(a->UniqueScanEventIndex(), -1);
 }
 
-TEST(ScanEventIdentity, StagedRecordOrderEqualsFullOrder) {
+TEST(ScanEventIdentityTest, StagedRecordOrderEqualsFullOrder) {
   std::mt19937 random(11);
   std::uniform_int_distribution<int> code(0, 2);
   for (int i = 0; i < 2000; ++i) {
@@ -98,7 +98,7 @@ TEST(ScanEventIdentity, StagedRecordOrderEqualsFullOrder) {
   }
 }
 
-TEST(ScanEventIdentity, CodesOutsideTheHashPackingStillCompareFieldByField) {
+TEST(ScanEventIdentityTest, CodesOutsideTheHashPackingStillCompareFieldByField) {
   // HCD type 1 and photo-ionization 64 pack to the same bits; the events differ.
   const auto a = Load(Base().Byte(104, 1).Byte(72, 0));
   const auto b = Load(Base().Byte(104, 0).Byte(72, 64));

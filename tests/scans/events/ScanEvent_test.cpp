@@ -40,7 +40,7 @@ struct RevisionCase {
   std::uint16_t lowerFlags;
 };
 
-TEST(ScanEvent, DecodesEveryRevisionLayoutWithDefaults) {
+TEST(ScanEventTest, DecodesEveryRevisionLayoutWithDefaults) {
   constexpr std::int32_t k4 = 0x01010101;
   const RevisionCase cases[] = {
       {66, 1, 1, 1, 1, 1, 1, 1, k4, 1, k4, 1, k4, 0x0101},
@@ -103,7 +103,7 @@ TEST(ScanEvent, DecodesEveryRevisionLayoutWithDefaults) {
   }
 }
 
-TEST(ScanEvent, PackedOldRecordAndAccurateMassWord) {
+TEST(ScanEventTest, PackedOldRecordAndAccurateMassWord) {
   StoredScanEventBuilder old(29);
   old.Byte(0, 3).Byte(3, static_cast<std::uint8_t>(-1)).Double(16, 12.5);
   const auto oldBytes = old.Build();
@@ -127,7 +127,7 @@ TEST(ScanEvent, PackedOldRecordAndAccurateMassWord) {
   }
 }
 
-TEST(ScanEvent, HostileCountsFailBeforeAllocating) {
+TEST(ScanEventTest, HostileCountsFailBeforeAllocating) {
   std::vector<StoredScanEventBuilder> hostile;
   hostile.push_back(StoredScanEventBuilder(66).ReactionCount(0x7FFFFFFF));
   hostile.push_back(StoredScanEventBuilder(66).MassRangeCount(-1));
@@ -146,7 +146,7 @@ TEST(ScanEvent, HostileCountsFailBeforeAllocating) {
   EXPECT_EQ(e.MassCount(), 0);
 }
 
-TEST(ScanEvent, EveryTruncationFailsCleanly) {
+TEST(ScanEventTest, EveryTruncationFailsCleanly) {
   for (int revision : {66, 62, 30, 29}) {
     const auto bytes = FullEvent(revision).Build();
     for (std::size_t n = 0; n < bytes.Size(); ++n) {
@@ -160,7 +160,7 @@ TEST(ScanEvent, EveryTruncationFailsCleanly) {
   }
 }
 
-TEST(ScanEvent, PublicViewConvertsStoredCodes) {
+TEST(ScanEventTest, PublicViewConvertsStoredCodes) {
   auto load = [](StoredScanEventBuilder b) {
     auto e = std::make_shared<ScanEvent>();
     const auto bytes = b.Build();
@@ -196,7 +196,7 @@ TEST(ScanEvent, PublicViewConvertsStoredCodes) {
   EXPECT_EQ(valid->GetEnergyValid(0), FE::EnergyType::Valid);
 }
 
-TEST(ScanEvent, FromEventKeepsCodesAndCopiesLists) {
+TEST(ScanEventTest, FromEventKeepsCodesAndCopiesLists) {
   Data::Business::ScanEventBuilder source;
   source.SetMSOrder(static_cast<FE::MSOrderType>(-1));
   source.SetDependent(FE::TriState::Off);
@@ -214,7 +214,7 @@ TEST(ScanEvent, FromEventKeepsCodesAndCopiesLists) {
   EXPECT_EQ(e->GetBytesFromScanEventInfo().size(), 136u);
 }
 
-TEST(ScanEvent, EditorIsAnIndependentCopy) {
+TEST(ScanEventTest, EditorIsAnIndependentCopy) {
   const auto bytes = StoredScanEventBuilder(66).Reaction(400, 1, 30, 1).MassRange(1, 2).Build();
   ScanEvent e;
   e.Load(MemoryArrayReader(bytes.Data()), 0, 66);

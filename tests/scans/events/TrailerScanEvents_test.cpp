@@ -41,7 +41,7 @@ std::shared_ptr<DataModel::ScanEventsRunHeaderInfo> Header(int n) {
   return header;
 }
 
-TEST(TrailerScanEvents, NoEvents) {
+TEST(TrailerScanEventsTest, NoEvents) {
   TrailerScanEvents events(Header(0));
   EXPECT_EQ(events.Load(Readers::MemoryArrayReader(std::vector<std::uint8_t>(4, 0)), 0, 66), 0);
   EXPECT_EQ(events.GetUniqueEventsIndex(0), -1);
@@ -49,7 +49,7 @@ TEST(TrailerScanEvents, NoEvents) {
   EXPECT_THROW(events.GetEvent(0), Data::ArgumentOutOfRangeException);
 }
 
-TEST(TrailerScanEvents, ManyScansShareFewEvents) {
+TEST(TrailerScanEventsTest, ManyScansShareFewEvents) {
   TrailerScanEvents events(Header(5000));
   EXPECT_EQ(events.Load(Readers::MemoryArrayReader(Stream(5000, 3)), 0, 66), 4);
   ASSERT_EQ(events.UniqueEventsCount(), 3);
@@ -59,7 +59,7 @@ TEST(TrailerScanEvents, ManyScansShareFewEvents) {
   EXPECT_DOUBLE_EQ(events.GetEvent(4)->GetMass(0), 401.0);
 }
 
-TEST(TrailerScanEvents, WorkerPathMatchesTheCallingThread) {
+TEST(TrailerScanEventsTest, WorkerPathMatchesTheCallingThread) {
   const auto bytes = Stream(20000, 7);
   TrailerScanEvents pipeline(Header(20000));
   pipeline.Load(Readers::MemoryArrayReader(bytes), 0, 66);
@@ -71,7 +71,7 @@ TEST(TrailerScanEvents, WorkerPathMatchesTheCallingThread) {
   EXPECT_EQ(pipeline.UniqueScanEventIndices(), single.UniqueScanEventIndices());
 }
 
-TEST(TrailerScanEvents, ReadingFailureInThePipelineEndsTheLoad) {
+TEST(TrailerScanEventsTest, ReadingFailureInThePipelineEndsTheLoad) {
   auto bytes = Stream(25000, 3);
   // Event 24000 claims more mass ranges than the stream holds.
   const std::size_t eventSize = (bytes.size() - 4) / 25000;
@@ -97,7 +97,7 @@ class FailingWorker : public TrailerScanEvents {
   std::int32_t failAt_;
 };
 
-TEST(TrailerScanEvents, WorkerFailureEndsTheLoad) {
+TEST(TrailerScanEventsTest, WorkerFailureEndsTheLoad) {
   // 25 batches, more than the queue holds: the producer may be waiting on a full queue when
   // the worker stops, and must be released.
   const auto bytes = Stream(50000, 3);
@@ -116,7 +116,7 @@ TEST(TrailerScanEvents, WorkerFailureEndsTheLoad) {
   EXPECT_THROW(single.Load(Readers::MemoryArrayReader(bytes), 0, 66), Data::InvalidOperationException);
 }
 
-TEST(TrailerScanEvents, SideFileIsUsedWhenItMatchesAndIgnoredOtherwise) {
+TEST(TrailerScanEventsTest, SideFileIsUsedWhenItMatchesAndIgnoredOtherwise) {
   const auto bytes = Stream(1000, 2);
   const Testing::TempFile raw(std::vector<std::uint8_t>{0});
   const std::string side = ExportDeviceMetadata::GetTrailScanEventIndicesInfoFileName(raw.Path());
@@ -154,7 +154,7 @@ TEST(TrailerScanEvents, SideFileIsUsedWhenItMatchesAndIgnoredOtherwise) {
   std::filesystem::remove(side);
 }
 
-TEST(ExportDeviceMetadata, RoundTripKeepsWideOffsets) {
+TEST(ExportDeviceMetadataTest, RoundTripKeepsWideOffsets) {
   const Testing::TempFile raw(std::vector<std::uint8_t>{0});
   const std::string side = ExportDeviceMetadata::GetTrailScanEventIndicesInfoFileName(raw.Path());
   EXPECT_EQ(std::filesystem::path(side).filename().string(),
@@ -175,7 +175,7 @@ TEST(ExportDeviceMetadata, RoundTripKeepsWideOffsets) {
 // de-duplicated against all earlier ones (through the worker when many arrive at once), and
 // gives the same tables as one load of the whole stream; a stream shorter than announced
 // leaves the tables as they were.
-TEST(TrailerScanEvents, RefreshesAppendTheEventsAnnouncedSince) {
+TEST(TrailerScanEventsTest, RefreshesAppendTheEventsAnnouncedSince) {
   constexpr int kFirst = 5;
   constexpr int kAll = 25010;
   ByteBuilder b;

@@ -39,7 +39,7 @@ Made Ms2(double precursor, int precision, bool dependent = false) {
   return {e, f};
 }
 
-TEST(FilterComparison, TolerancesFollowPrecisionAndDependence) {
+TEST(FilterComparisonTest, TolerancesFollowPrecisionAndDependence) {
   const auto a = Ms2(500.000, 2);
   const auto b = Ms2(500.004, 2);
   EXPECT_EQ(FilterComparison::CompareTo(*a.filter, *b.filter), 0);
@@ -60,7 +60,7 @@ TEST(FilterComparison, TolerancesFollowPrecisionAndDependence) {
   EXPECT_NE(FilterComparison::CompareSmart(*d0.filter, *d0b.filter, false, 0.0), 0);
 }
 
-TEST(FilterComparison, ParsedFiltersCannotBeCompared) {
+TEST(FilterComparisonTest, ParsedFiltersCannotBeCompared) {
   const auto parsed = FilterStringParser().GetFilterFromString("ms2 500.00@cid35");
   const auto file = Ms2(500, 2);
   EXPECT_THROW(FilterComparison::CompareTo(*parsed, *file.filter), Data::InvalidCastException);
@@ -68,7 +68,7 @@ TEST(FilterComparison, ParsedFiltersCannotBeCompared) {
   EXPECT_FALSE(FilterComparison::SameParentMass(*Ms2(500, 2).filter, *Ms2(501, 2).filter));
 }
 
-TEST(FilterSorter, SortsLikeATotalOrderAndStaysInBounds) {
+TEST(FilterSorterTest, SortsLikeATotalOrderAndStaysInBounds) {
   std::mt19937 rng(7);
   const auto compare = [](int a, int b) { return a == b ? 0 : (a < b ? -1 : 1); };
   for (const int n : {0, 1, 2, 7, 8, 9, 10, 17, 64, 1000}) {
@@ -88,7 +88,7 @@ TEST(FilterSorter, SortsLikeATotalOrderAndStaysInBounds) {
   }
 }
 
-TEST(FilterSorter, MergesFiltersEqualWithinTolerance) {
+TEST(FilterSorterTest, MergesFiltersEqualWithinTolerance) {
   // Eight filters use the short sort, nine one partition; filters within 0.004 of each other
   // sort next to each other and compare equal as neighbours.
   for (const int n : {8, 9}) {

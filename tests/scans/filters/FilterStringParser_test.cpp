@@ -68,7 +68,7 @@ std::string Reformat(std::string_view text) {
   return f ? Format(*f, 6, 6) : std::string("<bad>");
 }
 
-TEST(FilterStringParser, ReadsEachPartOfTheText) {
+TEST(FilterStringParserTest, ReadsEachPartOfTheText) {
   struct Case {
     const char* text;
     const char* formatted;  // masses and energies with six decimals
@@ -157,7 +157,7 @@ TEST(FilterStringParser, ReadsEachPartOfTheText) {
   for (const auto& c : cases) EXPECT_EQ(Reformat(c.text), c.formatted) << c.text;
 }
 
-TEST(FilterStringParser, ReadsFieldsThatTheTextDoesNotShow) {
+TEST(FilterStringParserTest, ReadsFieldsThatTheTextDoesNotShow) {
   FilterStringParser parser;
   ASSERT_NE(parser.ParseFilter("FTMS {7,9} Full ms2 500.00@cid35@hcd25 [100-200]"), Codes::FilterStringParseState::Bad);
   EXPECT_EQ(parser.ScanSegmentNumber(), 7);
@@ -203,23 +203,68 @@ TEST(FilterStringParser, ReadsFieldsThatTheTextDoesNotShow) {
   EXPECT_DOUBLE_EQ(single->MassRanges()[0].HighMass, 500.5);
 }
 
-TEST(FilterStringParser, RejectsTextThatIsNoFilter) {
+TEST(FilterStringParserTest, RejectsTextThatIsNoFilter) {
   struct Case {
     const char* text;
     int massPrecision;
   };
   const Case cases[] = {
-      {"{1 2} ms", 10}, {"{1,2,3} ms", 10}, {"{,2} ms", 10}, {"{12345678,1} ms", 10}, {"{1,2} {3,4}", 10}, {"{33630,2}", 10}, {"{1,65536}", 10},
-      {"1,2} ms", 10}, {"} ms", 10}, {"{1,2", 10}, {"[0.40-100]", 10}, {"[200-100]", 10}, {"[100-200", 10},
-      {"[100-200] [300]", 10}, {"]100[", 10}, {"[100-200-300]", 10}, {"[100@1.234x]", 10}, {"[]", 10},
-      {"[1000000]", 10}, {"ms2 500.123@cid35", 2}, {"[100.123]", 2}, {"500.00@cid35 ms2", 10},
-      {"e e", 10}, {"A A", 10}, {"e !e", 10}, {"ms2 hcd", 10}, {"hcd ms2", 10}, {"hcd hcd", 10},
-      {"sid=", 10}, {"sid=10 sid", 10}, {"sid=10-", 10}, {"!sid=3", 10}, {"sid !sid", 10}, {"cv=5 Cv", 10},
-      {"!det=5", 10}, {"det=", 10}, {"det=x", 10}, {"det det", 10}, {"Q1MS ms2", 10}, {"ms2 Q1MS", 10},
-      {"ms ms2", 10}, {"FTMS ITMS", 10}, {"ms2 500@xyz", 10}, {"ms2 500@cid35@", 10}, {"ms2 500@35@35", 10},
-      {"ms2 500 600", 10}, {"ms2 500@35 600@35", 10}, {"ms2 5e2", 10}, {"hello", 10},
-      {"c d p z", 10}, {"msx ms3", 10}, {"ms3 msx", 10},
-      {"ms2 500.00@cid35 extra", 10}, {"ms2 ５００@cid", 10}, {"{1,2 x}", 10}, {"{1,2,}", 10},
+      {"{1 2} ms", 10},
+      {"{1,2,3} ms", 10},
+      {"{,2} ms", 10},
+      {"{12345678,1} ms", 10},
+      {"{1,2} {3,4}", 10},
+      {"{33630,2}", 10},
+      {"{1,65536}", 10},
+      {"1,2} ms", 10},
+      {"} ms", 10},
+      {"{1,2", 10},
+      {"[0.40-100]", 10},
+      {"[200-100]", 10},
+      {"[100-200", 10},
+      {"[100-200] [300]", 10},
+      {"]100[", 10},
+      {"[100-200-300]", 10},
+      {"[100@1.234x]", 10},
+      {"[]", 10},
+      {"[1000000]", 10},
+      {"ms2 500.123@cid35", 2},
+      {"[100.123]", 2},
+      {"500.00@cid35 ms2", 10},
+      {"e e", 10},
+      {"A A", 10},
+      {"e !e", 10},
+      {"ms2 hcd", 10},
+      {"hcd ms2", 10},
+      {"hcd hcd", 10},
+      {"sid=", 10},
+      {"sid=10 sid", 10},
+      {"sid=10-", 10},
+      {"!sid=3", 10},
+      {"sid !sid", 10},
+      {"cv=5 Cv", 10},
+      {"!det=5", 10},
+      {"det=", 10},
+      {"det=x", 10},
+      {"det det", 10},
+      {"Q1MS ms2", 10},
+      {"ms2 Q1MS", 10},
+      {"ms ms2", 10},
+      {"FTMS ITMS", 10},
+      {"ms2 500@xyz", 10},
+      {"ms2 500@cid35@", 10},
+      {"ms2 500@35@35", 10},
+      {"ms2 500 600", 10},
+      {"ms2 500@35 600@35", 10},
+      {"ms2 5e2", 10},
+      {"hello", 10},
+      {"c d p z", 10},
+      {"msx ms3", 10},
+      {"ms3 msx", 10},
+      {"ms2 500.00@cid35 extra", 10},
+      {"ms2 ５００@cid", 10},
+      {"{1,2 x}", 10},
+      {"{1,2,}", 10},
   };
   for (const auto& c : cases) {
     FilterStringParser parser;
@@ -232,7 +277,7 @@ TEST(FilterStringParser, RejectsTextThatIsNoFilter) {
   EXPECT_TRUE(two.GetFilterFromString("ms2 500.12@cid35"));
 }
 
-TEST(FilterStringParser, ReadsTwoDecimalsUnlessTheCallerAsksForMore) {
+TEST(FilterStringParserTest, ReadsTwoDecimalsUnlessTheCallerAsksForMore) {
   struct Case {
     const char* text;
     int massPrecision;    // -1: the parser's default
@@ -265,7 +310,7 @@ TEST(FilterStringParser, ReadsTwoDecimalsUnlessTheCallerAsksForMore) {
   }
 }
 
-TEST(FilterStringParser, SeparatorsAreTheCallersNotTheLocales) {
+TEST(FilterStringParserTest, SeparatorsAreTheCallersNotTheLocales) {
   FilterStringParser parser;
   parser.SetListSeparator(";");
   parser.SetDecimalSeparator(",");
@@ -294,7 +339,7 @@ TEST(FilterStringParser, SeparatorsAreTheCallersNotTheLocales) {
 }
 
 // Formatter output parses back to a filter that formats the same, whatever the precisions.
-TEST(FilterStringParser, FormattedEventsParseBack) {
+TEST(FilterStringParserTest, FormattedEventsParseBack) {
   const StoredScanEventBuilder table[] = {
       AnyEvent(),
       AnyEvent().Byte(kAnalyzer, 4).Byte(kPolarity, 1).Byte(kData, 1).Byte(kIonization, 5).Byte(kScanType, 0)
@@ -343,7 +388,7 @@ TEST(FilterStringParser, FormattedEventsParseBack) {
   }
 }
 
-TEST(FilterStringParser, RandomEventsParseBack) {
+TEST(FilterStringParserTest, RandomEventsParseBack) {
   std::mt19937 rng(20240617);
   const auto pick = [&](int n) { return static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
   const auto real = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
@@ -372,7 +417,8 @@ TEST(FilterStringParser, RandomEventsParseBack) {
     }
     const int voltage = pick(5);
     if (voltage == 1) b.Byte(kSid, 0).Byte(kSidType, 1).SourceFragmentation(real(-50, 50));
-    if (voltage == 2) b.Byte(kSid, 0).Byte(kSidType, 2).SourceFragmentation(real(0, 10)).SourceFragmentation(real(10, 50));
+    if (voltage == 2)
+      b.Byte(kSid, 0).Byte(kSidType, 2).SourceFragmentation(real(0, 10)).SourceFragmentation(real(10, 50));
     if (voltage == 3) b.Byte(kCv, 0).Byte(kCvType, 1).SourceFragmentation(real(-50, 50));
     if (voltage == 4) b.Byte(kCv, 1).Byte(kSid, 1);
     const int ranges = pick(4);

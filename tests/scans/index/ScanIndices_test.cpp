@@ -57,7 +57,7 @@ MemoryArrayReader Table(std::int32_t count, std::int32_t revision, std::size_t l
 
 // Every revision's layout decodes into the current one at its own stride; the older layouts
 // have no size or cycle, and the oldest keeps the packet position in its first word.
-TEST(ScanIndices, DecodesEveryRevisionAtItsStride) {
+TEST(ScanIndicesTest, DecodesEveryRevisionAtItsStride) {
   struct Case {
     std::int32_t revision;
     std::int32_t stride;
@@ -87,7 +87,7 @@ TEST(ScanIndices, DecodesEveryRevisionAtItsStride) {
   }
 }
 
-TEST(ScanIndices, OldestLayoutWidensThePositionWithoutSign) {
+TEST(ScanIndicesTest, OldestLayoutWidensThePositionWithoutSign) {
   for (const std::uint32_t stored : {0x80000000u, 0xFFFFFFFFu}) {
     MsIndexRecord r = Record(0);
     r.DataOffset = stored;
@@ -100,7 +100,7 @@ TEST(ScanIndices, OldestLayoutWidensThePositionWithoutSign) {
   }
 }
 
-TEST(ScanIndices, DerivesSegmentEventAndPacketWords) {
+TEST(ScanIndicesTest, DerivesSegmentEventAndPacketWords) {
   struct Case {
     std::int32_t sti;
     std::uint32_t packetType;
@@ -139,7 +139,7 @@ TEST(ScanIndices, DerivesSegmentEventAndPacketWords) {
 
 // A count whose records the stream cannot hold is refused at load, before any read, and a
 // record past the table fails with the reader's range error.
-TEST(ScanIndices, RefusesCountsBeyondTheStreamAndPositionsBeyondTheTable) {
+TEST(ScanIndicesTest, RefusesCountsBeyondTheStreamAndPositionsBeyondTheTable) {
   const MemoryArrayReader reader = Table(3, 66);
   for (const std::int32_t count : {4, 24403223, 0x7FFFFFFF, -1}) {
     SCOPED_TRACE(count);
@@ -154,7 +154,7 @@ TEST(ScanIndices, RefusesCountsBeyondTheStreamAndPositionsBeyondTheTable) {
   EXPECT_THROW(table.Item(0x7FFFFFFF), ArgumentOutOfRangeException);
 }
 
-TEST(ScanIndices, SubRangeReaderAnswersTablePositions) {
+TEST(ScanIndicesTest, SubRangeReaderAnswersTablePositions) {
   const MemoryArrayReader reader = Table(8, 66);
   ScanIndices table(nullptr, 8);
   table.Load(reader, 16, 66);
@@ -219,7 +219,7 @@ class NoSubViewReader : public IMemoryReader {
   const MemoryArrayReader& inner_;
 };
 
-TEST(ScanIndices, MapsThroughTheManagerAndReleasesOnce) {
+TEST(ScanIndicesTest, MapsThroughTheManagerAndReleasesOnce) {
   const MemoryArrayReader backing = Table(4, 66);
   const NoSubViewReader reader(backing);
   auto manager = std::make_shared<CountingManager>(backing);
@@ -235,7 +235,7 @@ TEST(ScanIndices, MapsThroughTheManagerAndReleasesOnce) {
   EXPECT_FALSE(manager->forced);
 }
 
-TEST(UvScanIndices, DecodesBothLayouts) {
+TEST(UvScanIndicesTest, DecodesBothLayouts) {
   for (const std::int32_t revision : {66, 64, 63}) {
     SCOPED_TRACE(revision);
     ByteBuilder b;

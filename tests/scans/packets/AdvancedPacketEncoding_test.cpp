@@ -69,7 +69,8 @@ struct Record {
         intensities.push_back(i);
       }
       sizes.push_back(static_cast<std::int32_t>(segment.size()));
-      if (Ranges.empty()) ranges.emplace_back(segment.empty() ? 0 : segment.front().first, segment.empty() ? 0 : segment.back().first);
+      if (Ranges.empty())
+        ranges.emplace_back(segment.empty() ? 0 : segment.front().first, segment.empty() ? 0 : segment.back().first);
     }
     auto scan = std::make_shared<SegmentedScan>();
     scan->SetPositions(MakeSharedArray(positions));
@@ -131,7 +132,7 @@ std::shared_ptr<IMsPacket> Decode(std::int32_t type, const std::vector<std::uint
                                         Corvane::Mirevo::StructWrappers::Scan::ScanIndex(entry), 66, options);
 }
 
-TEST(AdvancedPacketEncoding, HeadersCountEveryBlock) {
+TEST(AdvancedPacketEncodingTest, HeadersCountEveryBlock) {
   auto extended = std::make_shared<InMemoryExtendedScanData>();
   extended->segments.push_back(std::make_shared<InMemoryDataSegment>(0x80000, std::vector<std::uint8_t>(8, 7)));
   struct Case {
@@ -163,7 +164,7 @@ TEST(AdvancedPacketEncoding, HeadersCountEveryBlock) {
   EXPECT_EQ(Words(debug, 32, 5), (std::vector<std::uint32_t>{0, 0x80000, 2, 0x07070707, 0x07070707}));
 }
 
-TEST(AdvancedPacketEncoding, FeatureWordsCarryIndexFlagsAndCharge) {
+TEST(AdvancedPacketEncodingTest, FeatureWordsCarryIndexFlagsAndCharge) {
   Record r;
   for (int i = 0; i < 6; ++i) r.Labels.push_back({100.0 + i, 1});
   r.Labels[5] = {105, 1, Merg, 2};
@@ -175,7 +176,7 @@ TEST(AdvancedPacketEncoding, FeatureWordsCarryIndexFlagsAndCharge) {
   EXPECT_EQ(words[0], 0u);
 }
 
-TEST(AdvancedPacketEncoding, ProfileGrids) {
+TEST(AdvancedPacketEncodingTest, ProfileGrids) {
   // Linear trap: the grid through the points.
   const auto lt = Encode(19, {{{{100.5, 4}, {101, 5}, {101.5, 6}}}, {Range(100, 102)}});
   EXPECT_EQ(LE::Load<double>(lt.data() + 40), 100.0);
@@ -209,7 +210,7 @@ TEST(AdvancedPacketEncoding, ProfileGrids) {
   EXPECT_EQ(LE::Load<float>(split.data() + 64 + 12 + 8 + 8), static_cast<float>(100.00009));
 }
 
-TEST(AdvancedPacketEncoding, BadRecordsAreRefused) {
+TEST(AdvancedPacketEncodingTest, BadRecordsAreRefused) {
   Record noFrequencies;
   noFrequencies.Segments = {{{100, 1}, {101, 1}}};
   EXPECT_THROW(Encode(21, noFrequencies), Corvane::Data::IndexOutOfRangeException);
@@ -247,7 +248,7 @@ void ExpectLabels(const IMsPacket& packet, const std::vector<Label>& labels, std
   }
 }
 
-TEST(AdvancedPacketEncoding, CentroidPacketsReadBack) {
+TEST(AdvancedPacketEncodingTest, CentroidPacketsReadBack) {
   const std::vector<Label> flagged = {{100.25, 10, Mod, 1, 0.5}, {150.125, 20, Frag | Ref, 3, 0.25},
                                       {300.5, 1e30, Exc | Merg, 255, 1.5}};
   std::vector<Label> saturated = flagged;
@@ -282,7 +283,7 @@ TEST(AdvancedPacketEncoding, CentroidPacketsReadBack) {
   }
 }
 
-TEST(AdvancedPacketEncoding, LabelsPastTheLastIndexKeepTheDefault) {
+TEST(AdvancedPacketEncodingTest, LabelsPastTheLastIndexKeepTheDefault) {
   Record r;
   const std::size_t addressable = std::size_t{1} << 18;
   // A centroid packet's labels are its points.
@@ -295,7 +296,7 @@ TEST(AdvancedPacketEncoding, LabelsPastTheLastIndexKeepTheDefault) {
   ExpectLabels(*packet, r.Labels, addressable);
 }
 
-TEST(AdvancedPacketEncoding, ProfilePacketsReadBack) {
+TEST(AdvancedPacketEncodingTest, ProfilePacketsReadBack) {
   // Linear trap: evenly spaced points wherever the range starts.
   const Record lt = {{{{100.5, 4}, {101, 5}, {101.5, 6}}, {{200, 1}, {200.25, 0}, {200.5, 2}}},
                      {Range(100, 102), Range(150, 201)},
@@ -349,7 +350,8 @@ TEST(AdvancedPacketEncoding, ProfilePacketsReadBack) {
     want.push_back(static_cast<double>(offset) + (1e12 + 3e15 / f) / f);
   }
   ASSERT_EQ(got.size(), want.size());
-  for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], want[i]) << std::setprecision(17) << i << " " << got[i] << " " << want[i];
+  for (std::size_t i = 0; i < got.size(); ++i)
+    EXPECT_EQ(got[i], want[i]) << std::setprecision(17) << i << " " << got[i] << " " << want[i];
   ExpectLabels(*ftPacket, ft.Labels);
 }
 
@@ -359,7 +361,7 @@ TEST(AdvancedPacketEncoding, ProfilePacketsReadBack) {
 namespace VelmorPexton::Testing {
 namespace {
 
-TEST(AdvancedPacketEncoding, LabelHelpers) {
+TEST(AdvancedPacketEncodingTest, LabelHelpers) {
   std::vector<Public> peaks(6);
   const double masses[] = {50, 100, 150, 250, 400, 900};
   for (int i = 0; i < 6; ++i) peaks[i].SetMass(masses[i]);

@@ -31,7 +31,7 @@ PacketLayout TwoSegments(std::uint32_t defaultWord) {
   return s;
 }
 
-TEST(AdvancedPackets, LabelsWithDefaultChargeGoToTheFirstSegment) {
+TEST(AdvancedPacketsTest, LabelsWithDefaultChargeGoToTheFirstSegment) {
   FtCentroidPacket packet(Reader(BuildAdvancedPacket(TwoSegments(0x01000000))), 0, 66);
   ASSERT_EQ(packet.LabelPeaks().size(), 3u);
   for (const LabelPeak& l : packet.LabelPeaks()) EXPECT_EQ(l.Charge, 1);
@@ -41,7 +41,7 @@ TEST(AdvancedPackets, LabelsWithDefaultChargeGoToTheFirstSegment) {
   EXPECT_DOUBLE_EQ(packet.SegmentPeaks()[0].DataPeaks()[2].Position(), 250.0);
 }
 
-TEST(AdvancedPackets, WithoutLabelsCentroidsStayInTheirSegments) {
+TEST(AdvancedPacketsTest, WithoutLabelsCentroidsStayInTheirSegments) {
   for (const std::uint32_t d : {0u, 0x20000u | 0x3FFFFu}) {
     FtCentroidPacket packet(Reader(BuildAdvancedPacket(TwoSegments(d))), 0, 66);
     EXPECT_TRUE(packet.LabelPeaks().empty()) << d;
@@ -60,7 +60,7 @@ TEST(AdvancedPackets, WithoutLabelsCentroidsStayInTheirSegments) {
   EXPECT_DOUBLE_EQ(precise.SegmentPeaks()[0].DataPeaks()[0].Position(), 150.123456789);
 }
 
-TEST(AdvancedPackets, FeatureWordsSetChargeFlagsAndMoveReferencePeaks) {
+TEST(AdvancedPacketsTest, FeatureWordsSetChargeFlagsAndMoveReferencePeaks) {
   PacketLayout s;
   s.Ranges = {{0, 1000}};
   s.Centroids = {{{100, 1}, {200, 2}, {300, 3}, {400, 4}, {500, 5}, {600, 6}}};
@@ -71,7 +71,8 @@ TEST(AdvancedPackets, FeatureWordsSetChargeFlagsAndMoveReferencePeaks) {
   ASSERT_EQ(without.LabelPeaks().size(), 5u);
   ASSERT_EQ(without.ReferencePeakArray().size(), 1u);
   EXPECT_EQ(without.ReferencePeakArray()[0].Charge, 3);
-  EXPECT_EQ(without.ReferencePeakArray()[0].Flags(), PacketConstants::LabelExceptionMask | PacketConstants::LabelReferenceMask);
+  EXPECT_EQ(without.ReferencePeakArray()[0].Flags(),
+            PacketConstants::LabelExceptionMask | PacketConstants::LabelReferenceMask);
   EXPECT_EQ(without.LabelPeaks()[1].Flags(), PacketConstants::LabelModifiedMask);
   FtCentroidPacket with(Reader(bytes), 0, 66, true);
   EXPECT_EQ(with.LabelPeaks().size(), 6u);
@@ -81,7 +82,7 @@ TEST(AdvancedPackets, FeatureWordsSetChargeFlagsAndMoveReferencePeaks) {
   EXPECT_EQ(saturated.LabelPeaks()[1].Flags(), PacketConstants::LabelSaturatedMask);
 }
 
-TEST(AdvancedPackets, WidthsNoiseAndDebugBlocks) {
+TEST(AdvancedPacketsTest, WidthsNoiseAndDebugBlocks) {
   PacketLayout s = TwoSegments(0x20000);
   s.ExpansionWords = {1, 0x3F800000u, 0x40000000u, 0x40400000u};  // marker 1, widths 1, 2, 3
   s.NoiseTriples = {100, 10, 1, 300, 30, 3};
@@ -126,9 +127,11 @@ TEST(AdvancedPackets, WidthsNoiseAndDebugBlocks) {
   EXPECT_EQ(zero.DebugData().size(), 12u);
 }
 
-std::vector<double> Calibration(double c4) { return c4 == 0 ? std::vector<double>{0, 0, 1e6, 0} : std::vector<double>{0, 0, 1e6, 0, c4}; }
+std::vector<double> Calibration(double c4) {
+  return c4 == 0 ? std::vector<double>{0, 0, 1e6, 0} : std::vector<double>{0, 0, 1e6, 0, c4};
+}
 
-TEST(AdvancedPackets, FtProfileMassesAndZeroPoints) {
+TEST(AdvancedPacketsTest, FtProfileMassesAndZeroPoints) {
   PacketLayout s;
   s.Ranges = {{0, 1000}};
   s.Centroids = {{}};
@@ -141,8 +144,9 @@ TEST(AdvancedPackets, FtProfileMassesAndZeroPoints) {
   std::vector<double> grid;
   for (const DataPeak& p : points) grid.push_back(1e4 - p.Frequency());
   // 1–9 is a gap of 9: four and four; 12–16 a gap of 5: all; the trailing gap 80–99: 80–83, 97–100.
-  const std::vector<double> want = {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
-                                    36, 37, 38, 39, 40, 41, 42, 43, 44, 75, 76, 77, 78, 79, 80, 81, 82, 83, 97, 98, 99, 100};
+  const std::vector<double> want = {1,  2,  3,  4,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                                    16, 17, 18, 19, 20, 21, 36, 37, 38, 39, 40, 41, 42, 43,
+                                    44, 75, 76, 77, 78, 79, 80, 81, 82, 83, 97, 98, 99, 100};
   EXPECT_EQ(grid, want);
   EXPECT_NEAR(packet.CalculateMassWithoutCoeff3(0.0f, 1e4), 100.0, 1e-12);
   FtProfilePacket fifth(Reader(bytes), 0, [] { return Calibration(1e12); }, 66);
@@ -155,7 +159,7 @@ TEST(AdvancedPackets, FtProfileMassesAndZeroPoints) {
   }
 }
 
-TEST(AdvancedPackets, LinearTrapProfileFillsAndOverlaps) {
+TEST(AdvancedPacketsTest, LinearTrapProfileFillsAndOverlaps) {
   PacketLayout s;
   s.Ranges = {{100, 101}};
   s.Centroids = {{}};
@@ -193,7 +197,7 @@ TEST(AdvancedPackets, LinearTrapProfileFillsAndOverlaps) {
   EXPECT_EQ(large.SegmentPeaks()[0].DataPeaks().size(), 199'999u);
 }
 
-TEST(AdvancedPackets, SimplifiedFtCentroidsAsPlainArrays) {
+TEST(AdvancedPacketsTest, SimplifiedFtCentroidsAsPlainArrays) {
   struct Case {
     const char* name;
     std::uint32_t defaultWord;
@@ -228,12 +232,13 @@ TEST(AdvancedPackets, SimplifiedFtCentroidsAsPlainArrays) {
   SimplifiedFtCentroidPacket empty(Reader(BuildAdvancedPacket(PacketLayout{})), 0, 66);
   EXPECT_TRUE(empty.Mass().empty());
   EXPECT_TRUE(empty.Intensity().empty());
-  const auto dispatched = PacketDecoders::CreateSimpleMsPacket(20, Reader(BuildAdvancedPacket(TwoSegments(0))), 0, 66, {});
+  const auto dispatched =
+      PacketDecoders::CreateSimpleMsPacket(20, Reader(BuildAdvancedPacket(TwoSegments(0))), 0, 66, {});
   ASSERT_NE(std::dynamic_pointer_cast<SimplifiedFtCentroidPacket>(dispatched), nullptr);
   EXPECT_EQ(dispatched->Mass().size(), 3u);
 }
 
-TEST(AdvancedPackets, FtProfileMarksPointsUnderAReferencePeak) {
+TEST(AdvancedPacketsTest, FtProfileMarksPointsUnderAReferencePeak) {
   // Masses 1e6 / (1e4 - i): grid 10, 11, 12 lie at about 100.100, 100.110 and 100.120.
   struct Case {
     const char* name;
@@ -306,7 +311,7 @@ void DecodeAll(const ReaderPtr& reader, std::int64_t offset) {
   (void)lt.SegmentPeaks();
 }
 
-TEST(AdvancedPackets, DamagedPacketBetweenGoodOnesFailsAlone) {
+TEST(AdvancedPacketsTest, DamagedPacketBetweenGoodOnesFailsAlone) {
   const auto good = RichPacket();
   std::vector<std::uint8_t> bad = good;
   bad[8] = 0xFF;  // the centroid word count now overruns
@@ -324,7 +329,7 @@ TEST(AdvancedPackets, DamagedPacketBetweenGoodOnesFailsAlone) {
   EXPECT_NO_THROW(DecodeAll(reader, static_cast<std::int64_t>(2 * good.size())));
 }
 
-TEST(AdvancedPackets, TruncationsAndByteFlipsNeverCrash) {
+TEST(AdvancedPacketsTest, TruncationsAndByteFlipsNeverCrash) {
   const auto good = RichPacket();
   for (std::size_t n = 0; n < good.size(); ++n) {
     std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));

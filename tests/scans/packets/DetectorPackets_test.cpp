@@ -51,7 +51,7 @@ struct Point {
 
 // ---- Channel packets ------------------------------------------------------------------------
 
-TEST(ChannelUvPacket, LayoutsAsStored) {
+TEST(ChannelUvPacketTest, LayoutsAsStored) {
   struct Case {
     const char* name;
     std::int32_t scan;
@@ -88,7 +88,7 @@ TEST(ChannelUvPacket, LayoutsAsStored) {
   }
 }
 
-TEST(ChannelUvPacket, RefusesAMissingChannelAndShortData) {
+TEST(ChannelUvPacketTest, RefusesAMissingChannelAndShortData) {
   const MemoryArrayReader reader = Doubles(0, {1.0, 2.0, 3.0});
   EXPECT_THROW(ChannelUvPacket(reader, 66, UvEntry(1, 3, true, 1.0, 0), 3), Corvane::Data::IndexOutOfRangeException);
   // Three channels of (value, time) need six values.
@@ -99,7 +99,7 @@ TEST(ChannelUvPacket, RefusesAMissingChannelAndShortData) {
 
 // ---- Analog packets -------------------------------------------------------------------------
 
-TEST(MsAnalogPacket, OnePointPerChannelAtTheStartTime) {
+TEST(MsAnalogPacketTest, OnePointPerChannelAtTheStartTime) {
   const MemoryArrayReader reader = Doubles(8, {0.25, 0.5, 0.75});
   const MsAnalogPacket all(reader, 66, UvEntry(4, 3, true, 1.0, 8, 13), -1);
   ASSERT_EQ(all.SegmentPeaks().size(), 3u);
@@ -140,7 +140,7 @@ MemoryArrayReader PdaStream(std::int32_t revision, const std::vector<std::int32_
   return MemoryArrayReader(b.Take());
 }
 
-TEST(AdjustableScanRateProfilePacket, FindsItsValuesAndPlacesThemOnTheGrid) {
+TEST(AdjustableScanRateProfilePacketTest, FindsItsValuesAndPlacesThemOnTheGrid) {
   std::vector<std::int32_t> hundred(100);
   for (std::int32_t j = 0; j < 100; ++j) hundred[static_cast<std::size_t>(j)] = j - 50;
   struct Case {
@@ -161,7 +161,8 @@ TEST(AdjustableScanRateProfilePacket, FindsItsValuesAndPlacesThemOnTheGrid) {
     SCOPED_TRACE(c.name);
     const MemoryArrayReader reader = PdaStream(c.revision, hundred, c.lead, c.position);
     const std::int64_t recordAt = c.lead + 400;
-    const AdjustableScanRateProfilePacket packet(reader, recordAt, c.revision, UvEntry(c.scan, 1, true, 1.0, recordAt, 10));
+    const AdjustableScanRateProfilePacket packet(reader, recordAt, c.revision,
+                                                 UvEntry(c.scan, 1, true, 1.0, recordAt, 10));
     ASSERT_EQ(packet.SegmentPeaks().size(), 1u);
     const auto& points = packet.SegmentPeaks()[0].DataPeaks();
     ASSERT_EQ(points.size(), 100u);
@@ -178,7 +179,7 @@ TEST(AdjustableScanRateProfilePacket, FindsItsValuesAndPlacesThemOnTheGrid) {
   }
 }
 
-TEST(AdjustableScanRateProfilePacket, UnsignedRangesEmptySpectraAndRepeatedRecords) {
+TEST(AdjustableScanRateProfilePacketTest, UnsignedRangesEmptySpectraAndRepeatedRecords) {
   const MemoryArrayReader wide = PdaStream(66, {7}, 0, 0, 0x80000000u, 0xFFFFFFFFu);
   const AdjustableScanRateProfilePacket packet(wide, 4, 66, UvEntry(2, 1, true, 1.0, 4, 10));
   EXPECT_DOUBLE_EQ(packet.SegmentPeaks()[0].MassRange().LowMass, 2147483648.0);
@@ -210,7 +211,7 @@ TEST(AdjustableScanRateProfilePacket, UnsignedRangesEmptySpectraAndRepeatedRecor
 
 // ---- Dispatch -------------------------------------------------------------------------------
 
-TEST(PacketDecoders, UvDeviceChoosesByChannelTypeOrSpectrum) {
+TEST(PacketDecodersTest, UvDeviceChoosesByChannelTypeOrSpectrum) {
   const MemoryArrayReader values = Doubles(0, {3.0, 4.0});
   for (const std::int32_t type : {8, 12}) {
     const auto packet = PacketDecoders::CreateUvPacket(values, UvEntry(1, 2, true, 1.0, 0, type), 66, false, -1);

@@ -63,7 +63,7 @@ std::string Hex(const std::vector<std::uint8_t>& bytes) {
   return out;
 }
 
-TEST(FlatPacketEncoding, RecordsHoldTheDocumentedBytes) {
+TEST(FlatPacketEncodingTest, RecordsHoldTheDocumentedBytes) {
   struct Case {
     std::int32_t Type;
     Point P;
@@ -100,7 +100,7 @@ TEST(FlatPacketEncoding, RecordsHoldTheDocumentedBytes) {
   }
 }
 
-TEST(FlatPacketEncoding, SegmentsBecomeOneRunAndEmptyScansNothing) {
+TEST(FlatPacketEncodingTest, SegmentsBecomeOneRunAndEmptyScansNothing) {
   const Point a{100, 1}, b{101, 2}, c{300, 3, Sat | Merg};
   const auto two = Scan({{a, b}, {c}});
   for (const std::int32_t type : {1, 2, 15, 17, 24}) {
@@ -121,7 +121,7 @@ TEST(FlatPacketEncoding, SegmentsBecomeOneRunAndEmptyScansNothing) {
   }
 }
 
-TEST(FlatPacketEncoding, ShortIntensitiesOrFlagsAreRefused) {
+TEST(FlatPacketEncodingTest, ShortIntensitiesOrFlagsAreRefused) {
   for (const std::int32_t type : {1, 2, 15, 17, 24}) {
     auto scan = Scan({{{100, 1}, {200, 2}}});
     scan->SetIntensities(MakeSharedArray<double>({1.0}));
@@ -171,7 +171,7 @@ Point Stored(std::int32_t type, const Point& p) {
   return out;
 }
 
-TEST(FlatPacketEncoding, DecodersReadBackWhatWasEncoded) {
+TEST(FlatPacketEncodingTest, DecodersReadBackWhatWasEncoded) {
   std::vector<Point> many;
   // More points than 16 bits count, masses across the whole low-resolution range.
   for (int i = 0; i < 70000; ++i) {

@@ -114,7 +114,7 @@ void DecodeSingle(const Family& f, const std::vector<std::uint8_t>& bytes) {
 
 bool HasIndexRecords(const Family& f) { return f.Offset != 0; }
 
-TEST(PacketDamage, EveryFamilyDecodesWhole) {
+TEST(PacketDamageTest, EveryFamilyDecodesWhole) {
   for (const Family& f : Families()) {
     SCOPED_TRACE(std::string(f.Name) + " at revision " + std::to_string(f.Revision));
     EXPECT_NO_THROW(Decode(f, f.Bytes));
@@ -124,7 +124,7 @@ TEST(PacketDamage, EveryFamilyDecodesWhole) {
   }
 }
 
-TEST(PacketDamage, EveryTruncationOfAFlatOrProfileIndexPacketFails) {
+TEST(PacketDamageTest, EveryTruncationOfAFlatOrProfileIndexPacketFails) {
   for (const Family& f : Families()) {
     SCOPED_TRACE(std::string(f.Name) + " at revision " + std::to_string(f.Revision));
     for (std::size_t n = 0; n < f.Bytes.size(); ++n) {
@@ -134,7 +134,7 @@ TEST(PacketDamage, EveryTruncationOfAFlatOrProfileIndexPacketFails) {
   }
 }
 
-TEST(PacketDamage, ByteFlipsInFlatAndProfileIndexPacketsNeverCrash) {
+TEST(PacketDamageTest, ByteFlipsInFlatAndProfileIndexPacketsNeverCrash) {
   std::mt19937 random(29);
   for (const Family& f : Families()) {
     SCOPED_TRACE(std::string(f.Name) + " at revision " + std::to_string(f.Revision));
@@ -154,7 +154,7 @@ TEST(PacketDamage, ByteFlipsInFlatAndProfileIndexPacketsNeverCrash) {
   }
 }
 
-TEST(PacketDamage, ADamagedProfileIndexPacketBetweenGoodOnesFailsAlone) {
+TEST(PacketDamageTest, ADamagedProfileIndexPacketBetweenGoodOnesFailsAlone) {
   const Family f = Families()[4];  // type 0 at revision 63
   ASSERT_EQ(f.Type, 0);
   std::vector<std::uint8_t> bad = f.Bytes;
@@ -178,7 +178,7 @@ TEST(PacketDamage, ADamagedProfileIndexPacketBetweenGoodOnesFailsAlone) {
   EXPECT_EQ(decodeAt(2 * size)->SegmentPeaks().size(), 2u);
 }
 
-TEST(PacketDamage, PositionsBeyondAnyStreamAreRefused) {
+TEST(PacketDamageTest, PositionsBeyondAnyStreamAreRefused) {
   // A data start far below the records: their distance does not fit 64 bits.
   const Family pairs = ProfileIndex("type 17", 17, 66, ByteBuilder().F32(150).F32(15),
                                     {{100, 200, 0, INT64_MIN}, {0, 0, 0, 0}});
@@ -191,7 +191,7 @@ TEST(PacketDamage, PositionsBeyondAnyStreamAreRefused) {
   EXPECT_LIBRARY_THROW(ProfSpPkt::Size(reader, words.Offset, Entry(2), 66, start));
 }
 
-TEST(PacketDamage, FixedRecordSizesAgreeWithTheStructureTable) {
+TEST(PacketDamageTest, FixedRecordSizesAgreeWithTheStructureTable) {
   using Corvane::Mirevo::StructType;
   using Corvane::Mirevo::Utilities;
   EXPECT_EQ(LowResSpDataPkt::LowResDataStructSize, Utilities::StructSize(StructType::LowResSpTypeStructType));
@@ -238,7 +238,7 @@ std::vector<std::uint8_t> ProfileWithDebug() {
   return BuildAdvancedPacket(s);
 }
 
-TEST(PacketConcurrency, LazyBlocksOfAnAdvancedPacketAreMadeOnceForTwoThreads) {
+TEST(PacketConcurrencyTest, LazyBlocksOfAnAdvancedPacketAreMadeOnceForTwoThreads) {
   const std::vector<std::uint8_t> bytes = ProfileWithDebug();
   const auto calibrators = [] { return std::vector<double>{0, 0, 1e6, 0}; };
   // What one thread alone sees.

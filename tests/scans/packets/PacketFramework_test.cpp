@@ -35,7 +35,7 @@ std::shared_ptr<const MemoryArrayReader> Reader(std::vector<std::uint8_t> bytes)
   return std::make_shared<MemoryArrayReader>(std::move(bytes));
 }
 
-TEST(PacketHelper, ClassifiesTypes) {
+TEST(PacketHelperTest, ClassifiesTypes) {
   struct Case { std::int32_t type, flags; bool centroid; };
   for (const Case c : {Case{20, 0, true}, Case{21, 0, false}, Case{21, 1, true}, Case{20, 2, false},
                        Case{25, 0, false}, Case{12, 0, true}, Case{3, 0, false}, Case{24, 0, true}}) {
@@ -45,9 +45,10 @@ TEST(PacketHelper, ClassifiesTypes) {
   for (const std::int32_t t : {19, 22, 25, -1}) EXPECT_FALSE(PacketHelper::HasLabelPeaks(t)) << t;
 }
 
-TEST(SegmentData, FindPeakPosBisects) {
+TEST(SegmentDataTest, FindPeakPosBisects) {
   SegmentData three({DataPeak(100.0), DataPeak(200.0), DataPeak(300.0)}, {});
-  const std::pair<double, std::int32_t> cases[] = {{50, 0}, {100, 0}, {150, 1}, {200, 1}, {250, 2}, {300, 2}, {301, -1}};
+  const std::pair<double, std::int32_t> cases[] = {{50, 0},  {100, 0}, {150, 1}, {200, 1},
+                                                   {250, 2}, {300, 2}, {301, -1}};
   for (const auto& [mass, want] : cases) EXPECT_EQ(three.FindPeakPos(mass), want) << mass;
   SegmentData one({DataPeak(100.0)}, {});
   EXPECT_EQ(one.FindPeakPos(100.0), 0);
@@ -55,7 +56,7 @@ TEST(SegmentData, FindPeakPosBisects) {
   EXPECT_THROW(SegmentData().FindPeakPos(1.0), Corvane::Data::IndexOutOfRangeException);
 }
 
-TEST(LabelPeaks, InterpolatesNoiseClampedAtBothEnds) {
+TEST(LabelPeaksTest, InterpolatesNoiseClampedAtBothEnds) {
   LabelPeaks peaks;
   std::vector<LabelPeak> labels(3);
   labels[0].Mass = 50;
@@ -72,11 +73,11 @@ TEST(LabelPeaks, InterpolatesNoiseClampedAtBothEnds) {
   peaks.SetNoiseInfoPackets({{100, 10, 1}, {100, 40, 4}});
   for (const LabelPeak& p : peaks.Peaks()) EXPECT_TRUE(p.Noise == 10.0f || p.Noise == 40.0f) << p.Noise;
   LabelPeak flagged;
-  flagged._flags = 0x2C;
+  flagged.flags_ = 0x2C;
   EXPECT_EQ(DataPeak(flagged).Options(), static_cast<PeakOptions>(25));
 }
 
-TEST(PacketDecoders, DispatchesRefusesAndSkips) {
+TEST(PacketDecodersTest, DispatchesRefusesAndSkips) {
   ByteBuilder b;
   b.U32(0).F32(100).F32(200).F64(1.0).I64(0);
   const auto reader = Reader(b.Take());
@@ -102,7 +103,7 @@ TEST(PacketDecoders, DispatchesRefusesAndSkips) {
   EXPECT_THROW(PacketDecoders::CreateSimpleMsPacket(2, reader, 0, 66, options), Corvane::Data::NotImplementedException);
 }
 
-TEST(PacketDecoders, RefusedCodesKeepTheirTexts) {
+TEST(PacketDecodersTest, RefusedCodesKeepTheirTexts) {
   ByteBuilder b;
   b.U32(0).F32(100).F32(200).F64(1.0).I64(0);
   const auto reader = Reader(b.Take());
@@ -153,7 +154,7 @@ TEST(PacketDecoders, RefusedCodesKeepTheirTexts) {
 
 // ---- Flat packets ---------------------------------------------------------------------------
 
-TEST(FlatPackets, LowResolutionRecords) {
+TEST(FlatPacketsTest, LowResolutionRecords) {
   const std::vector<std::uint8_t> bytes = {0x80, 0x12, 0x34, 0x56, 0x64, 0x00, 0x00, 0x80,
                                            0x01, 0xFF, 0xFF, 0xFF, 0x00, 0x01, 0x00, 0x00};
   const MemoryArrayReader reader(bytes);
@@ -166,14 +167,15 @@ TEST(FlatPackets, LowResolutionRecords) {
   EXPECT_DOUBLE_EQ(seg.DataPeaks()[1].Position(), 256.0);
   EXPECT_EQ(seg.DataPeaks()[1].Options(), PeakOptions::Saturated);
 
-  const MemoryArrayReader second(std::vector<std::uint8_t>{0x07, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 0xE0, 1, 0, 0, 2, 0, 0, 0});
+  const MemoryArrayReader second(
+      std::vector<std::uint8_t>{0x07, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 0xE0, 1, 0, 0, 2, 0, 0, 0});
   LowResSpDataPkt2 type15(second, 0, Entry(2), 66);
   const auto& points = type15.SegmentPeaks().at(0).DataPeaks();
   EXPECT_DOUBLE_EQ(points[0].Intensity(), 35184369991680.0);
   EXPECT_EQ(points[1].Options(), PeakOptions::Saturated | PeakOptions::Fragmented | PeakOptions::Merged);
 }
 
-TEST(FlatPackets, HighResolutionSkipsReferencePeaksUnlessAsked) {
+TEST(FlatPacketsTest, HighResolutionSkipsReferencePeaksUnlessAsked) {
   ByteBuilder b;
   b.U8(0).U8(5).U8(0).U8(0).U16(0).U32(0x40590000u).U8(0).U8(0x10).I32(0);  // mass 100.0, reference
   b.U8(0x81).U8(1).U8(0).U8(0).U16(0).U32(0x40690000u).U8(0).U8(0).I32(0);   // mass 200.0
@@ -188,7 +190,7 @@ TEST(FlatPackets, HighResolutionSkipsReferencePeaksUnlessAsked) {
   EXPECT_EQ(with.SegmentPeaks()[0].DataPeaks()[0].Options(), PeakOptions::Reference);
 }
 
-TEST(FlatPackets, StandardAccuracyCodesAndFallingMasses) {
+TEST(FlatPacketsTest, StandardAccuracyCodesAndFallingMasses) {
   // Codes: 0x000A → 16, 0xFFFF → 134201344; masses 102400 → 100, 101376 → 99 (dropped).
   ByteBuilder b;
   b.U16(0x000A).U16(0xFFFF).U8(0x00).U8(0x90).U8(0x01).U8(0x00).U8(0x8C).U8(0x01);
@@ -207,7 +209,8 @@ TEST(FlatPackets, StandardAccuracyCodesAndFallingMasses) {
   StandardAccuracyPacket none(reader, 0, Entry(1), 66, {});
   EXPECT_THROW(none.SegmentPeaks(), Corvane::Data::IndexOutOfRangeException);
   const MemoryArrayReader max(std::vector<std::uint8_t>{0xFF, 0xFF, 0, 0, 1, 0, 0, 0, 0, 0});
-  EXPECT_DOUBLE_EQ(StandardAccuracyPacket::Convert(1, 10, {0.0, 1.0}, max.ReadBytes(0, 10))[0].Intensity(), 134201344.0);
+  EXPECT_DOUBLE_EQ(StandardAccuracyPacket::Convert(1, 10, {0.0, 1.0}, max.ReadBytes(0, 10))[0].Intensity(),
+                   134201344.0);
 }
 
 // ---- Profile-index packets --------------------------------------------------------------------
@@ -229,7 +232,7 @@ std::vector<std::uint8_t> ProfileIndexPacket(std::int32_t revision, const std::v
   return b.Take();
 }
 
-TEST(ProfileIndexPackets, ProfileWordsOfTypes0And14And16) {
+TEST(ProfileIndexPacketsTest, ProfileWordsOfTypes0And14And16) {
   for (const std::int32_t revision : {63, 64}) {
     SCOPED_TRACE(revision);
     ByteBuilder data;
@@ -263,7 +266,7 @@ TEST(ProfileIndexPackets, ProfileWordsOfTypes0And14And16) {
   EXPECT_THROW(ProfSpPkt(single, 0, Entry(0), 66), Corvane::Data::IndexOutOfRangeException);
 }
 
-TEST(ProfileIndexPackets, CentroidPairsWithFlagsAndAppCreatedBoundaries) {
+TEST(ProfileIndexPacketsTest, CentroidPairsWithFlagsAndAppCreatedBoundaries) {
   ByteBuilder data;
   const float masses[] = {150, 240, 260, 480};
   for (const float m : masses) data.F32(m).F32(m * 2);
@@ -285,7 +288,7 @@ TEST(ProfileIndexPackets, CentroidPairsWithFlagsAndAppCreatedBoundaries) {
   EXPECT_EQ(ranged.SegmentPeaks()[1].DataPeaks().size(), 0u);
 }
 
-TEST(ProfileIndexPackets, SizeCoversTheDataAndTheRecords) {
+TEST(ProfileIndexPacketsTest, SizeCoversTheDataAndTheRecords) {
   // Data first (after `pad` bytes that belong to no packet), then the records, which the
   // entry's offset points at.
   struct Case {

@@ -25,7 +25,7 @@
 #include "tests/writer/AcquiringRawFile.h"
 #include "tests/support/SegmentedScanBuilder.h"
 #include "writer/channel/BinaryConversionMsWriter.h"
-#include "writer/channel/BinaryConversionNonScanningWriter.h"
+#include "writer/channel/BinaryConversionNonScanningWriters.h"
 #include "writer/channel/MsDataPacker.h"
 #include "writer/channel/ReceivedDataWriters.h"
 #include "writer/channel/ReceivedMsDataWriter.h"
@@ -162,32 +162,66 @@ std::vector<MsOperation> GatedMsOperations() {
   const auto event = scan->EventData();
   const auto statistics = scan->StatisticsData();
   return {
-      {"error log", [](auto& w) { return w.WriteErrorLog(1.5f, "Pump \xC3\xBC" "berdruck"); },
-       [] { return Call{"ReceiveErrorLog", {MsDataPacker::GetBytesWithLength("Pump \xC3\xBC" "berdruck")}, 1.5}; }},
+      {"error log",
+       [](auto& w) {
+         return w.WriteErrorLog(1.5f,
+                                "Pump \xC3\xBC"
+                                "berdruck");
+       },
+       [] {
+         return Call{"ReceiveErrorLog",
+                     {MsDataPacker::GetBytesWithLength("Pump \xC3\xBC"
+                                                       "berdruck")},
+                     1.5};
+       }},
       {"status bytes", [=](auto& w) { return w.WriteStatusLog(2.0f, record); },
-       [=] { return Call{"ReceiveStatusLog", {record}, 2.0}; }},
+       [=] {
+         return Call{"ReceiveStatusLog", {record}, 2.0};
+       }},
       {"status values", [](auto& w) { return w.WriteStatusLog(2.5f, std::vector<DynamicValue>{DynamicValue(1.25)}); },
-       [] { return Call{"ReceiveStatusLog", {ByteBuilder().F64(1.25).Data()}, 2.5}; }},
-      {"trailer values", [](auto& w) { return w.WriteTrailerExtraData(std::vector<DynamicValue>{DynamicValue(std::int32_t{-2})}); },
-       [] { return Call{"ReceiveTrailerExtra", {ByteBuilder().I32(-2).Data()}}; }},
+       [] {
+         return Call{"ReceiveStatusLog", {ByteBuilder().F64(1.25).Data()}, 2.5};
+       }},
+      {"trailer values",
+       [](auto& w) { return w.WriteTrailerExtraData(std::vector<DynamicValue>{DynamicValue(std::int32_t{-2})}); },
+       [] {
+         return Call{"ReceiveTrailerExtra", {ByteBuilder().I32(-2).Data()}};
+       }},
       {"trailer bytes", [=](auto& w) { return w.WriteTrailerExtraData(record); },
-       [=] { return Call{"ReceiveTrailerExtra", {record}}; }},
+       [=] {
+         return Call{"ReceiveTrailerExtra", {record}};
+       }},
       {"tune values",
-       [](auto& w) { return w.WriteTuneData(std::vector<DynamicValue>{DynamicValue(0.5f), DynamicValue(true)}); },
-       [] { return Call{"ReceiveTuneData", {ByteBuilder().F32(0.5f).U8(1).Data()}}; }},
-      {"tune bytes", [=](auto& w) { return w.WriteTuneData(record); }, [=] { return Call{"ReceiveTuneData", {record}}; }},
+       [](auto& w) {
+         return w.WriteTuneData(std::vector<DynamicValue>{DynamicValue(0.5f), DynamicValue(true)});
+       },
+       [] {
+         return Call{"ReceiveTuneData", {ByteBuilder().F32(0.5f).U8(1).Data()}};
+       }},
+      {"tune bytes", [=](auto& w) { return w.WriteTuneData(record); },
+       [=] {
+         return Call{"ReceiveTuneData", {record}};
+       }},
       {"scan", [=](auto& w) { return w.WriteInstData(scan.get()); },
-       [=] { return Call{"ReceiveInstData", {MsDataPacker::Pack(*scan)}}; }},
+       [=] {
+         return Call{"ReceiveInstData", {MsDataPacker::Pack(*scan)}};
+       }},
       {"packets", [=](auto& w) { return w.WriteInstData(record, SpectrumPacketType::HighResolutionSpectrum); },
-       [=] { return Call{"ReceiveInstData", {record}, static_cast<double>(SpectrumPacketType::HighResolutionSpectrum)}; }},
+       [=] {
+         return Call{"ReceiveInstData", {record}, static_cast<double>(SpectrumPacketType::HighResolutionSpectrum)};
+       }},
       {"scan index", [=](auto& w) { return w.WriteInstScanIndex(*statistics, event.get()); },
-       [=] { return Call{"ReceiveInstScanIndex", {MsDataPacker::Pack(*statistics), MsDataPacker::Pack(event.get())}}; }},
+       [=] {
+         return Call{"ReceiveInstScanIndex", {MsDataPacker::Pack(*statistics), MsDataPacker::Pack(event.get())}};
+       }},
       {"scan index without event", [=](auto& w) { return w.WriteInstScanIndex(*statistics, nullptr); },
-       [=] { return Call{"ReceiveInstScanIndex", {MsDataPacker::Pack(*statistics), Bytes()}}; }},
+       [=] {
+         return Call{"ReceiveInstScanIndex", {MsDataPacker::Pack(*statistics), Bytes()}};
+       }},
   };
 }
 
-TEST(BinaryConversionMsWriter, RefusesEveryLogCallBeforeThePreparation) {
+TEST(BinaryConversionMsWriterTest, RefusesEveryLogCallBeforeThePreparation) {
   auto receiver = std::make_shared<MsReceiver>();
   BinaryConversionMsWriter writer(receiver);
   for (const auto& op : GatedMsOperations()) {
@@ -200,7 +234,7 @@ TEST(BinaryConversionMsWriter, RefusesEveryLogCallBeforeThePreparation) {
   EXPECT_TRUE(receiver->calls.empty());
 }
 
-TEST(BinaryConversionMsWriter, PreparationSendsThePackedArraysAndAnswersTrueWhateverTheReceiverSays) {
+TEST(BinaryConversionMsWriterTest, PreparationSendsThePackedArraysAndAnswersTrueWhateverTheReceiverSays) {
   auto receiver = std::make_shared<MsReceiver>();
   receiver->answer = false;
   BinaryConversionMsWriter writer(receiver);
@@ -215,7 +249,7 @@ TEST(BinaryConversionMsWriter, PreparationSendsThePackedArraysAndAnswersTrueWhat
                    MsDataPacker::Pack(p.info), MsDataPacker::Pack(p.events)}}));
 }
 
-TEST(BinaryConversionMsWriter, OncePreparedEveryCallSendsItsPackedBytesAndAnswersTheReceiver) {
+TEST(BinaryConversionMsWriterTest, OncePreparedEveryCallSendsItsPackedBytesAndAnswersTheReceiver) {
   auto receiver = std::make_shared<MsReceiver>();
   BinaryConversionMsWriter writer(receiver);
   ASSERT_TRUE(Preparation().Run(writer));
@@ -230,7 +264,7 @@ TEST(BinaryConversionMsWriter, OncePreparedEveryCallSendsItsPackedBytesAndAnswer
   }
 }
 
-TEST(BinaryConversionMsWriter, FailedPreparationKeepsTheWriterUnpreparedAndSaysWhy) {
+TEST(BinaryConversionMsWriterTest, FailedPreparationKeepsTheWriterUnpreparedAndSaysWhy) {
   auto receiver = std::make_shared<MsReceiver>();
   BinaryConversionMsWriter writer(receiver);
   Preparation p;
@@ -251,7 +285,7 @@ TEST(BinaryConversionMsWriter, FailedPreparationKeepsTheWriterUnpreparedAndSaysW
   EXPECT_FALSE(writer.IsPreparedForRun());
 }
 
-TEST(BinaryConversionMsWriter, SecondPreparationReplacesTheHeadersOnlyWhenItSucceeds) {
+TEST(BinaryConversionMsWriterTest, SecondPreparationReplacesTheHeadersOnlyWhenItSucceeds) {
   auto receiver = std::make_shared<MsReceiver>();
   BinaryConversionMsWriter writer(receiver);
   ASSERT_TRUE(Preparation().Run(writer));
@@ -266,11 +300,12 @@ TEST(BinaryConversionMsWriter, SecondPreparationReplacesTheHeadersOnlyWhenItSucc
   wider.headers.SetTrailerExtraHeader({});
   ASSERT_TRUE(wider.Run(writer));
   receiver->calls.clear();
-  EXPECT_TRUE(writer.WriteStatusLog(1.0f, std::vector<DynamicValue>{DynamicValue(std::int32_t{1}), DynamicValue(std::int32_t{2})}));
+  EXPECT_TRUE(writer.WriteStatusLog(
+      1.0f, std::vector<DynamicValue>{DynamicValue(std::int32_t{1}), DynamicValue(std::int32_t{2})}));
   EXPECT_EQ(receiver->calls.at(0).arrays.at(0), ByteBuilder().I32(1).I32(2).Data());
 }
 
-TEST(BinaryConversionMsWriter, PackingFailuresReachTheCallerAndSendNothing) {
+TEST(BinaryConversionMsWriterTest, PackingFailuresReachTheCallerAndSendNothing) {
   auto receiver = std::make_shared<MsReceiver>();
   BinaryConversionMsWriter writer(receiver);
   ASSERT_TRUE(Preparation().Run(writer));
@@ -281,7 +316,8 @@ TEST(BinaryConversionMsWriter, PackingFailuresReachTheCallerAndSendNothing) {
   } catch (const Corvane::Data::ArgumentOutOfRangeException& error) {
     EXPECT_STREQ(error.what(), "The number of log entries do not match the header definitions");
   }
-  EXPECT_THROW(writer.WriteInstData(static_cast<const I::IMsInstrumentData*>(nullptr)), Corvane::Data::ArgumentException);
+  EXPECT_THROW(writer.WriteInstData(static_cast<const I::IMsInstrumentData*>(nullptr)),
+               Corvane::Data::ArgumentException);
   auto noEvent = Scan();
   noEvent->SetEventData(nullptr);
   EXPECT_THROW(writer.WriteInstData(noEvent.get()), Corvane::Data::ArgumentException);
@@ -289,7 +325,7 @@ TEST(BinaryConversionMsWriter, PackingFailuresReachTheCallerAndSendNothing) {
   EXPECT_FALSE(writer.HasError());
 }
 
-TEST(BinaryConversionMsWriter, DisposeDisposesTheReceiverOnce) {
+TEST(BinaryConversionMsWriterTest, DisposeDisposesTheReceiverOnce) {
   auto receiver = std::make_shared<MsReceiver>();
   {
     BinaryConversionMsWriter writer(receiver);
@@ -303,7 +339,8 @@ TEST(BinaryConversionMsWriter, DisposeDisposesTheReceiverOnce) {
   EXPECT_THROW(BinaryConversionMsWriter(nullptr), Corvane::Data::ArgumentNullException);
 }
 
-const char* const kNonScanningRefusal = "Cannot log data before sending expected run time, instrument info and comments";
+const char* const kNonScanningRefusal =
+    "Cannot log data before sending expected run time, instrument info and comments";
 
 // The four preparatory calls of a non-scanning writer, with what each sends.
 struct Preparatory {
@@ -340,7 +377,7 @@ std::vector<std::pair<std::function<bool(BinaryConversionNonScanningWriter&)>, C
   };
 }
 
-TEST(BinaryConversionNonScanningWriter, LogCallsWaitForAllFourPreparatoryCalls) {
+TEST(BinaryConversionNonScanningWriterTest, LogCallsWaitForAllFourPreparatoryCalls) {
   // Each preparatory call missing in turn, the status-log header included, though the
   // refusal names only the other three.
   const auto preparatory = PreparatoryCalls();
@@ -371,7 +408,7 @@ TEST(BinaryConversionNonScanningWriter, LogCallsWaitForAllFourPreparatoryCalls) 
   }
 }
 
-TEST(BinaryConversionNonScanningWriter, PreparatoryCallsSendTheirBytesAndCountEvenWhenRefused) {
+TEST(BinaryConversionNonScanningWriterTest, PreparatoryCallsSendTheirBytesAndCountEvenWhenRefused) {
   auto receiver = std::make_shared<AnalogReceiver>();
   receiver->answer = false;
   BinaryConversionAnalogWriter writer(receiver);
@@ -385,7 +422,7 @@ TEST(BinaryConversionNonScanningWriter, PreparatoryCallsSendTheirBytesAndCountEv
   EXPECT_EQ(writer.Receiver(), writer.AnalogDataReceiver());
 }
 
-TEST(BinaryConversionNonScanningWriter, ScansAreSentBeforeAnyPreparationInTheirPacketLayouts) {
+TEST(BinaryConversionNonScanningWriterTest, ScansAreSentBeforeAnyPreparationInTheirPacketLayouts) {
   const std::vector<double> values{1.5, -2};
   {
     auto receiver = std::make_shared<AnalogReceiver>();
@@ -435,7 +472,7 @@ TEST(BinaryConversionNonScanningWriter, ScansAreSentBeforeAnyPreparationInTheirP
   }
 }
 
-TEST(BinaryConversionNonScanningWriter, DisposeDisposesTheReceiverOnce) {
+TEST(BinaryConversionNonScanningWriterTest, DisposeDisposesTheReceiverOnce) {
   auto receiver = std::make_shared<PdaReceiver>();
   {
     BinaryConversionPdaWriter writer(receiver);
@@ -450,7 +487,7 @@ TEST(BinaryConversionNonScanningWriter, DisposeDisposesTheReceiverOnce) {
 
 // Both ends of the channel together: every call a sending writer makes is one its receiver
 // unpacks and its device writer takes.
-TEST(BinaryConversionChannel, SentCallsArriveAsDeviceWriterCalls) {
+TEST(BinaryConversionChannelTest, SentCallsArriveAsDeviceWriterCalls) {
   AcquiringRawFile file;
   auto uvEnd = std::make_shared<ReceivedUvDataWriter>(file.writer->RawFileName(), Corvane::Data::Business::Device::UV,
                                                       Corvane::Data::Business::RawDataDomain::Chromatography);
@@ -458,7 +495,8 @@ TEST(BinaryConversionChannel, SentCallsArriveAsDeviceWriterCalls) {
                                                         Corvane::Data::Business::RawDataDomain::Chromatography);
   BinaryConversionUvWriter uv(uvEnd);
   BinaryConversionPdaWriter pda(pdaEnd);
-  for (BinaryConversionNonScanningWriter* writer : std::initializer_list<BinaryConversionNonScanningWriter*>{&uv, &pda}) {
+  for (BinaryConversionNonScanningWriter* writer :
+       std::initializer_list<BinaryConversionNonScanningWriter*>{&uv, &pda}) {
     for (const auto& p : PreparatoryCalls()) EXPECT_TRUE(p.call(*writer)) << p.name;
     for (const auto& [call, sent] : LogCalls()) {
       // Record bytes must fit the status-log header (one double): the two-byte record is left out.
@@ -484,7 +522,7 @@ TEST(BinaryConversionChannel, SentCallsArriveAsDeviceWriterCalls) {
   pda.Dispose();
 }
 
-TEST(BinaryConversionChannel, MassSpectrometerCallsArriveAsDeviceWriterCalls) {
+TEST(BinaryConversionChannelTest, MassSpectrometerCallsArriveAsDeviceWriterCalls) {
   AcquiringRawFile file;
   auto end = std::make_shared<ReceivedMsDataWriter>(file.writer->RawFileName());
   BinaryConversionMsWriter ms(end);

@@ -80,7 +80,7 @@ InstrumentData Identity(std::string text, std::vector<std::string> labels, std::
   return identity;
 }
 
-TEST(MsDataPacker, InstrumentIdentityRoundTrips) {
+TEST(MsDataPackerTest, InstrumentIdentityRoundTrips) {
   struct Case {
     const char* name;
     std::string text;
@@ -111,7 +111,7 @@ TEST(MsDataPacker, InstrumentIdentityRoundTrips) {
   }
 }
 
-TEST(MsDataPacker, MoreChannelLabelsThanTheCountCarriesAreRefused) {
+TEST(MsDataPackerTest, MoreChannelLabelsThanTheCountCarriesAreRefused) {
   InstrumentData identity;
   identity.SetChannelLabels(std::vector<std::string>(65535, "c"));
   EXPECT_EQ(MsDataPacker::UnpackInstrumentData(MsDataPacker::Pack(identity))->ChannelLabels().size(), 65535u);
@@ -119,7 +119,7 @@ TEST(MsDataPacker, MoreChannelLabelsThanTheCountCarriesAreRefused) {
   EXPECT_THROW(MsDataPacker::Pack(identity), Corvane::Data::ArgumentOutOfRangeException);
 }
 
-TEST(MsDataPacker, InstrumentIdentityLayout) {
+TEST(MsDataPackerTest, InstrumentIdentityLayout) {
   InstrumentData identity;
   identity.SetUnits(DataUnits::MilliVolts);
   identity.SetChannelLabels({"A", " "});
@@ -146,7 +146,7 @@ std::shared_ptr<HeaderItem> Item(std::string label, GenericDataTypes type, std::
   return std::make_shared<HeaderItem>(std::move(label), type, precision, scientific);
 }
 
-TEST(MsDataPacker, HeaderItemsRoundTrip) {
+TEST(MsDataPackerTest, HeaderItemsRoundTrip) {
   struct Case {
     std::shared_ptr<HeaderItem> item;
     std::string label;
@@ -180,7 +180,7 @@ TEST(MsDataPacker, HeaderItemsRoundTrip) {
   EXPECT_TRUE(MsDataPacker::UnpackHeaderItem(ByteBuilder().I32(0).Data()).empty());
 }
 
-TEST(MsDataPacker, HeaderItemLayout) {
+TEST(MsDataPackerTest, HeaderItemLayout) {
   const MsDataPacker::HeaderItems items{Item("Ab", GenericDataTypes::DOUBLE, 4, false),
                                         Item(" ", GenericDataTypes::LONG, 70000, true)};
   ByteBuilder b;
@@ -193,7 +193,7 @@ TEST(MsDataPacker, HeaderItemLayout) {
   ExpectEveryTruncationFails(expected, [](auto b) { MsDataPacker::UnpackHeaderItem(b); }, "header items");
 }
 
-TEST(MsDataPacker, HeaderItemsDescribeRecordsAfterTheTrip) {
+TEST(MsDataPackerTest, HeaderItemsDescribeRecordsAfterTheTrip) {
   const MsDataPacker::HeaderItems items{Item("a", GenericDataTypes::LONG, 0, false),
                                         Item("b", GenericDataTypes::DOUBLE, 2, false)};
   const auto pack = MsDataPacker::GetGenericDataPackFromHeaderBytes(MsDataPacker::PackHeaderItems(&items));
@@ -202,10 +202,11 @@ TEST(MsDataPacker, HeaderItemsDescribeRecordsAfterTheTrip) {
   EXPECT_EQ(record, (ByteBuilder().I32(7).F64(2.5).Data()));
 }
 
-TEST(MsDataPacker, HeaderTripleJoinsThreeBlocks) {
+TEST(MsDataPackerTest, HeaderTripleJoinsThreeBlocks) {
   MassSpecGenericHeaders headers;
   headers.SetTrailerExtraHeader({Item("Charge:", GenericDataTypes::LONG, 0, false)});
-  headers.SetTuneHeader({Item("Spray", GenericDataTypes::DOUBLE, 2, false), Item(kWide, GenericDataTypes::YESNO, 0, false)});
+  headers.SetTuneHeader(
+      {Item("Spray", GenericDataTypes::DOUBLE, 2, false), Item(kWide, GenericDataTypes::YESNO, 0, false)});
   const MassSpecGenericHeadersData packed = MsDataPacker::Pack(headers);
   EXPECT_EQ(packed.TrailerExtraDescriptors().Count(), 1);
   EXPECT_EQ(packed.StatusLogDescriptors().Count(), 0);
@@ -233,7 +234,7 @@ TEST(MsDataPacker, HeaderTripleJoinsThreeBlocks) {
   ExpectEveryTruncationFails(joined, [](auto b) { MsDataPacker::HeadersFromBytes(b); }, "header triple");
 }
 
-TEST(MsDataPacker, HeaderTripleNamesTheArrayThatFails) {
+TEST(MsDataPackerTest, HeaderTripleNamesTheArrayThatFails) {
   MassSpecGenericHeaders headers;
   headers.SetStatusLogHeader({Item("ok", GenericDataTypes::LONG, 0, false), nullptr});
   try {
@@ -245,7 +246,7 @@ TEST(MsDataPacker, HeaderTripleNamesTheArrayThatFails) {
   }
 }
 
-TEST(MsDataPacker, RunHeaderRoundTripsAndLaysOut) {
+TEST(MsDataPackerTest, RunHeaderRoundTripsAndLaysOut) {
   MassSpecRunHeaderInfo info;
   info.SetExpectedRunTime(12.5);
   info.SetMassResolution(0.25);
@@ -293,7 +294,7 @@ ScanStatistics Statistics() {
 
 std::uint64_t BitsOf(double v) { return std::bit_cast<std::uint64_t>(v); }
 
-TEST(MsDataPacker, StatisticsKeepEveryFieldBitForBit) {
+TEST(MsDataPackerTest, StatisticsKeepEveryFieldBitForBit) {
   const ScanStatistics s = Statistics();
   const Bytes bytes = MsDataPacker::Pack(s);
   ASSERT_EQ(bytes.size(), 118u);
@@ -360,7 +361,7 @@ Bytes Saved(const Corvane::Data::Interfaces::IScanEvent& event) {
   return {s.begin(), s.end()};
 }
 
-TEST(MsDataPacker, ScanEventsAreStoredRecords) {
+TEST(MsDataPackerTest, ScanEventsAreStoredRecords) {
   const auto first = Event("one");
   const auto second = Event(kWide);
   ScanEventsBuilder events;
@@ -403,7 +404,7 @@ std::shared_ptr<MsInstrumentData> Scan(std::int32_t type) {
   return data;
 }
 
-TEST(MsDataPacker, PackedScanWithoutProfileIndexEndsInAnEmptyBlock) {
+TEST(MsDataPackerTest, PackedScanWithoutProfileIndexEndsInAnEmptyBlock) {
   const auto scan = Scan(2);
   const Bytes bytes = MsDataPacker::Pack(*scan);
   std::optional<Bytes> index;
@@ -429,7 +430,7 @@ TEST(MsDataPacker, PackedScanWithoutProfileIndexEndsInAnEmptyBlock) {
   ExpectEveryTruncationFails(bytes, [](auto b) { PackedMsInstrumentData p(b); }, "packed scan");
 }
 
-TEST(MsDataPacker, PackedScanCarriesItsProfileIndex) {
+TEST(MsDataPackerTest, PackedScanCarriesItsProfileIndex) {
   const auto scan = Scan(0x10000 | 17);
   std::optional<Bytes> index;
   PeakData::ConvertRawScanIntoPackets(*scan, index);
@@ -449,7 +450,7 @@ TEST(MsDataPacker, PackedScanCarriesItsProfileIndex) {
   EXPECT_THROW(MsDataPacker::Unpack(lying), Corvane::Data::ArgumentException);
 }
 
-TEST(MsDataPacker, ScanWithoutStatisticsOrEventIsRefused) {
+TEST(MsDataPackerTest, ScanWithoutStatisticsOrEventIsRefused) {
   auto scan = Scan(2);
   scan->SetEventData(nullptr);
   EXPECT_THROW(MsDataPacker::Pack(*scan), Corvane::Data::ArgumentException);
@@ -464,13 +465,13 @@ struct Analog : Corvane::Data::Interfaces::IAnalogScanIndex {
   double TIC() const override { return 42; }
 };
 
-TEST(MsDataPacker, AnalogPacketIsHeaderThenValues) {
+TEST(MsDataPackerTest, AnalogPacketIsHeaderThenValues) {
   EXPECT_EQ(MsDataPacker::PackMsAnalogScan(Analog(), std::vector<double>{1, -2, 3.5}),
             (ByteBuilder().F64(0.75).F64(42).I32(3).F64(1).F64(-2).F64(3.5).Data()));
   EXPECT_EQ(MsDataPacker::PackMsAnalogScan(Analog(), {}).size(), 20u);
 }
 
-TEST(MsDataPacker, ByteCountedStrings) {
+TEST(MsDataPackerTest, ByteCountedStrings) {
   EXPECT_EQ(MsDataPacker::GetBytesWithLength(""), Bytes(4, 0));
   ByteBuilder ok;
   EXPECT_EQ(MsDataPacker::GetBytesWithLength("ok"), ByteCounted(ok, "ok").Data());
@@ -485,7 +486,7 @@ TEST(MsDataPacker, ByteCountedStrings) {
                              [](auto b) { std::int32_t p = 0; MsDataPacker::UnpackString(b, p); }, "text");
 }
 
-TEST(MsDataPacker, HostileCountsAndPositionsAreRefused) {
+TEST(MsDataPackerTest, HostileCountsAndPositionsAreRefused) {
   const std::int32_t huge = std::numeric_limits<std::int32_t>::max();
   const std::function<void(std::span<const std::uint8_t>)> text = [](auto b) {
     std::int32_t p = 0;

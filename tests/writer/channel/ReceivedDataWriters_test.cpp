@@ -59,7 +59,7 @@ Bytes UvPacket(std::int32_t channels, std::uint8_t uniform, const std::vector<do
   return b.Data();
 }
 
-TEST(ReceivedDataWriters, ScansOfEachKindReachTheirDeviceWriter) {
+TEST(ReceivedDataWritersTest, ScansOfEachKindReachTheirDeviceWriter) {
   AcquiringRawFile s;
   ReceivedUvDataWriter uv(s.writer->RawFileName(), Device::UV, RawDataDomain::Chromatography);
   ReceivedAnalogDataWriter analog(s.writer->RawFileName(), Device::Analog);
@@ -71,7 +71,8 @@ TEST(ReceivedDataWriters, ScansOfEachKindReachTheirDeviceWriter) {
   EXPECT_TRUE(uv.ReceiveUvScan(UvPacket(2, 2, {1, 2})));
   EXPECT_TRUE(uv.ReceiveStatusLog(0.5f, ByteBuilder().I32(7).Data()));
   // Only the first text of an error-log array is read.
-  EXPECT_TRUE(uv.ReceiveErrorLog(0.5f, ByteBuilder().Bytes(MsDataPacker::GetBytesWithLength("Lamp off")).U32(99).Data()));
+  EXPECT_TRUE(
+      uv.ReceiveErrorLog(0.5f, ByteBuilder().Bytes(MsDataPacker::GetBytesWithLength("Lamp off")).U32(99).Data()));
   Corvane::Data::Business::AnalogScanIndex analogIndex;
   analogIndex.SetNumberOfChannels(3);
   analogIndex.SetStartTime(0.25);
@@ -84,7 +85,7 @@ TEST(ReceivedDataWriters, ScansOfEachKindReachTheirDeviceWriter) {
   EXPECT_FALSE(analog.ReceiveAnalogScan(MsDataPacker::PackMsAnalogScan(analogIndex, {})));
 }
 
-TEST(ReceivedDataWriters, MalformedArraysAreArgumentErrorsThatWriteNothing) {
+TEST(ReceivedDataWritersTest, MalformedArraysAreArgumentErrorsThatWriteNothing) {
   AcquiringRawFile s;
   ReceivedUvDataWriter uv(s.writer->RawFileName(), Device::UV, RawDataDomain::Chromatography);
   ReceivedPdaDataWriter pda(s.writer->RawFileName(), RawDataDomain::Chromatography);
@@ -105,13 +106,15 @@ TEST(ReceivedDataWriters, MalformedArraysAreArgumentErrorsThatWriteNothing) {
       {"second comment missing", [&] { return uv.ReceiveComments(ByteBuilder().I32(0).Data()); }},
       {"error text cut short", [&] { return uv.ReceiveErrorLog(1.0f, ByteBuilder().I32(0x7FFFFFFE).U16('x').Data()); }},
       {"empty error-log array", [&] { return uv.ReceiveErrorLog(1.0f, Bytes()); }},
-      {"identity cut short", [&] {
+      {"identity cut short",
+       [&] {
          InstrumentData identity;
          identity.SetName("Detector");
          const Bytes packed = MsDataPacker::Pack(identity);
          return uv.ReceiveInstrumentData(Bytes(packed.begin(), packed.end() - 3));
        }},
-      {"identity with a huge label count", [&] { return uv.ReceiveInstrumentData(ByteBuilder().U8(1).I32(0).I32(0xFFFF).Data()); }},
+      {"identity with a huge label count",
+       [&] { return uv.ReceiveInstrumentData(ByteBuilder().U8(1).I32(0).I32(0xFFFF).Data()); }},
       {"negative header-item count", [&] { return uv.ReceiveStatusLogHeader(ByteBuilder().I32(-1).Data()); }},
       {"header items cut short", [&] { return uv.ReceiveStatusLogHeader(ByteBuilder().I32(2).I32(8).I32(0).Data()); }},
   };
@@ -159,7 +162,7 @@ struct MsChannel {
   }
 };
 
-TEST(ReceivedMsDataWriter, MalformedScansAreArgumentErrorsThatWriteNothing) {
+TEST(ReceivedMsDataWriterTest, MalformedScansAreArgumentErrorsThatWriteNothing) {
   MsChannel c;
   // Count, then the event block's length at offset 4.
   const auto withBlockLength = [&](std::int32_t length) {
@@ -175,19 +178,23 @@ TEST(ReceivedMsDataWriter, MalformedScansAreArgumentErrorsThatWriteNothing) {
       {"scan cut short", [&] { return c.ms.ReceiveInstData(Bytes(c.scan.begin(), c.scan.end() - 1)); }},
       {"negative block length", [&] { return c.ms.ReceiveInstData(withBlockLength(-4)); }},
       {"block past the end", [&] { return c.ms.ReceiveInstData(withBlockLength(0x7FFFFFF0)); }},
-      {"negative profile count", [&] {
+      {"negative profile count",
+       [&] {
          Bytes bad = c.scan;
          bad[3] = 0x80;
          return c.ms.ReceiveInstData(bad);
        }},
-      {"profile count its records cannot hold", [&] {
+      {"profile count its records cannot hold",
+       [&] {
          Bytes bad = c.scan;
          bad[0] = 5;
          return c.ms.ReceiveInstData(bad);
        }},
-      {"statistics cut short", [&] { return c.ms.ReceiveInstScanIndex(Bytes(c.statistics.begin(), c.statistics.end() - 1), c.event); }},
+      {"statistics cut short",
+       [&] { return c.ms.ReceiveInstScanIndex(Bytes(c.statistics.begin(), c.statistics.end() - 1), c.event); }},
       {"error text cut short", [&] { return c.ms.ReceiveErrorLog(0.5f, ByteBuilder().I32(6).U16('x').Data()); }},
-      {"headers cut short", [&] { return c.ms.ReceivePrepareForRun(Bytes(4, 0), Bytes(7, 0), Bytes(4, 0), Bytes(4, 0)); }},
+      {"headers cut short",
+       [&] { return c.ms.ReceivePrepareForRun(Bytes(4, 0), Bytes(7, 0), Bytes(4, 0), Bytes(4, 0)); }},
   };
   for (const auto& k : cases) {
     EXPECT_THROW(k.call(), Corvane::Data::ArgumentException) << k.name;
@@ -203,7 +210,7 @@ TEST(ReceivedMsDataWriter, MalformedScansAreArgumentErrorsThatWriteNothing) {
   EXPECT_FALSE(c.ms.ReceiveInstData(c.scan));
 }
 
-TEST(ReceivedMsDataWriter, PacketsByTypeWithAProfileIndexThenTheirIndexRecord) {
+TEST(ReceivedMsDataWriterTest, PacketsByTypeWithAProfileIndexThenTheirIndexRecord) {
   // Packets of type 17, then their profile-index record as type 3, then the index record.
   MsChannel c;
   ASSERT_TRUE(c.ms.ReceiveInstData(Bytes(24, 0x11), 17));
@@ -215,7 +222,7 @@ TEST(ReceivedMsDataWriter, PacketsByTypeWithAProfileIndexThenTheirIndexRecord) {
   EXPECT_FALSE(c.ms.ReceiveInstData(Bytes(24, 0x11), 0x10001));
 }
 
-TEST(ReceivedMsDataWriter, AProfileIndexTooShortForItsRecordIsRefused) {
+TEST(ReceivedMsDataWriterTest, AProfileIndexTooShortForItsRecordIsRefused) {
   // Packet type 3 is kept as the scan's profile index; three bytes cannot hold its first record.
   MsChannel c;
   EXPECT_FALSE(c.ms.ReceiveInstData(Bytes(3, 0), 3));

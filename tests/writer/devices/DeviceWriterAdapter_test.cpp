@@ -9,6 +9,7 @@
 #include "tests/writer/AcquiringRawFile.h"
 #include "writer/devices/DeviceWriterAdapter.h"
 #include "writer/devices/MassSpecDeviceWriter.h"
+#include "writer/devices/PdaDeviceWriter.h"
 #include "writer/devices/UvDeviceWriter.h"
 
 namespace VelmorPexton::Testing {
@@ -24,7 +25,7 @@ using Corvane::Mirevo::Writers::PdaDeviceWriter;
 using Corvane::Mirevo::Writers::UvDeviceWriter;
 using Corvane::Mirevo::Writers::VirtualDeviceAcquireStatus;
 
-TEST(DeviceWriterAdapter, EveryKindRegistersANewDeviceOfItsRow) {
+TEST(DeviceWriterAdapterTest, EveryKindRegistersANewDeviceOfItsRow) {
   using Make = std::function<std::unique_ptr<Corvane::Data::Interfaces::IFileError>(const std::string&)>;
   struct Case {
     const char* name;
@@ -35,24 +36,38 @@ TEST(DeviceWriterAdapter, EveryKindRegistersANewDeviceOfItsRow) {
     std::int32_t packetType;  // of the UV-type writers; 0 for the mass spectrometer
     bool pda;
   } const cases[] = {
-      {"mass spectrometer", [](const std::string& name) { return DeviceWriterAdapter::CreateMassSpecDeviceWriter(name, 24, RawDataDomain::Chromatography); },
+      {"mass spectrometer",
+       [](const std::string& name) {
+         return DeviceWriterAdapter::CreateMassSpecDeviceWriter(name, 24, RawDataDomain::Chromatography);
+       },
        VirtualDeviceTypes::MsDevice, 24, RawDataDomain::Chromatography, 0, false},
-      {"mass spectrometer, bytes", [](const std::string& name) { return DeviceWriterAdapter::CreateMassSpecDeviceBinaryWriter(name, 7); },
+      {"mass spectrometer, bytes",
+       [](const std::string& name) { return DeviceWriterAdapter::CreateMassSpecDeviceBinaryWriter(name, 7); },
        VirtualDeviceTypes::MsDevice, 7, RawDataDomain::MassSpectrometry, 0, false},
-      {"UV", [](const std::string& name) { return DeviceWriterAdapter::CreateUvDeviceWriter(name, Device::UV); }, VirtualDeviceTypes::UvDevice,
-       1, RawDataDomain::MassSpectrometry, 12, false},
-      {"UV, bytes", [](const std::string& name) { return DeviceWriterAdapter::CreateUvDeviceBinaryWriter(name, Device::UV, RawDataDomain::Chromatography); },
+      {"UV", [](const std::string& name) { return DeviceWriterAdapter::CreateUvDeviceWriter(name, Device::UV); },
+       VirtualDeviceTypes::UvDevice, 1, RawDataDomain::MassSpectrometry, 12, false},
+      {"UV, bytes",
+       [](const std::string& name) {
+         return DeviceWriterAdapter::CreateUvDeviceBinaryWriter(name, Device::UV, RawDataDomain::Chromatography);
+       },
        VirtualDeviceTypes::UvDevice, 1, RawDataDomain::Chromatography, 12, false},
-      {"PDA", [](const std::string& name) { return DeviceWriterAdapter::CreatePdaDeviceWriter(name); }, VirtualDeviceTypes::PdaDevice, 1,
-       RawDataDomain::MassSpectrometry, 10, true},
-      {"PDA, bytes", [](const std::string& name) { return DeviceWriterAdapter::CreatePdaDeviceBinaryWriter(name, RawDataDomain::Legacy); },
+      {"PDA", [](const std::string& name) { return DeviceWriterAdapter::CreatePdaDeviceWriter(name); },
+       VirtualDeviceTypes::PdaDevice, 1, RawDataDomain::MassSpectrometry, 10, true},
+      {"PDA, bytes",
+       [](const std::string& name) {
+         return DeviceWriterAdapter::CreatePdaDeviceBinaryWriter(name, RawDataDomain::Legacy);
+       },
        VirtualDeviceTypes::PdaDevice, 1, RawDataDomain::Legacy, 10, true},
-      {"analog", [](const std::string& name) { return DeviceWriterAdapter::CreateAnalogDeviceWriter(name, Device::Analog); },
+      {"analog",
+       [](const std::string& name) { return DeviceWriterAdapter::CreateAnalogDeviceWriter(name, Device::Analog); },
        VirtualDeviceTypes::AnalogDevice, 1, RawDataDomain::MassSpectrometry, 13, false},
-      {"MS analog, bytes", [](const std::string& name) { return DeviceWriterAdapter::CreateAnalogDeviceBinaryWriter(name, Device::MSAnalog); },
+      {"MS analog, bytes",
+       [](const std::string& name) {
+         return DeviceWriterAdapter::CreateAnalogDeviceBinaryWriter(name, Device::MSAnalog);
+       },
        VirtualDeviceTypes::MsAnalogDevice, 1, RawDataDomain::MassSpectrometry, 13, false},
-      {"other", [](const std::string& name) { return DeviceWriterAdapter::CreateOtherDeviceWriter(name); }, VirtualDeviceTypes::StatusDevice, 1,
-       RawDataDomain::MassSpectrometry, 25, false},
+      {"other", [](const std::string& name) { return DeviceWriterAdapter::CreateOtherDeviceWriter(name); },
+       VirtualDeviceTypes::StatusDevice, 1, RawDataDomain::MassSpectrometry, 25, false},
       {"other, bytes", [](const std::string& name) { return DeviceWriterAdapter::CreateOtherDeviceBinaryWriter(name); },
        VirtualDeviceTypes::StatusDevice, 1, RawDataDomain::MassSpectrometry, 25, false},
   };

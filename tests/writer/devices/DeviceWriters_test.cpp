@@ -75,7 +75,7 @@ std::shared_ptr<MsInstrumentData> Profile(std::int32_t type, int points, double 
   return data;
 }
 
-TEST(MassSpecDeviceWriter, RefusalsStickOnceAnErrorIsRecorded) {
+TEST(MassSpecDeviceWriterTest, RefusalsStickOnceAnErrorIsRecorded) {
   Session s;
   MassSpecDeviceWriter ms(-1, s.writer->RawFileName(), true, 66, 24, 1);
   ASSERT_FALSE(ms.HasError()) << ms.ErrorMessage();
@@ -89,7 +89,7 @@ TEST(MassSpecDeviceWriter, RefusalsStickOnceAnErrorIsRecorded) {
                                    "\nDevice writer has been disposed");
 }
 
-TEST(MassSpecDeviceWriter, RecordsOfTheWrongSizeAndRepeatedIdentities) {
+TEST(MassSpecDeviceWriterTest, RecordsOfTheWrongSizeAndRepeatedIdentities) {
   struct Case {
     const char* name;
     std::function<bool(MassSpecDeviceWriter&)> call;
@@ -117,7 +117,7 @@ TEST(MassSpecDeviceWriter, RecordsOfTheWrongSizeAndRepeatedIdentities) {
   }
 }
 
-TEST(MassSpecDeviceWriter, ScanIndexRecordsCountPacketsByType) {
+TEST(MassSpecDeviceWriterTest, ScanIndexRecordsCountPacketsByType) {
   Session s;
   MassSpecDeviceWriter ms(-1, s.writer->RawFileName(), true, 66, 24, 1);
   ASSERT_TRUE(Prepare(ms)) << ms.ErrorMessage();
@@ -142,7 +142,7 @@ TEST(MassSpecDeviceWriter, ScanIndexRecordsCountPacketsByType) {
   EXPECT_EQ(ms.RunHeaderRecord().EndTime, 0.5);
 }
 
-TEST(UvDeviceWriter, ValueCountsAndTheirRefusal) {
+TEST(UvDeviceWriterTest, ValueCountsAndTheirRefusal) {
   Session s;
   UvDeviceWriter uv(Device::UV, -1, s.writer->RawFileName(), true, 2, 66);
   ASSERT_TRUE(uv.PrepareForRun(InstrumentData(), 5.0, {})) << uv.ErrorMessage();
@@ -159,12 +159,13 @@ TEST(UvDeviceWriter, ValueCountsAndTheirRefusal) {
   EXPECT_EQ(record.PacketType, 12);
   const std::vector<double> three{1, 2, 3};
   EXPECT_FALSE(uv.WriteInstData(&three, &index));
-  EXPECT_EQ(uv.ErrorMessage(),
-            "You're using Device type: UV, Packet type: UvChannel, 3 channels and IsUniformTime flag: False, which needs "
-            "6 data value(s), but 3 value(s) is/are included.");
+  EXPECT_EQ(
+      uv.ErrorMessage(),
+      "You're using Device type: UV, Packet type: UvChannel, 3 channels and IsUniformTime flag: False, which needs "
+      "6 data value(s), but 3 value(s) is/are included.");
 }
 
-TEST(UvDeviceWriter, StatusDevicesWriteLogsButNoScans) {
+TEST(UvDeviceWriterTest, StatusDevicesWriteLogsButNoScans) {
   Session s;
   UvDeviceWriter other(Device::Other, -1, s.writer->RawFileName(), true, 1, 66);
   ASSERT_TRUE(other.PrepareForRun(InstrumentData(), 5.0, {})) << other.ErrorMessage();

@@ -129,7 +129,7 @@ BinaryScan PackedProfile(double time) {
   return out;
 }
 
-TEST(MassSpecBinaryWriter, PackedScansWriteTheirPacketsIndexAndTrailerEvent) {
+TEST(MassSpecBinaryWriterTest, PackedScansWriteTheirPacketsIndexAndTrailerEvent) {
   Session s;
   ASSERT_TRUE(PackedPreparation().To(*s.ms)) << s.ms->ErrorMessage();
   EXPECT_TRUE(s.ms->IsPreparedForRun());
@@ -168,7 +168,7 @@ TEST(MassSpecBinaryWriter, PackedScansWriteTheirPacketsIndexAndTrailerEvent) {
             static_cast<std::uintmax_t>(s.ms->DataInitialOffset()) + scan.packets.size() + scan.count * 28u + 120u);
 }
 
-TEST(MassSpecBinaryWriter, ProfileCountsThatDisagreeWithTheirRecordsWriteNothing) {
+TEST(MassSpecBinaryWriterTest, ProfileCountsThatDisagreeWithTheirRecordsWriteNothing) {
   struct Case {
     const char* name;
     std::int32_t countChange;
@@ -193,7 +193,7 @@ TEST(MassSpecBinaryWriter, ProfileCountsThatDisagreeWithTheirRecordsWriteNothing
   }
 }
 
-TEST(MassSpecBinaryWriter, PacketsByTypeKeepAProfileIndexForTheirIndexRecord) {
+TEST(MassSpecBinaryWriterTest, PacketsByTypeKeepAProfileIndexForTheirIndexRecord) {
   Session s;
   ASSERT_TRUE(PackedPreparation().To(*s.ms)) << s.ms->ErrorMessage();
   const auto origin = s.RawLength();
@@ -228,7 +228,7 @@ TEST(MassSpecBinaryWriter, PacketsByTypeKeepAProfileIndexForTheirIndexRecord) {
   EXPECT_EQ(s.RawLength(), raw.size());
 }
 
-TEST(MassSpecBinaryWriter, BytesBehindTheCountedProfileRecordsAreNotWritten) {
+TEST(MassSpecBinaryWriterTest, BytesBehindTheCountedProfileRecordsAreNotWritten) {
   Session s;
   ASSERT_TRUE(PackedPreparation().To(*s.ms)) << s.ms->ErrorMessage();
   BinaryScan scan = PackedProfile(0.5);
@@ -242,7 +242,7 @@ TEST(MassSpecBinaryWriter, BytesBehindTheCountedProfileRecordsAreNotWritten) {
   EXPECT_EQ(ScanIndexStruct::Decode(index.data()).NumberPackets, scan.count);
 }
 
-TEST(MassSpecBinaryWriter, PackedMethodScanEventsAreLaidOverTheStreamUncut) {
+TEST(MassSpecBinaryWriterTest, PackedMethodScanEventsAreLaidOverTheStreamUncut) {
   // The stream starts as a 32-bit zero: bytes shorter than that leave its tail, longer ones
   // replace it, and either way the bytes stand as they came.
   const struct {
@@ -262,7 +262,7 @@ TEST(MassSpecBinaryWriter, PackedMethodScanEventsAreLaidOverTheStreamUncut) {
   }
 }
 
-TEST(MassSpecBinaryWriter, PackedPreparationThatDoesNotUnpackDisablesTheWriter) {
+TEST(MassSpecBinaryWriterTest, PackedPreparationThatDoesNotUnpackDisablesTheWriter) {
   {
     Session s;
     PackedPreparation p;

@@ -46,7 +46,7 @@ std::int64_t NowSeconds() {
   return *Platform::ToFileTime(now) / 10'000'000;
 }
 
-TEST(RawFileWriter, AStreamFolderThatExistsGetsATimeStampedTwinOrIsRefused) {
+TEST(RawFileWriterTest, AStreamFolderThatExistsGetsATimeStampedTwinOrIsRefused) {
   TempFolder folder;
   const std::string name = folder.Path() + "/run.raw";
   auto first = RawFileWriterAdapter::GetRawFileWriter(name, false, false);
@@ -89,7 +89,7 @@ TEST(RawFileWriter, AStreamFolderThatExistsGetsATimeStampedTwinOrIsRefused) {
   for (auto* w : {first.get(), later[0].get(), later[1].get(), flat.get(), flatStamped.get()}) w->Dispose();
 }
 
-TEST(RawFileWriter, TheSixtyFifthDeviceIsRefused) {
+TEST(RawFileWriterTest, TheSixtyFifthDeviceIsRefused) {
   TempFolder folder;
   auto writer = RawFileWriterAdapter::GetRawFileWriter(folder.Path() + "/run.raw", false, false);
   ASSERT_TRUE(writer->SaveRawFile(true)) << writer->ErrorMessage();
@@ -111,7 +111,7 @@ TEST(RawFileWriter, TheSixtyFifthDeviceIsRefused) {
   writer->Dispose();
 }
 
-TEST(RawFileWriter, TheNameOfAFailedFileFitsTheSystem) {
+TEST(RawFileWriterTest, TheNameOfAFailedFileFitsTheSystem) {
   const std::string a250(250, 'a');
   const std::string e125 = [] {
     std::string s;
@@ -152,7 +152,7 @@ void FailAFullSave(IRawFileWriter& writer) {
   EXPECT_FALSE(writer.SaveRawFile(false));
 }
 
-TEST(RawFileWriter, AFailedFileWithALongNameMovesAsideWithoutReplacingAnother) {
+TEST(RawFileWriterTest, AFailedFileWithALongNameMovesAsideWithoutReplacingAnother) {
   for (const bool taken : {false, true}) {
     SCOPED_TRACE(taken ? "target taken" : "target free");
     TempFolder folder;
@@ -175,7 +175,7 @@ TEST(RawFileWriter, AFailedFileWithALongNameMovesAsideWithoutReplacingAnother) {
   }
 }
 
-TEST(RawFileWriter, TheAuditTrailEndsTheFinishedFile) {
+TEST(RawFileWriterTest, TheAuditTrailEndsTheFinishedFile) {
   TempFolder folder;
   auto writer = RawFileWriterAdapter::GetRawFileWriter(folder.Path() + "/run.raw", false, true);
   const Platform::LocalDateTime first{2025, 3, 4, 10, 11, 12};

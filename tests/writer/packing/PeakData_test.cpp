@@ -68,7 +68,7 @@ std::vector<IndexRecord> Records(const std::vector<std::uint8_t>& bytes) {
   return out;
 }
 
-TEST(PeakData, ProfileIndexFollowsTheDataAndPointsBackAtIt) {
+TEST(PeakDataTest, ProfileIndexFollowsTheDataAndPointsBackAtIt) {
   const auto scan = Scan({{{100, 1}, {101, 2}, {102, 3}}, {{200, 1}, {201, 1}, {202, 1}, {203, 1}, {204, 1}}});
   std::optional<std::vector<std::uint8_t>> index;
   const auto data = PeakData::ConvertRawScanIntoPackets(*Record(17, scan), index);
@@ -108,7 +108,7 @@ TEST(PeakData, ProfileIndexFollowsTheDataAndPointsBackAtIt) {
   EXPECT_EQ(stream.str().size(), before + 168);
 }
 
-TEST(PeakData, RefusalsAndMisfits) {
+TEST(PeakDataTest, RefusalsAndMisfits) {
   PeakData peaks;
   peaks.SetPacketType(21);
   EXPECT_THROW(peaks.WriteInstIndex(std::vector<std::uint8_t>(28), 28), Corvane::Data::NotSupportedException);
@@ -147,7 +147,7 @@ TEST(PeakData, RefusalsAndMisfits) {
   EXPECT_THROW(PeakData::ConvertRawScanIntoPackets(*Record(24, broken), index), Corvane::Data::ArgumentException);
 }
 
-TEST(PeakData, EachTypeGoesToItsEncoder) {
+TEST(PeakDataTest, EachTypeGoesToItsEncoder) {
   const auto scan = Scan({{{100, 1, PeakOptions::Merged}, {101, 2}}, {{200, 3}}});
   using Encoder = std::vector<std::uint8_t> (*)(const MsInstrumentData&);
   const std::pair<std::int32_t, Encoder> encoders[] = {
@@ -170,7 +170,7 @@ TEST(PeakData, EachTypeGoesToItsEncoder) {
   }
 }
 
-TEST(PeakData, PairPacketsReadBackThroughTheirIndex) {
+TEST(PeakDataTest, PairPacketsReadBackThroughTheirIndex) {
   using PO = PeakOptions;
   const std::vector<std::vector<Point>> scans[] = {
       {{{100.1, 1.5, PO::Saturated | PO::Merged}}},

@@ -33,7 +33,7 @@ DataDescriptors Header() {
   return GenericHeaderExtension::ConvertHeaderItemsToGenericHeader(&items);
 }
 
-TEST(GenericHeaderExtension, HeadersAreWrittenAsTheLogsReadThem) {
+TEST(GenericHeaderExtensionTest, HeadersAreWrittenAsTheLogsReadThem) {
   const DataDescriptors header = Header();
   ASSERT_EQ(header.size(), 3u);
   EXPECT_EQ(header[0].StringLengthOrPrecision(), 0x10003u);
@@ -64,21 +64,22 @@ TEST(GenericHeaderExtension, HeadersAreWrittenAsTheLogsReadThem) {
   EXPECT_TRUE(tooMany.str().empty());
 }
 
-TEST(GenericHeaderExtension, PackedItems) {
+TEST(GenericHeaderExtensionTest, PackedItems) {
   const DataDescriptors header = Header();
   std::ostringstream out;
   GenericHeaderExtension::SaveGenericHeaderToMemoryStream(header, out, 2);
-  EXPECT_EQ(Bytes(out), (std::vector<std::uint8_t>{2, 0, 0, 0,                                            //
-                                                   11, 0, 0, 0, 3, 0, 1, 0, 8, 0, 0, 0, 'T', 0, 'e', 0, 'm', 0, 'p', 0,  //
-                                                   8, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(Bytes(out),
+            (std::vector<std::uint8_t>{2,  0, 0, 0,                                                          //
+                                       11, 0, 0, 0, 3, 0, 1, 0, 8, 0, 0, 0, 'T', 0, 'e', 0, 'm', 0, 'p', 0,  //
+                                       8,  0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0}));
   const std::vector<std::uint8_t> item = {13, 0, 0, 0, 8, 0, 0, 0, 2, 0, 0, 0, 'I', 0, 'D', 0};
   const DataDescriptor loaded = GenericHeaderItemExtension::LoadGenericHeaderItem(item);
   EXPECT_EQ(loaded.DataType(), DataTypes::WideCharString);
   EXPECT_EQ(loaded.StringLengthOrPrecision(), 8u);
   EXPECT_EQ(loaded.Label(), "ID");
-  for (const std::vector<std::uint8_t>& bad : {std::vector<std::uint8_t>(11, 0),
-                                               std::vector<std::uint8_t>{13, 0, 0, 0, 8, 0, 0, 0, 3, 0, 0, 0, 'I', 0},
-                                               std::vector<std::uint8_t>{13, 0, 0, 0, 8, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}}) {
+  for (const std::vector<std::uint8_t>& bad :
+       {std::vector<std::uint8_t>(11, 0), std::vector<std::uint8_t>{13, 0, 0, 0, 8, 0, 0, 0, 3, 0, 0, 0, 'I', 0},
+        std::vector<std::uint8_t>{13, 0, 0, 0, 8, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}}) {
     EXPECT_THROW(GenericHeaderItemExtension::LoadGenericHeaderItem(bad), Corvane::Data::ArgumentException);
   }
 }

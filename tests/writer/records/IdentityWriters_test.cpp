@@ -23,7 +23,7 @@ std::vector<std::uint8_t> Bytes(const std::ostringstream& out) {
   return {s.begin(), s.end()};
 }
 
-TEST(InstrumentIdExtension, IdentityWithStoredUnits) {
+TEST(InstrumentIdExtensionTest, IdentityWithStoredUnits) {
   Corvane::Data::Business::InstrumentData id;
   id.SetIsValid(true);
   id.SetChannelLabels({"A"});
@@ -56,7 +56,7 @@ TEST(InstrumentIdExtension, IdentityWithStoredUnits) {
   EXPECT_EQ(Bytes(raw), packed);
 }
 
-TEST(AsrProfileIndexExtension, PdaRecordBeforeItsPosition) {
+TEST(AsrProfileIndexExtensionTest, PdaRecordBeforeItsPosition) {
   Corvane::Data::Business::PdaScanIndex pda;
   pda.SetShortWavelength(190.7);
   pda.SetLongWavelength(800.2);

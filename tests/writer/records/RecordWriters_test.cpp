@@ -33,7 +33,7 @@ std::vector<std::uint8_t> Bytes(const std::ostringstream& out) {
   return {s.begin(), s.end()};
 }
 
-TEST(RawFileInfoExtension, SlotsAreTakenOnceAndTheTableStaysInside) {
+TEST(RawFileInfoExtensionTest, SlotsAreTakenOnceAndTheTableStaysInside) {
   const std::string map = "acquiring-" + Guid::NewGuid().ToStringN() + ".rawQRDL_RAWFILEINFO";
   DeviceErrors missingErrors;
   EXPECT_EQ(RawFileInfoExtension::GetAvailableControllerIndex(Guid::NewGuid(), map, missingErrors), -1);
@@ -71,16 +71,17 @@ TEST(RawFileInfoExtension, SlotsAreTakenOnceAndTheTableStaysInside) {
   MemoryMappedRawFileManager::Instance()->Close(id);
 }
 
-TEST(RunHeaderExtension, CountsAndFlagsLandAtTheirOffsets) {
+TEST(RunHeaderExtensionTest, CountsAndFlagsLandAtTheirOffsets) {
   MemoryArrayAccessor header(std::vector<std::uint8_t>(7576, 0));
   DeviceErrors errors;
   struct Case {
     bool (*Save)(RunHeaderExtension::Writer&, std::int32_t, DeviceErrors&);
     std::int64_t Offset;
   };
-  const Case cases[] = {{RunHeaderExtension::SaveScanNum, 12},          {RunHeaderExtension::SaveNumStatusLog, 16},
-                        {RunHeaderExtension::SaveNumErrorLog, 20},      {RunHeaderExtension::SaveNumTrailerScanEvents, 7376},
-                        {RunHeaderExtension::SaveNumTrailerExtra, 7380}, {RunHeaderExtension::SaveNumTuneData, 7384}};
+  const Case cases[] = {
+      {RunHeaderExtension::SaveScanNum, 12},           {RunHeaderExtension::SaveNumStatusLog, 16},
+      {RunHeaderExtension::SaveNumErrorLog, 20},       {RunHeaderExtension::SaveNumTrailerScanEvents, 7376},
+      {RunHeaderExtension::SaveNumTrailerExtra, 7380}, {RunHeaderExtension::SaveNumTuneData, 7384}};
   std::int32_t value = 11;
   for (const Case& c : cases) {
     ASSERT_TRUE(c.Save(header, value, errors));
@@ -94,7 +95,7 @@ TEST(RunHeaderExtension, CountsAndFlagsLandAtTheirOffsets) {
   EXPECT_TRUE(errors.HasError());
 }
 
-TEST(RunHeaderExtension, WholeRecordsGoToTheMapOrTheFileAndOnlyWhole) {
+TEST(RunHeaderExtensionTest, WholeRecordsGoToTheMapOrTheFileAndOnlyWhole) {
   std::vector<std::uint8_t> record(7576);
   for (std::size_t i = 0; i < record.size(); ++i) record[i] = static_cast<std::uint8_t>(i * 7);
   MemoryArrayAccessor header(std::vector<std::uint8_t>(7576, 0xEE));
@@ -133,7 +134,7 @@ TEST(RunHeaderExtension, WholeRecordsGoToTheMapOrTheFileAndOnlyWhole) {
   EXPECT_TRUE(failed.HasError());
 }
 
-TEST(RecordWriters, LogItemsAndIndexRecords) {
+TEST(RecordWritersTest, LogItemsAndIndexRecords) {
   DeviceErrors errors;
   std::ostringstream log;
   ASSERT_TRUE(ErrorLogExtension::SaveErrorLogItem(log, 1.5f, "AB", errors));
@@ -213,7 +214,7 @@ TEST(RecordWriters, LogItemsAndIndexRecords) {
 namespace VelmorPexton::Testing {
 namespace {
 
-TEST(RunHeaderExtension, CheckedValuesAndComments) {
+TEST(RunHeaderExtensionTest, CheckedValuesAndComments) {
   Corvane::Mirevo::Readers::MemoryArrayAccessor header(std::vector<std::uint8_t>(7576, 0));
   struct Case {
     double Value;
@@ -259,8 +260,8 @@ TEST(RunHeaderExtension, CheckedValuesAndComments) {
   EXPECT_EQ(header.ReadUnsignedShort(352 + 2 * 39), 0);
   EXPECT_EQ(header.ReadUnsignedShort(432), 'b');
   EXPECT_EQ(header.ReadUnsignedShort(432 + 2 * 62), 0);
-  ASSERT_TRUE(Corvane::Mirevo::Writers::RunHeaderExtension::SaveComment1AndComment2(header, std::string(39, 'c'), "", one,
-                                                                                     two, errors));
+  ASSERT_TRUE(Corvane::Mirevo::Writers::RunHeaderExtension::SaveComment1AndComment2(header, std::string(39, 'c'), "",
+                                                                                    one, two, errors));
   EXPECT_EQ(one, std::string(39, 'c'));
   EXPECT_EQ(header.ReadUnsignedShort(432), 0);
 }

@@ -28,7 +28,7 @@ std::vector<std::uint8_t> Bytes(const std::ostringstream& out) {
   return {s.begin(), s.end()};
 }
 
-TEST(ScanEventExtension, EventsReadBackThroughTheStoredEventReader) {
+TEST(ScanEventExtensionTest, EventsReadBackThroughTheStoredEventReader) {
   ScanEventBuilder event;
   auto reaction = std::make_shared<MsReaction>();
   reaction->SetPrecursorMass(524.3);
@@ -36,7 +36,8 @@ TEST(ScanEventExtension, EventsReadBackThroughTheStoredEventReader) {
   reaction->SetCollisionEnergy(35);
   reaction->SetCollisionEnergyValid(true);
   reaction->SetActivationType(static_cast<ActivationType>(1));
-  event.AddMsStage(std::make_shared<MsStage>(std::vector<std::shared_ptr<Corvane::Data::Business::IReaction>>{reaction}));
+  event.AddMsStage(
+      std::make_shared<MsStage>(std::vector<std::shared_ptr<Corvane::Data::Business::IReaction>>{reaction}));
   event.AddMassRange(Range(150, 2000));
   for (const double c : {0.0, 1.0, 2.0, 3.0}) event.AddMassCalibrator(c);
   event.AddSourceFragmentationValue(20);
@@ -62,10 +63,11 @@ TEST(ScanEventExtension, EventsReadBackThroughTheStoredEventReader) {
   EXPECT_EQ(back.GetSourceFragmentationInfo(0), 20.0);
   ASSERT_EQ(back.SourceFragmentationMassRangeCount(), 1);
   EXPECT_EQ(back.Name(), "ms2");
-  EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 136), ScanEventExtension::CreateBytesFromEvent(event));
+  EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 136),
+            ScanEventExtension::CreateBytesFromEvent(event));
 }
 
-TEST(ScanEventExtension, ListsWordsAndRefusals) {
+TEST(ScanEventExtensionTest, ListsWordsAndRefusals) {
   ScanEventBuilder bare;
   std::ostringstream out;
   DeviceErrors errors;

@@ -22,7 +22,7 @@ std::vector<std::uint8_t> Bytes(const std::ostringstream& out) {
   return {s.begin(), s.end()};
 }
 
-TEST(UvScanIndexExtension, RecordsGoOutWholeAndComeFromTheirSources) {
+TEST(UvScanIndexExtensionTest, RecordsGoOutWholeAndComeFromTheirSources) {
   ScanIndexStruct ms;
   ms.DataSize = 7;
   ms.CycleNumber = 9;
@@ -60,7 +60,7 @@ TEST(UvScanIndexExtension, RecordsGoOutWholeAndComeFromTheirSources) {
   EXPECT_EQ(index->ScanIndexStructInfo().DataOffset, 0);
 }
 
-TEST(AutoSamplerConfigExtension, RecordThenTrayName) {
+TEST(AutoSamplerConfigExtensionTest, RecordThenTrayName) {
   Corvane::Mirevo::StructWrappers::AutoSamplerConfig config;
   config.SetTrayIndex(2);
   config.SetVialsPerTrayY(5);
@@ -72,7 +72,8 @@ TEST(AutoSamplerConfigExtension, RecordThenTrayName) {
   ASSERT_EQ(bytes.size(), 24u + 4 + 2);
   EXPECT_EQ(bytes[0], 2);
   EXPECT_EQ(bytes[16], 5);
-  EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 24, bytes.end()), (std::vector<std::uint8_t>{1, 0, 0, 0, 'A', 0}));
+  EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 24, bytes.end()),
+            (std::vector<std::uint8_t>{1, 0, 0, 0, 'A', 0}));
   EXPECT_NE(errors.WarningMessage().find("Start Save Autosampler Config"), std::string::npos);
   EXPECT_NE(errors.WarningMessage().find("End Save Autosampler Config"), std::string::npos);
 }
