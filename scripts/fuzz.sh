@@ -32,7 +32,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-malloc_context_size=0}"
 # byte of an input is read again on every run.
 max_len() {
   case "$1" in
-    generic_records | status_log | error_log) echo 8192 ;;
+    generic_records | error_log) echo 8192 ;;
     *) echo 65536 ;;
   esac
 }
