@@ -12,11 +12,10 @@ using LegacyReading::SkipString;
 
 namespace {
 
-// An int32 count, then that many fixed records of `size` bytes, stepped over.
+// An int32 count, then that many fixed records of `size` bytes, stepped over. A negative
+// count is refused (Readers::ReadArrayCountExt).
 void SkipFixedArray(const IMemoryReader& reader, std::int64_t& at, std::int64_t size) {
-  const std::int32_t count = Readers::ReadIntExt(reader, at);
-  if (count <= 0) return;
-  Facade::Interfaces::RequireCount(reader, at, count, size);
+  const std::int32_t count = Readers::ReadArrayCountExt(reader, at, size);
   at += count * size;
 }
 
@@ -24,9 +23,7 @@ void SkipFixedArray(const IMemoryReader& reader, std::int64_t& at, std::int64_t 
 // `minBytes`.
 template <typename Step>
 void SkipArray(const IMemoryReader& reader, std::int64_t& at, std::int64_t minBytes, Step step) {
-  const std::int32_t count = Readers::ReadIntExt(reader, at);
-  if (count <= 0) return;
-  Facade::Interfaces::RequireCount(reader, at, count, minBytes);
+  const std::int32_t count = Readers::ReadArrayCountExt(reader, at, minBytes);
   for (std::int32_t i = 0; i < count; ++i) step(at);
 }
 

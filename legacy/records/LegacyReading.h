@@ -37,14 +37,13 @@ inline void SkipString(const Facade::Interfaces::IMemoryReader& reader, std::int
 }
 
 // An int32 count, then that many records of T read with their own Load; each takes at least
-// `minBytesEach` bytes.
+// `minBytesEach` bytes. A negative count is refused (Readers::ReadArrayCountExt).
 template <typename T>
 std::vector<T> LoadArray(const Facade::Interfaces::IMemoryReader& reader, std::int64_t& position,
                          std::int32_t fileRevision, std::int64_t minBytesEach) {
-  const std::int32_t count = Readers::ReadIntExt(reader, position);
+  const std::int32_t count = Readers::ReadArrayCountExt(reader, position, minBytesEach);
   std::vector<T> items;
-  if (count <= 0) return items;
-  Facade::Interfaces::RequireCount(reader, position, count, minBytesEach);
+  if (count == 0) return items;
   items.reserve(static_cast<std::size_t>(count));
   for (std::int32_t i = 0; i < count; ++i) {
     T item;
