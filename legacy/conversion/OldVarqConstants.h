@@ -48,12 +48,12 @@ struct OldVarqConstants {
   static constexpr std::uint8_t SMUP = 1, SMDOWN = 2, SMBAD = 4, SMPLOS = 8, SMTLR = 16, SMTHR = 32, SMTPF = 64,
                                 SMTPF2 = 128;
   // Bytes 1 to 4 (SMA1PO in byte 1: positive polarity).
-  static constexpr std::uint8_t SMA1PO = 1, SMA1NE = 2, SMA1LM = 4, SMA1HM = 8, SMA1AB = 16, SMA2PO = 32,
-                                SMA2NE = 64, SMA2LM = 128;
-  static constexpr std::uint8_t SMA2HM = 1, SMA2AB = 2, SMA3PO = 4, SMA3NE = 8, SMA3LM = 16, SMA3HM = 32,
-                                SMA3AB = 64, SMA4PO = 128;
-  static constexpr std::uint8_t SMA4NE = 1, SMA4LM = 2, SMA4HM = 4, SMA4AB = 8, SMBSCN = 16, SMESCN = 32,
-                                SMEXPL = 64, SMLINR = 128;
+  static constexpr std::uint8_t SMA1PO = 1, SMA1NE = 2, SMA1LM = 4, SMA1HM = 8, SMA1AB = 16, SMA2PO = 32, SMA2NE = 64,
+                                SMA2LM = 128;
+  static constexpr std::uint8_t SMA2HM = 1, SMA2AB = 2, SMA3PO = 4, SMA3NE = 8, SMA3LM = 16, SMA3HM = 32, SMA3AB = 64,
+                                SMA4PO = 128;
+  static constexpr std::uint8_t SMA4NE = 1, SMA4LM = 2, SMA4HM = 4, SMA4AB = 8, SMBSCN = 16, SMESCN = 32, SMEXPL = 64,
+                                SMLINR = 128;
   static constexpr std::uint8_t SMSEI = 1, SMSCI = 2, SMSPOS = 4, SMSNEG = 8, SMSFD = 16, SMSFAB = 32, SMSTSP = 64,
                                 SMSESI = 128;
   // Byte 5 (SMPAR parent, SMNGN neutral gain, SMNLO neutral loss scans).
@@ -66,17 +66,16 @@ struct OldVarqConstants {
   static constexpr std::uint8_t SmBsub = 1, SmSynt = 2, SmNgap = 4, SmAcid = 8, SmPatd = 16, SmNct = 32;
 
   // The texts of sources, states and modes.
-  static constexpr std::string_view EI = "Ei", CI = "Ci", ESI = "Esi", APCI = "Apci", LD = "Ld", FAB = "Fab",
-                                    PB = "Pb", TMS = "Tms";
+  static constexpr std::string_view EI = "Ei", CI = "Ci", ESI = "Esi", APCI = "Apci", LD = "Ld", FAB = "Fab", PB = "Pb",
+                                    TMS = "Tms";
   static constexpr std::string_view Unknown = "Unknown";
   static constexpr std::string_view Acquiring = "Acquiring", StopPending = "Stop Pending", Pending = "Pending",
                                     Paused = "Pause";
   static constexpr std::string_view Load = "Load", Inject = "Inject", Error = "Error";
   static constexpr std::string_view LcWaitingForInjection = "Waiting for Injection", LcInLocal = "In Local",
                                     LcInitializing = "Initializing";
-  static constexpr std::string_view AsHasInjected = "Has Injected", AsStopping = "Stopping",
-                                    AsStopped = "Stopped", AsSearching = "Searching",
-                                    AsCleaningWithSolvent = "Cleaning with Solvent",
+  static constexpr std::string_view AsHasInjected = "Has Injected", AsStopping = "Stopping", AsStopped = "Stopped",
+                                    AsSearching = "Searching", AsCleaningWithSolvent = "Cleaning with Solvent",
                                     AsCleaningWithSample = "Cleaning with Sample",
                                     AsInjectiongSample = "Injecting Sample";
   static constexpr std::string_view NotConnected = "Not Connected", NotReady = "Not Ready", Ready = "Ready",
@@ -91,12 +90,12 @@ struct OldVarqConstants {
   static constexpr std::array<std::string_view, 6> AnalysisStatusStrings{Idling,      WaitingForInlet, Acquiring,
                                                                          StopPending, Pending,         Paused};
   static constexpr std::array<std::string_view, 10> AsStatusStrings{
-      NotConnected, NotReady,    Ready,        AsHasInjected,         AsStopping,
-      AsStopped,    AsSearching, AsCleaningWithSolvent, AsCleaningWithSample, AsInjectiongSample};
+      NotConnected,         NotReady,          Ready,       AsHasInjected,
+      AsStopping,           AsStopped,         AsSearching, AsCleaningWithSolvent,
+      AsCleaningWithSample, AsInjectiongSample};
   static constexpr std::array<std::string_view, 8> LcStatusStrings{
       NotConnected, NotReady, Ready, Running, LcWaitingForInjection, LcInLocal, LcInitializing, Connected};
-  static constexpr std::array<std::string_view, 5> UvStatusStrings{NotConnected, NotReady, Ready, Running,
-                                                                   Connected};
+  static constexpr std::array<std::string_view, 5> UvStatusStrings{NotConnected, NotReady, Ready, Running, Connected};
   static constexpr std::array<std::string_view, 5> SyringeStatusStrings = UvStatusStrings;
   static constexpr std::array<std::string_view, 5> TurboStatusStrings = UvStatusStrings;
   static constexpr std::array<std::string_view, 9> SourceTypeStrings{Unknown, EI, CI, ESI, APCI, LD, FAB, PB, TMS};

@@ -222,8 +222,9 @@ bool Included(When when, bool hasAutosampler, bool hasLc) {
 std::vector<std::uint8_t> VarqConverter::EncodeStatusMessage(std::int32_t index,
                                                              std::span<const std::string_view> table,
                                                              std::int32_t length) {
-  const std::string_view text =
-      index >= 0 && static_cast<std::size_t>(index) < table.size() ? table[static_cast<std::size_t>(index)] : C::Unknown;
+  const std::string_view text = index >= 0 && static_cast<std::size_t>(index) < table.size()
+                                    ? table[static_cast<std::size_t>(index)]
+                                    : C::Unknown;
   return WideText(text, length);
 }
 
@@ -516,8 +517,9 @@ void VarqConverter::VarqWriteZandTuneData(Buffer& buffer, const FileIoStructs::T
   for (std::size_t i = 0; i < std::size(values); ++i) o.Put<double>(8 * i, values[i]);
   PutBytes(o, 128, WideText(tune.DataType < 0.5 ? C::Profile : C::Centroid, C::MaxDataTypeLength));
   PutBytes(o, 146, EncodeStatusMessage(tune.SourceType, C::SourceTypeStrings, C::MaxSourceTypeLength));
-  PutBytes(o, 178, WideText(tune.Polarity == 0 ? C::Negative : (tune.Polarity == 1 ? C::Positive : C::Unknown),
-                            C::MaxPolarityLength));
+  PutBytes(o, 178,
+           WideText(tune.Polarity == 0 ? C::Negative : (tune.Polarity == 1 ? C::Positive : C::Unknown),
+                    C::MaxPolarityLength));
   o.Put<std::int16_t>(196, static_cast<std::int16_t>(tune.UsZoom));
   o.Put<double>(198, tune.AGCZoom);
   o.Put<std::int16_t>(206, static_cast<std::int16_t>(tune.UsFull));

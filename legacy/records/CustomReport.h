@@ -9,7 +9,14 @@
 
 namespace VelmorPexton::Corvane::Mirevo::FileIoStructs {
 
-enum class ConditionCode : std::int32_t { Never = 0, Always = 1, Blank = 2, Calibration = 3, Unknown = 4, QcStandard = 5 };
+enum class ConditionCode : std::int32_t {
+  Never = 0,
+  Always = 1,
+  Blank = 2,
+  Calibration = 3,
+  Unknown = 4,
+  QcStandard = 5
+};
 enum class ActionCode : std::int32_t { DoNothing = 0, RunExcelMacro = 1, RunProgram = 2, ExportOnly = 3 };
 enum class ExportTypes : std::int32_t { Nothing = 0, Xls = 1, Txt = 2, Csv = 3 };
 enum class ExportContent : std::int32_t { Nothing = 0, Results = 1, Quantitation = 2 };

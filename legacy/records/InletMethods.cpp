@@ -10,18 +10,22 @@ using LegacyReading::LoadArray;
 using LegacyReading::ReadValues;
 namespace S = FileIoStructs;
 
+namespace {
+S::TemperatureTableStruct TemperatureRow(const Block& b) {
+  S::TemperatureTableStruct row;
+  row.Rate = b.Get<double>(0);
+  row.Time = b.Get<double>(8);
+  row.Hold = b.Get<double>(16);
+  row.StartTemp = b.Get<std::int32_t>(24);
+  row.EndTemp = b.Get<std::int32_t>(28);
+  return row;
+}
+}  // namespace
+
 std::int64_t TemperatureTable::Load(const IMemoryReader& reader, std::int64_t position, std::int32_t) {
   std::int64_t at = position;
-  rows_ = LegacyReading::ReadFixedArray<S::TemperatureTableStruct>(
-      reader, at, S::TemperatureTableStruct::kSize, [](const Block& b) {
-        S::TemperatureTableStruct row;
-        row.Rate = b.Get<double>(0);
-        row.Time = b.Get<double>(8);
-        row.Hold = b.Get<double>(16);
-        row.StartTemp = b.Get<std::int32_t>(24);
-        row.EndTemp = b.Get<std::int32_t>(28);
-        return row;
-      });
+  rows_ = LegacyReading::ReadFixedArray<S::TemperatureTableStruct>(reader, at, S::TemperatureTableStruct::kSize,
+                                                                   TemperatureRow);
   return at - position;
 }
 

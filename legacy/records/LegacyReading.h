@@ -49,8 +49,8 @@ auto ReadFixed(const Facade::Interfaces::IMemoryReader& reader, std::int64_t& po
 // An int32 count, then that many fixed records of `size` bytes, each made by `decode`. A count
 // of 0 or less is an empty list.
 template <typename T, typename Decode>
-std::vector<T> ReadFixedArray(const Facade::Interfaces::IMemoryReader& reader, std::int64_t& position,
-                              std::size_t size, Decode decode) {
+std::vector<T> ReadFixedArray(const Facade::Interfaces::IMemoryReader& reader, std::int64_t& position, std::size_t size,
+                              Decode decode) {
   const std::int32_t count = Readers::ReadIntExt(reader, position);
   std::vector<T> items;
   if (count <= 0) return items;
@@ -67,17 +67,19 @@ std::vector<V> ReadValues(const Facade::Interfaces::IMemoryReader& reader, std::
   return ReadFixedArray<V>(reader, position, sizeof(V), [](const Block& b) { return b.Get<V>(0); });
 }
 
+inline FileIoStructs::MassRangeStruct MassRange(const Block& b) {
+  FileIoStructs::MassRangeStruct range;
+  range.LowMass = b.Get<double>(0);
+  range.HighMass = b.Get<double>(8);
+  return range;
+}
+
 // A list of mass ranges: an int32 count, then (low, high) float64 pairs. A count of 0 or less
 // is an empty list.
 inline std::vector<FileIoStructs::MassRangeStruct> ReadMassRanges(const Facade::Interfaces::IMemoryReader& reader,
                                                                   std::int64_t& position) {
-  return ReadFixedArray<FileIoStructs::MassRangeStruct>(
-      reader, position, FileIoStructs::MassRangeStruct::kSize, [](const Block& b) {
-        FileIoStructs::MassRangeStruct range;
-        range.LowMass = b.Get<double>(0);
-        range.HighMass = b.Get<double>(8);
-        return range;
-      });
+  return ReadFixedArray<FileIoStructs::MassRangeStruct>(reader, position, FileIoStructs::MassRangeStruct::kSize,
+                                                        MassRange);
 }
 
 // An int32 count, then that many records of T read with their own Load; each takes at least
