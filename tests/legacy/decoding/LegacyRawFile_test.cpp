@@ -318,16 +318,16 @@ TEST_F(LegacyRawFileTest, TheInstrumentFileKeepsItsSettings) {
     EXPECT_EQ(pump.Brand, s.syringeBrand);
     EXPECT_EQ(pump.Unit, s.syringeUnit);
 
-    const auto& spec = inst.RealTimeSpecInfo();
-    EXPECT_EQ(spec.RealTimeSpecInfoStructInfo().SpectrumStyle, s.spectrumStyle);
-    EXPECT_EQ(spec.XAxisParm().Title(), "m/z");
-    EXPECT_EQ(spec.YAxisParm().Title(), "Relative Abundance");
-    EXPECT_EQ(spec.RtSpecColorInfo().RtSpecColorStructInfo().SaturatedColor, s.saturatedColor);
+    const auto& spectrum = inst.RealTimeSpecInfo();
+    EXPECT_EQ(spectrum.RealTimeSpecInfoStructInfo().SpectrumStyle, s.spectrumStyle);
+    EXPECT_EQ(spectrum.XAxisParm().Title(), "m/z");
+    EXPECT_EQ(spectrum.YAxisParm().Title(), "Relative Abundance");
+    EXPECT_EQ(spectrum.RtSpecColorInfo().RtSpecColorStructInfo().SaturatedColor, s.saturatedColor);
     // Files of these revisions store no exception colour.
-    EXPECT_EQ(spec.RtSpecColorInfo().RtSpecColorStructInfo().ExceptionColor, 0u);
-    EXPECT_EQ(spec.RtSpecLabelInfo().RtSpecLabelStructInfo().LabelMass, s.labelMass);
-    EXPECT_TRUE(spec.RtSpecOtherInfo().RtSpecOtherStructInfo().BkgRgn1Active);
-    EXPECT_DOUBLE_EQ(spec.RtSpecOtherInfo().RtSpecOtherStructInfo().BkgRgn1HiTime, s.backgroundHigh);
+    EXPECT_EQ(spectrum.RtSpecColorInfo().RtSpecColorStructInfo().ExceptionColor, 0u);
+    EXPECT_EQ(spectrum.RtSpecLabelInfo().RtSpecLabelStructInfo().LabelMass, s.labelMass);
+    EXPECT_TRUE(spectrum.RtSpecOtherInfo().RtSpecOtherStructInfo().BkgRgn1Active);
+    EXPECT_DOUBLE_EQ(spectrum.RtSpecOtherInfo().RtSpecOtherStructInfo().BkgRgn1HiTime, s.backgroundHigh);
 
     const auto& chro = inst.RealTimeChroInfo();
     EXPECT_EQ(chro.RealTimeChroInfoStructInfo().Splits, s.chroSplits);
