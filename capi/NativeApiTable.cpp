@@ -9,10 +9,6 @@
 #include <utility>
 #include <vector>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include "base/Exceptions.h"
 #include "capi/NativeLines.h"
 #include "container/io/MappedFileFaults.h"
@@ -162,13 +158,6 @@ FileState::~FileState() {
   } catch (...) {
     NativeLines::Exception("CloseRawFile", std::current_exception());
   }
-  RawFile.reset();
-  Loader.reset();
-#if defined(__GLIBC__)
-  // A closed file's decoded records and caches leave free pages that the allocator would keep;
-  // a process that opens files one after another gives them back here.
-  malloc_trim(0);
-#endif
 }
 
 void FileState::RequireWholeFile(std::uint64_t faultsBefore) const {
