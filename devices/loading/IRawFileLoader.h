@@ -50,6 +50,9 @@ class IRawFileLoader : public virtual Data::Interfaces::IFileError {
   virtual void RefreshDevices(std::int32_t count) = 0;
   // The file's audit trail, read on first request; empty when the file keeps none.
   virtual std::shared_ptr<const DataModel::AuditTrail> AuditTrailInfo() = 0;
+  // Grows by one each time a refresh replaces the devices (with those of the finished file,
+  // once a followed acquisition is over), so that a reader knows to select its device again.
+  virtual std::uint64_t ViewGeneration() const noexcept = 0;
   virtual void Dispose() = 0;
 };
 
