@@ -185,15 +185,20 @@ bool LoaderBase::RefreshAcquisition() noexcept {
     auto info = std::dynamic_pointer_cast<StructWrappers::RawFileInfo>(rawFileInfo_);
     if (!info || !info->IsInAcquisition()) return false;
     if (!info->RefreshViewOfFile()) return false;
+    // Asked before the devices are read, so that a writer found gone has published all it
+    // ever will by then, and the devices show it.
+    bool writerGone = info->IsInAcquisition() && !MemoryMappedFileHelper::SharedMapHasWriter(info->DataFileMapName());
+    if (writerGone) {
+      // A writer finishes the file before it lets go of the information, so one that finished
+      // and went since it was read has left it saying so.
+      writerGone = !info->RefreshViewOfFile() || info->IsInAcquisition();
+    }
     if (!info->IsInAcquisition()) {
       // The devices' shared state stops where the writer left it, which may be before the
       // last records it wrote: the finished file holds them all.
       follow_ = Follow::Ended;
       return false;
     }
-    // Asked before the devices are read, so that a writer found gone has published all it
-    // ever will by then, and the devices show it.
-    const bool writerGone = !MemoryMappedFileHelper::SharedMapHasWriter(info->DataFileMapName());
     std::int32_t failures = 0;
     const std::int32_t count = CreateInAcquisitionDeviceList(failures);
     if (writerGone) {
