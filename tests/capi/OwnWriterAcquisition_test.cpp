@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -588,6 +589,37 @@ TEST_F(OwnWriterAcquisitionTest, AFollowerOfAKilledWriterIsToldTheFileWasNeverCo
     }
     RemoveSharedNames();
   }
+}
+
+TEST_F(OwnWriterAcquisitionTest, AFinishedFileThatCannotBeReadLeavesTheFollowerWithWhatItFollowed) {
+  OwnWriter writer(folder_.Path() + "/run.raw");
+  ASSERT_EQ(writer.Tell("start"), "ok " + raw_);
+  auto reader = Open();
+  for (const char* command : {"ms", "ms", "uv"}) ASSERT_EQ(writer.Tell(command), "ok");
+  EXPECT_TRUE(reader->RefreshViewOfFile());
+  ASSERT_EQ(writer.Tell("ms"), "ok");
+  ASSERT_EQ(writer.Tell("finish"), "ok");
+  // The finished file is damaged before the follower looks at it again: its checksum fails.
+  {
+    std::fstream file(raw_, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekg(-1, std::ios::end);
+    const char last = static_cast<char>(file.get());
+    file.seekp(-1, std::ios::end);
+    file.put(static_cast<char>(last ^ 0x5A));
+  }
+
+  EXPECT_FALSE(reader->RefreshViewOfFile());
+  // The follower says why its view is not the finished file's, once, and keeps what it read.
+  ASSERT_TRUE(reader->IsError());
+  const std::string message = reader->FileError()->ErrorMessage();
+  EXPECT_NE(message.find("CRC failed [file revision #: 66]"), std::string::npos) << message;
+  EXPECT_FALSE(reader->InAcquisition());
+  EXPECT_FALSE(reader->RefreshViewOfFile());
+  EXPECT_EQ(reader->FileError()->ErrorMessage(), message);
+  ExpectMsScans(*reader, 2);
+  ExpectMsRecords(*reader, 2);
+  ExpectUvScans(*reader, 1);
+  reader->Dispose();
 }
 
 }  // namespace
