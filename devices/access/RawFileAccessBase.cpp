@@ -107,7 +107,11 @@ void RawFileAccessBase::SelectInstrument(Device instrumentType, std::int32_t ins
     throw Data::ArgumentOutOfRangeException("instrumentIndex", "Instrument index must be >= 1");
   }
   const auto current = CurrentSelection();
-  if (instrumentIndex == current->Index && instrumentType == current->Type) return;
+  // The same device is chosen again only when the loader has replaced its devices since.
+  if (instrumentIndex == current->Index && instrumentType == current->Type &&
+      (!rawFileLoader_ || current->Generation == rawFileLoader_->ViewGeneration())) {
+    return;
+  }
   ReplaceSelection(MakeSelection(instrumentType, instrumentIndex));
 }
 

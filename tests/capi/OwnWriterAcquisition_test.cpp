@@ -25,9 +25,11 @@
 #include "container/shared/FieldNames.h"
 #include "container/support/Utilities.h"
 #include "data/reader/Device.h"
+#include "data/reader/InstrumentSelection.h"
 #include "data/records/IRunHeader.h"
 #include "data/spectra/CentroidStream.h"
 #include "data/spectra/ScanStatistics.h"
+#include "devices/access/RawFileAccessBase.h"
 #include "devices/access/threads/ThreadManager.h"
 #include "devices/loading/RawFileAccess.h"
 #include "platform/NamedMutex.h"
@@ -619,6 +621,37 @@ TEST_F(OwnWriterAcquisitionTest, AFinishedFileThatCannotBeReadLeavesTheFollowerW
   ExpectMsScans(*reader, 2);
   ExpectMsRecords(*reader, 2);
   ExpectUvScans(*reader, 1);
+  reader->Dispose();
+}
+
+TEST_F(OwnWriterAcquisitionTest, OtherReadersOfTheFollowedFileMoveToTheFinishedFile) {
+  OwnWriter writer(folder_.Path() + "/run.raw");
+  ASSERT_EQ(writer.Tell("start"), "ok " + raw_);
+  auto reader = Open();
+  for (const char* command : {"ms", "ms"}) ASSERT_EQ(writer.Tell(command), "ok");
+  EXPECT_TRUE(reader->RefreshViewOfFile());
+  // Readers of the same loaded file, made while it was followed.
+  const Corvane::Data::Business::InstrumentSelection ms(1, Device::MS);
+  const auto refreshing =
+      std::dynamic_pointer_cast<Corvane::Mirevo::Readers::RawFileAccessBase>(reader->GetDetectorReader(ms, false));
+  const auto selecting =
+      std::dynamic_pointer_cast<Corvane::Mirevo::Readers::RawFileAccessBase>(reader->GetDetectorReader(ms, false));
+  ASSERT_TRUE(refreshing && selecting);
+  ASSERT_EQ(writer.Tell("ms"), "ok");
+  ASSERT_EQ(writer.Tell("finish"), "ok");
+
+  EXPECT_FALSE(reader->RefreshViewOfFile());
+  ExpectMsScans(*reader, 3);
+  // Until they look again, the others read what was followed; then they read the finished file,
+  // whether they refresh or choose their device again.
+  EXPECT_EQ(refreshing->RunHeaderEx()->SpectraCount(), 2);
+  EXPECT_FALSE(refreshing->RefreshViewOfFile());
+  ExpectMsScans(*refreshing, 3);
+  selecting->SelectInstrument(Device::MS, 1);
+  ExpectMsScans(*selecting, 3);
+  ExpectMsRecords(*selecting, 3);
+  refreshing->Dispose();
+  selecting->Dispose();
   reader->Dispose();
 }
 
