@@ -17,6 +17,10 @@
 #include "methods/sequence/ISequenceRow.h"
 #include "platform/Guid.h"
 
+namespace VelmorPexton::Corvane::Mirevo::Readers {
+class ILegacyFileDecoder;
+}
+
 namespace VelmorPexton::Corvane::Mirevo::Facade::Interfaces {
 
 class IRawFileLoader : public virtual Data::Interfaces::IFileError {
@@ -53,6 +57,9 @@ class IRawFileLoader : public virtual Data::Interfaces::IFileError {
   // Grows by one each time a refresh replaces the devices (with those of the finished file,
   // once a followed acquisition is over), so that a reader knows to select its device again.
   virtual std::uint64_t ViewGeneration() const noexcept = 0;
+  // The converter that decoded a file of the older single-file layout, which keeps what it
+  // decoded; none for a current file and after disposal.
+  virtual std::shared_ptr<const Readers::ILegacyFileDecoder> LegacyDecoder() const = 0;
   virtual void Dispose() = 0;
 };
 

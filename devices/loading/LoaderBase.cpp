@@ -134,9 +134,11 @@ void LoaderBase::LoadRawFile(const std::shared_ptr<Facade::Interfaces::IReadWrit
   fileRevision_ = CheckForValidVersion("Raw");
   if (fileRevision_ < 25) {
     DecodeLegacyFile(*reader, offset);
+    ReportInformationDamage();
     return;
   }
   offset = ReadMetaData(*reader, offset);
+  ReportInformationDamage();
   if (rawFileInfo_->HasExpMethod()) {
     method_ = LoadRawFileObjectExt<StructWrappers::Method>(*reader, fileRevision_, offset);
   }
@@ -177,6 +179,14 @@ void LoaderBase::LoadRawFile(const std::shared_ptr<Facade::Interfaces::IReadWrit
     return;
   }
   RefreshAcquisition();
+}
+
+void LoaderBase::ReportInformationDamage() {
+  // The raw-file information keeps reading past a field it cannot take (an impossible
+  // acquisition date reads as the earliest file time); the file says so, so that no caller
+  // takes the stand-in for what was stored.
+  const auto info = std::dynamic_pointer_cast<StructWrappers::RawFileInfo>(rawFileInfo_);
+  if (info && info->HasError()) errors_.AppendError(info->ErrorMessage());
 }
 
 bool LoaderBase::RefreshAcquisition() noexcept {
@@ -234,14 +244,14 @@ void LoaderBase::TakeOverFinishedFile(std::unique_ptr<LoaderBase> finished) {
   std::swap(method_, finished->method_);
   std::swap(sequence_, finished->sequence_);
   std::swap(rawFileInfo_, finished->rawFileInfo_);
-  std::swap(legacyDecoder_, finished->legacyDecoder_);
-  std::swap(auditSource_, finished->auditSource_);
   {
     std::scoped_lock guard(devicesLock_, finished->devicesLock_);
     std::swap(devices_, finished->devices_);
   }
   {
     std::scoped_lock guard(auditLock_, finished->auditLock_);
+    std::swap(legacyDecoder_, finished->legacyDecoder_);
+    std::swap(auditSource_, finished->auditSource_);
     std::swap(auditTrail_, finished->auditTrail_);
   }
   // `finished` now holds the followed state; disposing of it then lets its devices give back
@@ -364,6 +374,11 @@ std::shared_ptr<const DataModel::AuditTrail> LoaderBase::AuditTrailInfo() {
   return auditTrail_;
 }
 
+std::shared_ptr<const ILegacyFileDecoder> LoaderBase::LegacyDecoder() const {
+  std::lock_guard<std::mutex> guard(auditLock_);
+  return legacyDecoder_;
+}
+
 std::shared_ptr<const DataModel::AuditTrail> LoaderBase::GetAuditTrailInfo() {
   auto empty = std::make_shared<DataModel::AuditTrail>();
   if (!rawFileInfo_ || rawFileInfo_->IsInAcquisition() || fileRevision_ < 66) return empty;
@@ -391,10 +406,12 @@ void LoaderBase::DisposeDevicesAndViews() {
   for (const auto& container : devices) {
     if (container && container->PartialDevice()) container->PartialDevice()->Dispose();
   }
-  if (legacyDecoder_) {
-    legacyDecoder_->Dispose();
-    legacyDecoder_.reset();
+  std::shared_ptr<ILegacyFileDecoder> decoder;
+  {
+    std::lock_guard<std::mutex> guard(auditLock_);
+    decoder.swap(legacyDecoder_);
   }
+  if (decoder) decoder->Dispose();
   if (randViewer_) {
     const std::string stream = randViewer_->StreamId();
     randViewer_->Dispose();
