@@ -116,7 +116,7 @@ void RawFileAccessBase::SelectInstrument(Device instrumentType, std::int32_t ins
 }
 
 std::shared_ptr<const RawFileAccessBase::Selection> RawFileAccessBase::MakeSelection(Device instrumentType,
-                                                                                   std::int32_t instrumentIndex) {
+                                                                                     std::int32_t instrumentIndex) {
   // Read before the devices, so that devices replaced meanwhile are chosen again later.
   const std::uint64_t generation = rawFileLoader_ ? rawFileLoader_->ViewGeneration() : 0;
   // A loader that never read its controller table has no devices to select: an explicit

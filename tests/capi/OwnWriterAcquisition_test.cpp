@@ -415,8 +415,6 @@ TEST_F(OwnWriterAcquisitionTest, SixteenThreadAccessorsReadWhileTheFileGrows) {
   EXPECT_EQ(writer.Tell("finish"), "ok");
 }
 
-
-
 // The two ways a run is followed: one access object that refreshes, or the thread accessors of
 // a thread manager, one refreshing while others read beside it.
 enum class Form { AccessObject, ThreadAccessors };
@@ -510,17 +508,16 @@ TEST_F(OwnWriterAcquisitionTest, AFollowerThatRefreshesToTheEndHoldsTheFinishedF
             for (; read < count; ++read) faults += ScanFaults(reader, read + 1, true);
           }
         };
-        faults += follower.Threaded() ? ReadWhileWriting(
-                                                     8,
-                                                     [&](int t) {
-                                                       auto accessor = follower.Another();
-                                                       accessor->SelectInstrument(t % 2 == 0 ? Device::MS : Device::UV, 1);
-                                                       return [accessor, ms = t % 2 == 0](bool) {
-                                                         return NewestScanFaults(*accessor, ms);
-                                                       };
-                                                     },
-                                                     follow)
-                                               : (follow(), 0);
+        faults += follower.Threaded()
+                      ? ReadWhileWriting(
+                            8,
+                            [&](int t) {
+                              auto accessor = follower.Another();
+                              accessor->SelectInstrument(t % 2 == 0 ? Device::MS : Device::UV, 1);
+                              return [accessor, ms = t % 2 == 0](bool) { return NewestScanFaults(*accessor, ms); };
+                            },
+                            follow)
+                      : (follow(), 0);
         EXPECT_EQ(faults, 0);
         EXPECT_EQ(writer.Answer(), "ok");
         EXPECT_EQ(writer.Answer(), "ok");
