@@ -59,6 +59,26 @@ Standing Hold(const std::string& name, int fd) {
   return NamesObject(name, fd) ? Standing::Held : Standing::Replaced;
 }
 
+// The maker's mark: a shared lock of the open file description on the object's first byte.
+// It is independent of the holders' flock, lives as long as the descriptor, goes with the
+// process when it dies, and is seen by a test lock from any other description, in this
+// process or another.
+struct flock MakerRange(short type) {
+  struct flock range {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  range.l_start = 0;
+  range.l_len = 1;
+  return range;
+}
+
+void MarkMaker(int fd) {
+  struct flock range = MakerRange(F_RDLCK);
+  // Without the mark the block reads as having no maker only on systems that cannot tell,
+  // and HeldByMaker answers true there.
+  (void)::fcntl(fd, F_OFD_SETLK, &range);
+}
+
 }  // namespace
 
 std::string SharedMemory::SystemName(std::string_view mapName) { return "/velmor-" + Sha256Hex(mapName); }
@@ -78,6 +98,7 @@ int SharedMemory::Open(std::string_view mapName, bool create, bool writable, boo
         const Standing standing = Hold(name, fd);
         if (standing == Standing::Held) {
           createdNew = true;
+          MarkMaker(fd);
           return fd;
         }
         const int lockErrno = errno;
@@ -109,7 +130,10 @@ int SharedMemory::Open(std::string_view mapName, bool create, bool writable, boo
     }
     Standing standing = Probe(name, fd);
     if (standing == Standing::Held) standing = Hold(name, fd);
-    if (standing == Standing::Held) return fd;
+    if (standing == Standing::Held) {
+      if (make) MarkMaker(fd);
+      return fd;
+    }
     const int lockErrno = errno;
     ::close(fd);
     if (standing == Standing::Failed) {
@@ -146,6 +170,20 @@ bool SharedMemory::Exists(std::string_view mapName) noexcept {
     return false;
   } catch (...) {
     return false;
+  }
+}
+
+bool SharedMemory::HeldByMaker(std::string_view mapName) noexcept {
+  try {
+    if (!Exists(mapName)) return false;
+    const int fd = ::shm_open(SystemName(mapName).c_str(), O_RDONLY | O_CLOEXEC, 0);
+    if (fd < 0) return false;
+    struct flock range = MakerRange(F_WRLCK);
+    const bool tested = ::fcntl(fd, F_OFD_GETLK, &range) == 0;
+    ::close(fd);
+    return !tested || range.l_type != F_UNLCK;
+  } catch (...) {
+    return true;
   }
 }
 

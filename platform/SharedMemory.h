@@ -8,6 +8,10 @@
 // nobody holds any more (its holders died without removing it) is stale: Open and Exists
 // remove it and treat it as missing, so that a writer killed in the middle of a run leaves
 // nothing that later readers would take for a file still being written.
+//
+// A process that opens a block to make it (create and write) is also marked as its maker for
+// as long as it holds it, so that a reader that holds the block itself can still tell whether
+// the process that writes it lives: readers count as holders, never as makers.
 #include <string>
 #include <string_view>
 
@@ -28,6 +32,9 @@ class SharedMemory {
   static bool Unlink(std::string_view mapName) noexcept;
   // Whether the name refers to an object that some process holds.
   static bool Exists(std::string_view mapName) noexcept;
+  // Whether the name refers to an object that a process which opened it to make it still
+  // holds; true where the system cannot tell.
+  static bool HeldByMaker(std::string_view mapName) noexcept;
 };
 
 }  // namespace VelmorPexton::Platform

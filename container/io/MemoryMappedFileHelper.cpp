@@ -109,4 +109,8 @@ bool MemoryMappedFileHelper::SharedMapExists(const std::string& mapName) {
   return Platform::SharedMemory::Exists(Utilities::RemoveSlashes(mapName));
 }
 
+bool MemoryMappedFileHelper::SharedMapHasWriter(const std::string& mapName) {
+  return Platform::SharedMemory::HeldByMaker(Utilities::RemoveSlashes(mapName));
+}
+
 }  // namespace VelmorPexton::Corvane::Mirevo::Readers

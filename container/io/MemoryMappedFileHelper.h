@@ -51,6 +51,9 @@ class MemoryMappedFileHelper {
   // Whether the shared map of `mapName` (opened without a loader id) is held by some process:
   // a map whose every holder has ended is gone.
   static bool SharedMapExists(const std::string& mapName);
+  // Whether a process that opened the shared map of `mapName` to write it (as its maker) still
+  // holds it; readers that hold it do not count.
+  static bool SharedMapHasWriter(const std::string& mapName);
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Readers

@@ -107,7 +107,18 @@ void RawFileAccessBase::SelectInstrument(Device instrumentType, std::int32_t ins
     throw Data::ArgumentOutOfRangeException("instrumentIndex", "Instrument index must be >= 1");
   }
   const auto current = CurrentSelection();
-  if (instrumentIndex == current->Index && instrumentType == current->Type) return;
+  // The same device is chosen again only when the loader has replaced its devices since.
+  if (instrumentIndex == current->Index && instrumentType == current->Type &&
+      (!rawFileLoader_ || current->Generation == rawFileLoader_->ViewGeneration())) {
+    return;
+  }
+  ReplaceSelection(MakeSelection(instrumentType, instrumentIndex));
+}
+
+std::shared_ptr<const RawFileAccessBase::Selection> RawFileAccessBase::MakeSelection(Device instrumentType,
+                                                                                     std::int32_t instrumentIndex) {
+  // Read before the devices, so that devices replaced meanwhile are chosen again later.
+  const std::uint64_t generation = rawFileLoader_ ? rawFileLoader_->ViewGeneration() : 0;
   // A loader that never read its controller table has no devices to select: an explicit
   // failure instead of a read through a missing table.
   const auto& info = LoadedFileInfo();
@@ -122,6 +133,7 @@ void RawFileAccessBase::SelectInstrument(Device instrumentType, std::int32_t ins
   auto selection = std::make_shared<Selection>();
   selection->Type = instrumentType;
   selection->Index = instrumentIndex;
+  selection->Generation = generation;
   selection->SelectedDevice = std::move(device);
   selection->Entry = std::move(entry);
   selection->MassSpec = dynamic_cast<DataModel::MassSpecDevice*>(selection->SelectedDevice.get());
@@ -140,7 +152,18 @@ void RawFileAccessBase::SelectInstrument(Device instrumentType, std::int32_t ins
       selection->RunHeaderEx.reset();
     }
   }
-  ReplaceSelection(std::move(selection));
+  return selection;
+}
+
+void RawFileAccessBase::FollowReplacedDevices() {
+  if (!rawFileLoader_) return;
+  const auto current = CurrentSelection();
+  if (!current->SelectedDevice || current->Generation == rawFileLoader_->ViewGeneration()) return;
+  try {
+    ReplaceSelection(MakeSelection(current->Type, current->Index));
+  } catch (const std::exception&) {
+    // The device is not in the new list: the one selected still reads what it showed.
+  }
 }
 
 DB::InstrumentSelection RawFileAccessBase::SelectedInstrument() {
@@ -346,7 +369,12 @@ void RawFileAccessBase::SetCaching(DI::RawCacheItem, std::int32_t, bool) {}
 void RawFileAccessBase::ClearCache(DI::RawCacheItem) {}
 std::int32_t RawFileAccessBase::Cached(DI::RawCacheItem) { return 0; }
 
-bool RawFileAccessBase::RefreshViewOfFile() { return rawFileLoader_ && rawFileLoader_->RefreshViewOfFile(); }
+bool RawFileAccessBase::RefreshViewOfFile() {
+  if (!rawFileLoader_) return false;
+  const bool refreshed = rawFileLoader_->RefreshViewOfFile();
+  FollowReplacedDevices();
+  return refreshed;
+}
 
 void RawFileAccessBase::ReleaseLoader() {
   // The reference goes with the use: a second release must not take a use that another

@@ -266,6 +266,8 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
   struct Selection {
     Device Type = Device::Other;
     std::int32_t Index = -1;
+    // The loader's view generation the device was chosen in.
+    std::uint64_t Generation = 0;
     std::shared_ptr<DataModel::IDevice> SelectedDevice;
     std::optional<StructWrappers::VirtualControllerInfo> Entry;
     // The device as the kinds the scan calls ask for, found once when it is selected (null
@@ -278,6 +280,11 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
     std::shared_ptr<Data::Interfaces::IRunHeaderAccess> RunHeader;
     std::shared_ptr<Data::Interfaces::IRunHeader> RunHeaderEx;
   };
+  // The selection of a device of the loader as its list stands now; fails as SelectInstrument
+  // does.
+  std::shared_ptr<const Selection> MakeSelection(Device instrumentType, std::int32_t instrumentIndex);
+  // After a refresh that replaced the loader's devices, the same device of the new list.
+  void FollowReplacedDevices();
   // The current selection, which must have a device.
   std::shared_ptr<const Selection> RequireDevice(const char* reason) const;
   static bool HasDevice(const Selection& selection);

@@ -54,6 +54,9 @@ class IRawFileLoader : public virtual Data::Interfaces::IFileError {
   virtual void RefreshDevices(std::int32_t count) = 0;
   // The file's audit trail, read on first request; empty when the file keeps none.
   virtual std::shared_ptr<const DataModel::AuditTrail> AuditTrailInfo() = 0;
+  // Grows by one each time a refresh replaces the devices (with those of the finished file,
+  // once a followed acquisition is over), so that a reader knows to select its device again.
+  virtual std::uint64_t ViewGeneration() const noexcept = 0;
   // The converter that decoded a file of the older single-file layout, which keeps what it
   // decoded; none for a current file and after disposal.
   virtual std::shared_ptr<const Readers::ILegacyFileDecoder> LegacyDecoder() const = 0;

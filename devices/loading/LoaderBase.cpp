@@ -170,11 +170,12 @@ void LoaderBase::LoadRawFile(const std::shared_ptr<Facade::Interfaces::IReadWrit
     DisposeDevicesAndViews();
     throw Data::NotSupportedException("The random-access loader does not read a raw file in acquisition.");
   }
-  // The writer publishes the information of a file it acquires for as long as it lives. When
-  // nobody holds it any more, the writer died between two saves, leaving a file that still
-  // reads as in acquisition but will never grow nor be finished.
-  if (!MemoryMappedFileHelper::SharedMapExists(rawFileInfo_->DataFileMapName())) {
+  // The writer holds the information of a file it acquires for as long as it lives. When no
+  // writer holds it any more (whoever else still does), the writer died between two saves,
+  // leaving a file that still reads as in acquisition but will never grow nor be finished.
+  if (!MemoryMappedFileHelper::SharedMapHasWriter(rawFileInfo_->DataFileMapName())) {
     errors_.AppendError(kNeverCompleted);
+    follow_ = Follow::WriterGone;
     return;
   }
   RefreshAcquisition();
@@ -190,15 +191,73 @@ void LoaderBase::ReportInformationDamage() {
 
 bool LoaderBase::RefreshAcquisition() noexcept {
   try {
+    if (follow_ != Follow::Acquiring) return false;
     auto info = std::dynamic_pointer_cast<StructWrappers::RawFileInfo>(rawFileInfo_);
     if (!info || !info->IsInAcquisition()) return false;
-    if (!info->RefreshViewOfFile() || !info->IsInAcquisition()) return false;
+    if (!info->RefreshViewOfFile()) return false;
+    // Asked before the devices are read, so that a writer found gone has published all it
+    // ever will by then, and the devices show it.
+    bool writerGone = info->IsInAcquisition() && !MemoryMappedFileHelper::SharedMapHasWriter(info->DataFileMapName());
+    if (writerGone) {
+      // A writer finishes the file before it lets go of the information, so one that finished
+      // and went since it was read has left it saying so.
+      writerGone = !info->RefreshViewOfFile() || info->IsInAcquisition();
+    }
+    if (!info->IsInAcquisition()) {
+      // The devices' shared state stops where the writer left it, which may be before the
+      // last records it wrote: the finished file holds them all.
+      follow_ = Follow::Ended;
+      return false;
+    }
     std::int32_t failures = 0;
     const std::int32_t count = CreateInAcquisitionDeviceList(failures);
+    if (writerGone) {
+      errors_.AppendError(kNeverCompleted);
+      follow_ = Follow::WriterGone;
+      return false;
+    }
     return count > 0 && failures == 0;
   } catch (...) {
     return false;
   }
+}
+
+void LoaderBase::TakeOverFinishedFile(std::unique_ptr<LoaderBase> finished) {
+  if (follow_ != Follow::Ended) return;
+  follow_ = Follow::Finished;
+  if (!finished) return;
+  const auto finishedInfo = finished->rawFileInfo_;
+  if (finished->HasError() || !finishedInfo || finishedInfo->IsInAcquisition()) {
+    // The view stays what the acquisition published; the error says why it is not the file's.
+    errors_.AppendError(finished->HasError() ? finished->ErrorMessage()
+                                             : "The finished file " + rawFileName_ + " still reads as in acquisition.");
+    finished->Dispose();
+    return;
+  }
+  std::swap(randViewer_, finished->randViewer_);
+  std::swap(id_, finished->id_);
+  std::swap(streamId_, finished->streamId_);
+  std::swap(fileRevision_, finished->fileRevision_);
+  std::swap(isOpen_, finished->isOpen_);
+  std::swap(header_, finished->header_);
+  std::swap(autoSampler_, finished->autoSampler_);
+  std::swap(method_, finished->method_);
+  std::swap(sequence_, finished->sequence_);
+  std::swap(rawFileInfo_, finished->rawFileInfo_);
+  {
+    std::scoped_lock guard(devicesLock_, finished->devicesLock_);
+    std::swap(devices_, finished->devices_);
+  }
+  {
+    std::scoped_lock guard(auditLock_, finished->auditLock_);
+    std::swap(legacyDecoder_, finished->legacyDecoder_);
+    std::swap(auditSource_, finished->auditSource_);
+    std::swap(auditTrail_, finished->auditTrail_);
+  }
+  // `finished` now holds the followed state; disposing of it then lets its devices give back
+  // their temporary streams, the acquisition being over.
+  retired_ = std::move(finished);
+  ++viewGeneration_;
 }
 
 std::int32_t LoaderBase::CreateInAcquisitionDeviceList(std::int32_t& failures) {
@@ -335,6 +394,10 @@ std::shared_ptr<const DataModel::AuditTrail> LoaderBase::GetAuditTrailInfo() {
 }
 
 void LoaderBase::DisposeDevicesAndViews() {
+  if (retired_) {
+    retired_->Dispose();
+    retired_.reset();
+  }
   std::vector<std::shared_ptr<DataModel::DeviceContainer>> devices;
   {
     std::lock_guard<std::mutex> guard(devicesLock_);

@@ -3,6 +3,7 @@
 // the loading of a finished file in file order (header, sample row, autosampler record,
 // raw-file information, embedded method, checksum, devices). The loaders differ only in how
 // they reach the bytes, which they state in a LoaderSettings.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -63,6 +64,7 @@ class LoaderBase : public Facade::Interfaces::IRawFileLoader {
   std::string DamageMessage() const override { return randViewer_ ? randViewer_->DamageMessage() : std::string(); }
   void RefreshDevices(std::int32_t count) override;
   std::shared_ptr<const DataModel::AuditTrail> AuditTrailInfo() override;
+  std::uint64_t ViewGeneration() const noexcept override { return viewGeneration_.load(); }
   std::shared_ptr<const ILegacyFileDecoder> LegacyDecoder() const override;
 
  protected:
@@ -89,8 +91,20 @@ class LoaderBase : public Facade::Interfaces::IRawFileLoader {
   void DisposeDevicesAndViews();
   // Follows a file in acquisition: re-reads the shared raw-file information and grows and
   // refreshes the device list. True when the file is still acquired, has a device and every
-  // device was refreshed; a failure keeps the devices that were there.
+  // device was refreshed; a failure keeps the devices that were there. A writer that is gone
+  // (no process that writes the shared information holds it any more) leaves the devices with
+  // what it published and the file in error as never completed, and nothing is followed after
+  // that. An acquisition seen to be over leaves the finished file to be read
+  // (FinishedFileToRead).
   bool RefreshAcquisition() noexcept;
+  // The acquisition followed is over and the finished file has not been taken over yet.
+  bool FinishedFileToRead() const noexcept { return follow_ == Follow::Ended; }
+  // Takes over what `finished`, a loader of the same file opened once its acquisition was
+  // over, read: the file's records, its devices and its mapping, so that every device shows
+  // the finished file. The state followed until then is kept aside, for whatever still reads
+  // through it, until this loader is disposed. A finished file that cannot be read leaves the
+  // view as it was and its reason in the error record. Once, whatever the outcome.
+  void TakeOverFinishedFile(std::unique_ptr<LoaderBase> finished);
   // Builds the containers of new controller entries and refreshes every device (initialising
   // the new ones), in parallel; returns the number of entries and counts those not refreshed.
   std::int32_t CreateInAcquisitionDeviceList(std::int32_t& failures);
@@ -136,6 +150,13 @@ class LoaderBase : public Facade::Interfaces::IRawFileLoader {
   AuditSource auditSource_ = AuditSource::None;
   mutable std::mutex auditLock_;
   std::shared_ptr<const DataModel::AuditTrail> auditTrail_;
+  // How far a file in acquisition has been followed; changed only by refreshes.
+  enum class Follow { Acquiring, Ended, Finished, WriterGone };
+  Follow follow_ = Follow::Acquiring;
+  // The state followed during the acquisition, in a loader of its own, once the finished file
+  // was taken over.
+  std::unique_ptr<LoaderBase> retired_;
+  std::atomic<std::uint64_t> viewGeneration_{0};
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Readers

@@ -30,7 +30,19 @@ void MemoryMappingRawFileLoader::ExportInstrumentMethod(const std::string& path,
 
 bool MemoryMappingRawFileLoader::RefreshViewOfFile() {
   if (disposed_) return false;
-  return RefreshAcquisition();
+  const bool following = RefreshAcquisition();
+  if (FinishedFileToRead()) {
+    // Opened as any finished file is: after the writer's save, whose mutex the new loader
+    // waits for, so that it reads the file whole.
+    std::unique_ptr<LoaderBase> finished;
+    try {
+      finished = std::make_unique<MemoryMappingRawFileLoader>(RawFileName());
+    } catch (const std::exception& failure) {
+      Errors().AppendError(failure.what());
+    }
+    TakeOverFinishedFile(std::move(finished));
+  }
+  return following;
 }
 
 void MemoryMappingRawFileLoader::Dispose() {

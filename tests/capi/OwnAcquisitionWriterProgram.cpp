@@ -11,6 +11,8 @@
 //           entry at 0.1 i ("Vacuum (Torr):" 1.5e-5, "Ready:" yes) and an error-log entry
 //           "Scan i" at 0.1 i; the tune data ("Spray Voltage (kV):" 3.5) is written at start
 //   uv      the next UV scan: scan n (from 1) at 0.05 n minutes, two channels (n, 2 n)
+//   scans N N times the next MS scan and the next UV scan, at full speed: answered once, after
+//           the last
 //   save    a partial save: the file-level records again
 //   finish  both devices end, the full save completes the file
 // At the end of input the process ends; a file it has not finished stays unsaved.
@@ -192,6 +194,10 @@ int main(int argc, char** argv) {
         done = run.AddMsScan();
       } else if (command == "uv") {
         done = run.AddUvScan();
+      } else if (command.rfind("scans ", 0) == 0) {
+        const int count = std::stoi(command.substr(6));
+        done = true;
+        for (int i = 0; i < count && done; ++i) done = run.AddMsScan() && run.AddUvScan();
       } else if (command == "save") {
         done = run.Save();
       } else if (command == "finish") {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -24,9 +25,11 @@
 #include "container/shared/FieldNames.h"
 #include "container/support/Utilities.h"
 #include "data/reader/Device.h"
+#include "data/reader/InstrumentSelection.h"
 #include "data/records/IRunHeader.h"
 #include "data/spectra/CentroidStream.h"
 #include "data/spectra/ScanStatistics.h"
+#include "devices/access/RawFileAccessBase.h"
 #include "devices/access/threads/ThreadManager.h"
 #include "devices/loading/RawFileAccess.h"
 #include "platform/NamedMutex.h"
@@ -44,6 +47,10 @@ using Corvane::Mirevo::Facade::Constants::VirtualDeviceTypes;
 using Corvane::Mirevo::Readers::RawFileAccess;
 
 extern "C" char** environ;
+
+constexpr const char* kNeverCompleted =
+    "The file was being created by someone (who failed to release a mutex lock for writing the file) and was never "
+    "completed.";
 
 // The writer program (tests/capi/OwnAcquisitionWriterProgram.cpp), told one command at a time
 // over a pipe; it answers once everything the command wrote is published.
@@ -89,6 +96,11 @@ class OwnWriter {
   std::string Tell(const std::string& command) {
     Send(command);
     return Answer();
+  }
+  // Ends the writer's input: it runs the commands already sent, then ends.
+  void EndInput() {
+    ::close(in_);
+    in_ = -1;
   }
   void Kill() {
     ::kill(pid_, SIGKILL);
@@ -149,7 +161,7 @@ class OwnWriterAcquisitionTest : public ::testing::Test {
   // The records of the mass spectrometer's first `count` scans: the trailer extra and trailer
   // scan event of each, a status-log and an error-log entry per scan, and the tune data
   // written at the start.
-  static void ExpectMsRecords(RawFileAccess& reader, std::int32_t count) {
+  static void ExpectMsRecords(IRawDataPlus& reader, std::int32_t count) {
     reader.SelectInstrument(Device::MS, 1);
     EXPECT_EQ(reader.GetTuneDataCount(), 1);
     EXPECT_EQ(reader.GetTuneDataValues(0, true)->Values(), std::vector<std::string>{"3.50"});
@@ -314,12 +326,16 @@ TEST_F(OwnWriterAcquisitionTest, AKilledWriterLeavesTheReaderWithWhatItPublished
     ExpectUvScans(*reader, 1);
     reader->RefreshViewOfFile();
     ExpectMsScans(*reader, 3);
-    if (!insideSave) {
-      // The reader still holds what the dead writer published, so another open follows it too.
-      auto second = Open();
-      EXPECT_TRUE(second->InAcquisition());
-      ExpectMsScans(*second, 3);
-      ExpectUvScans(*second, 1);
+    EXPECT_NE(reader->FileError()->ErrorMessage().find(kNeverCompleted), std::string::npos)
+        << reader->FileError()->ErrorMessage();
+    {
+      // The reader still holds what the dead writer published, but no writer does: another
+      // open beside it is told what the reader was told.
+      auto second = RawFileAccess::Create(raw_);
+      EXPECT_TRUE(second->IsError());
+      EXPECT_NE(second->FileError()->ErrorMessage().find(kNeverCompleted), std::string::npos)
+          << second->FileError()->ErrorMessage();
+      EXPECT_EQ(second->InstrumentCount(), 0);
       second->Dispose();
     }
     reader->Dispose();
@@ -329,10 +345,7 @@ TEST_F(OwnWriterAcquisitionTest, AKilledWriterLeavesTheReaderWithWhatItPublished
     // the file's mutex or between two scans.
     auto reopened = RawFileAccess::Create(raw_);
     EXPECT_TRUE(reopened->IsError());
-    EXPECT_NE(reopened->FileError()->ErrorMessage().find(
-                  "The file was being created by someone (who failed to release a mutex lock for writing the file) "
-                  "and was never completed."),
-              std::string::npos)
+    EXPECT_NE(reopened->FileError()->ErrorMessage().find(kNeverCompleted), std::string::npos)
         << reopened->FileError()->ErrorMessage();
     EXPECT_EQ(reopened->InstrumentCount(), 0);
     const int h = open_raw_file(raw_.c_str());
@@ -400,6 +413,243 @@ TEST_F(OwnWriterAcquisitionTest, SixteenThreadAccessorsReadWhileTheFileGrows) {
   EXPECT_EQ(faults, 0);
   manager.Dispose();
   EXPECT_EQ(writer.Tell("finish"), "ok");
+}
+
+// The two ways a run is followed: one access object that refreshes, or the thread accessors of
+// a thread manager, one refreshing while others read beside it.
+enum class Form { AccessObject, ThreadAccessors };
+
+const char* FormName(Form form) { return form == Form::AccessObject ? "access object" : "thread accessors"; }
+
+// A follower of one run in either form; Reader() is the one that refreshes.
+class Follower {
+ public:
+  Follower(const std::string& raw, Form form) {
+    if (form == Form::AccessObject) {
+      access_ = RawFileAccess::Create(raw);
+      reader_ = access_;
+    } else {
+      manager_ = std::make_unique<Corvane::Mirevo::Readers::ThreadManager>(raw, false, nullptr);
+      reader_ = manager_->CreateThreadAccessor();
+    }
+  }
+  ~Follower() {
+    if (access_) access_->Dispose();
+    if (manager_) manager_->Dispose();
+  }
+  Follower(const Follower&) = delete;
+  Follower& operator=(const Follower&) = delete;
+
+  IRawDataPlus& Reader() { return *reader_; }
+  // Another reader of the same view: a new thread accessor, or the access object itself.
+  std::shared_ptr<IRawDataPlus> Another() {
+    if (manager_) return manager_->CreateThreadAccessor();
+    return access_;
+  }
+  bool Threaded() const { return manager_ != nullptr; }
+  std::int32_t Scans(Device device) {
+    reader_->SelectInstrument(device, 1);
+    return reader_->RunHeaderEx()->SpectraCount();
+  }
+
+ private:
+  std::shared_ptr<RawFileAccess> access_;
+  std::unique_ptr<Corvane::Mirevo::Readers::ThreadManager> manager_;
+  std::shared_ptr<IRawDataPlus> reader_;
+};
+
+// A scan of a device read while the file grows: a fault when it is not what the writer wrote.
+int ScanFaults(IRawDataPlus& reader, std::int32_t count, bool ms) {
+  if (ms) {
+    const auto centroids = reader.GetCentroidStream(count, false);
+    return centroids->Length() == 2 && (*centroids->Intensities())[1] == 10.0 * count ? 0 : 1;
+  }
+  const auto scan = reader.GetSegmentedScanFromScanNumber(count, nullptr);
+  return scan->PositionCount() == 2 && (*scan->Intensities())[1] == 2.0 * count ? 0 : 1;
+}
+
+// The newest scan of the reader's device.
+int NewestScanFaults(IRawDataPlus& reader, bool ms) {
+  const std::int32_t count = reader.RunHeaderEx()->SpectraCount();
+  return count < 1 ? 0 : ScanFaults(reader, count, ms);
+}
+
+TEST_F(OwnWriterAcquisitionTest, AFollowerThatRefreshesToTheEndHoldsTheFinishedFile) {
+  // The writer writes its scans at full speed and finishes at once, so the last scans, trailer
+  // records and log entries appear in the moments before the acquisition ends: a follower
+  // that is not brought to the finished file at the end lacks some of them in many runs.
+  constexpr std::int32_t kScans = 120;
+  constexpr int kRuns = 8;
+  for (const Form form : {Form::AccessObject, Form::ThreadAccessors}) {
+    for (int run = 0; run < kRuns; ++run) {
+      SCOPED_TRACE(std::string(FormName(form)) + ", run " + std::to_string(run));
+      const std::string name = std::string(form == Form::AccessObject ? "object" : "threads") + std::to_string(run);
+      raw_ = folder_.Path() + "/" + name + "/" + name + ".raw";
+      OwnWriter writer(folder_.Path() + "/" + name + ".raw");
+      ASSERT_EQ(writer.Tell("start"), "ok " + raw_);
+      {
+        Follower follower(raw_, form);
+        IRawDataPlus& reader = follower.Reader();
+        ASSERT_TRUE(reader.InAcquisition());
+        reader.SelectInstrument(Device::MS, 1);
+        writer.Send("scans " + std::to_string(kScans));
+        writer.Send("finish");
+        writer.EndInput();
+        // Refreshes with no pause until the acquisition is over (or the file is in error, so
+        // that a writer that failed ends the loop too), with readers beside it in the threaded
+        // form.
+        int faults = 0;
+        const auto follow = [&] {
+          std::int32_t read = 0;
+          while (reader.InAcquisition() && !reader.IsError()) {
+            reader.RefreshViewOfFile();
+            // The access object reads every new scan itself.
+            const std::int32_t count = follower.Threaded() ? 0 : reader.RunHeaderEx()->SpectraCount();
+            for (; read < count; ++read) faults += ScanFaults(reader, read + 1, true);
+          }
+        };
+        faults += follower.Threaded()
+                      ? ReadWhileWriting(
+                            8,
+                            [&](int t) {
+                              auto accessor = follower.Another();
+                              accessor->SelectInstrument(t % 2 == 0 ? Device::MS : Device::UV, 1);
+                              return [accessor, ms = t % 2 == 0](bool) { return NewestScanFaults(*accessor, ms); };
+                            },
+                            follow)
+                      : (follow(), 0);
+        EXPECT_EQ(faults, 0);
+        EXPECT_EQ(writer.Answer(), "ok");
+        EXPECT_EQ(writer.Answer(), "ok");
+        ASSERT_FALSE(reader.IsError()) << reader.FileError()->ErrorMessage();
+        EXPECT_FALSE(reader.InAcquisition());
+        // The acquisition is over: there is nothing left to follow.
+        EXPECT_FALSE(reader.RefreshViewOfFile());
+        // What the follower holds at its end, through a reader of the same view, is what the
+        // finished file holds.
+        const auto view = follower.Another();
+        ExpectMsScans(*view, kScans);
+        ExpectMsRecords(*view, kScans);
+        EXPECT_EQ(view->GetInstrumentData()->Name(), "Orbital trap");
+        ExpectUvScans(*view, kScans);
+      }
+      RemoveSharedNames();
+    }
+  }
+}
+
+TEST_F(OwnWriterAcquisitionTest, AFollowerOfAKilledWriterIsToldTheFileWasNeverCompleted) {
+  for (const Form form : {Form::AccessObject, Form::ThreadAccessors}) {
+    SCOPED_TRACE(FormName(form));
+    const std::string name = form == Form::AccessObject ? "object" : "threads";
+    raw_ = folder_.Path() + "/" + name + "/" + name + ".raw";
+    OwnWriter writer(folder_.Path() + "/" + name + ".raw");
+    ASSERT_EQ(writer.Tell("start"), "ok " + raw_);
+    {
+      Follower follower(raw_, form);
+      IRawDataPlus& reader = follower.Reader();
+      // More scans than the writer gets to write: it is killed at full speed, mid-run.
+      writer.Send("scans 1000000");
+      std::int32_t seen = 0;
+      while (seen < 10 && !reader.IsError()) {
+        reader.RefreshViewOfFile();
+        seen = follower.Scans(Device::MS);
+      }
+      ASSERT_FALSE(reader.IsError()) << reader.FileError()->ErrorMessage();
+      writer.Kill();
+
+      // The next refresh reads what the writer published before it died and answers as a
+      // fresh open does: the file was never completed.
+      EXPECT_FALSE(reader.RefreshViewOfFile());
+      ASSERT_TRUE(reader.IsError());
+      const std::string message = reader.FileError()->ErrorMessage();
+      EXPECT_NE(message.find(kNeverCompleted), std::string::npos) << message;
+      const std::int32_t ms = follower.Scans(Device::MS);
+      const std::int32_t uv = follower.Scans(Device::UV);
+      EXPECT_GE(ms, seen);
+      // Every later refresh keeps that view and the one error, and never answers true again.
+      for (int again = 0; again < 3; ++again) {
+        EXPECT_FALSE(reader.RefreshViewOfFile());
+        EXPECT_EQ(follower.Scans(Device::MS), ms);
+        EXPECT_EQ(follower.Scans(Device::UV), uv);
+        EXPECT_EQ(reader.FileError()->ErrorMessage(), message);
+      }
+      const auto view = follower.Another();
+      ExpectMsScans(*view, ms);
+      ExpectUvScans(*view, uv);
+
+      // A fresh open beside the follower is told the same.
+      auto fresh = RawFileAccess::Create(raw_);
+      EXPECT_TRUE(fresh->IsError());
+      EXPECT_NE(fresh->FileError()->ErrorMessage().find(kNeverCompleted), std::string::npos)
+          << fresh->FileError()->ErrorMessage();
+      EXPECT_EQ(fresh->InstrumentCount(), 0);
+      fresh->Dispose();
+    }
+    RemoveSharedNames();
+  }
+}
+
+TEST_F(OwnWriterAcquisitionTest, AFinishedFileThatCannotBeReadLeavesTheFollowerWithWhatItFollowed) {
+  OwnWriter writer(folder_.Path() + "/run.raw");
+  ASSERT_EQ(writer.Tell("start"), "ok " + raw_);
+  auto reader = Open();
+  for (const char* command : {"ms", "ms", "uv"}) ASSERT_EQ(writer.Tell(command), "ok");
+  EXPECT_TRUE(reader->RefreshViewOfFile());
+  ASSERT_EQ(writer.Tell("ms"), "ok");
+  ASSERT_EQ(writer.Tell("finish"), "ok");
+  // The finished file is damaged before the follower looks at it again: its checksum fails.
+  {
+    std::fstream file(raw_, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekg(-1, std::ios::end);
+    const char last = static_cast<char>(file.get());
+    file.seekp(-1, std::ios::end);
+    file.put(static_cast<char>(last ^ 0x5A));
+  }
+
+  EXPECT_FALSE(reader->RefreshViewOfFile());
+  // The follower says why its view is not the finished file's, once, and keeps what it read.
+  ASSERT_TRUE(reader->IsError());
+  const std::string message = reader->FileError()->ErrorMessage();
+  EXPECT_NE(message.find("CRC failed [file revision #: 66]"), std::string::npos) << message;
+  EXPECT_FALSE(reader->InAcquisition());
+  EXPECT_FALSE(reader->RefreshViewOfFile());
+  EXPECT_EQ(reader->FileError()->ErrorMessage(), message);
+  ExpectMsScans(*reader, 2);
+  ExpectMsRecords(*reader, 2);
+  ExpectUvScans(*reader, 1);
+  reader->Dispose();
+}
+
+TEST_F(OwnWriterAcquisitionTest, OtherReadersOfTheFollowedFileMoveToTheFinishedFile) {
+  OwnWriter writer(folder_.Path() + "/run.raw");
+  ASSERT_EQ(writer.Tell("start"), "ok " + raw_);
+  auto reader = Open();
+  for (const char* command : {"ms", "ms"}) ASSERT_EQ(writer.Tell(command), "ok");
+  EXPECT_TRUE(reader->RefreshViewOfFile());
+  // Readers of the same loaded file, made while it was followed.
+  const Corvane::Data::Business::InstrumentSelection ms(1, Device::MS);
+  const auto refreshing =
+      std::dynamic_pointer_cast<Corvane::Mirevo::Readers::RawFileAccessBase>(reader->GetDetectorReader(ms, false));
+  const auto selecting =
+      std::dynamic_pointer_cast<Corvane::Mirevo::Readers::RawFileAccessBase>(reader->GetDetectorReader(ms, false));
+  ASSERT_TRUE(refreshing && selecting);
+  ASSERT_EQ(writer.Tell("ms"), "ok");
+  ASSERT_EQ(writer.Tell("finish"), "ok");
+
+  EXPECT_FALSE(reader->RefreshViewOfFile());
+  ExpectMsScans(*reader, 3);
+  // Until they look again, the others read what was followed; then they read the finished file,
+  // whether they refresh or choose their device again.
+  EXPECT_EQ(refreshing->RunHeaderEx()->SpectraCount(), 2);
+  EXPECT_FALSE(refreshing->RefreshViewOfFile());
+  ExpectMsScans(*refreshing, 3);
+  selecting->SelectInstrument(Device::MS, 1);
+  ExpectMsScans(*selecting, 3);
+  ExpectMsRecords(*selecting, 3);
+  refreshing->Dispose();
+  selecting->Dispose();
+  reader->Dispose();
 }
 
 }  // namespace

@@ -60,8 +60,8 @@ void CreateInAChildThatEnds(const std::string& name) {
 }
 
 TEST(SharedMemoryTest, ABlockWhoseHoldersEndedIsGone) {
-  enum class Ask { Exists, Open, OpenReadOnly, Create };
-  for (const Ask ask : {Ask::Exists, Ask::Open, Ask::OpenReadOnly, Ask::Create}) {
+  enum class Ask { Exists, HeldByMaker, Open, OpenReadOnly, Create };
+  for (const Ask ask : {Ask::Exists, Ask::HeldByMaker, Ask::Open, Ask::OpenReadOnly, Ask::Create}) {
     SCOPED_TRACE(static_cast<int>(ask));
     TestName name("stale");
     CreateInAChildThatEnds(name.name);
@@ -75,6 +75,9 @@ TEST(SharedMemoryTest, ABlockWhoseHoldersEndedIsGone) {
     switch (ask) {
       case Ask::Exists:
         EXPECT_FALSE(SharedMemory::Exists(name.name));
+        break;
+      case Ask::HeldByMaker:
+        EXPECT_FALSE(SharedMemory::HeldByMaker(name.name));
         break;
       case Ask::Open:
       case Ask::OpenReadOnly:
@@ -130,6 +133,7 @@ TEST(SharedMemoryTest, ABlockHeldByALiveProcessIsKept) {
   ASSERT_EQ(answer, 'y');
 
   EXPECT_TRUE(SharedMemory::Exists(name.name));
+  EXPECT_TRUE(SharedMemory::HeldByMaker(name.name));
   bool created = true;
   std::string error;
   const int reader = SharedMemory::Open(name.name, false, false, created, error);
@@ -147,6 +151,8 @@ TEST(SharedMemoryTest, ABlockHeldByALiveProcessIsKept) {
   ASSERT_EQ(ExitCode(pid), 0);
   ::close(ready[0]);
   EXPECT_TRUE(SharedMemory::Exists(name.name));
+  // ... but nothing holds it as its maker any more.
+  EXPECT_FALSE(SharedMemory::HeldByMaker(name.name));
   const int again = SharedMemory::Open(name.name, false, false, created, error);
   ASSERT_GE(again, 0) << error;
   EXPECT_EQ(FirstByte(again), 'w');
@@ -175,6 +181,40 @@ TEST(SharedMemoryTest, ABlockHeldInThisProcessThroughAnotherOpenIsKept) {
   ::close(second);
   EXPECT_FALSE(SharedMemory::Exists(name.name));
   EXPECT_EQ(SharedMemory::Open(name.name, false, false, created, error), -1);
+}
+
+TEST(SharedMemoryTest, OnlyThoseThatOpenABlockToMakeItHoldItAsItsMaker) {
+  TestName name("maker");
+  const int maker = CreateMarked(name.name, 'm');
+  ASSERT_GE(maker, 0);
+  // Seen from any other open of the block, in this process as in another.
+  EXPECT_TRUE(SharedMemory::HeldByMaker(name.name));
+  bool created = true;
+  std::string error;
+  const int reader = SharedMemory::Open(name.name, false, false, created, error);
+  const int readWrite = SharedMemory::Open(name.name, false, true, created, error);
+  ASSERT_GE(reader, 0) << error;
+  ASSERT_GE(readWrite, 0) << error;
+  EXPECT_TRUE(SharedMemory::HeldByMaker(name.name));
+
+  // Readers hold the block, read-only or not, but never as its maker.
+  ::close(maker);
+  EXPECT_TRUE(SharedMemory::Exists(name.name));
+  EXPECT_FALSE(SharedMemory::HeldByMaker(name.name));
+
+  // A writer that opens the existing block to make it takes the maker's part.
+  const int successor = SharedMemory::Open(name.name, true, true, created, error);
+  ASSERT_GE(successor, 0) << error;
+  EXPECT_FALSE(created);
+  EXPECT_EQ(FirstByte(successor), 'm');
+  EXPECT_TRUE(SharedMemory::HeldByMaker(name.name));
+  ::close(successor);
+  EXPECT_FALSE(SharedMemory::HeldByMaker(name.name));
+
+  ::close(readWrite);
+  ::close(reader);
+  EXPECT_FALSE(SharedMemory::Exists(name.name));
+  EXPECT_FALSE(SharedMemory::HeldByMaker(name.name));
 }
 
 TEST(SharedMemoryTest, CreatorsAndProbersRacingAgreeOnOneObject) {

@@ -224,12 +224,15 @@ TEST_F(AcquisitionTest, AWriterKilledMidRunLeavesTheReaderWithWhatWasPublished) 
     ExpectScans(*reader, 2);
     reader->RefreshViewOfFile();
     ExpectScans(*reader, 2);
-    if (!holdingMutex) {
-      // The reader still holds what the writer published, so a second reader follows it too.
-      auto second = Open();
-      EXPECT_FALSE(second->IsError()) << second->FileError()->ErrorMessage();
-      EXPECT_TRUE(second->InAcquisition());
-      ExpectScans(*second, 2);
+    EXPECT_TRUE(reader->IsError());
+    {
+      // The reader still holds what the writer published, but no writer does: a second reader
+      // is told the file was never completed, as the first was on its refresh.
+      auto second = RawFileAccess::Create(path_);
+      EXPECT_TRUE(second->IsError());
+      EXPECT_NE(second->FileError()->ErrorMessage().find(reader->FileError()->ErrorMessage()), std::string::npos)
+          << second->FileError()->ErrorMessage();
+      EXPECT_EQ(second->InstrumentCount(), 0);
       second->Dispose();
     }
     reader->Dispose();
