@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 
 #include "base/Exceptions.h"
@@ -107,6 +108,53 @@ TEST(MorvikSettingsTest, RawValuesAreConverted) {
   EXPECT_TRUE(m.FilterByRelativePeakHeight());
   const MorvikSettings defaults;
   EXPECT_TRUE(MorvikSettings(static_cast<const Corvane::Data::Interfaces::IMorvikRawSettingsAccess*>(nullptr)).Equals(&defaults));
+}
+
+TEST(MorvikSettingsTest, EveryParameterOfBothDetectorsStartsAtItsDefault) {
+  const MorvikSettings m;
+  const TevisSettings t;
+  struct Case {
+    const char* name;
+    double actual, expected;
+  };
+  const Case cases[] = {
+      {"ConstrainPeak", double(m.ConstrainPeak()), 0},
+      {"ExpectedPeakWidth", m.ExpectedPeakWidth(), 0},
+      {"PeakHeightPercent", m.PeakHeightPercent(), 5.0},
+      {"SignalToNoiseThreshold", m.SignalToNoiseThreshold(), 0.5},
+      {"TailingFactor", m.TailingFactor(), 1.0},
+      {"ValleyDetection", double(m.ValleyDetection()), 0},
+      {"PeakSignalToNoiseRatioCutoff", m.PeakSignalToNoiseRatioCutoff(), 200.0},
+      {"RisePercent", m.RisePercent(), 10.0},
+      {"ValleyDepth", m.ValleyDepth(), 1.0},
+      {"CalculateNoiseAsRms", double(m.CalculateNoiseAsRms()), 1},
+      {"BaselineNoiseTolerance", m.BaselineNoiseTolerance(), 10.0},
+      {"MinScansInBaseline", double(m.MinScansInBaseline()), 16},
+      {"BaselineNoiseRejectionFactor", m.BaselineNoiseRejectionFactor(), 2.0},
+      {"BackgroundUpdateRate", m.BackgroundUpdateRate(), 5.0},
+      {"BaseSignalToNoiseRatio", m.BaseSignalToNoiseRatio(), 0.5},
+      {"PercentLargestPeak", m.PercentLargestPeak(), 10.0},
+      {"FilterByRelativePeakHeight", double(m.FilterByRelativePeakHeight()), 0},
+      {"TEVIS BaselineWindow", double(t.BaselineWindow()), 40},
+      {"TEVIS AreaNoiseFactor", double(t.AreaNoiseFactor()), 5},
+      {"TEVIS PeakNoiseFactor", double(t.PeakNoiseFactor()), 10},
+      {"TEVIS ConstrainPeakWidth", double(t.ConstrainPeakWidth()), 0},
+      {"TEVIS PeakHeightPercentage", t.PeakHeightPercentage(), 5.0},
+      {"TEVIS TailingFactor", t.TailingFactor(), 1.0},
+      {"TEVIS MinimumPeakWidth", double(t.MinimumPeakWidth()), 3},
+      {"TEVIS MultipletResolution", double(t.MultipletResolution()), 10},
+      {"TEVIS AreaScanWindow", double(t.AreaScanWindow()), 0},
+      {"TEVIS AreaTailExtension", double(t.AreaTailExtension()), 5},
+      {"TEVIS CalculateNoiseAsRms", double(t.CalculateNoiseAsRms()), 0},
+      {"TEVIS NoiseMethod", double(static_cast<std::int32_t>(t.NoiseMethod())), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected) << c.name;
+  // A new bundle holds exactly these, no events, and the Morvik detector.
+  const IntegrationSettings bundle;
+  EXPECT_TRUE(bundle.Morvik()->Equals(&m));
+  EXPECT_TRUE(bundle.Tevis()->Equals(&t));
+  EXPECT_EQ(bundle.Aldane()->Count(), 0u);
+  EXPECT_EQ(bundle.PeakDetector(), PeakDetector::Morvik);
 }
 
 TEST(IntegrationSettingsTest, CopiesOwnTheDetectorsAndShareTheEvents) {
