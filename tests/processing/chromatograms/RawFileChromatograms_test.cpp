@@ -22,6 +22,7 @@
 #include "devices/loading/RawFileAccess.h"
 #include "processing/ProcessingFactoryFunctions.h"
 #include "tests/devices/MsDeviceHelpers.h"
+#include "tests/support/DetectorRawFile.h"
 #include "tests/support/ExampleRawFile.h"
 #include "tests/support/TempFile.h"
 
@@ -196,21 +197,32 @@ TEST_F(RawFileChromatogramsTest, ManyTracesInOneCallAreTheSameWhateverTheThreadC
   for (std::size_t i = 0; i < tic.basePeaks.size(); ++i) EXPECT_EQ(tic.basePeaks[i], example.Scans()[i].basePeakMass);
 }
 
-TEST_F(RawFileChromatogramsTest, UvTracesEqualTheIndexTheBuilderWrote) {
+TEST(DetectorChromatogramsTest, UvTotalsComeFromTheDecodedPacketsWithTheirDelays) {
+  // Two channels in milli-absorbance units: each total is the mean of its channels in
+  // micro-absorbance units, the unit of the channel traces.
+  DetectorRawFile f;
+  f.uvUnit = 2;
+  f.uvChannels = 2;
+  for (std::int32_t n = 1; n <= 20; ++n) f.uvScans.push_back({{1.0 * n, 3.0 * n}, 4.0 * n});
+  const TempFile file(f.Build());
   auto reader = Corvane::Mirevo::Readers::RawFileAccess::Create(file.Path());
   reader->SelectInstrument(DB::Device::UV, 1);
   auto total = Settings(TraceType::TotalAbsorbance, "");
   auto shifted = Settings(TraceType::TIC, "");
   shifted->SetDelayInMin(0.5);
   const auto traces = Traces(*reader->GetChromatogramData({total, shifted}, -1, -1));
+  const auto channels = Traces(*reader->GetChromatogramData(
+      {Settings(TraceType::ChannelA, ""), Settings(TraceType::ChannelB, "")}, -1, -1));
   ASSERT_EQ(traces.size(), 2u);
+  ASSERT_EQ(channels.size(), 2u);
   for (std::size_t k = 0; k < 2; ++k) {
-    ASSERT_EQ(traces[k].scans.size(), static_cast<std::size_t>(ExampleRawFile::kUvScans));
-    for (std::int32_t n = 1; n <= ExampleRawFile::kUvScans; ++n) {
+    ASSERT_EQ(traces[k].scans.size(), f.uvScans.size());
+    for (std::int32_t n = 1; n <= 20; ++n) {
       const auto i = static_cast<std::size_t>(n - 1);
       EXPECT_EQ(traces[k].scans[i], n);
-      EXPECT_DOUBLE_EQ(traces[k].intensities[i], 100.0 + n);
-      EXPECT_DOUBLE_EQ(traces[k].times[i], 0.05 * (n - 1) + (k == 1 ? 0.5 : 0.0));
+      EXPECT_DOUBLE_EQ(traces[k].intensities[i], 1000.0 * 4.0 * n / 2);
+      EXPECT_DOUBLE_EQ(traces[k].intensities[i], (channels[0].intensities[i] + channels[1].intensities[i]) / 2);
+      EXPECT_DOUBLE_EQ(traces[k].times[i], 0.1 * n + (k == 1 ? 0.5 : 0.0));
     }
   }
   EXPECT_THROW(reader->GetChromatogramData({total}, 0, 3), Corvane::Data::ArgumentOutOfRangeException);
