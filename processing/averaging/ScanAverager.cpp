@@ -21,6 +21,7 @@ using Data::Business::ScanStatistics;
 using Data::Interfaces::IDetectorReaderPlus;
 
 namespace {
+constexpr std::int32_t kFtCentroid = 20;
 constexpr std::int32_t kFtProfile = 21;
 }  // namespace
 
@@ -148,6 +149,17 @@ std::shared_ptr<Scan> ScanAverager::ReadEntry(std::size_t index) {
   if (!stats) throw Data::ArgumentNullException("scanStatsList", "The scan list holds an entry without statistics.");
   auto scan = scanReader_->GetScanFromScanNumber(rawDataReader_, stats->ScanNumber());
   if (!scan) throw Data::InvalidOperationException(fmt::format("Scan {0} could not be read.", stats->ScanNumber()));
+  // A centroid scan without centroids is read with a stream of no arrays; it takes part in
+  // the average as an empty scan, so its stream gets empty arrays.
+  const auto& stream = scan->CentroidScan();
+  const bool noArrays = stream && !stream->Masses() && !stream->Intensities() && !stream->Baselines() &&
+                        !stream->Noises() && !stream->Resolutions() && !stream->Charges() && !stream->Flags();
+  if (noArrays && stream->Length() == 0 && scan->ScanStatistics() &&
+      Data::Business::CommonData::LOWord(scan->ScanStatistics()->PacketType()) == kFtCentroid) {
+    auto empty = stream->Clone();
+    empty->Clear();
+    scan->SetCentroidScan(std::move(empty));
+  }
   return scan;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "base/Exceptions.h"
 #include "data/reader/Extensions.h"
 #include "data/reader/IDetectorReader.h"
@@ -105,6 +107,15 @@ std::shared_ptr<Scan> ScanAveragerPlus::AverageScans(const std::vector<std::int3
                                                      const std::shared_ptr<MassOptions>& options,
                                                      bool alwaysMergeSegments) {
   auto used = OptionsOrDefault(options);
+  // Every scan of the list is read; one outside the device fails the average, named as asked
+  // (its statistics are an empty record).
+  if (const auto header = RawDataReaderPlus() ? RawDataReaderPlus()->RunHeaderEx() : nullptr) {
+    for (const std::int32_t scan : scans) {
+      if (scan < header->FirstSpectrum() || scan > header->LastSpectrum()) {
+        throw Data::InvalidOperationException(fmt::format("Scan {0} could not be read.", scan));
+      }
+    }
+  }
   StatisticsList list;
   list.reserve(scans.size());
   for (const std::int32_t scan : scans) list.push_back(RawDataReader()->GetScanStatsForScanNumber(scan));
