@@ -206,12 +206,17 @@ void BM_CAveragedFtProfilesBound(benchmark::State& state) {
   const auto count = static_cast<int>(state.range(0));
   const int handle = HandleOf(FileOf(kFtProfile, 20));
   Buffers b;
+  std::int64_t points = 0;
   for (auto _ : state) {
+    points = 0;
     for (int scan = 1; scan <= count; ++scan) {
-      if (get_spectrum(handle, scan, b.times.data(), b.values.data(), kCapacity) <= 0) state.SkipWithError("empty");
+      const int n = get_spectrum(handle, scan, b.times.data(), b.values.data(), kCapacity);
+      if (n <= 0) state.SkipWithError("empty");
+      points += n;
     }
     benchmark::ClobberMemory();
   }
+  state.counters["points/scan"] = static_cast<double>(points) / count;
   PerScan(state, count);
 }
 BENCHMARK(BM_CAveragedFtProfilesBound)->Arg(10)->Unit(benchmark::kMicrosecond)->UseRealTime();

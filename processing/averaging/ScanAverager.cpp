@@ -165,9 +165,38 @@ std::shared_ptr<Scan> ScanAverager::ReadEntry(std::size_t index) {
 
 std::shared_ptr<Scan> ScanAverager::AverageScans(bool userTolerance, double tolerance, Data::ToleranceMode unitType,
                                                  bool alwaysMergeSegments) {
+  if (scanStatsList_.empty()) return nullptr;
+  return AverageScansFrom(ReadEntry(0), userTolerance, tolerance, unitType, alwaysMergeSegments);
+}
+
+bool ScanAverager::AveragePreferred(bool userTolerance, double tolerance, Data::ToleranceMode unitType,
+                                    bool alwaysMergeSegments, std::vector<double>& masses,
+                                    std::vector<double>& intensities) {
+  if (scanStatsList_.empty()) return false;
+  auto firstScan = ReadEntry(0);
+  const std::int32_t packetType = firstScan->ScanStatistics() ? firstScan->ScanStatistics()->PacketType() : 0;
+  if (Data::Business::CommonData::LOWord(packetType) == kFtProfile &&
+      SpectrumAverager(ftOptions_).GetAverageCentroids(rawDataReader_, &scanStatsList_, firstScan, cacheLimit_,
+                                                       scanCreator_, masses, intensities)) {
+    return true;
+  }
+  const auto result = AverageScansFrom(std::move(firstScan), userTolerance, tolerance, unitType, alwaysMergeSegments);
+  const auto positions = result ? result->PreferredMasses() : nullptr;
+  if (!positions) return false;
+  const auto values = result->PreferredIntensities();
+  masses.assign(positions->begin(), positions->end());
+  if (values) {
+    intensities.assign(values->begin(), values->end());
+  } else {
+    intensities.clear();
+  }
+  return true;
+}
+
+std::shared_ptr<Scan> ScanAverager::AverageScansFrom(std::shared_ptr<Scan> firstScan, bool userTolerance,
+                                                     double tolerance, Data::ToleranceMode unitType,
+                                                     bool alwaysMergeSegments) {
   const std::size_t n = scanStatsList_.size();
-  if (n == 0) return nullptr;
-  std::shared_ptr<Scan> firstScan = ReadEntry(0);
   const std::int32_t packetType = firstScan->ScanStatistics() ? firstScan->ScanStatistics()->PacketType() : 0;
   if (Data::Business::CommonData::LOWord(packetType) == kFtProfile) {
     // The spectrum averager resamples the whole list on one axis and returns its own average.

@@ -103,10 +103,7 @@ std::shared_ptr<Scan> ScanAveragerPlus::AverageScans(const StatisticsList& scanS
   return AverageWithOptions(*used, false);
 }
 
-std::shared_ptr<Scan> ScanAveragerPlus::AverageScans(const std::vector<std::int32_t>& scans,
-                                                     const std::shared_ptr<MassOptions>& options,
-                                                     bool alwaysMergeSegments) {
-  auto used = OptionsOrDefault(options);
+void ScanAveragerPlus::SelectScanNumbers(const std::vector<std::int32_t>& scans) {
   // Every scan of the list is read; one outside the device fails the average, named as asked
   // (its statistics are an empty record).
   if (const auto header = RawDataReaderPlus() ? RawDataReaderPlus()->RunHeaderEx() : nullptr) {
@@ -120,7 +117,23 @@ std::shared_ptr<Scan> ScanAveragerPlus::AverageScans(const std::vector<std::int3
   list.reserve(scans.size());
   for (const std::int32_t scan : scans) list.push_back(RawDataReader()->GetScanStatsForScanNumber(scan));
   SetScanStatsList(std::move(list));
+}
+
+std::shared_ptr<Scan> ScanAveragerPlus::AverageScans(const std::vector<std::int32_t>& scans,
+                                                     const std::shared_ptr<MassOptions>& options,
+                                                     bool alwaysMergeSegments) {
+  auto used = OptionsOrDefault(options);
+  SelectScanNumbers(scans);
   return AverageWithOptions(*used, alwaysMergeSegments);
+}
+
+bool ScanAveragerPlus::AverageScansPreferred(const std::vector<std::int32_t>& scans,
+                                             const std::shared_ptr<MassOptions>& options, bool alwaysMergeSegments,
+                                             std::vector<double>& masses, std::vector<double>& intensities) {
+  auto used = OptionsOrDefault(options);
+  SelectScanNumbers(scans);
+  return AveragePreferred(true, used->Tolerance(), ConvertUnits(used->ToleranceUnits()), alwaysMergeSegments, masses,
+                          intensities);
 }
 
 std::shared_ptr<Scan> ScanAveragerPlus::SubtractScans(const std::shared_ptr<Scan>& foreground,
