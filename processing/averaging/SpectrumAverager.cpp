@@ -25,6 +25,8 @@ namespace DI = Data::Interfaces;
 
 namespace {
 
+constexpr std::size_t kKeptAxisSamples = std::size_t{1} << 19;
+
 // The averaged scan: one segment over the compressed profile, the centroids with their noise,
 // statistics summarising the profile, and the first scan's tolerance settings.
 // The profile's arrays become the result's segment, moved rather than copied.
@@ -170,6 +172,9 @@ bool SpectrumAverager::GetAverageCentroids(
     masses[i] = centroids[i].Position;
     intensities[i] = centroids[i].Intensity;
   }
+  // The room is kept for axes of up to half a million samples (8 MB a thread); a longer one
+  // goes back at once.
+  if (profile.Masses.capacity() > kKeptAxisSamples) profile = ProfileData();
   return true;
 }
 
