@@ -38,7 +38,8 @@ VELMOR_C_EXPORT int get_averaged_spectrum(int handle, const int* scan_numbers, i
                      Data::SharedArray<double> positions, values;
                      // The library's own averager hands over the preferred points alone; an
                      // average of FT profiles then skips building the rest of its scan.
-                     if (auto* plus = dynamic_cast<VelmorPexton::Corvane::BackgroundSubtraction::ScanAveragerPlus*>(averager.get())) {
+                     if (auto* plus = dynamic_cast<VelmorPexton::Corvane::BackgroundSubtraction::ScanAveragerPlus*>(
+                             averager.get())) {
                        auto points = std::make_shared<std::vector<double>>();
                        auto heights = std::make_shared<std::vector<double>>();
                        if (!plus->AverageScansPreferred(scans, options, false, *points, *heights)) return 0;

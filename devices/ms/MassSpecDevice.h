@@ -133,10 +133,10 @@ class MassSpecDevice : public DeviceBase, public Facade::Interfaces::IRecordRang
   // `capacity` of them, each time moved by `delay`); the number of points. None for any other
   // trace, and wherever a scan's event cannot be read, so that CreateChromatograms answers (and
   // reports) it; points may have been written by then.
-  std::optional<std::int64_t> WriteIndexTrace(const std::shared_ptr<Data::Interfaces::IChromatogramSettingsEx>& settings,
-                                              const Data::Business::Range& timeRange, bool accuratePrecursors,
-                                              double delay, double* times, double* intensities,
-                                              std::int64_t capacity);
+  std::optional<std::int64_t> WriteIndexTrace(
+      const std::shared_ptr<Data::Interfaces::IChromatogramSettingsEx>& settings,
+      const Data::Business::Range& timeRange, bool accuratePrecursors, double delay, double* times, double* intensities,
+      std::int64_t capacity);
   // One signal per setting, in order, from one pass over the scans (timeRange in minutes).
   // With `addBasePeak` each signal without a base-peak request of its own gets the
   // instrument's base-peak mass of each scan. A setting whose filter cannot be parsed fails

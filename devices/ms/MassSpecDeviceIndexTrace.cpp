@@ -28,10 +28,9 @@ const MassSpecDevice::ScanEvent* MassSpecDevice::FixedScanEvent(const ScanIndex&
   return event;
 }
 
-std::optional<std::int64_t> MassSpecDevice::WriteIndexTrace(const std::shared_ptr<DI::IChromatogramSettingsEx>& settings,
-                                                            const DB::Range& timeRange, bool accuratePrecursors,
-                                                            double delay, double* times, double* intensities,
-                                                            std::int64_t capacity) {
+std::optional<std::int64_t> MassSpecDevice::WriteIndexTrace(
+    const std::shared_ptr<DI::IChromatogramSettingsEx>& settings, const DB::Range& timeRange, bool accuratePrecursors,
+    double delay, double* times, double* intensities, std::int64_t capacity) {
   if (!settings || (capacity > 0 && (times == nullptr || intensities == nullptr))) return std::nullopt;
   // The request the device's jobs would make of this trace.
   Readers::MsChromatogramSettingsConverter converter;
@@ -93,7 +92,8 @@ std::optional<std::int64_t> MassSpecDevice::WriteIndexTrace(const std::shared_pt
     auto event = GetScanEventWithValidScanNumber(record);
     if (remembered(event.get(), passed)) return passed;
     const DB::ScanEventHelper helper(event, event ? event->ScanTypeLocation() : -1);
-    passed = helper.ScanEvent() && (filter ? helper.TestScanAgainstFilter(*filter) : helper.TestScanAgainstNames(names));
+    passed =
+        helper.ScanEvent() && (filter ? helper.TestScanAgainstFilter(*filter) : helper.TestScanAgainstNames(names));
     if (known.size() < kMostKnown) {
       const ScanEvent* key = event.get();
       known.emplace(key, Known{std::move(event), passed});

@@ -176,8 +176,9 @@ bool ScanAverager::AveragePreferred(bool userTolerance, double tolerance, Data::
   auto firstScan = ReadEntry(0);
   const std::int32_t packetType = firstScan->ScanStatistics() ? firstScan->ScanStatistics()->PacketType() : 0;
   if (Data::Business::CommonData::LOWord(packetType) == kFtProfile &&
-      SpectrumAverager(ftOptions_).GetAverageCentroids(rawDataReader_, &scanStatsList_, firstScan, cacheLimit_,
-                                                       scanCreator_, masses, intensities)) {
+      SpectrumAverager(ftOptions_)
+          .GetAverageCentroids(rawDataReader_, &scanStatsList_, firstScan, cacheLimit_, scanCreator_, masses,
+                               intensities)) {
     return true;
   }
   const auto result = AverageScansFrom(std::move(firstScan), userTolerance, tolerance, unitType, alwaysMergeSegments);

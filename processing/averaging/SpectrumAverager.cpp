@@ -129,11 +129,11 @@ std::shared_ptr<DB::Scan> SpectrumAverager::GetAverage(
   return Average(rawFile, *scanCreator, scanNumbers, firstScan);
 }
 
-bool SpectrumAverager::GetAverageCentroids(
-    const std::shared_ptr<DI::IDetectorReaderBase>& rawFile,
-    const std::vector<std::shared_ptr<DB::ScanStatistics>>* scanStatistics, const std::shared_ptr<DB::Scan>& firstScan,
-    std::int32_t cacheLimit, std::shared_ptr<DI::IScanCreator> scanCreator, std::vector<double>& masses,
-    std::vector<double>& intensities) const {
+bool SpectrumAverager::GetAverageCentroids(const std::shared_ptr<DI::IDetectorReaderBase>& rawFile,
+                                           const std::vector<std::shared_ptr<DB::ScanStatistics>>* scanStatistics,
+                                           const std::shared_ptr<DB::Scan>& firstScan, std::int32_t cacheLimit,
+                                           std::shared_ptr<DI::IScanCreator> scanCreator, std::vector<double>& masses,
+                                           std::vector<double>& intensities) const {
   if (!rawFile || !scanStatistics || scanStatistics->size() < 2 || !firstScan ||
       ftOptions_.MaxChargeDeterminations() == 0) {
     return false;

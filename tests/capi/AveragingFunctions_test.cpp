@@ -181,8 +181,8 @@ TEST_F(AveragingFunctionsTest, AScanOutsideTheFileIsNamed) {
     std::vector<double> masses(4), intensities(4);
     int result = 0;
     const std::string out = StdoutOf([&] {
-      result = get_averaged_spectrum(h, scans.data(), static_cast<int>(scans.size()), masses.data(),
-                                     intensities.data(), 4);
+      result =
+          get_averaged_spectrum(h, scans.data(), static_cast<int>(scans.size()), masses.data(), intensities.data(), 4);
     });
     EXPECT_EQ(result, -1);
     EXPECT_NE(out.find("Scan " + std::to_string(outside) + " could not be read."), std::string::npos) << out;

@@ -33,9 +33,9 @@ MsRawFileFixture FtProfileScansRawFile(std::int32_t scans, std::int32_t peaks) {
     std::vector<AdvancedPacketSpec::Centroid> centroids;
     for (std::int32_t p = 0; p < peaks; ++p) {
       // Peaks spread over the grid, their heights varying from scan to scan.
-      const auto start = static_cast<std::uint32_t>((static_cast<std::uint64_t>(samples - 2 * kPeakSamples) *
-                                                     static_cast<std::uint64_t>(p)) /
-                                                    static_cast<std::uint64_t>(peaks)) +
+      const auto start = static_cast<std::uint32_t>(
+                             (static_cast<std::uint64_t>(samples - 2 * kPeakSamples) * static_cast<std::uint64_t>(p)) /
+                             static_cast<std::uint64_t>(peaks)) +
                          kPeakSamples;
       const float height = 1000.0f + static_cast<float>(((p * 37 + n * 11) % 53) * 400);
       AdvancedPacketSpec::SubSegment sub{start, {}, 0.0f};

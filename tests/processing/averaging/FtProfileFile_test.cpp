@@ -100,8 +100,13 @@ TEST(FtProfileFileTest, ThePreferredPointsAloneAreThoseOfTheWholeAverage) {
     const TempFile& file;
     std::vector<std::int32_t> scans;
   };
-  const Case cases[] = {{many, {1, 2, 3, 4, 5, 6}}, {three, {1, 2, 3}}, {three, {2, 2, 3}}, {three, {3, 1}},
-                        {many, {5, 2}},             {many, {4}},         {three, {1}}};
+  const Case cases[] = {{many, {1, 2, 3, 4, 5, 6}},
+                        {three, {1, 2, 3}},
+                        {three, {2, 2, 3}},
+                        {three, {3, 1}},
+                        {many, {5, 2}},
+                        {many, {4}},
+                        {three, {1}}};
   std::vector<Corvane::Data::Interfaces::FtAverageOptions> options(5);
   options[1].SetMergeInParallel(false);
   options[2].SetUseNoiseTableWhenAvailable(false);

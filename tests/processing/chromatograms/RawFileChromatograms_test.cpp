@@ -211,8 +211,9 @@ TEST_F(RawFileChromatogramsTest, IndexTracesWrittenStraightAreTheGeneratorsTrace
             EXPECT_EQ(values, want.intensities);
             // A smaller capacity writes only its points and still counts them all.
             std::vector<double> few(3, -1.0), fewValues(3, -1.0);
-            EXPECT_EQ(reader->WriteIndexChromatogram(settings, limits.start, limits.end, few.data(), fewValues.data(), 2),
-                      written);
+            EXPECT_EQ(
+                reader->WriteIndexChromatogram(settings, limits.start, limits.end, few.data(), fewValues.data(), 2),
+                written);
             for (std::size_t i = 0; i < 2 && i < want.times.size(); ++i) EXPECT_EQ(few[i], want.times[i]);
             EXPECT_EQ(few[2], -1.0);
           }
