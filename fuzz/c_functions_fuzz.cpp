@@ -1,9 +1,9 @@
 // A whole raw file read through the exported C functions as a caller reads it: the harness
 // stores a matching checksum (so that changed bytes reach the devices and scans), opens the
-// file with open_raw_file, and for every device of the file calls every built function of
-// the function table, for scans inside and outside the device's range and with caller
+// file with open_raw_file, and for every device of the file calls every function of the
+// function table, for scans inside and outside the device's range and with caller
 // buffers of exactly the size the call states; then it closes the file. The calls are made
-// from the table itself, so a function joins as soon as its row is marked built.
+// from the table itself, so a function joins as soon as its row is added.
 //
 // The arguments follow the parameters' names: the handle, scan numbers, times and masses,
 // indexes, and one capacity that every buffer of the call holds exactly (a row's fixed size
@@ -167,8 +167,7 @@ void Invoke(R (*function)(A...), const std::array<std::string_view, N>& names, i
 #define VELMOR_FUZZ_NAMES_10(t, n, ...) #n, VELMOR_FUZZ_NAMES_9(__VA_ARGS__)
 #define VELMOR_FUZZ_NAMES_11(t, n, ...) #n, VELMOR_FUZZ_NAMES_10(__VA_ARGS__)
 
-#define VELMOR_FUZZ_ROW_0(family, size, name, params)
-#define VELMOR_FUZZ_ROW_1(family, size, name, params)                                                              \
+#define VELMOR_FUZZ_ROW(family, size, name, params)                                                                \
   {#name,                                                                                                          \
    Has(std::array<std::string_view, VELMOR_PP_PAIR_COUNT(VELMOR_PP_STRIP params)>{VELMOR_FUZZ_NAMES(params)},      \
        [](std::string_view n) { return n == "scan_number"; }),                                                     \
@@ -177,10 +176,10 @@ void Invoke(R (*function)(A...), const std::array<std::string_view, N>& names, i
             std::array<std::string_view, VELMOR_PP_PAIR_COUNT(VELMOR_PP_STRIP params)>{VELMOR_FUZZ_NAMES(params)}, \
             size, std::string_view(#family) == "StringList", round);                                               \
    }},
-#define VELMOR_C_FUNCTION(built, family, size, ret, name, params, pyparams) \
-  VELMOR_FUZZ_ROW_##built(family, size, name, params)
-#define VELMOR_C_FUNCTION_AS(built, family, size, ret, name, pyname, params, pyparams) \
-  VELMOR_FUZZ_ROW_##built(family, size, name, params)
+#define VELMOR_C_FUNCTION(family, size, ret, name, params, pyparams) \
+  VELMOR_FUZZ_ROW(family, size, name, params)
+#define VELMOR_C_FUNCTION_AS(family, size, ret, name, pyname, params, pyparams) \
+  VELMOR_FUZZ_ROW(family, size, name, params)
 
 // Opening, closing and choosing a device are the harness's own steps.
 bool IsStep(std::string_view name) {

@@ -997,8 +997,8 @@ struct FamilySetDylibPath {
 // The rows of the table.
 
 enum RowIndex : int {
-#define VELMOR_C_FUNCTION(built, family, size, ret, name, params, pyparams) kRow_##name,
-#define VELMOR_C_FUNCTION_AS(built, family, size, ret, name, pyname, params, pyparams) kRow_##pyname,
+#define VELMOR_C_FUNCTION(family, size, ret, name, params, pyparams) kRow_##name,
+#define VELMOR_C_FUNCTION_AS(family, size, ret, name, pyname, params, pyparams) kRow_##pyname,
 #define VELMOR_PY_FUNCTION(family, pyname, pyparams) kRow_##pyname,
 #include "capi/NativeApiFunctions.def"
 #undef VELMOR_C_FUNCTION
@@ -1023,9 +1023,9 @@ using NoC = int (*)();
     }                                                                     \
   };
 
-#define VELMOR_C_FUNCTION(built, family, size, ret, name, params, pyparams) \
+#define VELMOR_C_FUNCTION(family, size, ret, name, params, pyparams) \
   VELMOR_ROW(family, size, ret (*)(VELMOR_PP_TYPES(params)), #name, name, pyparams)
-#define VELMOR_C_FUNCTION_AS(built, family, size, ret, name, pyname, params, pyparams) \
+#define VELMOR_C_FUNCTION_AS(family, size, ret, name, pyname, params, pyparams) \
   VELMOR_ROW(family, size, ret (*)(VELMOR_PP_TYPES(params)), #name, pyname, pyparams)
 #define VELMOR_PY_FUNCTION(family, pyname, pyparams) VELMOR_ROW(family, 0, NoC, "", pyname, pyparams)
 #include "capi/NativeApiFunctions.def"
@@ -1066,8 +1066,8 @@ constexpr const char* kScanModeDoc =
    METH_FASTCALL | METH_KEYWORDS,                                                                \
    std::string_view(#pyname) == "get_scan_filter_scan_mode" ? kScanModeDoc : #pyname pyparams "\n--\n\n"},
 PyMethodDef g_methods[kRowCount] = {
-#define VELMOR_C_FUNCTION(built, family, size, ret, name, params, pyparams) VELMOR_METHOD(name, pyparams)
-#define VELMOR_C_FUNCTION_AS(built, family, size, ret, name, pyname, params, pyparams) VELMOR_METHOD(pyname, pyparams)
+#define VELMOR_C_FUNCTION(family, size, ret, name, params, pyparams) VELMOR_METHOD(name, pyparams)
+#define VELMOR_C_FUNCTION_AS(family, size, ret, name, pyname, params, pyparams) VELMOR_METHOD(pyname, pyparams)
 #define VELMOR_PY_FUNCTION(family, pyname, pyparams) VELMOR_METHOD(pyname, pyparams)
 #include "capi/NativeApiFunctions.def"
 #undef VELMOR_C_FUNCTION
@@ -1077,8 +1077,8 @@ PyMethodDef g_methods[kRowCount] = {
 #undef VELMOR_METHOD
 
 const char* const g_signatures[kRowCount] = {
-#define VELMOR_C_FUNCTION(built, family, size, ret, name, params, pyparams) pyparams,
-#define VELMOR_C_FUNCTION_AS(built, family, size, ret, name, pyname, params, pyparams) pyparams,
+#define VELMOR_C_FUNCTION(family, size, ret, name, params, pyparams) pyparams,
+#define VELMOR_C_FUNCTION_AS(family, size, ret, name, pyname, params, pyparams) pyparams,
 #define VELMOR_PY_FUNCTION(family, pyname, pyparams) pyparams,
 #include "capi/NativeApiFunctions.def"
 #undef VELMOR_C_FUNCTION
