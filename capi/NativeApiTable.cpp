@@ -9,12 +9,10 @@
 
 #include "base/Exceptions.h"
 #include "capi/NativeLines.h"
+#include "capi/RegisterLibrary.h"
 #include "container/io/MappedFileFaults.h"
 #include "devices/access/RawFileAccessBase.h"
 #include "devices/loading/RawFileAccess.h"
-#include "devices/loading/ReaderFactoryFunctions.h"
-#include "legacy/decoding/OldVarqFile.h"
-#include "processing/ProcessingFactoryFunctions.h"
 
 namespace VelmorPexton::Corvane::Mirevo {
 namespace {
@@ -58,17 +56,6 @@ void CacheGuarded(T& field, Read read) noexcept {
   }
 }
 
-// The data layer reaches the openers and the averager only through the names they register;
-// the library registers them once, before its first file is opened.
-void RegisterFactoriesOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    Readers::RegisterReaderFactoryFunctions();
-    BackgroundSubtraction::RegisterProcessingFactoryFunctions();
-    DataModel::RegisterLegacyFileDecoder();
-  });
-}
-
 }  // namespace
 
 FileState::~FileState() {
@@ -100,7 +87,7 @@ NativeApi::ReaderFactory NativeApi::SetReaderFactory(ReaderFactory factory) {
 std::int32_t NativeApi::Open(const char* path) {
   if (path == nullptr || *path == '\0') return -1;
   try {
-    RegisterFactoriesOnce();
+    RegisterLibrary();
     ReaderFactory factory;
     {
       auto& table = TheTable();

@@ -65,7 +65,8 @@ class OldVarqFile : public Readers::ILegacyFileDecoder {
   std::shared_ptr<const AuditTrail> auditTrail_ = std::make_shared<AuditTrail>();
 };
 
-// Makes the loaders hand files of revision below 25 to this converter.
+// Makes the loaders hand files of revision below 25 to this converter. Part of RegisterLibrary
+// (capi/RegisterLibrary.h), the one call that C++ callers make.
 void RegisterLegacyFileDecoder();
 
 }  // namespace VelmorPexton::Corvane::Mirevo::DataModel

@@ -6,7 +6,7 @@
 #include "container/io/MemoryArrayReader.h"
 #include "data/files/ProcessingMethodReaderFactory.h"
 #include "data/settings/IntegrationSettings.h"
-#include "devices/loading/ReaderFactoryFunctions.h"
+#include "capi/RegisterLibrary.h"
 #include "methods/processingmethod/ProcessingMethodFileLoader.h"
 #include "tests/support/ProcessingMethodFileBuilder.h"
 #include "tests/support/TempFile.h"
@@ -20,7 +20,7 @@ using Corvane::Mirevo::StructWrappers::ProcessingMethodFileLoader;
 
 class ProcessingMethodFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { Corvane::Mirevo::Readers::RegisterReaderFactoryFunctions(); }
+  void SetUp() override { VelmorPexton::Corvane::Mirevo::RegisterLibrary(); }
 
   static ProcessingMethodFileBuilder Full(int revision) {
     ProcessingMethodFileBuilder b;
