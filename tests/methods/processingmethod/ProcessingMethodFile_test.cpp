@@ -1,3 +1,7 @@
+// Processing-method files read whole: every record of every revision, damaged files and the
+// factory. The records embed scan events, whose readers sit in the scans layer beside this one;
+// the library's one registration call (capi/RegisterLibrary.h) puts them in place, as every
+// C++ caller does, and stands above this layer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
