@@ -134,9 +134,11 @@ void LoaderBase::LoadRawFile(const std::shared_ptr<Facade::Interfaces::IReadWrit
   fileRevision_ = CheckForValidVersion("Raw");
   if (fileRevision_ < 25) {
     DecodeLegacyFile(*reader, offset);
+    ReportInformationDamage();
     return;
   }
   offset = ReadMetaData(*reader, offset);
+  ReportInformationDamage();
   if (rawFileInfo_->HasExpMethod()) {
     method_ = LoadRawFileObjectExt<StructWrappers::Method>(*reader, fileRevision_, offset);
   }
@@ -176,6 +178,14 @@ void LoaderBase::LoadRawFile(const std::shared_ptr<Facade::Interfaces::IReadWrit
     return;
   }
   RefreshAcquisition();
+}
+
+void LoaderBase::ReportInformationDamage() {
+  // The raw-file information keeps reading past a field it cannot take (an impossible
+  // acquisition date reads as the earliest file time); the file says so, so that no caller
+  // takes the stand-in for what was stored.
+  const auto info = std::dynamic_pointer_cast<StructWrappers::RawFileInfo>(rawFileInfo_);
+  if (info && info->HasError()) errors_.AppendError(info->ErrorMessage());
 }
 
 bool LoaderBase::RefreshAcquisition() noexcept {
@@ -305,6 +315,11 @@ std::shared_ptr<const DataModel::AuditTrail> LoaderBase::AuditTrailInfo() {
   return auditTrail_;
 }
 
+std::shared_ptr<const ILegacyFileDecoder> LoaderBase::LegacyDecoder() const {
+  std::lock_guard<std::mutex> guard(auditLock_);
+  return legacyDecoder_;
+}
+
 std::shared_ptr<const DataModel::AuditTrail> LoaderBase::GetAuditTrailInfo() {
   auto empty = std::make_shared<DataModel::AuditTrail>();
   if (!rawFileInfo_ || rawFileInfo_->IsInAcquisition() || fileRevision_ < 66) return empty;
@@ -328,10 +343,12 @@ void LoaderBase::DisposeDevicesAndViews() {
   for (const auto& container : devices) {
     if (container && container->PartialDevice()) container->PartialDevice()->Dispose();
   }
-  if (legacyDecoder_) {
-    legacyDecoder_->Dispose();
-    legacyDecoder_.reset();
+  std::shared_ptr<ILegacyFileDecoder> decoder;
+  {
+    std::lock_guard<std::mutex> guard(auditLock_);
+    decoder.swap(legacyDecoder_);
   }
+  if (decoder) decoder->Dispose();
   if (randViewer_) {
     const std::string stream = randViewer_->StreamId();
     randViewer_->Dispose();

@@ -63,6 +63,7 @@ class LoaderBase : public Facade::Interfaces::IRawFileLoader {
   std::string DamageMessage() const override { return randViewer_ ? randViewer_->DamageMessage() : std::string(); }
   void RefreshDevices(std::int32_t count) override;
   std::shared_ptr<const DataModel::AuditTrail> AuditTrailInfo() override;
+  std::shared_ptr<const ILegacyFileDecoder> LegacyDecoder() const override;
 
  protected:
   struct LoaderSettings {
@@ -99,6 +100,8 @@ class LoaderBase : public Facade::Interfaces::IRawFileLoader {
  private:
   void LoadRawFile(const std::shared_ptr<Facade::Interfaces::IReadWriteAccessor>& reader, bool mutexLock);
   std::int64_t ReadMetaData(const Facade::Interfaces::IMemoryReader& reader, std::int64_t offset);
+  // Adds what the raw-file information could not take as stored to the file's error.
+  void ReportInformationDamage();
   void InitialDeviceLists();
   // Hands the older single-file layout to the registered converter.
   void DecodeLegacyFile(const Facade::Interfaces::IMemoryReader& reader, std::int64_t offset);
@@ -131,7 +134,7 @@ class LoaderBase : public Facade::Interfaces::IRawFileLoader {
   // Where the audit trail comes from, once loading has gone far enough to say.
   enum class AuditSource { None, Devices, Legacy };
   AuditSource auditSource_ = AuditSource::None;
-  std::mutex auditLock_;
+  mutable std::mutex auditLock_;
   std::shared_ptr<const DataModel::AuditTrail> auditTrail_;
 };
 

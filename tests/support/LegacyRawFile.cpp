@@ -7,6 +7,12 @@ namespace VelmorPexton::Testing {
 
 namespace {
 
+// The count stored for `array`: the true one unless the fixture forces another.
+std::int32_t CountOf(const LegacyInstrumentFileFixture& f, const char* array, std::size_t n) {
+  const auto forced = f.forcedCounts.find(array);
+  return forced != f.forcedCounts.end() ? forced->second : static_cast<std::int32_t>(n);
+}
+
 void InstrumentConfig(ByteBuilder& b, const LegacyInstrumentFileFixture& f, int revision) {
   for (bool inUse : f.channelInUse) b.Bool32(inUse);
   if (revision >= 8) b.I32(0).I32(0).I32(1);  // LC and autosampler direct, detector by contact closure
@@ -16,49 +22,54 @@ void InstrumentConfig(ByteBuilder& b, const LegacyInstrumentFileFixture& f, int 
   for (int i = 0; i < 4; ++i) b.StoredString("");
 }
 
-void RunInfo(ByteBuilder& b) {
-  b.F64(1.0).F64(2.0).F64(3.0);         // inlet time, MS collect time, sample rate
-  b.F64(150.0).F64(2.1).StoredString("C18");  // column
-  for (const char* solvent : {"water", "acetonitrile", "", ""}) b.StoredString(solvent);
+void RunInfo(ByteBuilder& b, const LegacyInstrumentFileFixture::Settings& s) {
+  for (double t : s.runTimes) b.F64(t);
+  b.F64(150.0).F64(2.1).StoredString(s.column);
+  for (const auto& solvent : s.solvents) b.StoredString(solvent);
 }
 
-void InletMethods(ByteBuilder& b) {
-  b.Zeros(48);                          // GC record
-  b.I32(1).Zeros(32);                   // a temperature table of one row
+void InletMethods(ByteBuilder& b, const LegacyInstrumentFileFixture& f) {
+  const auto& s = f.settings;
+  b.I32(s.gcDetectorTemp).Zeros(20).F64(s.gcStabilizationTime).Zeros(16);  // GC record
+  b.I32(CountOf(f, "temperature table", 1));                                // a temperature table of one row
+  b.F64(s.rampRate).F64(s.rampTime).F64(s.rampHold).I32(s.rampStart).I32(s.rampEnd);
   for (int i = 0; i < 4; ++i) b.I32(0);  // four empty temperature tables
   b.I32(1).I32(7);                      // int list
   b.I32(1).F64(2.5);                    // double list
   b.I32(0);                             // int list
-  b.Zeros(80);                          // LC record
-  b.I32(1).Zeros(24).I32(2).I32(60).I32(40);  // one gradient row with two start percentages
-  b.I32(1).Zeros(24);                   // one detector row
-  b.I32(1).Zeros(16);                   // one event
-  b.Zeros(72);                          // autosampler
-  b.Zeros(8).I32(0);                    // probe and its empty temperature table
-  b.Zeros(24);                          // inlet pairs
-  b.Zeros(48);                          // syringe
+  b.F64(s.lcRunTime).Zeros(64).I16(s.lcAutoZero).Zeros(6);           // LC record
+  b.I32(1).F64(s.gradientTime).F64(s.gradientFlow).I32(0).Zeros(4);  // one gradient row
+  b.I32(static_cast<std::int32_t>(s.startPercent.size()));
+  for (auto p : s.startPercent) b.I32(p);
+  b.I32(1).Zeros(20).I32(s.detectorWavelength);                                      // one detector row
+  b.I32(1).Zeros(12).I32(s.eventLine);                                               // one event
+  b.Zeros(8).F64(s.injectionVolume).Zeros(40).Zeros(4).I32(s.rinseCycles).Zeros(8);  // autosampler
+  b.I32(0).I32(s.probeMaxTemp).I32(0);                    // probe and its empty temperature table
+  b.Zeros(8).I32(s.esiPair1).I32(s.esiPair2).Zeros(8);    // inlet pairs
+  b.F64(s.syringeFlow).F64(s.syringeDiameter).Zeros(16);  // syringe
+  b.Bool32(s.stopPump).I32(s.syringeBrand).I32(s.syringeUnit).Zeros(4);
 }
 
-void MsEvent(ByteBuilder& b, const LegacyMethodEventFixture& e, int revision) {
+void MsEvent(ByteBuilder& b, const LegacyInstrumentFileFixture& f, const LegacyMethodEventFixture& e, int revision) {
   b.I32(e.polarity).I32(e.scanMode).I32(e.scanType).I32(e.depDataFlag).I32(1).I32(0);
   b.F64(0.5).Bool32(e.useSourceCid).Bool32(e.turbo).F64(35.0);
   b.I32(e.dependentMode).I32(e.largest).F64(1.0);
   if (revision >= 13) b.Bool32(false).Zeros(4);
-  b.I32(static_cast<std::int32_t>(e.reactions.size()));
+  b.I32(CountOf(f, "reactions", e.reactions.size()));
   for (const auto& r : e.reactions) {
     if (revision >= 25) throw std::logic_error("the builder writes reactions of revisions below 25 only");
     b.F64(r.mass).F64(r.width).F64(r.energy);
   }
-  b.I32(static_cast<std::int32_t>(e.ranges.size()));
+  b.I32(CountOf(f, "ranges", e.ranges.size()));
   for (const auto& [low, high] : e.ranges) b.F64(low).F64(high);
 }
 
 void Segments(ByteBuilder& b, const LegacyInstrumentFileFixture& f, int revision) {
-  b.I32(static_cast<std::int32_t>(f.segments.size()));
+  b.I32(CountOf(f, "segments", f.segments.size()));
   for (const auto& s : f.segments) {
     b.F64(s.time).I32(0).Zeros(4);
-    b.I32(static_cast<std::int32_t>(s.events.size()));
-    for (const auto& e : s.events) MsEvent(b, e, revision);
+    b.I32(CountOf(f, "events", s.events.size()));
+    for (const auto& e : s.events) MsEvent(b, f, e, revision);
     b.StoredString("segment");
   }
 }
@@ -75,9 +86,9 @@ void MsMethod(ByteBuilder& b, const LegacyInstrumentFileFixture& f, int revision
   }
   b.F64(f.totalAcqTime).F64(20.0).F64(1e5).I32(1).Zeros(4).F64(0.0).I32(2).Zeros(4).F64(35.0).F64(1e5);
   if (revision >= 9) b.F64(2.0);
-  b.I32(static_cast<std::int32_t>(f.rejects.size()));
+  b.I32(CountOf(f, "rejects", f.rejects.size()));
   for (double m : f.rejects) b.F64(m);
-  b.I32(static_cast<std::int32_t>(f.precursors.size()));
+  b.I32(CountOf(f, "precursors", f.precursors.size()));
   for (double m : f.precursors) b.F64(m);
   Segments(b, f, revision);
 }
@@ -87,29 +98,40 @@ void Filter(ByteBuilder& b) { b.Zeros(32).I32(0).I32(0); }
 
 void AxisParm(ByteBuilder& b, const char* title) { b.I32(0).Bool32(false).F64(0.0).StoredString(title); }
 
-void RealTimeSpec(ByteBuilder& b, int revision) {
-  b.I32(0).Bool32(false).I32(1);
+void RealTimeSpec(ByteBuilder& b, const LegacyInstrumentFileFixture::Settings& s, int revision) {
+  b.I32(s.spectrumStyle).Bool32(false).I32(1);
   AxisParm(b, "m/z");
   AxisParm(b, "Relative Abundance");
   AxisParm(b, "");
   Filter(b);
-  b.Zeros(24).Zeros(revision < 39 ? 20 : 28).Zeros(40).Zeros(64).Zeros(40);
+  b.Zeros(24);                               // normalisation
+  b.U32(0).U32(s.saturatedColor).Zeros(12);  // colours
+  if (revision >= 39) b.U32(s.exceptionColor).U32(0);
+  b.Bool32(s.labelMass).Zeros(36);                                                // labels
+  b.Zeros(12).Bool32(true).F64(s.backgroundLow).F64(s.backgroundHigh).Zeros(32);  // smoothing, background
+  b.Zeros(40);                                                                    // ranges
 }
 
-void RealTimeChro(ByteBuilder& b, int revision) {
-  b.Bool32(false).I32(1);
+void RealTimeChro(ByteBuilder& b, const LegacyInstrumentFileFixture& f, int revision) {
+  const auto& s = f.settings;
+  b.Bool32(false).I32(s.chroSplits);
   AxisParm(b, "Time (min)");
   AxisParm(b, "Relative Abundance");
   b.F64(0.0).F64(100.0).I32(0).Bool32(false);  // normalisation, scale not fixed as stored
-  b.Zeros(revision < 15 ? 48 : 64).Zeros(32).Zeros(32);
-  b.I32(1).Zeros(40).I32(1).F64(100.0).F64(200.0);  // one trace with one range
+  b.Bool32(s.labelTime).Zeros(28).F64(0.0).F64(s.labelThreshold);  // labels
+  if (revision >= 15) b.Bool32(s.labelArea).Zeros(12);
+  b.Zeros(24).I32(s.smoothingPoints).Zeros(4);  // time range and smoothing
+  b.Zeros(8).F64(s.elevation).Zeros(16);        // style
+  b.I32(CountOf(f, "chro traces", 1));          // one trace
+  b.Bool32(true).I32(s.traceType).I32(1).Zeros(20).U32(s.traceColor).Zeros(4);
+  b.I32(1).F64(s.traceRange.first).F64(s.traceRange.second);
   Filter(b);
   if (revision >= 25) b.I32(0);
 }
 
-void AuditTrail(ByteBuilder& b, const std::vector<LegacyAuditEntryFixture>& entries) {
-  b.I32(static_cast<std::int32_t>(entries.size()));
-  for (const auto& e : entries) {
+void AuditTrail(ByteBuilder& b, const LegacyInstrumentFileFixture& f) {
+  b.I32(CountOf(f, "audit", f.audit.size()));
+  for (const auto& e : f.audit) {
     b.U64(e.time.timeStamp).FixedText(e.time.windowsLogin, 25).FixedText(e.time.userName, 25);
     b.I32(e.whatChanged).StoredString(e.comment);
   }
@@ -122,12 +144,12 @@ std::vector<std::uint8_t> InstrumentFile(const LegacyInstrumentFileFixture& f, i
   header.fileRev = static_cast<std::uint16_t>(revision);
   b.Bytes(header.Build());
   InstrumentConfig(b, f, revision);
-  RunInfo(b);
-  InletMethods(b);
+  RunInfo(b, f.settings);
+  InletMethods(b, f);
   MsMethod(b, f, revision);
-  RealTimeSpec(b, revision);
-  RealTimeChro(b, revision);
-  AuditTrail(b, f.audit);
+  RealTimeSpec(b, f.settings, revision);
+  RealTimeChro(b, f, revision);
+  AuditTrail(b, f);
   return b.Take();
 }
 
@@ -196,6 +218,7 @@ std::vector<std::uint8_t> LegacyRawFileFixture::Build(Layout* layout) const {
   RawFileInfoFixture info;
   info.revision = revision;
   info.isExpMethodPresent = instrumentFile.has_value();
+  info.time = acquisitionTime;
 
   // Everything after the run header, to learn the positions the run header stores.
   ByteBuilder tail;
