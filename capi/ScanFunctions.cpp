@@ -11,6 +11,7 @@
 #include "capi/NativeGuard.h"
 #include "data/events/IReaction.h"
 #include "data/events/MSOrderType.h"
+#include "devices/access/RawFileAccessBase.h"
 
 using namespace VelmorPexton::Corvane::Mirevo;
 using namespace VelmorPexton::Corvane::Mirevo::NativeGuard;

@@ -12,6 +12,7 @@
 #include "devices/loading/RawFileAccess.h"
 #include "devices/ms/MassSpecDevice.h"
 #include "capi/RegisterLibrary.h"
+#include "legacy/decoding/OldVarqFile.h"
 #include "tests/support/LegacyRawFile.h"
 #include "tests/support/TempFile.h"
 
