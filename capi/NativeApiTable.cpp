@@ -184,7 +184,8 @@ std::int32_t NativeApi::Open(const char* path) {
     auto state = std::make_shared<FileState>(std::move(reader));
     if (auto* access = dynamic_cast<Readers::RawFileAccessBase*>(state->RawFile.get())) {
       state->Loader = access->Loader();
-      if (typeid(*state->RawFile) == typeid(Readers::RawFileAccess)) state->Access = access;
+      const IRawDataPlus& opened = *state->RawFile;
+      if (typeid(opened) == typeid(Readers::RawFileAccess)) state->Access = access;
     }
     {
       IRawDataPlus& raw = *state->RawFile;
