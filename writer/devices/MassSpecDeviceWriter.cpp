@@ -14,6 +14,7 @@
 #include "data/core/EnumMembers.h"
 #include "data/spectra/ScanStatistics.h"
 #include "data/spectra/SpectrumPacketType.h"
+#include "scans/packets/ProfileIndexPackets.h"
 #include "writer/channel/MsDataPacker.h"
 #include "writer/channel/SplitHeaders.h"
 #include "writer/devices/NanMinMax.h"
@@ -37,7 +38,7 @@ std::string NotSupportedText(std::int32_t type) {
   return Data::EnumMemberName(static_cast<Data::SpectrumPacketType>(type)) + " is not supported";
 }
 
-constexpr std::size_t ProfileRecordSize = 28;
+constexpr std::size_t ProfileRecordSize = StructWrappers::Packets::ProfileDataPacket64::kSize;
 
 // The low 16 bits of the statistics' packet type, or a not-supported error for the types no
 // encoder writes.
@@ -277,23 +278,28 @@ bool MassSpecDeviceWriter::WritePackets(std::int32_t packetType, std::span<const
       [&](DeviceErrors& e) {
         peakData_.SetPacketType(packetType);
         const auto size = static_cast<std::int32_t>(bytes.size());
-        switch (packetType) {
-          case 1: case 15:
+        switch (static_cast<Data::SpectrumPacketType>(packetType)) {
+          case Data::SpectrumPacketType::LowResolutionSpectrum:
+          case Data::SpectrumPacketType::LowResolutionSpectrumType2:
             if (!peakData_.WriteInstData(*scanDataWriter_, bytes, e)) return false;
             currentScanIndex_.NumberPackets = size / lowResDataStructSize_;
             break;
-          case 2:
+          case Data::SpectrumPacketType::HighResolutionSpectrum:
             if (!peakData_.WriteInstData(*scanDataWriter_, bytes, e)) return false;
             currentScanIndex_.NumberPackets = size / highResDataStructSize_;
             break;
-          case 17: case 24:
+          case Data::SpectrumPacketType::LowResolutionSpectrumType3:
+          case Data::SpectrumPacketType::LowResolutionSpectrumType4:
             if (!peakData_.WriteInstData(*scanDataWriter_, bytes, e)) return false;
             break;
-          case 18: case 19: case 20: case 21:
+          case Data::SpectrumPacketType::LinearTrapCentroid:
+          case Data::SpectrumPacketType::LinearTrapProfile:
+          case Data::SpectrumPacketType::FtCentroid:
+          case Data::SpectrumPacketType::FtProfile:
             if (!peakData_.WriteInstData(*scanDataWriter_, bytes, e)) return false;
             currentScanIndex_.NumberPackets = size;
             break;
-          case 3:
+          case Data::SpectrumPacketType::ProfileIndex:
             peakData_.WriteInstIndex(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), size);
             break;
           default:
@@ -352,7 +358,7 @@ bool MassSpecDeviceWriter::WriteScanIndex(const Data::Interfaces::IScanStatistic
         return WriterHelper::TryCatch(
             [&](DeviceErrors& inner) {
               ScanIndexStruct record = UvScanIndexExtension::ConvertToScanIndex(scanStatistics)->ScanIndexStructInfo();
-              if (peakData_.PacketType() == 3) {
+              if (peakData_.PacketType() == static_cast<std::int32_t>(Data::SpectrumPacketType::ProfileIndex)) {
                 currentScanIndex_.NumberPackets += peakData_.WriteIndices(*scanDataWriter_).first;
               }
               record.DataSize = static_cast<std::int32_t>(peakData_.NextStartOfData() - peakData_.CurrentStartOfData());

@@ -152,8 +152,9 @@ void RawFileWriter::SetUpStreamFolder(const std::string& fileName, bool timeStam
 void RawFileWriter::InitializeWriter() {
   shouldSaveChanges_ = true;
   sequenceRow_ = StructWrappers::SequenceRow();
-  embeddedInstrumentMethod_ = std::make_unique<EmbeddedMethod>(
-      MethodToEmbed{{}, StructWrappers::FileHeader::CreateFileHeader(Data::Interfaces::FileType::MethodFile), {}},
+  embeddedInstrumentMethod_ = std::make_unique<StructWrappers::EmbeddedMethod>(
+      std::make_shared<StructWrappers::Method>(
+          StructWrappers::FileHeader::CreateFileHeader(Data::Interfaces::FileType::MethodFile), std::string()),
       true);
   autoSamplerConfig_ = StructWrappers::AutoSamplerConfig();
   auditDataListItems_.clear();
@@ -348,22 +349,23 @@ bool RawFileWriter::StoreInstrumentMethod(const std::string& instrumentMethodPat
     throw Data::FileNotFoundException("The instrument method file cannot be found: " + instrumentMethodPath);
   }
   try {
-    MethodToEmbed method;
-    method.OriginalStorageName = instrumentMethodPath;
-    method.Header = StructWrappers::FileHeader::CreateFileHeader(Data::Interfaces::FileType::MethodFile);
+    auto header = StructWrappers::FileHeader::CreateFileHeader(Data::Interfaces::FileType::MethodFile);
     const std::string user = Platform::EffectiveUserName();
-    method.Header.SetWhoCreatedId(user);
-    method.Header.SetWhoCreatedLogon(user);
-    method.Header.SetWhoModifiedId(user);
-    method.Header.SetWhoModifiedLogon(user);
-    method.Header.SetNumberOfTimesModified(1);
+    header.SetWhoCreatedId(user);
+    header.SetWhoCreatedLogon(user);
+    header.SetWhoModifiedId(user);
+    header.SetWhoModifiedLogon(user);
+    header.SetNumberOfTimesModified(1);
+    auto method = std::make_shared<StructWrappers::Method>(header, instrumentMethodPath);
+    std::vector<DataModel::StorageDescription> described;
     if (storageNames && descriptions && !storageNames->empty() && !descriptions->empty()) {
       const std::size_t n = std::min(storageNames->size(), descriptions->size());
-      for (std::size_t i = 0; i < n; ++i) method.Descriptions.emplace_back((*storageNames)[i], (*descriptions)[i]);
+      for (std::size_t i = 0; i < n; ++i) described.emplace_back((*storageNames)[i], (*descriptions)[i]);
     }
+    method->SetStorageDescriptions(std::move(described));
     // The method it replaces is let go (and deleted when it was handed over for that).
     if (embeddedInstrumentMethod_) embeddedInstrumentMethod_->Dispose();
-    embeddedInstrumentMethod_ = std::make_unique<EmbeddedMethod>(std::move(method), shouldBeDeleted);
+    embeddedInstrumentMethod_ = std::make_unique<StructWrappers::EmbeddedMethod>(std::move(method), shouldBeDeleted);
     if (!UpdateSharedInfo([](RawFileInfoStruct& info) {
           info.IsExpMethodPresent = true;
           return true;
@@ -530,7 +532,10 @@ bool RawFileWriter::PerformPartialSave() {
         rawFileInfo_->SetRawFileInfoStruct(info);
         rawFileInfoPosition_ = static_cast<std::int64_t>(preamble.tellp());
         if (!rawFileInfo_->Save(preamble, errors)) return false;
-        if (methodPresent && !embeddedInstrumentMethod_->SaveMethod(preamble, errors, partialSave_)) return false;
+        // The records are rebuilt in memory and written whole from offset 0 at every save, full
+        // saves too, so the method's bytes (those kept from its first save) go with them every
+        // time: to the method record, each of these saves is partial.
+        if (methodPresent && !embeddedInstrumentMethod_->SaveMethod(preamble, errors, true)) return false;
         const std::string block = preamble.str();
         auto end = static_cast<std::int64_t>(block.size());
         if (msAttached) {
