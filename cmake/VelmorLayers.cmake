@@ -19,6 +19,8 @@ set(VELMOR_USES_capi base platform data container scans devices processing metho
 # The one registration call, which fills the slots of the layers beneath with what the layers
 # above offer. It is open to the tests of every layer (its header declares nothing else).
 set(VELMOR_REGISTRATION_HEADER capi/RegisterLibrary.h)
+# The plan of the example run (values only), from which the tests build the example file too.
+set(VELMOR_EXAMPLE_PLAN_HEADER examples/ExamplePlan.h)
 
 # velmor_add_layer(): the library of the calling folder's layer, from every .cpp below it.
 function(velmor_add_layer)
@@ -52,7 +54,10 @@ function(velmor_write_layer_graph out)
     string(REPLACE ";" " " _uses "${VELMOR_USES_${_layer}}")
     string(APPEND _text "${_layer}: ${_uses}\n")
   endforeach()
+  # The example program is code to copy: it may use every layer and nothing of the tests.
+  string(REPLACE ";" " " _all "${VELMOR_LAYERS}")
+  string(APPEND _text "examples: ${_all}\n")
   string(APPEND _text "python: capi/*.def\n")
-  string(APPEND _text "tests: ${VELMOR_REGISTRATION_HEADER}\n")
+  string(APPEND _text "tests: ${VELMOR_REGISTRATION_HEADER} ${VELMOR_EXAMPLE_PLAN_HEADER}\n")
   file(WRITE ${out} "${_text}")
 endfunction()

@@ -3,8 +3,9 @@
 // and three data-dependent Fourier-transform centroid scans (scan events, trailer scan events,
 // trailer extra, tune data, status and error logs), a UV detector with one 254 nm channel, the
 // embedded instrument method and an audit-trail entry. The quick start and the benchmarks read
-// it; no file is committed. What the run holds (scans, peaks, log values) is the plan of the
-// test suite's example file, so that both describe one acquisition.
+// it; no file is committed. What the run holds (scans, peaks, log values, labels, descriptive
+// values) is the plan in ExamplePlan.h, which the test suite also builds byte by byte, so that
+// both describe one acquisition.
 //
 //     make_example_raw OUTPUT.raw [SCANS [VALUES.txt [LOGS.txt]]]
 //
@@ -42,6 +43,8 @@
 #include "data/records/MassSpecRunHeaderInfo.h"
 #include "data/records/MsInstrumentData.h"
 #include "data/records/SampleInformation.h"
+#include "data/reader/Device.h"
+#include "data/reader/RawDataDomain.h"
 #include "data/spectra/CentroidStream.h"
 #include "data/spectra/NoiseAndBaseline.h"
 #include "data/spectra/ScanStatistics.h"
@@ -50,11 +53,10 @@
 #include "devices/loading/DeviceContainer.h"
 #include "devices/loading/RawFileAccess.h"
 #include "devices/model/IDevice.h"
+#include "examples/ExamplePlan.h"
 #include "methods/instrument/writing/DeviceMethod.h"
 #include "methods/instrument/writing/InstrumentMethodWriter.h"
-#include "writer/devices/MassSpecDeviceWriter.h"
-#include "writer/devices/UvDeviceWriter.h"
-#include "tests/support/ExampleRawFile.h"
+#include "writer/devices/DeviceWriterAdapter.h"
 #include "writer/file/RawFileWriter.h"
 
 namespace {
@@ -67,13 +69,17 @@ using VelmorPexton::Corvane::Data::DynamicValue;
 using VelmorPexton::Corvane::Data::GenericDataTypes;
 using VelmorPexton::Corvane::Data::MakeSharedArray;
 
-using VelmorPexton::Testing::ExampleRawFile;
-using Scan = VelmorPexton::Testing::ExampleScan;
+using VelmorPexton::Examples::ExamplePlan;
+using Scan = VelmorPexton::Examples::ExampleScan;
+using Business::Device;
+using Business::RawDataDomain;
 
-constexpr double kIsolationWidth = 1.6;
+// The run header revision of the mass spectrometer: the reader refuses 25 or more in a file of
+// the revision the device writers write.
+constexpr std::int16_t kMsRunHeaderRevision = 24;
 
 // The survey event or data-dependent event `event` of every cycle.
-std::shared_ptr<Business::ScanEventBuilder> EventOf(const ExampleRawFile& plan, int event) {
+std::shared_ptr<Business::ScanEventBuilder> EventOf(const ExamplePlan& plan, int event) {
   auto e = std::make_shared<Business::ScanEventBuilder>();
   e->SetPolarity(FilterEnums::PolarityType::Positive);
   e->SetIonizationMode(FilterEnums::IonizationModeType::NanoSpray);
@@ -91,9 +97,9 @@ std::shared_ptr<Business::ScanEventBuilder> EventOf(const ExampleRawFile& plan, 
     e->SetMSOrder(FilterEnums::MSOrderType::Ms2);
     e->SetDependent(FilterEnums::TriState::On);
     auto reaction = std::make_shared<Business::MsReaction>();
-    reaction->SetPrecursorMass(ExampleRawFile::Precursor(event));
-    reaction->SetIsolationWidth(kIsolationWidth);
-    reaction->SetCollisionEnergy(ExampleRawFile::CollisionEnergy());
+    reaction->SetPrecursorMass(ExamplePlan::Precursor(event));
+    reaction->SetIsolationWidth(ExamplePlan::kIsolationWidth);
+    reaction->SetCollisionEnergy(ExamplePlan::CollisionEnergy());
     reaction->SetCollisionEnergyValid(true);
     reaction->SetActivationType(FilterEnums::ActivationType::CollisionInducedDissociation);
     e->AddMsStage(std::make_shared<Business::MsStage>(std::vector<std::shared_ptr<Business::IReaction>>{reaction}));
@@ -175,40 +181,42 @@ void Check(bool ok, const Device& device, const char* what) {
 // The mass spectrometer: identity, headers, run information and method events, then every
 // scan with its trailer record, the status record of each survey, the error log and the tune
 // record.
-void WriteMassSpectrometer(Writers::IRawFileWriter& file, const ExampleRawFile& plan) {
-  Writers::MassSpecDeviceWriter ms(-1, file.RawFileName(), true, 66, 24, 1);
+void WriteMassSpectrometer(Writers::IRawFileWriter& file, const ExamplePlan& plan) {
+  const auto writer = Writers::DeviceWriterAdapter::CreateMassSpecDeviceWriter(
+      file.RawFileName(), kMsRunHeaderRevision, RawDataDomain::MassSpectrometry);
+  auto& ms = *writer;
   Check(!ms.HasError(), ms, "mass spectrometer");
   // The raw-file writer follows each device while it is attached.
   Check(file.RefreshViewOfFile(), file, "follow the mass spectrometer");
   Business::InstrumentData identity;
-  identity.SetName(ExampleRawFile::kInstrumentName);
-  identity.SetModel(ExampleRawFile::kInstrumentModel);
-  identity.SetSerialNumber("VH480-0113");
-  identity.SetSoftwareVersion("3.1.2");
-  identity.SetHardwareVersion("2");
-  identity.SetAxisLabelX("m/z");
-  identity.SetAxisLabelY("Intensity");
+  identity.SetName(ExamplePlan::kInstrumentName);
+  identity.SetModel(ExamplePlan::kInstrumentModel);
+  identity.SetSerialNumber(ExamplePlan::kSerialNumber);
+  identity.SetSoftwareVersion(ExamplePlan::kSoftwareVersion);
+  identity.SetHardwareVersion(ExamplePlan::kHardwareVersion);
+  identity.SetAxisLabelX(ExamplePlan::kAxisLabelX);
+  identity.SetAxisLabelY(ExamplePlan::kAxisLabelY);
   Business::MassSpecGenericHeaders headers;
-  const auto& status = ExampleRawFile::StatusLogLabels();
+  const auto& status = ExamplePlan::StatusLogLabels();
   headers.SetStatusLogHeader(Items({{status[0], GenericDataTypes::DOUBLE, 2},
                                     {status[1], GenericDataTypes::FLOAT, 3, true},
                                     {status[2], GenericDataTypes::CHAR_STRING, 8},
                                     {status[3], GenericDataTypes::YESNO, 0},
                                     {status[4], GenericDataTypes::ONOFF, 0},
                                     {status[5], GenericDataTypes::LONG, 0}}));
-  const auto& trailer = ExampleRawFile::TrailerExtraLabels();
+  const auto& trailer = ExamplePlan::TrailerExtraLabels();
   headers.SetTrailerExtraHeader(
       Items({{trailer[0], GenericDataTypes::LONG, 0}, {trailer[1], GenericDataTypes::DOUBLE, 3}}));
-  const auto& tune = ExampleRawFile::TuneDataLabels();
+  const auto& tune = ExamplePlan::TuneDataLabels();
   headers.SetTuneHeader(Items({{tune[0], GenericDataTypes::DOUBLE, 2}, {tune[1], GenericDataTypes::DOUBLE, 1}}));
   Business::MassSpecRunHeaderInfo runInfo;
-  runInfo.SetExpectedRunTime(60.0);
-  runInfo.SetMassResolution(0.5);
-  runInfo.SetPrecision(ExampleRawFile::kFilterMassPrecision);
+  runInfo.SetExpectedRunTime(ExamplePlan::kExpectedRunTime);
+  runInfo.SetMassResolution(ExamplePlan::kMassResolution);
+  runInfo.SetPrecision(ExamplePlan::kFilterMassPrecision);
   std::vector<std::shared_ptr<Business::ScanEventBuilder>> events;
   Business::ScanEventsBuilder method;
   std::vector<std::shared_ptr<VelmorPexton::Corvane::Data::Interfaces::IScanEvent>> segment;
-  for (int e = 0; e < ExampleRawFile::kEventsPerCycle; ++e) {
+  for (int e = 0; e < ExamplePlan::kEventsPerCycle; ++e) {
     events.push_back(EventOf(plan, e));
     segment.push_back(events.back());
   }
@@ -227,34 +235,41 @@ void WriteMassSpectrometer(Writers::IRawFileWriter& file, const ExampleRawFile& 
             ms, "status log");
     }
   }
-  for (const auto& [time, message] : ExampleRawFile::ErrorLog()) {
+  for (const auto& [time, message] : ExamplePlan::ErrorLog()) {
     Check(ms.WriteErrorLog(time, message), ms, "error log");
   }
   Check(ms.WriteTuneData(
-            {DynamicValue(ExampleRawFile::kSprayVoltage), DynamicValue(ExampleRawFile::kCapillaryTemperature)}),
+            {DynamicValue(ExamplePlan::kSprayVoltage), DynamicValue(ExamplePlan::kCapillaryTemperature)}),
         ms, "tune data");
   ms.Dispose();
 }
 
-// The UV detector: one 254 nm channel sampled at 20 Hz, one value a scan.
+// The UV detector: one 254 nm channel sampled at 20 Hz, one value a scan. Its data are
+// chromatography data; the factory call that names the data domain is the one of the
+// byte-array form, whose writer offers the object form as well.
 void WriteUvDetector(Writers::IRawFileWriter& file) {
-  Writers::UvDeviceWriter uv(Business::Device::UV, -1, file.RawFileName(), true, 2, 66);
+  const std::unique_ptr<VelmorPexton::Corvane::Data::Interfaces::IUvDeviceWriter> writer =
+      Writers::DeviceWriterAdapter::CreateUvDeviceBinaryWriter(file.RawFileName(), Device::UV,
+                                                               RawDataDomain::Chromatography);
+  auto& uv = *writer;
   Check(!uv.HasError(), uv, "UV detector");
   Check(file.RefreshViewOfFile(), file, "follow the UV detector");
   Business::InstrumentData identity;
-  identity.SetName("UV detector");
-  identity.SetModel("LX4410");
-  identity.SetChannelLabels({"254 nm"});
-  Check(uv.PrepareForRun(identity, 60.0, {}), uv, "prepare the UV detector");
-  for (int n = 1; n <= ExampleRawFile::kUvScans; ++n) {
-    const auto record = ExampleRawFile::UvRecord(n);
+  identity.SetName(ExamplePlan::kUvName);
+  identity.SetModel(ExamplePlan::kUvModel);
+  identity.SetChannelLabels({ExamplePlan::kUvChannelLabel});
+  Check(uv.WriteInstrumentInfo(identity), uv, "UV detector identity");
+  Check(uv.WriteInstExpectedRunTime(ExamplePlan::kExpectedRunTime), uv, "UV detector run time");
+  Check(uv.WriteStatusLogHeader({}), uv, "UV detector status-log header");
+  for (int n = 1; n <= ExamplePlan::kUvScans; ++n) {
+    const auto scan = ExamplePlan::UvScan(n);
     Business::UvScanIndex index;
-    index.SetNumberOfChannels(record.NumberOfChannels);
-    index.SetIsUniformTime(record.UniformTime != 0);
-    index.SetFrequency(record.Frequency);
-    index.SetStartTime(record.StartTime);
-    index.SetTIC(record.TIC);
-    const std::vector<double> values{record.TIC};
+    index.SetNumberOfChannels(scan.channels);
+    index.SetIsUniformTime(scan.uniformTime);
+    index.SetFrequency(scan.frequency);
+    index.SetStartTime(scan.startTime);
+    index.SetTIC(scan.tic);
+    const std::vector<double> values{scan.tic};
     Check(uv.WriteInstData(&values, &index), uv, "UV scan");
   }
   uv.Dispose();
@@ -262,42 +277,40 @@ void WriteUvDetector(Writers::IRawFileWriter& file) {
 
 // Writes the file. The writer makes it in a stream folder of its own beside `output` (a fresh
 // one, time-stamped when the name is taken), from which the finished file moves to `output`.
-void WriteExample(const std::string& output, const ExampleRawFile& plan) {
+void WriteExample(const std::string& output, const ExamplePlan& plan) {
   const fs::path target = fs::absolute(output);
   const fs::path staging = target.parent_path() / (target.stem().string() + ".writing" + target.extension().string());
   auto writer = Writers::RawFileWriterAdapter::GetRawFileWriter(staging.string(), true, false);
   if (writer->HasError()) throw std::runtime_error(writer->ErrorMessage());
   Business::FileHeader header;
-  header.SetFileDescription(ExampleRawFile::kDescription);
-  header.SetWhoCreatedLogon("lab\\operator");
-  header.SetWhoCreatedId("Operator");
+  header.SetFileDescription(ExamplePlan::kDescription);
+  header.SetWhoCreatedLogon(ExamplePlan::kCreatorLogon);
+  header.SetWhoCreatedId(ExamplePlan::kCreatorId);
   Business::SampleInformation sample;
-  sample.SetSampleName(ExampleRawFile::kSampleName);
-  sample.SetSampleId("S-0007");
-  sample.SetRowNumber(7);
-  sample.SetDilutionFactor(1.0);
-  sample.SetInjectionVolume(2.0);
-  sample.SetVial("1:A,3");
+  sample.SetSampleName(ExamplePlan::kSampleName);
+  sample.SetSampleId(ExamplePlan::kSampleId);
+  sample.SetRowNumber(ExamplePlan::kRowNumber);
+  sample.SetDilutionFactor(ExamplePlan::kDilutionFactor);
+  sample.SetInjectionVolume(ExamplePlan::kInjectionVolume);
+  sample.SetVial(ExamplePlan::kVial);
   Business::AutoSamplerInformation tray;
-  tray.SetTrayName("Tray 1");
-  tray.SetTrayIndex(1);
-  tray.SetVialIndex(3);
+  tray.SetTrayName(ExamplePlan::kTrayName);
+  tray.SetTrayIndex(ExamplePlan::kTrayIndex);
+  tray.SetVialIndex(ExamplePlan::kVialIndex);
   Check(writer->UpdateFileHeader(&header), *writer, "file header");
-  Check(writer->UpdateCreationDate({2024, 5, 17, 9, 41, 3}), *writer, "creation date");
+  Check(writer->UpdateCreationDate(ExamplePlan::kCreated), *writer, "creation date");
   Check(writer->UpdateSequenceRow(&sample), *writer, "sequence row");
   Check(writer->UpdateAutoSampler(&tray), *writer, "autosampler");
-  Check(writer->UpdateUserLabels({"Study", "Client", "Laboratory", "Company", "Phone"}), *writer, "user labels");
-  Check(writer->AddAuditEntry({2024, 5, 17, 10, 2, 0}, 1, "Sample name entered"), *writer, "audit trail");
+  Check(writer->UpdateUserLabels(ExamplePlan::UserLabels()), *writer, "user labels");
+  Check(writer->AddAuditEntry(ExamplePlan::kAuditTime, ExamplePlan::kAuditWhatChanged, ExamplePlan::kAuditComment),
+        *writer, "audit trail");
   const std::string rawFile = writer->RawFileName();
   // The instrument method, written beside the raw file in its stream folder and embedded; the
   // writer deletes the method file when it is done with it.
   const std::string methodFile = (fs::path(rawFile).parent_path() / "method.meth").string();
   Writers::OleInstrumentMethodBuilder method("");
-  const std::vector<std::pair<std::string, std::string>> devices = {
-      {"LC pump", "Gradient 5-40 % B in 30 min at 0.3 ml/min"},
-      {"Velmor Hybrid Orbital Trap", "Full MS 350-1800 (ITMS), top 3 data-dependent MS2 (FTMS, CID 30 %)"}};
   std::vector<std::string> names, descriptions;
-  for (const auto& [name, text] : devices) {
+  for (const auto& [name, text] : ExamplePlan::MethodDevices()) {
     auto device = std::make_shared<Writers::DeviceMethod>();
     device->SetMethodText(text);
     method.GetDevices().emplace_back(name, device);
@@ -324,7 +337,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s OUTPUT.raw [SCANS [VALUES.txt [LOGS.txt]]]\n", argv[0]);
     return 2;
   }
-  long count = 24;
+  long count = ExamplePlan::kDefaultScans;
   if (argc >= 3) {
     char* end = nullptr;
     count = std::strtol(argv[2], &end, 10);
@@ -334,7 +347,7 @@ int main(int argc, char** argv) {
     }
   }
   try {
-    const ExampleRawFile plan(static_cast<std::int32_t>(count));
+    const ExamplePlan plan(static_cast<std::int32_t>(count));
     WriteExample(argv[1], plan);
     if (argc >= 4) {
       std::FILE* values = std::fopen(argv[3], "w");
@@ -366,14 +379,14 @@ int main(int argc, char** argv) {
       for (const auto& s : plan.Scans()) {
         std::fprintf(logs, "trailer %d %d %.17g\n", s.number, s.trailerCharge, s.injectionTime);
       }
-      std::fprintf(logs, "tune %.17g %.17g\n", ExampleRawFile::kSprayVoltage, ExampleRawFile::kCapillaryTemperature);
+      std::fprintf(logs, "tune %.17g %.17g\n", ExamplePlan::kSprayVoltage, ExamplePlan::kCapillaryTemperature);
       // Where the writer put the trailer-extra records (file position), for hand decoders.
       auto reader = VelmorPexton::Corvane::Mirevo::Readers::RawFileAccess::Create(argv[1]);
       const auto devices = reader->Loader()->Devices();
       if (devices.empty() || !devices[0]->FullDevice()) throw std::runtime_error("the written file has no device");
       std::fprintf(logs, "trailer-records %lld\n",
                    static_cast<long long>(devices[0]->FullDevice()->GetRunHeader()->TrailerExtraPos()));
-      for (const auto& [time, message] : ExampleRawFile::ErrorLog()) {
+      for (const auto& [time, message] : ExamplePlan::ErrorLog()) {
         std::fprintf(logs, "error %.9g %s\n", static_cast<double>(time), message.c_str());
       }
       if (std::fclose(logs) != 0) return 1;

@@ -4,11 +4,12 @@
 Usage: check_layers.py --graph LAYER_GRAPH ROOT
 
 LAYER_GRAPH has one line per layer, "layer: what it may use" (the build writes it from
-cmake/VelmorLayers.cmake), and two lines of patterns: "python:" what the Python module may
-include (the function table and nothing else of ours) and "tests:" what a test of any layer may
-include besides its layer (the one registration call). A file belongs to the layer of its top
-folder; a test under tests/LAYER may use what LAYER may, LAYER itself, the test support and the
-"tests:" patterns. Every quoted include names a path from the root that starts with a layer's
+cmake/VelmorLayers.cmake; "examples" is the example program, which may use every layer), and two
+lines of patterns: "python:" what the Python module may include (the function table and nothing
+else of ours) and "tests:" what a test of any layer may include besides its layer (the one
+registration call and the example's plan). A file belongs to the layer of its top folder; a
+test under tests/LAYER may use what LAYER may, LAYER itself, the test support and the "tests:"
+patterns. Every quoted include names a path from the root that starts with a layer's
 folder (or tests/ in a test): one that climbs with "../" or starts anywhere else is refused.
 """
 import argparse

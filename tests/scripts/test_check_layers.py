@@ -11,7 +11,8 @@ check_layers = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(check_layers)
 
 GRAPH = {"base": [], "data": ["base"], "devices": ["base", "data"], "capi": ["base", "data", "devices"],
-         "python": ["capi/*.def"], "tests": ["capi/Register.h"]}
+         "examples": ["base", "data", "devices", "capi"], "python": ["capi/*.def"],
+         "tests": ["capi/Register.h", "examples/Plan.h"]}
 
 
 class CheckLayersTest(unittest.TestCase):
@@ -46,6 +47,11 @@ class CheckLayersTest(unittest.TestCase):
             ("tests/data/A_test.cpp", "capi/Register.h", None),
             ("tests/data/A_test.cpp", "capi/Other.h", "runs up the layer graph"),
             ("tests/data/A_test.cpp", "../support/F.h", "climbs out of its folder"),
+            ("tests/support/S.cpp", "examples/Plan.h", None),
+            ("tests/support/S.cpp", "examples/Other.h", "runs up the layer graph"),
+            ("examples/X.cpp", "capi/Api.h", None),
+            ("examples/X.cpp", "examples/Plan.h", None),
+            ("examples/X.cpp", "tests/support/F.h", "names a folder outside the layer graph"),
             ("python/M.cpp", "capi/Table.def", None),
             ("python/M.cpp", "capi/Api.h", "is not the function table"),
         ]

@@ -32,11 +32,6 @@ StoredScanEventBuilder PlainEvent() {
   return b;
 }
 
-constexpr double kSurveyLow = 350.0, kSurveyHigh = 1800.0;
-constexpr double kFragmentLow = 110.0, kFragmentHigh = 1500.0;
-// The survey grid: a segment over the scan range with this step.
-constexpr double kProfileSpacing = 0.5;
-
 GenericHeaderBuilder TrailerExtraHeader() {
   GenericHeaderBuilder h;
   h.Number(kLong, ExampleRawFile::TrailerExtraLabels()[0], 0);
@@ -95,89 +90,6 @@ std::vector<std::uint8_t> PacketOf(const ExampleScan& s) {
 
 }  // namespace
 
-const std::vector<std::string>& ExampleRawFile::TrailerExtraLabels() {
-  static const std::vector<std::string> labels = {"Charge State:", "Ion Injection Time (ms):"};
-  return labels;
-}
-
-const std::vector<std::string>& ExampleRawFile::TuneDataLabels() {
-  static const std::vector<std::string> labels = {"Spray Voltage (kV):", "Capillary Temp (C):"};
-  return labels;
-}
-
-const std::vector<std::string>& ExampleRawFile::StatusLogLabels() {
-  static const std::vector<std::string> labels = {"Source Voltage (kV):", "Vacuum (Torr):", "Ion Source:",
-                                                  "Ready:",               "Spray:",         "Cycle:"};
-  return labels;
-}
-
-const std::vector<std::pair<float, std::string>>& ExampleRawFile::ErrorLog() {
-  static const std::vector<std::pair<float, std::string>> log = {{0.26f, "Spray current unstable"},
-                                                                 {0.31f, "Lock mass not found"}};
-  return log;
-}
-
-double ExampleRawFile::Precursor(std::int32_t event) {
-  static const double precursors[] = {0.0, 445.1200, 520.3050, 610.4475};
-  return precursors[event];
-}
-
-ExampleRawFile::ExampleRawFile(std::int32_t scanCount) : scanCount_(scanCount) {
-  for (std::int32_t n = 1; n <= scanCount_; ++n) {
-    ExampleScan s;
-    s.number = n;
-    s.event = (n - 1) % kEventsPerCycle;
-    s.cycle = (n - 1) / kEventsPerCycle + 1;
-    s.time = 0.25 + 0.01 * (n - 1);
-    s.centroid = s.event != 0;
-    s.order = s.centroid ? 2 : 1;
-    s.packetType = s.centroid ? 20 : 19;
-    s.precursor = Precursor(s.event);
-    s.trailerCharge = s.centroid ? 2 + s.event % 2 : 0;
-    s.injectionTime = s.centroid ? 22.0 + 0.5 * s.event : 3.25;
-    const double k = static_cast<double>(n % 17);
-    if (s.centroid) {
-      s.lowMass = kFragmentLow;
-      s.highMass = kFragmentHigh;
-      s.charge = s.trailerCharge;
-      for (int i = 0; i < 6; ++i) {
-        // Exactly representable intensities, so that the 32-bit stored form reads back equal.
-        s.masses.push_back(175.118952 + 111.25 * i + 0.001 * k);
-        s.intensities.push_back(1000.0 * (1 + (i * 7 + n) % 11));
-        s.noises.push_back(12.5 + i);
-        s.baselines.push_back(2.0 + 0.25 * i);
-      }
-    } else {
-      s.lowMass = kSurveyLow;
-      s.highMass = kSurveyHigh;
-      s.profileSpacing = kProfileSpacing;
-      s.profileFirst = kSurveyLow + kProfileSpacing;
-      s.profileLast = kSurveyHigh - kProfileSpacing;
-      for (int i = 0; i < 5; ++i) {
-        s.masses.push_back(kSurveyLow + kProfileSpacing * (40 + 173 * i + (n % 7)));
-        s.intensities.push_back(20000.0 + 4096.0 * ((i + n) % 9));
-      }
-    }
-    s.tic = 0.0;
-    for (double v : s.intensities) s.tic += v;
-    const auto top = std::max_element(s.intensities.begin(), s.intensities.end()) - s.intensities.begin();
-    s.basePeakMass = s.masses[static_cast<std::size_t>(top)];
-    s.basePeakIntensity = s.intensities[static_cast<std::size_t>(top)];
-    if (s.event == 0) {
-      ExampleStatusRecord r;
-      r.time = static_cast<float>(s.time);
-      r.cycle = s.cycle;
-      r.sourceVoltage = 3.5 + 0.25 * (s.cycle % 3);
-      r.vacuum = 1.25e-5f * static_cast<float>(1 + s.cycle % 2);
-      r.ionSource = s.cycle % 2 == 0 ? "HESI" : "ESI";
-      r.ready = s.cycle % 2 == 1;
-      r.spray = true;
-      statusLog_.push_back(r);
-    }
-    scans_.push_back(std::move(s));
-  }
-}
-
 RawFileFixture ExampleRawFile::Fixture(bool validChecksum) const {
   RawFileFixture f;
   f.preamble.validChecksum = validChecksum;
@@ -187,19 +99,21 @@ RawFileFixture ExampleRawFile::Fixture(bool validChecksum) const {
     f.preamble.method = *method_;
     f.preamble.info.isExpMethodPresent = true;
   }
-  f.preamble.header.created = {FileTimeOf(2024, 5, 17, 9, 41, 3), "lab\\operator", "Operator"};
+  f.preamble.header.created = {FileTimeOf(kCreated.Year, kCreated.Month, kCreated.Day, kCreated.Hour, kCreated.Minute,
+                                         kCreated.Second),
+                              kCreatorLogon, kCreatorId};
   f.preamble.header.changed = f.preamble.header.created;
   f.preamble.info.computerName = "ACQ-PC-7";
-  f.preamble.info.userLabels = {"Study", "Client", "Laboratory", "Company", "Phone"};
+  f.preamble.info.userLabels = UserLabels();
   f.preamble.row.sampleName = kSampleName;
-  f.preamble.row.sampleId = "S-0007";
-  f.preamble.row.rowNumber = 7;
-  f.preamble.row.dilutionFactor = 1.0;
-  f.preamble.row.injectionVolume = 2.0;
-  f.preamble.row.vial = "1:A,3";
-  f.preamble.autoSampler.trayName = "Tray 1";
-  f.preamble.autoSampler.trayIndex = 1;
-  f.preamble.autoSampler.vialIndex = 3;
+  f.preamble.row.sampleId = kSampleId;
+  f.preamble.row.rowNumber = kRowNumber;
+  f.preamble.row.dilutionFactor = kDilutionFactor;
+  f.preamble.row.injectionVolume = kInjectionVolume;
+  f.preamble.row.vial = kVial;
+  f.preamble.autoSampler.trayName = kTrayName;
+  f.preamble.autoSampler.trayIndex = kTrayIndex;
+  f.preamble.autoSampler.vialIndex = kVialIndex;
 
   // ---- the mass spectrometer ----
   DeviceFixture ms;
@@ -207,14 +121,14 @@ RawFileFixture ExampleRawFile::Fixture(bool validChecksum) const {
   ms.index = 0;
   ms.identity.name = kInstrumentName;
   ms.identity.model = kInstrumentModel;
-  ms.identity.serialNumber = "VH480-0113";
-  ms.identity.softwareVersion = "3.1.2";
-  ms.identity.hardwareVersion = "2";
-  ms.identity.axisLabelX = "m/z";
-  ms.identity.axisLabelY = "Intensity";
+  ms.identity.serialNumber = kSerialNumber;
+  ms.identity.softwareVersion = kSoftwareVersion;
+  ms.identity.hardwareVersion = kHardwareVersion;
+  ms.identity.axisLabelX = kAxisLabelX;
+  ms.identity.axisLabelY = kAxisLabelY;
   const GenericHeaderBuilder statusHeader = StatusLogHeader();
   std::vector<std::pair<float, std::vector<std::uint8_t>>> statusRecords;
-  for (const auto& r : statusLog_) {
+  for (const auto& r : StatusLog()) {
     statusRecords.emplace_back(r.time, GenericRecordBuilder(statusHeader)
                                            .F64(0, r.sourceVoltage)
                                            .F32(1, r.vacuum)
@@ -231,19 +145,19 @@ RawFileFixture ExampleRawFile::Fixture(bool validChecksum) const {
   rh.numErrorLog = static_cast<std::int32_t>(ErrorLog().size());
   rh.revision = 24;
   rh.dataDomain = 1;  // mass spectrometry: advanced packets are as long as the index says
-  rh.firstSpectrum = scanCount_ > 0 ? 1 : 0;
-  rh.lastSpectrum = scanCount_;
-  rh.startTime = scans_.empty() ? 0.0 : scans_.front().time;
-  rh.endTime = scans_.empty() ? 0.0 : scans_.back().time;
-  rh.lowMass = kFragmentLow;
-  rh.highMass = kSurveyHigh;
-  rh.massResolution = 0.5;
-  rh.expectedRunTime = 60.0;
+  rh.firstSpectrum = ScanCount() > 0 ? 1 : 0;
+  rh.lastSpectrum = ScanCount();
+  rh.startTime = Scans().empty() ? 0.0 : Scans().front().time;
+  rh.endTime = Scans().empty() ? 0.0 : Scans().back().time;
+  rh.lowMass = kFragmentLowMass;
+  rh.highMass = kSurveyHighMass;
+  rh.massResolution = kMassResolution;
+  rh.expectedRunTime = kExpectedRunTime;
   rh.filterMassPrecision = kFilterMassPrecision;
-  rh.numTrailerExtra = scanCount_;
+  rh.numTrailerExtra = ScanCount();
   rh.numTuneData = 1;
   double maxIntensity = 0.0;
-  for (const auto& s : scans_) maxIntensity = std::max(maxIntensity, s.basePeakIntensity);
+  for (const auto& s : Scans()) maxIntensity = std::max(maxIntensity, s.basePeakIntensity);
   rh.maxIntensity = static_cast<std::int32_t>(maxIntensity);
   rh.maxIntegIntensity = maxIntensity;
 
@@ -252,11 +166,12 @@ RawFileFixture ExampleRawFile::Fixture(bool validChecksum) const {
   for (std::int32_t e = 0; e < kEventsPerCycle; ++e) {
     StoredScanEventBuilder b = PlainEvent();
     if (e == 0) {
-      b.Byte(kAnalyzer, 0).Byte(kData, 1).Byte(kOrder, 1).Byte(kDependent, 0).MassRange(kSurveyLow, kSurveyHigh);
+      b.Byte(kAnalyzer, 0).Byte(kData, 1).Byte(kOrder, 1).Byte(kDependent, 0)
+          .MassRange(kSurveyLowMass, kSurveyHighMass);
     } else {
       b.Byte(kAnalyzer, 4).Byte(kData, 0).Byte(kOrder, 2).Byte(kDependent, 1)
-          .Reaction(Precursor(e), 1.6, CollisionEnergy(), (5u << 1) | 1u)
-          .MassRange(kFragmentLow, kFragmentHigh);
+          .Reaction(Precursor(e), kIsolationWidth, CollisionEnergy(), (5u << 1) | 1u)
+          .MassRange(kFragmentLowMass, kFragmentHighMass);
     }
     planned.push_back(std::move(b));
   }
@@ -266,7 +181,7 @@ RawFileFixture ExampleRawFile::Fixture(bool validChecksum) const {
   // An acquisition records each scan's event as run in the trailer as well, and the device
   // takes a data-dependent scan's event from there; here it is the event as planned.
   std::vector<StoredScanEventBuilder> trailerEvents;
-  for (const auto& s : scans_) {
+  for (const auto& s : Scans()) {
     trailerEvents.push_back(planned[static_cast<std::size_t>(s.event)]);
     if (!trailerMarksDependent_) trailerEvents.back().Byte(kDependent, 0);
   }
@@ -279,7 +194,7 @@ RawFileFixture ExampleRawFile::Fixture(bool validChecksum) const {
 
   ByteBuilder packets;
   std::vector<MsIndexRecord> index;
-  for (const auto& s : scans_) {
+  for (const auto& s : Scans()) {
     const auto bytes = PacketOf(s);
     MsIndexRecord r;
     r.DataSize = static_cast<std::int32_t>(bytes.size());
@@ -300,7 +215,7 @@ RawFileFixture ExampleRawFile::Fixture(bool validChecksum) const {
     packets.Bytes(bytes);
   }
   ByteBuilder trailer;
-  for (const auto& s : scans_) {
+  for (const auto& s : Scans()) {
     trailer.Bytes(GenericRecordBuilder(trailerHeader).I32(0, s.trailerCharge).F64(1, s.injectionTime).Bytes());
   }
 
@@ -321,13 +236,13 @@ RawFileFixture ExampleRawFile::Fixture(bool validChecksum) const {
   DeviceFixture uv;
   uv.type = 4;
   uv.index = 0;
-  uv.identity.name = "UV detector";
-  uv.identity.model = "LX4410";
-  uv.identity.channelLabels = {"254 nm"};
+  uv.identity.name = kUvName;
+  uv.identity.model = kUvModel;
+  uv.identity.channelLabels = {kUvChannelLabel};
   uv.runHeader.firstSpectrum = 1;
   uv.runHeader.lastSpectrum = kUvScans;
-  uv.runHeader.startTime = 0.0;
-  uv.runHeader.endTime = 0.05 * (kUvScans - 1);
+  uv.runHeader.startTime = UvScan(1).startTime;
+  uv.runHeader.endTime = UvScan(kUvScans).startTime;
   ByteBuilder uvIndex;
   for (std::int32_t n = 1; n <= kUvScans; ++n) {
     AppendUvIndexRecord(uvIndex, UvRecord(n), kRevision);
@@ -359,17 +274,18 @@ RawFileFixture ExampleRawFile::Fixture(bool validChecksum) const {
 std::vector<std::uint8_t> ExampleRawFile::Build(bool validChecksum) const { return Fixture(validChecksum).Build(); }
 
 UvIndexRecord ExampleRawFile::UvRecord(std::int32_t n) {
+  const Examples::ExampleUvScan scan = UvScan(n);
   UvIndexRecord r;
-  r.ScanNumber = n;
-  r.StartTime = 0.05 * (n - 1);
+  r.ScanNumber = scan.number;
+  r.StartTime = scan.startTime;
   r.PacketType = 6;
   r.NumberPackets = 1;
-  r.NumberOfChannels = 1;
-  r.UniformTime = 1;
-  r.Frequency = 20.0;
-  r.ShortWavelength = 254.0;
-  r.LongWavelength = 254.0;
-  r.TIC = 100.0 + n;
+  r.NumberOfChannels = scan.channels;
+  r.UniformTime = scan.uniformTime ? 1 : 0;
+  r.Frequency = scan.frequency;
+  r.ShortWavelength = scan.wavelength;
+  r.LongWavelength = scan.wavelength;
+  r.TIC = scan.tic;
   return r;
 }
 
