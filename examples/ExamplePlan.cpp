@@ -6,6 +6,7 @@
 
 namespace VelmorPexton::Examples {
 
+namespace Business = Corvane::Data::Business;
 using Corvane::Data::SpectrumPacketType;
 
 const std::vector<std::string>& ExamplePlan::TrailerExtraLabels() {
@@ -38,7 +39,7 @@ const std::vector<std::string>& ExamplePlan::UserLabels() {
 const std::vector<std::pair<std::string, std::string>>& ExamplePlan::MethodDevices() {
   static const std::vector<std::pair<std::string, std::string>> devices = {
       {"LC pump", "Gradient 5-40 % B in 30 min at 0.3 ml/min"},
-      {kInstrumentName, "Full MS 350-1800 (ITMS), top 3 data-dependent MS2 (FTMS, CID 30 %)"}};
+      {MassSpectrometer().Name(), "Full MS 350-1800 (ITMS), top 3 data-dependent MS2 (FTMS, CID 30 %)"}};
   return devices;
 }
 
@@ -47,16 +48,61 @@ double ExamplePlan::Precursor(std::int32_t event) {
   return precursors[event];
 }
 
-ExampleUvScan ExamplePlan::UvScan(std::int32_t n) {
-  ExampleUvScan s;
-  s.number = n;
-  s.startTime = 0.05 * (n - 1);
-  s.channels = 1;
-  s.uniformTime = true;
-  s.frequency = 20.0;
-  s.wavelength = 254.0;
-  s.tic = 100.0 + n;
-  return s;
+Business::UvScanIndex ExamplePlan::UvScan(std::int32_t n) {
+  Business::UvScanIndex scan;
+  scan.SetNumberOfChannels(1);
+  scan.SetIsUniformTime(true);
+  scan.SetFrequency(20.0);
+  scan.SetStartTime(0.05 * (n - 1));
+  scan.SetTIC(100.0 + n);
+  return scan;
+}
+
+Business::FileHeader ExamplePlan::Header() {
+  Business::FileHeader header;
+  header.SetFileDescription(kDescription);
+  header.SetWhoCreatedLogon("lab\\operator");
+  header.SetWhoCreatedId("Operator");
+  return header;
+}
+
+Business::SampleInformation ExamplePlan::Sample() {
+  Business::SampleInformation sample;
+  sample.SetSampleName(kSampleName);
+  sample.SetSampleId("S-0007");
+  sample.SetRowNumber(7);
+  sample.SetDilutionFactor(1.0);
+  sample.SetInjectionVolume(2.0);
+  sample.SetVial("1:A,3");
+  return sample;
+}
+
+Business::AutoSamplerInformation ExamplePlan::AutoSampler() {
+  Business::AutoSamplerInformation tray;
+  tray.SetTrayName("Tray 1");
+  tray.SetTrayIndex(1);
+  tray.SetVialIndex(3);
+  return tray;
+}
+
+Business::InstrumentData ExamplePlan::MassSpectrometer() {
+  Business::InstrumentData identity;
+  identity.SetName("Velmor Hybrid Orbital Trap");
+  identity.SetModel("VH-480");
+  identity.SetSerialNumber("VH480-0113");
+  identity.SetSoftwareVersion("3.1.2");
+  identity.SetHardwareVersion("2");
+  identity.SetAxisLabelX("m/z");
+  identity.SetAxisLabelY("Intensity");
+  return identity;
+}
+
+Business::InstrumentData ExamplePlan::UvDetector() {
+  Business::InstrumentData identity;
+  identity.SetName("UV detector");
+  identity.SetModel("LX4410");
+  identity.SetChannelLabels({"254 nm"});
+  return identity;
 }
 
 ExamplePlan::ExamplePlan(std::int32_t scanCount) : scanCount_(scanCount) {

@@ -2,7 +2,7 @@
 // What the example acquisition holds, value by value: a mass spectrometer whose cycles are one
 // linear-trap profile survey scan and three data-dependent Fourier-transform centroid scans,
 // with its status, error, trailer-extra and tune values, a UV detector with one 254 nm
-// channel, and the descriptive values of the file, its sample and its instruments.
+// channel, and the records that describe the file, its sample and its instruments.
 // make_example_raw writes this plan through the raw-file writer; the test suite builds the same
 // file byte by byte from it and compares what a reader answers with it.
 #include <cstdint>
@@ -10,6 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "data/records/AutoSamplerInformation.h"
+#include "data/records/FileHeader.h"
+#include "data/records/InstrumentData.h"
+#include "data/records/SampleInformation.h"
+#include "data/spectra/UvScanIndex.h"
 #include "platform/LocalDateTime.h"
 
 namespace VelmorPexton::Examples {
@@ -49,17 +54,6 @@ struct ExampleStatusRecord {
   std::int32_t cycle = 0;
 };
 
-// One scan of the UV detector: one value, the scan's TIC, on its one channel.
-struct ExampleUvScan {
-  std::int32_t number = 0;
-  double startTime = 0.0;  // minutes
-  std::int32_t channels = 1;
-  bool uniformTime = true;
-  double frequency = 0.0;  // Hz
-  double wavelength = 0.0;  // nm
-  double tic = 0.0;
-};
-
 class ExamplePlan {
  public:
   static constexpr std::int32_t kDefaultScans = 24;
@@ -97,42 +91,26 @@ class ExamplePlan {
   const std::vector<ExampleStatusRecord>& StatusLog() const { return statusLog_; }
   static const std::vector<std::pair<float, std::string>>& ErrorLog();
 
-  // UV scan n (one 254 nm channel every 0.05 min).
-  static ExampleUvScan UvScan(std::int32_t n);
+  // UV scan n: one 254 nm channel every 0.05 min, whose one value is the scan's TIC.
+  static Corvane::Data::Business::UvScanIndex UvScan(std::int32_t n);
+  static constexpr double kUvWavelength = 254.0;
 
-  // The file: description, creator, creation date, user labels and one audit entry.
+  // The file: its header (description and creator), creation date, user labels and one audit
+  // entry; the sample and where the autosampler took it from.
   static constexpr const char* kDescription = "Generated example: tryptic digest, 2 ul injection";
-  static constexpr const char* kCreatorLogon = "lab\\operator";
-  static constexpr const char* kCreatorId = "Operator";
+  static Corvane::Data::Business::FileHeader Header();
   static constexpr Platform::LocalDateTime kCreated{2024, 5, 17, 9, 41, 3};
   static const std::vector<std::string>& UserLabels();
   static constexpr Platform::LocalDateTime kAuditTime{2024, 5, 17, 10, 2, 0};
   static constexpr int kAuditWhatChanged = 1;
   static constexpr const char* kAuditComment = "Sample name entered";
-
-  // The sample and where the autosampler took it from.
   static constexpr const char* kSampleName = "Digest QC 07";
-  static constexpr const char* kSampleId = "S-0007";
-  static constexpr std::int32_t kRowNumber = 7;
-  static constexpr double kDilutionFactor = 1.0;
-  static constexpr double kInjectionVolume = 2.0;  // ul
-  static constexpr const char* kVial = "1:A,3";
-  static constexpr const char* kTrayName = "Tray 1";
-  static constexpr std::int32_t kTrayIndex = 1;
-  static constexpr std::int32_t kVialIndex = 3;
+  static Corvane::Data::Business::SampleInformation Sample();
+  static Corvane::Data::Business::AutoSamplerInformation AutoSampler();
 
-  // The instruments.
-  static constexpr const char* kInstrumentName = "Velmor Hybrid Orbital Trap";
-  static constexpr const char* kInstrumentModel = "VH-480";
-  static constexpr const char* kSerialNumber = "VH480-0113";
-  static constexpr const char* kSoftwareVersion = "3.1.2";
-  static constexpr const char* kHardwareVersion = "2";
-  static constexpr const char* kAxisLabelX = "m/z";
-  static constexpr const char* kAxisLabelY = "Intensity";
-  static constexpr const char* kUvName = "UV detector";
-  static constexpr const char* kUvModel = "LX4410";
-  static constexpr const char* kUvChannelLabel = "254 nm";
-  // The instrument method: each device's name and method text.
+  // The instruments' identities, and the instrument method: each device's name and method text.
+  static Corvane::Data::Business::InstrumentData MassSpectrometer();
+  static Corvane::Data::Business::InstrumentData UvDetector();
   static const std::vector<std::pair<std::string, std::string>>& MethodDevices();
 
  private:

@@ -188,14 +188,7 @@ void WriteMassSpectrometer(Writers::IRawFileWriter& file, const ExamplePlan& pla
   Check(!ms.HasError(), ms, "mass spectrometer");
   // The raw-file writer follows each device while it is attached.
   Check(file.RefreshViewOfFile(), file, "follow the mass spectrometer");
-  Business::InstrumentData identity;
-  identity.SetName(ExamplePlan::kInstrumentName);
-  identity.SetModel(ExamplePlan::kInstrumentModel);
-  identity.SetSerialNumber(ExamplePlan::kSerialNumber);
-  identity.SetSoftwareVersion(ExamplePlan::kSoftwareVersion);
-  identity.SetHardwareVersion(ExamplePlan::kHardwareVersion);
-  identity.SetAxisLabelX(ExamplePlan::kAxisLabelX);
-  identity.SetAxisLabelY(ExamplePlan::kAxisLabelY);
+  const Business::InstrumentData identity = ExamplePlan::MassSpectrometer();
   Business::MassSpecGenericHeaders headers;
   const auto& status = ExamplePlan::StatusLogLabels();
   headers.SetStatusLogHeader(Items({{status[0], GenericDataTypes::DOUBLE, 2},
@@ -254,22 +247,13 @@ void WriteUvDetector(Writers::IRawFileWriter& file) {
   auto& uv = *writer;
   Check(!uv.HasError(), uv, "UV detector");
   Check(file.RefreshViewOfFile(), file, "follow the UV detector");
-  Business::InstrumentData identity;
-  identity.SetName(ExamplePlan::kUvName);
-  identity.SetModel(ExamplePlan::kUvModel);
-  identity.SetChannelLabels({ExamplePlan::kUvChannelLabel});
+  const Business::InstrumentData identity = ExamplePlan::UvDetector();
   Check(uv.WriteInstrumentInfo(identity), uv, "UV detector identity");
   Check(uv.WriteInstExpectedRunTime(ExamplePlan::kExpectedRunTime), uv, "UV detector run time");
   Check(uv.WriteStatusLogHeader({}), uv, "UV detector status-log header");
   for (int n = 1; n <= ExamplePlan::kUvScans; ++n) {
-    const auto scan = ExamplePlan::UvScan(n);
-    Business::UvScanIndex index;
-    index.SetNumberOfChannels(scan.channels);
-    index.SetIsUniformTime(scan.uniformTime);
-    index.SetFrequency(scan.frequency);
-    index.SetStartTime(scan.startTime);
-    index.SetTIC(scan.tic);
-    const std::vector<double> values{scan.tic};
+    const Business::UvScanIndex index = ExamplePlan::UvScan(n);
+    const std::vector<double> values{index.TIC()};
     Check(uv.WriteInstData(&values, &index), uv, "UV scan");
   }
   uv.Dispose();
@@ -282,21 +266,9 @@ void WriteExample(const std::string& output, const ExamplePlan& plan) {
   const fs::path staging = target.parent_path() / (target.stem().string() + ".writing" + target.extension().string());
   auto writer = Writers::RawFileWriterAdapter::GetRawFileWriter(staging.string(), true, false);
   if (writer->HasError()) throw std::runtime_error(writer->ErrorMessage());
-  Business::FileHeader header;
-  header.SetFileDescription(ExamplePlan::kDescription);
-  header.SetWhoCreatedLogon(ExamplePlan::kCreatorLogon);
-  header.SetWhoCreatedId(ExamplePlan::kCreatorId);
-  Business::SampleInformation sample;
-  sample.SetSampleName(ExamplePlan::kSampleName);
-  sample.SetSampleId(ExamplePlan::kSampleId);
-  sample.SetRowNumber(ExamplePlan::kRowNumber);
-  sample.SetDilutionFactor(ExamplePlan::kDilutionFactor);
-  sample.SetInjectionVolume(ExamplePlan::kInjectionVolume);
-  sample.SetVial(ExamplePlan::kVial);
-  Business::AutoSamplerInformation tray;
-  tray.SetTrayName(ExamplePlan::kTrayName);
-  tray.SetTrayIndex(ExamplePlan::kTrayIndex);
-  tray.SetVialIndex(ExamplePlan::kVialIndex);
+  const Business::FileHeader header = ExamplePlan::Header();
+  const Business::SampleInformation sample = ExamplePlan::Sample();
+  const Business::AutoSamplerInformation tray = ExamplePlan::AutoSampler();
   Check(writer->UpdateFileHeader(&header), *writer, "file header");
   Check(writer->UpdateCreationDate(ExamplePlan::kCreated), *writer, "creation date");
   Check(writer->UpdateSequenceRow(&sample), *writer, "sequence row");

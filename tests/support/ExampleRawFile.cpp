@@ -58,6 +58,17 @@ GenericHeaderBuilder StatusLogHeader() {
   return h;
 }
 
+InstrumentIdFixture IdentityOf(const Corvane::Data::Business::InstrumentData& instrument) {
+  return {.channelLabels = instrument.ChannelLabels(),
+          .name = instrument.Name(),
+          .model = instrument.Model(),
+          .serialNumber = instrument.SerialNumber(),
+          .softwareVersion = instrument.SoftwareVersion(),
+          .hardwareVersion = instrument.HardwareVersion(),
+          .axisLabelX = instrument.AxisLabelX(),
+          .axisLabelY = instrument.AxisLabelY()};
+}
+
 std::vector<std::uint8_t> PacketOf(const ExampleScan& s) {
   AdvancedPacketSpec advanced;
   advanced.Ranges = {{static_cast<float>(s.lowMass), static_cast<float>(s.highMass)}};
@@ -94,38 +105,36 @@ RawFileFixture ExampleRawFile::Fixture(bool validChecksum) const {
   RawFileFixture f;
   f.preamble.validChecksum = validChecksum;
   if (!validChecksum) f.preamble.header.checkSum = 0x0BADC0DE;
-  f.preamble.header.description = kDescription;
+  const auto header = Header();
+  f.preamble.header.description = header.FileDescription();
   if (method_) {
     f.preamble.method = *method_;
     f.preamble.info.isExpMethodPresent = true;
   }
   f.preamble.header.created = {FileTimeOf(kCreated.Year, kCreated.Month, kCreated.Day, kCreated.Hour, kCreated.Minute,
                                          kCreated.Second),
-                              kCreatorLogon, kCreatorId};
+                              header.WhoCreatedLogon(), header.WhoCreatedId()};
   f.preamble.header.changed = f.preamble.header.created;
   f.preamble.info.computerName = "ACQ-PC-7";
-  f.preamble.info.userLabels = UserLabels();
-  f.preamble.row.sampleName = kSampleName;
-  f.preamble.row.sampleId = kSampleId;
-  f.preamble.row.rowNumber = kRowNumber;
-  f.preamble.row.dilutionFactor = kDilutionFactor;
-  f.preamble.row.injectionVolume = kInjectionVolume;
-  f.preamble.row.vial = kVial;
-  f.preamble.autoSampler.trayName = kTrayName;
-  f.preamble.autoSampler.trayIndex = kTrayIndex;
-  f.preamble.autoSampler.vialIndex = kVialIndex;
+  // The file holds five user labels, as many as the plan names.
+  std::copy_n(UserLabels().begin(), f.preamble.info.userLabels.size(), f.preamble.info.userLabels.begin());
+  const auto sample = Sample();
+  f.preamble.row.sampleName = sample.SampleName();
+  f.preamble.row.sampleId = sample.SampleId();
+  f.preamble.row.rowNumber = sample.RowNumber();
+  f.preamble.row.dilutionFactor = sample.DilutionFactor();
+  f.preamble.row.injectionVolume = sample.InjectionVolume();
+  f.preamble.row.vial = sample.Vial();
+  const auto tray = AutoSampler();
+  f.preamble.autoSampler.trayName = tray.TrayName();
+  f.preamble.autoSampler.trayIndex = tray.TrayIndex();
+  f.preamble.autoSampler.vialIndex = tray.VialIndex();
 
   // ---- the mass spectrometer ----
   DeviceFixture ms;
   ms.type = 0;
   ms.index = 0;
-  ms.identity.name = kInstrumentName;
-  ms.identity.model = kInstrumentModel;
-  ms.identity.serialNumber = kSerialNumber;
-  ms.identity.softwareVersion = kSoftwareVersion;
-  ms.identity.hardwareVersion = kHardwareVersion;
-  ms.identity.axisLabelX = kAxisLabelX;
-  ms.identity.axisLabelY = kAxisLabelY;
+  ms.identity = IdentityOf(MassSpectrometer());
   const GenericHeaderBuilder statusHeader = StatusLogHeader();
   std::vector<std::pair<float, std::vector<std::uint8_t>>> statusRecords;
   for (const auto& r : StatusLog()) {
@@ -236,13 +245,11 @@ RawFileFixture ExampleRawFile::Fixture(bool validChecksum) const {
   DeviceFixture uv;
   uv.type = 4;
   uv.index = 0;
-  uv.identity.name = kUvName;
-  uv.identity.model = kUvModel;
-  uv.identity.channelLabels = {kUvChannelLabel};
+  uv.identity = IdentityOf(UvDetector());
   uv.runHeader.firstSpectrum = 1;
   uv.runHeader.lastSpectrum = kUvScans;
-  uv.runHeader.startTime = UvScan(1).startTime;
-  uv.runHeader.endTime = UvScan(kUvScans).startTime;
+  uv.runHeader.startTime = UvScan(1).StartTime();
+  uv.runHeader.endTime = UvScan(kUvScans).StartTime();
   ByteBuilder uvIndex;
   for (std::int32_t n = 1; n <= kUvScans; ++n) {
     AppendUvIndexRecord(uvIndex, UvRecord(n), kRevision);
@@ -274,18 +281,18 @@ RawFileFixture ExampleRawFile::Fixture(bool validChecksum) const {
 std::vector<std::uint8_t> ExampleRawFile::Build(bool validChecksum) const { return Fixture(validChecksum).Build(); }
 
 UvIndexRecord ExampleRawFile::UvRecord(std::int32_t n) {
-  const Examples::ExampleUvScan scan = UvScan(n);
+  const auto scan = UvScan(n);
   UvIndexRecord r;
-  r.ScanNumber = scan.number;
-  r.StartTime = scan.startTime;
+  r.ScanNumber = n;
+  r.StartTime = scan.StartTime();
   r.PacketType = 6;
   r.NumberPackets = 1;
-  r.NumberOfChannels = scan.channels;
-  r.UniformTime = scan.uniformTime ? 1 : 0;
-  r.Frequency = scan.frequency;
-  r.ShortWavelength = scan.wavelength;
-  r.LongWavelength = scan.wavelength;
-  r.TIC = scan.tic;
+  r.NumberOfChannels = scan.NumberOfChannels();
+  r.UniformTime = scan.IsUniformTime() ? 1 : 0;
+  r.Frequency = scan.Frequency();
+  r.ShortWavelength = kUvWavelength;
+  r.LongWavelength = kUvWavelength;
+  r.TIC = scan.TIC();
   return r;
 }
 

@@ -34,8 +34,8 @@ TEST_F(ExampleRawFileTest, OpensWithBothDevicesAndTheirHeaders) {
   reader->SelectInstrument(Device::MS, 1);
   EXPECT_EQ(reader->RunHeader()->FirstSpectrum(), 1);
   EXPECT_EQ(reader->RunHeader()->LastSpectrum(), 24);
-  EXPECT_EQ(reader->GetInstrumentData()->Name(), ExampleRawFile::kInstrumentName);
-  EXPECT_EQ(reader->GetInstrumentData()->Model(), ExampleRawFile::kInstrumentModel);
+  EXPECT_EQ(reader->GetInstrumentData()->Name(), ExampleRawFile::MassSpectrometer().Name());
+  EXPECT_EQ(reader->GetInstrumentData()->Model(), ExampleRawFile::MassSpectrometer().Model());
   for (const auto& s : example_.Scans()) {
     EXPECT_DOUBLE_EQ(reader->RetentionTimeFromScanNumber(s.number), s.time) << s.number;
   }
