@@ -21,6 +21,7 @@
 #include "scans/packets/AdvancedPacketBase.h"
 #include "scans/packets/AdvancedProfilePackets.h"
 #include "scans/packets/PacketConstants.h"
+#include "scans/packets/PointValueCheck.h"
 
 namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Packets {
 
@@ -128,6 +129,9 @@ ScanParts ReadParts(const Data::Interfaces::IMsInstrumentData& instData, bool re
       throw Data::IndexOutOfRangeException(
           fmt::format("The scan's segments hold {} points, more than its positions or intensities.", parts.Total));
     }
+    const auto total = static_cast<std::size_t>(parts.Total);
+    RefuseUnstorableMasses(total, [&](std::size_t i) { return (*parts.PositionArray)[i]; }, "point");
+    RefuseUnstorableIntensities(total, [&](std::size_t i) { return (*parts.IntensityArray)[i]; }, "point");
   }
   parts.NoiseArray = instData.NoiseData();
   return parts;
@@ -189,6 +193,8 @@ struct Labels {
       Charges = centroids->Charges();
       Flags = centroids->Flags();
     }
+    RefuseUnstorableMasses(Count, [&](std::size_t i) { return Mass(i); }, "centroid");
+    RefuseUnstorableIntensities(Count, [&](std::size_t i) { return Intensity(i); }, "centroid");
     HasWidths = Count > 0 && Resolution(0) > 0.0;
     const std::size_t addressable = std::min(Count, kAddressableLabels);
     Features.reserve(addressable);

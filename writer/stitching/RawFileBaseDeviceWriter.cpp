@@ -22,6 +22,14 @@ using Names = FileIoStructs::FieldNames;
 using Facade::Constants::VirtualDeviceTypes;
 constexpr std::size_t ChunkSize = 81920;
 
+// A record stream the device created but never wrote to: a reader would take the next
+// section's bytes for its record. A missing file is not counted here; the copy reports it.
+bool IsUnwritten(const std::string& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  return !error && size == 0;
+}
+
 }  // namespace
 
 RawFileBaseDeviceWriter::RawFileBaseDeviceWriter(const Platform::Guid& id,
@@ -61,6 +69,14 @@ bool RawFileBaseDeviceWriter::Refresh() {
     if (!*block || !(*block)->Refresh()) return false;
   }
   return true;
+}
+
+std::vector<std::string> RawFileBaseDeviceWriter::MissingRecords() const {
+  std::vector<std::string> missing;
+  const auto& r = runHeader_.Record();
+  if (IsUnwritten(r.InstIDFile)) missing.emplace_back("Instrument ID");
+  if (IsUnwritten(r.StatusLogHeaderFile)) missing.emplace_back("Status Log Header");
+  return missing;
 }
 
 std::vector<std::shared_ptr<BufferInfo>*> RawFileBaseDeviceWriter::BaseBlocks() {
@@ -192,6 +208,14 @@ bool RawFileMsDeviceWriter::Refresh() {
     if (!*block || !(*block)->Refresh()) return false;
   }
   return true;
+}
+
+std::vector<std::string> RawFileMsDeviceWriter::MissingRecords() const {
+  std::vector<std::string> missing = RawFileBaseDeviceWriter::MissingRecords();
+  const auto& r = runHeader_.Record();
+  if (IsUnwritten(r.TrailerHeaderFile)) missing.emplace_back("Trailer Header");
+  if (IsUnwritten(r.TuneDataHeaderFile)) missing.emplace_back("Tune Data Header");
+  return missing;
 }
 
 bool RawFileMsDeviceWriter::Save(std::ostream& writer, DeviceErrors& errors, std::int64_t dataOffset,

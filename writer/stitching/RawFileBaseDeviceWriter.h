@@ -26,6 +26,7 @@ class RawFileBaseDeviceWriter : public IRawFileDeviceWriter {
 
   bool Refresh() override;
   const FileIoStructs::RunHeaderStruct& RunHeader() const override { return runHeader_.Record(); }
+  std::vector<std::string> MissingRecords() const override;
   void Dispose() override;
 
   // Copies `path` to the end of `writer`: whole for a limit of -1, else min(limit, length)
@@ -62,6 +63,7 @@ class RawFileMsDeviceWriter : public RawFileBaseDeviceWriter {
   bool Save(std::ostream& writer, DeviceErrors& errors, std::int64_t dataOffset,
             std::int64_t& runHeaderOffset) override;
   bool Refresh() override;
+  std::vector<std::string> MissingRecords() const override;
   void Dispose() override;
 
  private:
