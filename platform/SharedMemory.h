@@ -8,6 +8,7 @@
 // nobody holds any more (its holders died without removing it) is stale: Open and Exists
 // remove it and treat it as missing, so that a writer killed in the middle of a run leaves
 // nothing that later readers would take for a file still being written.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,10 @@ class SharedMemory {
   static bool Unlink(std::string_view mapName) noexcept;
   // Whether the name refers to an object that some process holds.
   static bool Exists(std::string_view mapName) noexcept;
+  // Removes every object of this library's naming (SystemName) owned by this user that no
+  // process holds any more: what writers that died left behind. An object held by anyone, a
+  // name of another form and another user's object are never touched. Returns how many went.
+  static std::size_t RemoveAbandoned() noexcept;
 };
 
 }  // namespace VelmorPexton::Platform

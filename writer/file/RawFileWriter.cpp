@@ -106,6 +106,7 @@ RawFileWriter::RawFileWriter(const std::string& fileName, const Platform::Guid& 
   try {
     instanceGuid_ = instanceGuid;
     rawFileName_ = fileName;
+    RemoveWhatDeadWritersLeft(fileName, skipStreamFolder);
     if (!skipStreamFolder) {
       SetUpStreamFolder(fileName, timeStampIfExists);
     } else if (fs::exists(fileName)) {
@@ -124,6 +125,28 @@ RawFileWriter::RawFileWriter(const std::string& fileName, const Platform::Guid& 
 }
 
 RawFileWriter::~RawFileWriter() { InternalDispose(); }
+
+void RawFileWriter::RemoveWhatDeadWritersLeft(const std::string& fileName, bool skipStreamFolder) {
+  // Every piece a writer makes is held (a lock the kernel drops when its process dies) for as
+  // long as that writer or the raw-file writer that will copy it lives; what nobody holds is
+  // what writers that were killed left behind. The fallback folder and shared memory are
+  // shared by all writers; the stream folder is the one a writer of this name uses.
+  std::size_t files = 0;
+  if (const std::string fallback = TempFileHelper::ExistingTempFileFolder(); !fallback.empty()) {
+    files += TempFileHelper::RemoveAbandonedTempFiles(fallback, true);
+  }
+  if (!skipStreamFolder) {
+    const fs::path path(fileName);
+    if (!path.parent_path().empty() && !path.stem().empty()) {
+      files += TempFileHelper::RemoveAbandonedTempFiles((path.parent_path() / path.stem()).string(), false);
+    }
+  }
+  const std::size_t shared = Platform::SharedMemory::RemoveAbandoned();
+  if (files > 0 || shared > 0) {
+    errors_.AppendInformataion(fmt::format(
+        "Removed what writers that are gone left: {0} temporary files, {1} shared-memory objects", files, shared));
+  }
+}
 
 void RawFileWriter::SetUpStreamFolder(const std::string& fileName, bool timeStampIfExists) {
   const fs::path path(fileName);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "container/file/RawFileInfoStruct.h"
+#include "container/io/TempFileHelper.h"
 #include "platform/Guid.h"
 #include "writer/devices/SharedRunHeader.h"
 #include "writer/stitching/IRawFileDeviceWriter.h"
@@ -51,8 +52,13 @@ class RawFileBaseDeviceWriter : public IRawFileDeviceWriter {
   std::string DataFileMapName;
   std::shared_ptr<BufferInfo> instrumentIdBufferInfo_, statusLogHeaderBufferInfo_, statusLogBufferInfo_,
       errorLogBufferInfo_;
+  // Holds on the device's temporary streams, so that they outlive the device writer until this
+  // stitcher has copied them (or let go of them); the paths come from the shared run header.
+  void HoldStreams(std::initializer_list<const std::string*> paths);
+
   bool disposed_ = false;
   bool saved_ = false;  // the temporary files are deleted only once the raw file holds them
+  std::vector<TempFileHold> holds_;
 };
 
 class RawFileMsDeviceWriter : public RawFileBaseDeviceWriter {
