@@ -17,6 +17,10 @@
 #include "methods/sequence/ISequenceRow.h"
 #include "platform/Guid.h"
 
+namespace VelmorPexton::Corvane::Mirevo::Readers {
+class ILegacyFileDecoder;
+}
+
 namespace VelmorPexton::Corvane::Mirevo::Facade::Interfaces {
 
 class IRawFileLoader : public virtual Data::Interfaces::IFileError {
@@ -50,6 +54,9 @@ class IRawFileLoader : public virtual Data::Interfaces::IFileError {
   virtual void RefreshDevices(std::int32_t count) = 0;
   // The file's audit trail, read on first request; empty when the file keeps none.
   virtual std::shared_ptr<const DataModel::AuditTrail> AuditTrailInfo() = 0;
+  // The converter that decoded a file of the older single-file layout, which keeps what it
+  // decoded; none for a current file and after disposal.
+  virtual std::shared_ptr<const Readers::ILegacyFileDecoder> LegacyDecoder() const = 0;
   virtual void Dispose() = 0;
 };
 

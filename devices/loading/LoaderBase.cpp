@@ -305,6 +305,11 @@ std::shared_ptr<const DataModel::AuditTrail> LoaderBase::AuditTrailInfo() {
   return auditTrail_;
 }
 
+std::shared_ptr<const ILegacyFileDecoder> LoaderBase::LegacyDecoder() const {
+  std::lock_guard<std::mutex> guard(auditLock_);
+  return legacyDecoder_;
+}
+
 std::shared_ptr<const DataModel::AuditTrail> LoaderBase::GetAuditTrailInfo() {
   auto empty = std::make_shared<DataModel::AuditTrail>();
   if (!rawFileInfo_ || rawFileInfo_->IsInAcquisition() || fileRevision_ < 66) return empty;
@@ -328,10 +333,12 @@ void LoaderBase::DisposeDevicesAndViews() {
   for (const auto& container : devices) {
     if (container && container->PartialDevice()) container->PartialDevice()->Dispose();
   }
-  if (legacyDecoder_) {
-    legacyDecoder_->Dispose();
-    legacyDecoder_.reset();
+  std::shared_ptr<ILegacyFileDecoder> decoder;
+  {
+    std::lock_guard<std::mutex> guard(auditLock_);
+    decoder.swap(legacyDecoder_);
   }
+  if (decoder) decoder->Dispose();
   if (randViewer_) {
     const std::string stream = randViewer_->StreamId();
     randViewer_->Dispose();

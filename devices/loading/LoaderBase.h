@@ -63,6 +63,7 @@ class LoaderBase : public Facade::Interfaces::IRawFileLoader {
   std::string DamageMessage() const override { return randViewer_ ? randViewer_->DamageMessage() : std::string(); }
   void RefreshDevices(std::int32_t count) override;
   std::shared_ptr<const DataModel::AuditTrail> AuditTrailInfo() override;
+  std::shared_ptr<const ILegacyFileDecoder> LegacyDecoder() const override;
 
  protected:
   struct LoaderSettings {
@@ -131,7 +132,7 @@ class LoaderBase : public Facade::Interfaces::IRawFileLoader {
   // Where the audit trail comes from, once loading has gone far enough to say.
   enum class AuditSource { None, Devices, Legacy };
   AuditSource auditSource_ = AuditSource::None;
-  std::mutex auditLock_;
+  mutable std::mutex auditLock_;
   std::shared_ptr<const DataModel::AuditTrail> auditTrail_;
 };
 

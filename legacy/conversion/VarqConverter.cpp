@@ -18,6 +18,9 @@ using FileIoStructs::PackedEncoder;
 using FileIoStructs::ReadBackStruct;
 using StructWrappers::Scan::ScanEvent;
 using C = OldVarqConstants;
+using OldVarqEnums::MsScanMode;
+using OldVarqEnums::MsScanType;
+using OldVarqEnums::Value;
 
 DigitalIn::DigitalIn(float value) noexcept {
   if (std::isfinite(value) && value > -2147483649.0f && value < 2147483648.0f) {
@@ -193,7 +196,7 @@ const std::vector<StatusItem>& StatusItems() {
        [](const InstStatusStruct&, const D& d) {
          const bool load = d.Get(D::LoadInject) != 0;
          const bool inject = d.Get(D::DivertInjectBit1) != 0;
-         const char* text = load && !inject ? "Load" : (inject && !load ? "Inject" : "Error");
+         const std::string_view text = load && !inject ? C::Load : (inject && !load ? C::Inject : C::Error);
          return WideText(text, C::MaxDivertValvePositionLength);
        }},
       {"", kEmpty, 0, When::Always, nullptr, nullptr},
@@ -219,8 +222,9 @@ bool Included(When when, bool hasAutosampler, bool hasLc) {
 std::vector<std::uint8_t> VarqConverter::EncodeStatusMessage(std::int32_t index,
                                                              std::span<const std::string_view> table,
                                                              std::int32_t length) {
-  const std::string_view text =
-      index >= 0 && static_cast<std::size_t>(index) < table.size() ? table[static_cast<std::size_t>(index)] : "Unknown";
+  const std::string_view text = index >= 0 && static_cast<std::size_t>(index) < table.size()
+                                    ? table[static_cast<std::size_t>(index)]
+                                    : C::Unknown;
   return WideText(text, length);
 }
 
@@ -339,20 +343,20 @@ std::shared_ptr<ScanEvent> VarqConverter::VarqCreateZandTrailerScanEvent(std::in
   } else if (t.ScanMode <= C::MaxNonDependentScanMode) {
     info.DependentData = 0;
   }
-  switch (static_cast<OldVarqScanMode>(t.ScanMode)) {
-    case OldVarqScanMode::FullScan:
-    case OldVarqScanMode::MstoMsn:
-    case OldVarqScanMode::MsntoMsn:
-    case OldVarqScanMode::ZMstoMsn:
-    case OldVarqScanMode::ZMsntoMsn:
+  switch (static_cast<OldVarqEnums::ScanMode>(t.ScanMode)) {
+    case OldVarqEnums::ScanMode::FullScan:
+    case OldVarqEnums::ScanMode::MstoMsn:
+    case OldVarqEnums::ScanMode::MsntoMsn:
+    case OldVarqEnums::ScanMode::ZMstoMsn:
+    case OldVarqEnums::ScanMode::ZMsntoMsn:
       info.ScanType = 0;
       break;
-    case OldVarqScanMode::ZoomScan:
-    case OldVarqScanMode::MstozMs:
-    case OldVarqScanMode::MsntozMsn:
+    case OldVarqEnums::ScanMode::ZoomScan:
+    case OldVarqEnums::ScanMode::MstozMs:
+    case OldVarqEnums::ScanMode::MsntozMsn:
       info.ScanType = 1;
       break;
-    case OldVarqScanMode::SimSrmCrm:
+    case OldVarqEnums::ScanMode::SimSrmCrm:
       if (t.Msn == 1) info.ScanType = 2;
       if (t.Msn == 2) info.ScanType = 3;
       if (t.Msn > 2) info.ScanType = 4;
@@ -386,10 +390,10 @@ std::shared_ptr<ScanEvent> VarqConverter::VarqCreateZandScanEvent(const MsScanEv
   bool valid = true;
   info.Polarity = static_cast<std::uint8_t>(s.Polarity & 0xFF);
   switch (s.ScanMode) {
-    case 1:
+    case Value(MsScanMode::MsMs):
       info.MSOrder = 2;
       break;
-    case 3: {
+    case Value(MsScanMode::MSn): {
       const std::size_t order = m.ReactionsInfo().size() + 1;
       if (order > 100) {
         valid = false;
@@ -403,17 +407,17 @@ std::shared_ptr<ScanEvent> VarqConverter::VarqCreateZandScanEvent(const MsScanEv
       break;
   }
   switch (s.ScanType) {
-    case 0:
+    case Value(MsScanType::ScanTypeFull):
       info.ScanType = 0;
       break;
-    case 1:
+    case Value(MsScanType::ScanTypeSim):
       info.ScanType = 2;
       break;
-    case 2:
+    case Value(MsScanType::ScanTypeZoom):
       info.ScanType = 1;
       break;
-    case 3:
-      info.ScanType = s.ScanMode == 1 ? 3 : 4;
+    case Value(MsScanType::ScanTypeSrm):
+      info.ScanType = s.ScanMode == Value(MsScanMode::MsMs) ? 3 : 4;
       break;
     default:
       valid = false;
@@ -511,10 +515,11 @@ void VarqConverter::VarqWriteZandTuneData(Buffer& buffer, const FileIoStructs::T
                            tune.TrapOffsetVoltage, tune.MultiplierVoltage, tune.MaxIonTime,
                            tune.IonTime};
   for (std::size_t i = 0; i < std::size(values); ++i) o.Put<double>(8 * i, values[i]);
-  PutBytes(o, 128, WideText(tune.DataType < 0.5 ? "Profile" : "Centroid", C::MaxDataTypeLength));
+  PutBytes(o, 128, WideText(tune.DataType < 0.5 ? C::Profile : C::Centroid, C::MaxDataTypeLength));
   PutBytes(o, 146, EncodeStatusMessage(tune.SourceType, C::SourceTypeStrings, C::MaxSourceTypeLength));
-  PutBytes(o, 178, WideText(tune.Polarity == 0 ? "Negative" : (tune.Polarity == 1 ? "Positive" : "Unknown"),
-                            C::MaxPolarityLength));
+  PutBytes(o, 178,
+           WideText(tune.Polarity == 0 ? C::Negative : (tune.Polarity == 1 ? C::Positive : C::Unknown),
+                    C::MaxPolarityLength));
   o.Put<std::int16_t>(196, static_cast<std::int16_t>(tune.UsZoom));
   o.Put<double>(198, tune.AGCZoom);
   o.Put<std::int16_t>(206, static_cast<std::int16_t>(tune.UsFull));

@@ -128,6 +128,7 @@ bool OldVarqFile::DecodeOldVarqFile(const IMemoryReader& reader, std::int64_t po
     instrumentFile = std::make_shared<InstrumentFile>();
     position += instrumentFile->Load(reader, position, fileRevision);
     if (instrumentFile->AuditTrailInfo()) auditTrail_ = instrumentFile->AuditTrailInfo();
+    instrumentFile_ = instrumentFile;
   }
   // The smallest tune record: its fixed part, the slopes and an empty voltage list.
   auto tuneData = LegacyReading::LoadArray<DataModel::TuneData>(reader, position, fileRevision, 216 + 13 * 16 + 4);
@@ -212,21 +213,8 @@ bool OldVarqFile::DecodeOldVarqFile(const IMemoryReader& reader, std::int64_t po
   trailerTable->Load(trailerEvents);
   ms->SetTrailerScanEvents(trailerTable);
   if (hasInstrumentFile) {
-    auto segments = ConstructScanEventSegments(*instrumentFile, tuneData);
-    // Every scan that names a segment event needs it in the method's table.
-    for (std::size_t i = 0; hasSegmentTable && i < headers.size(); ++i) {
-      const auto& t = headers[i];
-      const std::size_t segment = t.ScanSegment;
-      const std::size_t event = t.ScanEvent;
-      const bool known =
-          segment >= 1 && segment <= segments.size() && event >= 1 && event <= segments[segment - 1].size();
-      if (!known) {
-        throw Data::IndexOutOfRangeException(fmt::format(
-            "Scan index {} names event {} of segment {}, which the MS method's {} segments do not hold.", i,
-            t.ScanEvent, t.ScanSegment, segments.size()));
-      }
-    }
-    ms->SetScanEventSegments(std::move(segments));
+    // A scan that names a segment event the method lacks fails only its own event look-up.
+    ms->SetScanEventSegments(ConstructScanEventSegments(*instrumentFile, tuneData));
   } else {
     ms->SetScanEventSegments({});
   }

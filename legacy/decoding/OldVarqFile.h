@@ -36,6 +36,8 @@ class OldVarqFile : public Readers::ILegacyFileDecoder {
                          std::int32_t fileRevision);
 
   std::shared_ptr<const AuditTrail> AuditTrailInfo() const override { return auditTrail_; }
+  // The decoded instrument file with every record it holds; none when the file has none.
+  const std::shared_ptr<const InstrumentFile>& InstrumentFileInfo() const noexcept { return instrumentFile_; }
   const std::shared_ptr<Readers::IViewCollectionManager>& Manager() const noexcept { return manager_; }
   void Dispose() override;
 
@@ -63,6 +65,7 @@ class OldVarqFile : public Readers::ILegacyFileDecoder {
   std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> packetView_;
   bool disposed_ = false;
   std::shared_ptr<const AuditTrail> auditTrail_ = std::make_shared<AuditTrail>();
+  std::shared_ptr<const InstrumentFile> instrumentFile_;
 };
 
 // Makes the loaders hand files of revision below 25 to this converter.

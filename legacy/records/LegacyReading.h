@@ -2,11 +2,13 @@
 // How the older single-file records are read: fixed blocks at an advancing position, counted
 // arrays whose count is checked against the bytes that remain before anything is made.
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "container/io/IMemoryReader.h"
 #include "container/io/PackedRecord.h"
 #include "container/io/ReaderExtensionMethods.h"
+#include "scans/events/MassRangeStruct.h"
 
 namespace VelmorPexton::Corvane::Mirevo::DataModel::LegacyReading {
 
@@ -34,6 +36,50 @@ inline void Skip(const Facade::Interfaces::IMemoryReader& reader, std::int64_t& 
 
 inline void SkipString(const Facade::Interfaces::IMemoryReader& reader, std::int64_t& position) {
   Readers::ReadStringExt(reader, position);
+}
+
+// A fixed record of `size` bytes made by `decode` from its block.
+template <typename Decode>
+auto ReadFixed(const Facade::Interfaces::IMemoryReader& reader, std::int64_t& position, std::size_t size,
+               Decode decode) {
+  const Block b(reader, position, size);
+  return decode(b);
+}
+
+// An int32 count, then that many fixed records of `size` bytes, each made by `decode`. A count
+// of 0 or less is an empty list.
+template <typename T, typename Decode>
+std::vector<T> ReadFixedArray(const Facade::Interfaces::IMemoryReader& reader, std::int64_t& position, std::size_t size,
+                              Decode decode) {
+  const std::int32_t count = Readers::ReadIntExt(reader, position);
+  std::vector<T> items;
+  if (count <= 0) return items;
+  Facade::Interfaces::RequireCount(reader, position, count, static_cast<std::int64_t>(size));
+  items.reserve(static_cast<std::size_t>(count));
+  for (std::int32_t i = 0; i < count; ++i) items.push_back(ReadFixed(reader, position, size, decode));
+  return items;
+}
+
+// An int32 count, then that many int32 or float64 values. A count of 0 or less is an empty list.
+template <typename V>
+std::vector<V> ReadValues(const Facade::Interfaces::IMemoryReader& reader, std::int64_t& position) {
+  static_assert(std::is_same_v<V, std::int32_t> || std::is_same_v<V, double>);
+  return ReadFixedArray<V>(reader, position, sizeof(V), [](const Block& b) { return b.Get<V>(0); });
+}
+
+inline FileIoStructs::MassRangeStruct MassRange(const Block& b) {
+  FileIoStructs::MassRangeStruct range;
+  range.LowMass = b.Get<double>(0);
+  range.HighMass = b.Get<double>(8);
+  return range;
+}
+
+// A list of mass ranges: an int32 count, then (low, high) float64 pairs. A count of 0 or less
+// is an empty list.
+inline std::vector<FileIoStructs::MassRangeStruct> ReadMassRanges(const Facade::Interfaces::IMemoryReader& reader,
+                                                                  std::int64_t& position) {
+  return ReadFixedArray<FileIoStructs::MassRangeStruct>(reader, position, FileIoStructs::MassRangeStruct::kSize,
+                                                        MassRange);
 }
 
 // An int32 count, then that many records of T read with their own Load; each takes at least

@@ -6,6 +6,8 @@ namespace VelmorPexton::Corvane::Mirevo::DataModel {
 
 using LegacyReading::Block;
 using LegacyReading::LoadArray;
+using OldVarqEnums::ModeLargest;
+using OldVarqEnums::Value;
 
 std::int64_t MsDependentData::Load(const IMemoryReader& reader, std::int64_t position, std::int32_t fileRevision) {
   std::int64_t at = position;
@@ -120,9 +122,10 @@ void NonQivl::ForceMassesInRange() {
       }
       if (outOfRange || event.MsScanEventStructInfo().DepDataFlag <= 0) continue;
       auto& dependent = event.MsDependentDataInfo();
-      if (dependent.Mode() == 1 && dependent.Largest() > static_cast<std::int32_t>(precursors_.size())) {
+      if (dependent.Mode() == Value(ModeLargest::NthLargestIntensityPrecursor) &&
+          dependent.Largest() > static_cast<std::int32_t>(precursors_.size())) {
         dependent.SetLargest(1);
-        dependent.SetMode(0);
+        dependent.SetMode(Value(ModeLargest::NthLargestIntensity));
       }
     }
   }
@@ -145,7 +148,7 @@ std::int64_t MsMethod::Load(const IMemoryReader& reader, std::int64_t position, 
   }
   qivl_.reset();
   nonQivl_.reset();
-  if (type_ == IsQivl) {
+  if (type_ == OldVarqEnums::Value(MsType::IsQivl)) {
     qivl_ = std::make_shared<Qivl>();
     at += qivl_->Load(reader, at, fileRevision);
   } else {

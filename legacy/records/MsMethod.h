@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "container/io/IMemoryReader.h"
+#include "legacy/records/OldVarqEnums.h"
 #include "scans/events/MassRangeStruct.h"
 #include "scans/events/Reaction.h"
 
@@ -151,7 +152,7 @@ class NonQivl {
 
 class MsMethod {
  public:
-  enum MsType : std::int32_t { IsNonQivl = 0, IsQivl = 1 };
+  using MsType = OldVarqEnums::MsType;
 
   std::int64_t Load(const IMemoryReader& reader, std::int64_t position, std::int32_t fileRevision);
   std::int32_t Type() const noexcept { return type_; }
@@ -162,7 +163,7 @@ class MsMethod {
   const std::shared_ptr<NonQivl>& NonQivlInfo() const noexcept { return nonQivl_; }
 
  private:
-  std::int32_t type_ = IsNonQivl;
+  std::int32_t type_ = OldVarqEnums::Value(MsType::IsNonQivl);
   FileIoStructs::LcDumpValueStruct dumpValue_;
   FileIoStructs::FractionCollectorStruct fraction_;
   std::shared_ptr<Qivl> qivl_;

@@ -48,5 +48,19 @@ TEST_F(LegacyFileFunctionsTest, ScansAndLogsAsWritten) {
   }
 }
 
+TEST_F(LegacyFileFunctionsTest, AScanNamingAnEventTheMethodLacksFailsOnlyItsOwnEvent) {
+  auto fixture = ExampleLegacyFile(true);
+  fixture.scans[2].segment = 9;
+  const int h = Open(fixture);
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(get_scan_event_ms_order(h, 1), 1);
+  EXPECT_EQ(get_scan_event_ms_order(h, 2), 2);
+  EXPECT_EQ(get_scan_event_ms_order(h, 3), -1);
+  std::vector<double> masses(16), intensities(16);
+  ASSERT_EQ(get_spectrum(h, 3, masses.data(), intensities.data(), 16), 1);
+  EXPECT_DOUBLE_EQ(masses[0], 250.0);
+  EXPECT_DOUBLE_EQ(get_scan_rt(h, 3), 660000 / 600000.0);
+}
+
 }  // namespace
 }  // namespace VelmorPexton::Testing

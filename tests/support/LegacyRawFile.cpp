@@ -16,27 +16,30 @@ void InstrumentConfig(ByteBuilder& b, const LegacyInstrumentFileFixture& f, int 
   for (int i = 0; i < 4; ++i) b.StoredString("");
 }
 
-void RunInfo(ByteBuilder& b) {
-  b.F64(1.0).F64(2.0).F64(3.0);         // inlet time, MS collect time, sample rate
-  b.F64(150.0).F64(2.1).StoredString("C18");  // column
-  for (const char* solvent : {"water", "acetonitrile", "", ""}) b.StoredString(solvent);
+void RunInfo(ByteBuilder& b, const LegacyInstrumentFileFixture::Settings& s) {
+  for (double t : s.runTimes) b.F64(t);
+  b.F64(150.0).F64(2.1).StoredString(s.column);
+  for (const auto& solvent : s.solvents) b.StoredString(solvent);
 }
 
-void InletMethods(ByteBuilder& b) {
-  b.Zeros(48);                          // GC record
-  b.I32(1).Zeros(32);                   // a temperature table of one row
+void InletMethods(ByteBuilder& b, const LegacyInstrumentFileFixture::Settings& s) {
+  b.I32(s.gcDetectorTemp).Zeros(20).F64(s.gcStabilizationTime).Zeros(16);  // GC record
+  b.I32(1).F64(s.rampRate).F64(s.rampTime).F64(s.rampHold).I32(s.rampStart).I32(s.rampEnd);
   for (int i = 0; i < 4; ++i) b.I32(0);  // four empty temperature tables
   b.I32(1).I32(7);                      // int list
   b.I32(1).F64(2.5);                    // double list
   b.I32(0);                             // int list
-  b.Zeros(80);                          // LC record
-  b.I32(1).Zeros(24).I32(2).I32(60).I32(40);  // one gradient row with two start percentages
-  b.I32(1).Zeros(24);                   // one detector row
-  b.I32(1).Zeros(16);                   // one event
-  b.Zeros(72);                          // autosampler
-  b.Zeros(8).I32(0);                    // probe and its empty temperature table
-  b.Zeros(24);                          // inlet pairs
-  b.Zeros(48);                          // syringe
+  b.F64(s.lcRunTime).Zeros(64).I16(s.lcAutoZero).Zeros(6);           // LC record
+  b.I32(1).F64(s.gradientTime).F64(s.gradientFlow).I32(0).Zeros(4);  // one gradient row
+  b.I32(static_cast<std::int32_t>(s.startPercent.size()));
+  for (auto p : s.startPercent) b.I32(p);
+  b.I32(1).Zeros(20).I32(s.detectorWavelength);                                      // one detector row
+  b.I32(1).Zeros(12).I32(s.eventLine);                                               // one event
+  b.Zeros(8).F64(s.injectionVolume).Zeros(40).Zeros(4).I32(s.rinseCycles).Zeros(8);  // autosampler
+  b.I32(0).I32(s.probeMaxTemp).I32(0);                    // probe and its empty temperature table
+  b.Zeros(8).I32(s.esiPair1).I32(s.esiPair2).Zeros(8);    // inlet pairs
+  b.F64(s.syringeFlow).F64(s.syringeDiameter).Zeros(16);  // syringe
+  b.Bool32(s.stopPump).I32(s.syringeBrand).I32(s.syringeUnit).Zeros(4);
 }
 
 void MsEvent(ByteBuilder& b, const LegacyMethodEventFixture& e, int revision) {
@@ -87,22 +90,31 @@ void Filter(ByteBuilder& b) { b.Zeros(32).I32(0).I32(0); }
 
 void AxisParm(ByteBuilder& b, const char* title) { b.I32(0).Bool32(false).F64(0.0).StoredString(title); }
 
-void RealTimeSpec(ByteBuilder& b, int revision) {
-  b.I32(0).Bool32(false).I32(1);
+void RealTimeSpec(ByteBuilder& b, const LegacyInstrumentFileFixture::Settings& s, int revision) {
+  b.I32(s.spectrumStyle).Bool32(false).I32(1);
   AxisParm(b, "m/z");
   AxisParm(b, "Relative Abundance");
   AxisParm(b, "");
   Filter(b);
-  b.Zeros(24).Zeros(revision < 39 ? 20 : 28).Zeros(40).Zeros(64).Zeros(40);
+  b.Zeros(24);                               // normalisation
+  b.U32(0).U32(s.saturatedColor).Zeros(12);  // colours
+  if (revision >= 39) b.U32(s.exceptionColor).U32(0);
+  b.Bool32(s.labelMass).Zeros(36);                                                // labels
+  b.Zeros(12).Bool32(true).F64(s.backgroundLow).F64(s.backgroundHigh).Zeros(32);  // smoothing, background
+  b.Zeros(40);                                                                    // ranges
 }
 
-void RealTimeChro(ByteBuilder& b, int revision) {
-  b.Bool32(false).I32(1);
+void RealTimeChro(ByteBuilder& b, const LegacyInstrumentFileFixture::Settings& s, int revision) {
+  b.Bool32(false).I32(s.chroSplits);
   AxisParm(b, "Time (min)");
   AxisParm(b, "Relative Abundance");
   b.F64(0.0).F64(100.0).I32(0).Bool32(false);  // normalisation, scale not fixed as stored
-  b.Zeros(revision < 15 ? 48 : 64).Zeros(32).Zeros(32);
-  b.I32(1).Zeros(40).I32(1).F64(100.0).F64(200.0);  // one trace with one range
+  b.Bool32(s.labelTime).Zeros(28).F64(0.0).F64(s.labelThreshold);  // labels
+  if (revision >= 15) b.Bool32(s.labelArea).Zeros(12);
+  b.Zeros(24).I32(s.smoothingPoints).Zeros(4);                                         // time range and smoothing
+  b.Zeros(8).F64(s.elevation).Zeros(16);                                               // style
+  b.I32(1).Bool32(true).I32(s.traceType).I32(1).Zeros(20).U32(s.traceColor).Zeros(4);  // one trace
+  b.I32(1).F64(s.traceRange.first).F64(s.traceRange.second);
   Filter(b);
   if (revision >= 25) b.I32(0);
 }
@@ -122,11 +134,11 @@ std::vector<std::uint8_t> InstrumentFile(const LegacyInstrumentFileFixture& f, i
   header.fileRev = static_cast<std::uint16_t>(revision);
   b.Bytes(header.Build());
   InstrumentConfig(b, f, revision);
-  RunInfo(b);
-  InletMethods(b);
+  RunInfo(b, f.settings);
+  InletMethods(b, f.settings);
   MsMethod(b, f, revision);
-  RealTimeSpec(b, revision);
-  RealTimeChro(b, revision);
+  RealTimeSpec(b, f.settings, revision);
+  RealTimeChro(b, f.settings, revision);
   AuditTrail(b, f.audit);
   return b.Take();
 }

@@ -90,6 +90,42 @@ struct LegacyAuditEntryFixture {
 struct LegacyInstrumentFileFixture {
   std::array<bool, 4> channelInUse{};
   std::string lcPumpModel, autosampler;
+  // Values of the records the conversion does not use, kept for callers of the decoded file.
+  struct Settings {
+    std::array<double, 3> runTimes{1.0, 2.0, 3.0};  // inlet time, MS collect time, sample rate
+    std::string column = "C18";
+    std::array<std::string, 4> solvents{"water", "acetonitrile", "", ""};
+    std::int32_t gcDetectorTemp = 280;
+    double gcStabilizationTime = 0.5;
+    // One row of the first GC temperature program: rate, time, hold, start and end.
+    double rampRate = 10.0, rampTime = 15.0, rampHold = 2.0;
+    std::int32_t rampStart = 50, rampEnd = 200;
+    double lcRunTime = 30.0;
+    std::int16_t lcAutoZero = 1;
+    std::vector<std::int32_t> startPercent{60, 40};
+    double gradientTime = 5.0, gradientFlow = 0.2;
+    std::int32_t detectorWavelength = 254, eventLine = 3;
+    double injectionVolume = 5.0;
+    std::int32_t rinseCycles = 2;
+    std::int32_t probeMaxTemp = 350;
+    std::int32_t esiPair1 = 4, esiPair2 = 5;
+    double syringeFlow = 3.0, syringeDiameter = 2.3;
+    bool stopPump = true;
+    std::int32_t syringeBrand = 1, syringeUnit = 2;
+    std::int32_t spectrumStyle = 2;
+    std::uint32_t saturatedColor = 0xFF0000;
+    std::uint32_t exceptionColor = 0x00FF00;  // stored from revision 39
+    bool labelMass = true;
+    double backgroundLow = 0.5, backgroundHigh = 0.75;
+    std::int32_t chroSplits = 1;
+    bool labelTime = true, labelArea = true;  // the area label is stored from revision 15
+    double labelThreshold = 5.0;
+    std::int32_t smoothingPoints = 7;
+    double elevation = 30.0;
+    std::int32_t traceType = 2;
+    std::uint32_t traceColor = 0x0000FF;
+    std::pair<double, double> traceRange{100.0, 200.0};
+  } settings;
   bool qivl = false;  // a procedure-driven method: no segment table
   double totalAcqTime = 5.0;
   std::vector<double> precursors, rejects;

@@ -72,8 +72,6 @@ TEST_F(LegacyDamageTest, EachDamageIsARecordedErrorNamingIt) {
       {"fewer tune records than segments", withFile(), "tune-data records"},
       {"MS order 0", withFile(), "MS order 0"},
       {"MS order beyond the stages", withFile(), "MS order 12"},
-      {"a scan naming a segment the method lacks", withFile(), "names event 1 of segment 2"},
-      {"a scan naming an event the segment lacks", withFile(), "names event 3 of segment 1"},
   };
   cases[0].fixture.spectPos = 2000;
   cases[1].fixture.lastSpectrum = 1000000;
@@ -81,8 +79,6 @@ TEST_F(LegacyDamageTest, EachDamageIsARecordedErrorNamingIt) {
   cases[3].fixture.tunes.clear();
   cases[4].fixture.scans[1].msn = 0;
   cases[5].fixture.scans[1].msn = 12;
-  cases[6].fixture.scans[2].segment = 2;
-  cases[7].fixture.scans[2].event = 3;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const TempFile file(c.fixture.Build());

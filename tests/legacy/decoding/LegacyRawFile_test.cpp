@@ -223,6 +223,143 @@ TEST_F(LegacyRawFileTest, FilesWithoutTuneStatusOrSegmentsStillOpen) {
   }
 }
 
+TEST_F(LegacyRawFileTest, AScanNamingAnEventTheMethodLacksFailsOnlyItsOwnEvent) {
+  struct Case {
+    const char* name;
+    std::uint8_t segment, event;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"a segment the method lacks", 9, 1, "Specified segment (8) is out of range"},
+      {"an event the segment lacks", 1, 3, "Event 2 is out of range"},
+      {"segment 0", 0, 1, "Specified segment (-1) is out of range"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto fixture = ExampleLegacyFile(true);
+    fixture.scans[2].segment = c.segment;
+    fixture.scans[2].event = c.event;
+    const TempFile file(fixture.Build());
+    const auto reader = Open(file);
+    reader->SelectInstrument(Data::Business::Device::MS, 1);
+    EXPECT_EQ(reader->GetScanEventForScanNumber(1)->MSOrder(), Data::FilterEnums::MSOrderType::Ms);
+    EXPECT_EQ(reader->GetScanEventForScanNumber(2)->MSOrder(), Data::FilterEnums::MSOrderType::Ms2);
+    try {
+      reader->GetScanEventForScanNumber(3);
+      ADD_FAILURE() << "the event of scan 3 was found";
+    } catch (const Data::Exception& failure) {
+      const std::string message = failure.what();
+      EXPECT_NE(message.find("Cannot get scan event for 3"), std::string::npos) << message;
+      EXPECT_NE(message.find(c.failure), std::string::npos) << message;
+    }
+    // Everything else of the scan still reads.
+    EXPECT_EQ(Peaks(*reader, 3), (std::vector<std::pair<double, double>>{{250.0, 1000.0}}));
+    EXPECT_DOUBLE_EQ(reader->GetScanStatsForScanNumber(3)->TIC(), 1000.0);
+    EXPECT_EQ(reader->GetTrailerExtraValues(3, true).at(3), std::to_string(c.event));
+  }
+}
+
+// What the decoded instrument file holds beyond what the conversion uses.
+TEST_F(LegacyRawFileTest, TheInstrumentFileKeepsItsSettings) {
+  for (const int revision : {14, 24}) {
+    SCOPED_TRACE(revision);
+    auto fixture = ExampleLegacyFile(true);
+    fixture.revision = revision;
+    const auto& s = fixture.instrumentFile->settings;
+    const TempFile file(fixture.Build());
+    const auto reader = Open(file);
+    const auto decoder =
+        std::dynamic_pointer_cast<const Mirevo::DataModel::OldVarqFile>(reader->Loader()->LegacyDecoder());
+    ASSERT_TRUE(decoder);
+    ASSERT_TRUE(decoder->InstrumentFileInfo());
+    const auto& inst = *decoder->InstrumentFileInfo();
+
+    EXPECT_EQ(inst.InstConfig().MsModel(), "LCQ");
+    EXPECT_EQ(inst.InstConfig().MsSerialNum(), "SN123");
+    const auto& run = inst.InstRunInfo();
+    EXPECT_DOUBLE_EQ(run.InstrumentRunInfoStructInfo().MSCollectTime, s.runTimes[1]);
+    EXPECT_DOUBLE_EQ(run.ColumnInfo().InstMethodColumnInfoStructInfo().ColumnLength, 150.0);
+    EXPECT_EQ(run.ColumnInfo().Description(), s.column);
+    EXPECT_EQ(run.SolventInfo().Solvents(), s.solvents);
+
+    const auto& inlet = inst.InletMethodInfo();
+    const auto& gc = inlet.GcMethodInfo();
+    EXPECT_EQ(gc.InstMethodGcStructInfo().DetectorTemp, s.gcDetectorTemp);
+    EXPECT_DOUBLE_EQ(gc.InstMethodGcStructInfo().StabilizationTime, s.gcStabilizationTime);
+    ASSERT_EQ(gc.TemperatureTables()[0].TempTableInfo().size(), 1u);
+    const auto& ramp = gc.TemperatureTables()[0].TempTableInfo()[0];
+    EXPECT_DOUBLE_EQ(ramp.Rate, s.rampRate);
+    EXPECT_DOUBLE_EQ(ramp.Hold, s.rampHold);
+    EXPECT_EQ(ramp.StartTemp, s.rampStart);
+    EXPECT_EQ(ramp.EndTemp, s.rampEnd);
+    EXPECT_TRUE(gc.TemperatureTables()[4].TempTableInfo().empty());
+    EXPECT_EQ(gc.IntValues1(), std::vector<std::int32_t>{7});
+    EXPECT_EQ(gc.DoubleValues(), std::vector<double>{2.5});
+    EXPECT_TRUE(gc.IntValues2().empty());
+    const auto& lc = inlet.LcMethodInfo();
+    EXPECT_DOUBLE_EQ(lc.InstMethodLcStructInfo().TotalRunTime, s.lcRunTime);
+    EXPECT_EQ(lc.InstMethodLcStructInfo().DetectorAutoZero, s.lcAutoZero);
+    ASSERT_EQ(lc.LcTables().size(), 1u);
+    EXPECT_DOUBLE_EQ(lc.LcTables()[0].LcTableStructInfo().FlowRate, s.gradientFlow);
+    EXPECT_EQ(lc.LcTables()[0].StartPercent(), s.startPercent);
+    ASSERT_EQ(lc.LcDetectors().size(), 1u);
+    EXPECT_EQ(lc.LcDetectors()[0].LcDetectorStructInfo().Wavelength, s.detectorWavelength);
+    ASSERT_EQ(lc.LcEvents().size(), 1u);
+    EXPECT_EQ(lc.LcEvents()[0].LcEventStructInfo().ExternalLine, s.eventLine);
+    EXPECT_DOUBLE_EQ(inlet.AutoSamplerInfo().AutoSamplerInfoStructInfo().InjectionSampleVol, s.injectionVolume);
+    EXPECT_EQ(inlet.AutoSamplerInfo().AutoSamplerInfoStructInfo().SampleRinseCycles, s.rinseCycles);
+    EXPECT_EQ(inlet.ProbeInfoInfo().ProbeInfoStructInfo().MaxProbeTemp, s.probeMaxTemp);
+    EXPECT_EQ(inlet.InletMethodsInfo().Esi.Pair1, s.esiPair1);
+    EXPECT_EQ(inlet.InletMethodsInfo().Esi.Pair2, s.esiPair2);
+    const auto& pump = inlet.SyringeInfo().SyringeStructInfo();
+    EXPECT_DOUBLE_EQ(pump.FlowRate, s.syringeFlow);
+    EXPECT_DOUBLE_EQ(pump.Diameter, s.syringeDiameter);
+    EXPECT_EQ(pump.StopPumpAtEndOfRun, s.stopPump);
+    EXPECT_EQ(pump.Brand, s.syringeBrand);
+    EXPECT_EQ(pump.Unit, s.syringeUnit);
+
+    const auto& spectrum = inst.RealTimeSpecInfo();
+    EXPECT_EQ(spectrum.RealTimeSpecInfoStructInfo().SpectrumStyle, s.spectrumStyle);
+    EXPECT_EQ(spectrum.XAxisParm().Title(), "m/z");
+    EXPECT_EQ(spectrum.YAxisParm().Title(), "Relative Abundance");
+    EXPECT_EQ(spectrum.RtSpecColorInfo().RtSpecColorStructInfo().SaturatedColor, s.saturatedColor);
+    // Files of these revisions store no exception colour.
+    EXPECT_EQ(spectrum.RtSpecColorInfo().RtSpecColorStructInfo().ExceptionColor, 0u);
+    EXPECT_EQ(spectrum.RtSpecLabelInfo().RtSpecLabelStructInfo().LabelMass, s.labelMass);
+    EXPECT_TRUE(spectrum.RtSpecOtherInfo().RtSpecOtherStructInfo().BkgRgn1Active);
+    EXPECT_DOUBLE_EQ(spectrum.RtSpecOtherInfo().RtSpecOtherStructInfo().BkgRgn1HiTime, s.backgroundHigh);
+
+    const auto& chro = inst.RealTimeChroInfo();
+    EXPECT_EQ(chro.RealTimeChroInfoStructInfo().Splits, s.chroSplits);
+    EXPECT_EQ(chro.XAxisParm().Title(), "Time (min)");
+    // The display scale is fixed whatever the file stored.
+    EXPECT_TRUE(chro.RtChroNormInfo().FixScale());
+    EXPECT_DOUBLE_EQ(chro.RtChroNormInfo().IntensityMax(), 100.0);
+    const auto& label = chro.RtChroLabelInfo().RtChroLabelStructInfo();
+    EXPECT_EQ(label.LabelTime, s.labelTime);
+    EXPECT_DOUBLE_EQ(label.LabelThreshold, s.labelThreshold);
+    EXPECT_EQ(label.LabelArea, revision >= 15 && s.labelArea);
+    EXPECT_EQ(chro.RtChroOtherInfo().RtChroOtherStructInfo().SmoothingPts, s.smoothingPoints);
+    EXPECT_DOUBLE_EQ(chro.RtChroStyleInfo().RtChroStyleStructInfo().Elevation, s.elevation);
+    ASSERT_EQ(chro.ChroTraceInfo().size(), 1u);
+    const auto& trace = chro.ChroTraceInfo()[0];
+    EXPECT_TRUE(trace.ChroTraceStructInfo().Enable);
+    EXPECT_EQ(trace.ChroTraceStructInfo().TraceType, s.traceType);
+    EXPECT_EQ(trace.ChroTraceStructInfo().TraceColor, s.traceColor);
+    ASSERT_EQ(trace.MassRanges().size(), 1u);
+    EXPECT_DOUBLE_EQ(trace.MassRanges()[0].LowMass, s.traceRange.first);
+    EXPECT_DOUBLE_EQ(trace.MassRanges()[0].HighMass, s.traceRange.second);
+    EXPECT_TRUE(trace.MassRanges2().empty());
+  }
+  // Without an instrument file the decoder holds none.
+  const TempFile bare(ExampleLegacyFile(false).Build());
+  const auto reader = Open(bare);
+  const auto decoder =
+      std::dynamic_pointer_cast<const Mirevo::DataModel::OldVarqFile>(reader->Loader()->LegacyDecoder());
+  ASSERT_TRUE(decoder);
+  EXPECT_FALSE(decoder->InstrumentFileInfo());
+}
+
 TEST_F(LegacyRawFileTest, ControllerTableDescribesTheConvertedDevices) {
   LegacyRawFileFixture::Layout layout;
   const TempFile file(ExampleLegacyFile(true).Build(&layout));
