@@ -56,8 +56,8 @@ Points ReadPoints(const ISegmentedScanAccess& scan, bool withFlags, Data::Shared
     }
     points.Flags = flags.get();
   }
-  RefuseUnstorableMasses(points.Count, [&](std::size_t i) { return (*points.Positions)[i]; }, "point");
-  RefuseUnstorableIntensities(points.Count, [&](std::size_t i) { return (*points.Intensities)[i]; }, "point");
+  RefuseUnstorableMasses(points.Positions, points.Count, "point");
+  RefuseUnstorableIntensities(points.Intensities, points.Count, "point");
   return points;
 }
 

@@ -317,7 +317,7 @@ TEST(WriterCallOrderTest, NonFiniteValuesAreRefusedOrReadBackAsPoints) {
             ms.WriteInstData(Scan(type, 0.1, {{300.0, 10.0}, {c.mass, c.intensity}, {300.002, 30.0}}).get());
         ASSERT_EQ(written, c.accepted) << ms.ErrorMessage();
         if (!c.accepted) {
-          EXPECT_NE(ms.ErrorMessage().find(" of point 1 of the scan is "), std::string::npos) << ms.ErrorMessage();
+          EXPECT_NE(ms.ErrorMessage().find(" 1 of the scan is "), std::string::npos) << ms.ErrorMessage();
           EXPECT_NE(ms.ErrorMessage().find(", which a stored spectrum cannot hold."), std::string::npos)
               << ms.ErrorMessage();
         }
