@@ -192,7 +192,10 @@ std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> MassSpecDevice::UpdateMa
 
 bool MassSpecDevice::RefreshViewOfFile() {
   const auto header = GetRunHeader();
-  if (!header || !header->IsInAcquisition() || disposed_) return false;
+  if (!header || disposed_) return false;
+  // Everything the ended writer wrote was read: what is shown is complete.
+  if (IsInAcquisitionFile() && !FollowsStreams()) return true;
+  if (!FollowsStreams()) return false;
   bool flag = true;
   // The state a failed refresh goes back to: the scans whose index records were read before
   // (none before the first refresh, whatever the header counted when the device was made).
@@ -236,7 +239,10 @@ bool MassSpecDevice::RefreshViewOfFile() {
     const auto trailerEvents = TrailerScanEventsIfAny();
     if (trailerEvents && !trailerEvents->RefreshViewOfFile()) flag = false;
     if (trailerExtras_ && !trailerExtras_->RefreshViewOfFile()) flag = false;
-    if (flag) runHeaderStruct_ = current;
+    if (flag) {
+      runHeaderStruct_ = current;
+      NoteStreamsRead();
+    }
   } catch (const std::exception&) {
     flag = false;
   }
@@ -245,7 +251,7 @@ bool MassSpecDevice::RefreshViewOfFile() {
     FileIoStructs::RunHeaderStruct kept = previous;
     KeepCountsOfHeldRecords(kept);
     header->CopyRunHeaderStruct(kept);
-    if (header->IsInAcquisition()) header->SetNumSpectra(previousCount);
+    header->SetNumSpectraHeld(previousCount);
     runHeaderStruct_ = header->RunHeaderStruct();
   }
   const auto list = massSpecScanList_;
