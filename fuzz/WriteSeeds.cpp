@@ -400,6 +400,9 @@ void WriterCallSeeds() {
     s.baseMass = static_cast<std::uint16_t>(2000 + 300 * type);
     s.step = static_cast<std::uint8_t>(1 + 3 * type);
     s.labels = labels;
+    // No special value (8 is none), one bit away from the special masses of the types whose
+    // points sit in their segments' ranges.
+    if (type == 3 || type == 4) s.special = 8;
     return s;
   };
   auto uvScan = [](Builder& b, std::uint8_t channels, bool uniform) {

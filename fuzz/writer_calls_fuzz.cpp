@@ -466,6 +466,7 @@ void ExpectSavedFileReadsBack(const Run& run) {
   if (run.UvReady() && uvDevices != 1) Finding("the prepared UV device is not in the file");
   if (msDevices > 0) {
     select_instrument(h, kDeviceMs, 1);
+    if (is_error(h) != 0) Finding("the MS device of the saved file cannot be selected");
     const int n = get_num_scans(h);
     if (n != static_cast<int>(run.msScans.size())) {
       Finding("the MS device counts " + std::to_string(n) + " scans, " + std::to_string(run.msScans.size()) +
@@ -476,6 +477,7 @@ void ExpectSavedFileReadsBack(const Run& run) {
   }
   if (uvDevices > 0) {
     select_instrument(h, kDeviceUv, 1);
+    if (is_error(h) != 0) Finding("the UV device of the saved file cannot be selected");
     const int n = get_num_scans(h);
     if (n != static_cast<int>(run.uvScans.size())) {
       Finding("the UV device counts " + std::to_string(n) + " scans, " + std::to_string(run.uvScans.size()) +
@@ -726,9 +728,16 @@ void RemoveProcessFolder() {
   fs::remove_all(ProcessFolder(), ignored);
 }
 
+// Removes what an input left in `folder`, keeping the folder itself.
+void Empty(const fs::path& folder) {
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(folder, ignored)) fs::remove_all(entry.path(), ignored);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fs::create_directories(ProcessFolder() / "run");
   const fs::path home = ProcessFolder() / "home";
   fs::create_directories(home);
   ::setenv("HOME", home.c_str(), 1);
@@ -738,9 +747,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fs::path folder = ProcessFolder() / "run";
-  std::error_code ignored;
-  fs::remove_all(folder, ignored);
-  fs::create_directories(folder);
   {
     Run run;
     run.folder = folder;
@@ -752,9 +758,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (run.uv) run.uv->Dispose();
     run.file->Dispose();
   }
-  fs::remove_all(folder, ignored);
+  Empty(folder);
   // Temporary streams that went to the fallback folder are this input's own.
-  fs::remove_all(ProcessFolder() / "home", ignored);
-  fs::create_directories(ProcessFolder() / "home");
+  Empty(ProcessFolder() / "home");
   return 0;
 }
