@@ -3,7 +3,8 @@
 // the time lookup against std::lower_bound over the scan times behind one call, filter texts
 // against formatting the same pieces with std::to_chars and memcpy, twelve threads on one
 // handle against one thread doing the same work, and opening against the checksum it
-// computes. The files are written once per run: the example file (large linear-trap profile
+// computes, and the anonymous memory a closed handle leaves behind against none. The files are
+// written once per run: the example file (large linear-trap profile
 // grids between small centroid scans) and files of many small Fourier-transform scans.
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
@@ -358,5 +360,50 @@ void BM_OpenChecksumBound(benchmark::State& state) {
   manager->Close(streamId);
 }
 BENCHMARK(BM_OpenChecksumBound)->Arg(0)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// ---- memory kept after close ----
+
+// The process's anonymous resident memory in bytes, as the kernel counts it.
+double AnonymousBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "RssAnon:") {
+      double kib = 0.0;
+      status >> kib;
+      return kib * 1024.0;
+    }
+    std::getline(status, key);
+  }
+  return 0.0;
+}
+
+// A file opened, its TIC trace and every spectrum and centroid stream read, and closed; the
+// figure is the anonymous memory the process holds after the close beyond what it held before
+// the open, in the last round, once what a first open makes for good is made (the bound is
+// none).
+void BM_AnonymousMemoryAfterClose(benchmark::State& state) {
+  const auto& file =
+      state.range(0) == 0 ? LargeProfileFile() : SmallScansFile(static_cast<std::int32_t>(state.range(0)));
+  Buffers b;
+  std::vector<double> times(1 << 20), values(1 << 20);
+  double kept = 0.0;
+  for (auto _ : state) {
+    const double before = AnonymousBytes();
+    const int handle = open_raw_file(file.Path().c_str());
+    const int scans = get_num_scans(handle);
+    benchmark::DoNotOptimize(get_chromatogram(handle, 1, "", nullptr, nullptr, 0, 1, scans, times.data(),
+                                              values.data(), static_cast<int>(times.size())));
+    for (int scan = 1; scan <= scans; ++scan) {
+      get_spectrum(handle, scan, b.masses.data(), b.intensities.data(), kCapacity);
+      get_centroid_stream_full(handle, scan, b.masses.data(), b.intensities.data(), b.baselines.data(),
+                               b.noises.data(), b.charges.data(), b.basePeak, kCapacity);
+    }
+    close_raw_file(handle);
+    kept = AnonymousBytes() - before;
+  }
+  state.counters["anon MB kept"] = kept / 1e6;
+}
+BENCHMARK(BM_AnonymousMemoryAfterClose)->Arg(0)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

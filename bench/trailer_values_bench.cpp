@@ -1,13 +1,17 @@
 // One trailer-extra value of every scan of a 10,000-scan file: through the C function, through
 // the access object's typed value, and by a hand decode of the same stored bytes (the bound).
-// The access object decodes the one item asked for, not the whole record.
+// The access object decodes the one item asked for, not the whole record. The C function's
+// whole joined text is also set beside its own bound: the hand decode of every value with the
+// text written by std::to_chars.
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -105,5 +109,54 @@ void BM_TrailerValueHandDecode(benchmark::State& state) {
   Report(state, sum);
 }
 BENCHMARK(BM_TrailerValueHandDecode)->Unit(benchmark::kMillisecond);
+
+// The bound of the C function's whole text: both values of each record decoded from the
+// stored bytes and written as the C function writes them (the charge, "|", the injection time
+// with the decimals of the C function's text) with std::to_chars.
+void BM_TrailerTextHandDecodeAndToChars(benchmark::State& state) {
+  const auto& generated = GeneratedFile();
+  std::ifstream in(generated.file.Path(), std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::int64_t end = generated.trailerExtraPos + kScans * kRecordSize;
+  if (generated.trailerExtraPos <= 0 || end > static_cast<std::int64_t>(bytes.size())) {
+    state.SkipWithError("the trailer records lie outside the file");
+    return;
+  }
+  int decimals = 0;
+  {
+    const int handle = open_raw_file(generated.file.Path().c_str());
+    char text[256];
+    const int n = get_trailer_extra_values(handle, 1, text, sizeof text);
+    close_raw_file(handle);
+    const std::string value(text, static_cast<std::size_t>(n > 0 ? n : 0));
+    const auto bar = value.find('|');
+    const auto dot = value.find('.', bar == std::string::npos ? 0 : bar);
+    if (bar == std::string::npos) {
+      state.SkipWithError("the C function's text has not two values");
+      return;
+    }
+    if (dot != std::string::npos) decimals = static_cast<int>(value.size() - dot - 1);
+  }
+  char buffer[256];
+  std::int64_t written = 0;
+  for (auto _ : state) {
+    for (std::int64_t k = 0; k < kScans; ++k) {
+      const char* record = bytes.data() + generated.trailerExtraPos + k * kRecordSize;
+      std::int32_t charge;
+      double time;
+      std::memcpy(&charge, record, sizeof charge);
+      std::memcpy(&time, record + 4, sizeof time);
+      char* out = std::to_chars(buffer, buffer + sizeof buffer, charge).ptr;
+      *out++ = '|';
+      out = std::to_chars(out, buffer + sizeof buffer - 1, time, std::chars_format::fixed, decimals).ptr;
+      *out = '\0';
+      written += out - buffer;
+      benchmark::ClobberMemory();
+    }
+  }
+  benchmark::DoNotOptimize(written);
+  Report(state, 0);
+}
+BENCHMARK(BM_TrailerTextHandDecodeAndToChars)->Unit(benchmark::kMillisecond);
 
 }  // namespace

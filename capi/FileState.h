@@ -6,6 +6,10 @@
 #include "data/reader/IRawDataPlus.h"
 #include "devices/loading/IRawFileLoader.h"
 
+namespace VelmorPexton::Corvane::Mirevo::Readers {
+class RawFileAccessBase;
+}
+
 namespace VelmorPexton::Corvane::Mirevo {
 
 struct FileState {
@@ -27,6 +31,10 @@ struct FileState {
   // The loader behind a reader of a mapped file (none for other readers): it tells whether
   // another process has cut the file short under its mapping.
   std::shared_ptr<Facade::Interfaces::IRawFileLoader> Loader;
+  // The reader as the library's own access object, when it is exactly that (not a kind that
+  // may answer its calls otherwise): the spectrum functions write its points straight into
+  // the caller's arrays. Owned by RawFile.
+  Readers::RawFileAccessBase* Access = nullptr;
   std::int32_t CachedMethodCount = 0;
   std::int32_t CachedSampleType = 0;
   std::int32_t CachedSampleRow = 0;

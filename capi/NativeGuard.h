@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -76,14 +77,15 @@ struct OutputLine {  // "<head>: <message>" on standard output
 template <class R, class Report, class Body>
 R Call(std::int32_t handle, const char* badHandleName, R badHandleResult, R failureResult, Report report,
        Body&& body) noexcept {
-  std::shared_ptr<FileState> state;
+  std::optional<NativeApi::Held> held;
   try {
-    state = NativeApi::Find(handle);
+    held.emplace(handle);
   } catch (...) {
     report(std::current_exception());
     return failureResult;
   }
-  if (!state) {
+  FileState* const state = held->get();
+  if (state == nullptr) {
     if (badHandleName != nullptr) NativeLines::BadHandle(badHandleName);
     return badHandleResult;
   }

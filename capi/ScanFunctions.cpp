@@ -69,6 +69,19 @@ VELMOR_C_EXPORT int is_centroid(int handle, int scan_number) {
 
 VELMOR_C_EXPORT int get_spectrum(int handle, int scan_number, double* masses, double* intensities, int max_length) {
   return Call<int>(handle, "GetSpectrum", -1, -1, ErrorLine{"GetSpectrum"}, [&](FileState& s) -> int {
+    if (s.Access != nullptr) {
+      // Straight from the packet into the arrays; the same points, counts and failures.
+      const bool writable = max_length > 0 && masses != nullptr && intensities != nullptr;
+      const auto points = s.Access->CopySpectrumPoints(scan_number, masses, intensities,
+                                                       writable ? static_cast<std::size_t>(max_length) : 0);
+      if (!points) return -3;
+      if (max_length <= 0) return max_length;
+      const int n = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(max_length), *points));
+      if (n == 0) return 0;
+      Writable(masses, "masses");
+      Writable(intensities, "intensities");
+      return n;
+    }
     IRawDataPlus& raw = Raw(s);
     auto stats = raw.GetScanStatsForScanNumber(scan_number);
     auto scan = raw.GetSegmentedScanFromScanNumber(scan_number, stats);
@@ -96,6 +109,22 @@ VELMOR_C_EXPORT int get_centroid_stream_full(int handle, int scan_number, double
                                              int max_length) {
   return Call<int>(handle, "GetCentroidStreamFull", -1, -1, OutputLine{"Native Error in GetCentroidStreamFull"},
                    [&](FileState& s) -> int {
+                     if (s.Access != nullptr) {
+                       // Straight from the labels into the arrays; the same values and failures.
+                       Readers::RawFileAccessBase::CentroidOutputs out;
+                       out.Masses = masses;
+                       out.Intensities = intensities;
+                       out.Baselines = baselines;
+                       out.Noises = noises;
+                       out.Charges = charges;
+                       out.Capacity = max_length > 0 ? static_cast<std::size_t>(max_length) : 0;
+                       const std::size_t length = s.Access->CopyCentroids(scan_number, out);
+                       if (noise_res != nullptr) {
+                         noise_res[0] = out.BasePeakNoise;
+                         noise_res[1] = out.BasePeakResolution;
+                       }
+                       return std::min(max_length, static_cast<int>(length));
+                     }
                      auto stream = Raw(s).GetCentroidStream(scan_number, false);
                      if (!stream) return 0;
                      const int n = std::min(max_length, stream->Length());

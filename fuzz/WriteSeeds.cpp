@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "fuzz/CallPlan.h"
 #include "fuzz/WriterCalls.h"
 #include "tests/support/ByteBuilder.h"
 #include "tests/support/ExampleRawFile.h"
@@ -138,9 +140,10 @@ void Logs() {
   // small and grown past the cached-table size, read in memory and through a mapping.
   const ByteBuilder headerBytes = header.Build();
   for (const std::uint8_t flags : {0, 1, 2, 5, 7, 14}) {
-    for (const std::uint32_t grown : {0u, 11u << 20}) {
+    // The target caches tables below 64 KiB: grown ones pass it.
+    for (const std::uint32_t grown : {0u, 80u << 10}) {
       ByteBuilder table;
-      const std::int32_t count = grown == 0 ? 4 : static_cast<std::int32_t>((11u << 20) / header.RecordSize());
+      const std::int32_t count = grown == 0 ? 4 : static_cast<std::int32_t>(grown / header.RecordSize());
       table.I32(count).U32(grown).U8(flags).Append(headerBytes);
       for (int i = 0; i < 4; ++i) table.Bytes(Record(header, i));
       Write("generic_records", "flags-" + std::to_string(flags) + (grown == 0 ? "-small" : "-grown"), table.Take());
@@ -150,7 +153,7 @@ void Logs() {
   GenericHeaderBuilder flag;
   flag.Add(kYesNo, 0, "Ready");
   ByteBuilder flags;
-  const std::uint32_t flagsGrown = 10u << 20;
+  const std::uint32_t flagsGrown = 72u << 10;
   flags.I32(static_cast<std::int32_t>(flagsGrown - 64)).U32(flagsGrown).U8(4).Append(flag.Build()).U8(1).U8(0);
   Write("generic_records", "one-byte-records", flags.Take());
 }
@@ -324,9 +327,18 @@ void WholeFiles() {
     Write("whole_file", withInstrumentFile ? "legacy-with-instrument-file" : "legacy-bare", legacy.Take());
   }
 
-  // The C functions take the file alone; the harness always stores the checksum.
-  Write("c_functions", "example", ExampleRawFile(8).Build());
-  Write("c_functions", "ft-profile-scans", FtProfileRawFile().Build());
+  // The C functions take a plan of calls, then the file; the harness always stores the
+  // checksum. Together the plans call every function of the table on every device type.
+  const auto plans = VelmorPexton::Fuzzing::SeedPlans(VelmorPexton::Fuzzing::PlannedFunctionNames().size());
+  const std::pair<const char*, std::vector<std::uint8_t>> files[] = {{"example", ExampleRawFile(8).Build()},
+                                                                    {"ft-profile-scans", FtProfileRawFile().Build()}};
+  for (const auto& [name, file] : files) {
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+      std::vector<std::uint8_t> seed(plans[i].begin(), plans[i].end());
+      seed.insert(seed.end(), file.begin(), file.end());
+      Write("c_functions", std::string(name) + "-plan" + std::to_string(i), seed);
+    }
+  }
 }
 
 void FilterTexts() {

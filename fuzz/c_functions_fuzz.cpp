@@ -1,9 +1,10 @@
-// A whole raw file read through the exported C functions as a caller reads it: the harness
-// stores a matching checksum (so that changed bytes reach the devices and scans), opens the
-// file with open_raw_file, and for every device of the file calls every built function of
-// the function table, for scans inside and outside the device's range and with caller
-// buffers of exactly the size the call states; then it closes the file. The calls are made
-// from the table itself, so a function joins as soon as its row is marked built.
+// A raw file read through the exported C functions as a caller reads it, one planned call at
+// a time: the input's first bytes are a plan (fuzz/CallPlan.h) of which functions of the
+// function table run, on which device, at which scan position and with which capacity; the
+// rest is the file. The harness stores a matching checksum (so that changed bytes reach the
+// devices and scans), opens the file with open_raw_file, makes the planned calls and closes
+// it. A bounded plan keeps every input fast, so the fuzzer explores plans and bytes together
+// instead of running the whole table on each input.
 //
 // The arguments follow the parameters' names: the handle, scan numbers, times and masses,
 // indexes, and one capacity that every buffer of the call holds exactly (a row's fixed size
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "capi/NativeApi.h"
+#include "fuzz/CallPlan.h"
 #include "fuzz/FuzzSupport.h"
 #include "tests/support/RawFileFixtures.h"
 
@@ -84,6 +86,12 @@ std::size_t BufferSize(std::string_view name, int rowSize, bool hasCapacity, con
   return static_cast<std::size_t>(std::max(round.capacity, 0));
 }
 
+// Scan lists and mass ranges that a call is given hold a few entries, whatever the call's
+// capacity: a list of thousands of scans outside the file tells nothing more than a short one.
+constexpr int kLargestInputList = 8;
+bool IsInputCount(std::string_view name) { return name == "scan_count" || name == "mass_range_count"; }
+int InputCount(const Round& round) { return std::min(round.capacity, kLargestInputList); }
+
 bool IsCapacity(std::string_view name) {
   return name == "length" || EndsWith(name, "_size") || EndsWith(name, "_length") || EndsWith(name, "_count");
 }
@@ -99,20 +107,20 @@ T Argument(std::string_view name, int rowSize, bool hasCapacity, const Round& ro
     } else {
       return buffers.Make<char>(BufferSize(name, rowSize, hasCapacity, round));
     }
-  } else if constexpr (std::is_pointer_v<T>) {
-    V* values = buffers.Make<V>(BufferSize(name, rowSize, hasCapacity, round));
-    // Inputs (scan lists, mass ranges) name the scan of the round.
-    if constexpr (std::is_const_v<std::remove_pointer_t<T>>) {
-      for (std::size_t i = 0; values != nullptr && i < BufferSize(name, rowSize, hasCapacity, round); ++i) {
-        values[i] = static_cast<V>(round.scan + static_cast<int>(i));
-      }
-    }
+  } else if constexpr (std::is_pointer_v<T> && std::is_const_v<std::remove_pointer_t<T>>) {
+    // Inputs (scan lists, mass ranges) name the scan of the round and those after it.
+    const auto count = static_cast<std::size_t>(InputCount(round));
+    V* values = buffers.Make<V>(count);
+    for (std::size_t i = 0; values != nullptr && i < count; ++i) values[i] = static_cast<V>(round.scan + static_cast<int>(i));
     return values;
+  } else if constexpr (std::is_pointer_v<T>) {
+    return buffers.Make<V>(BufferSize(name, rowSize, hasCapacity, round));
   } else if constexpr (std::is_floating_point_v<T>) {
     return static_cast<T>(name == "rt" ? round.time : round.mass);
   } else {
     if (name == "handle") return static_cast<T>(round.handle);
     if (name == "scan_number" || name == "start_scan" || name == "end_scan") return static_cast<T>(round.scan);
+    if (IsInputCount(name)) return static_cast<T>(InputCount(round));
     if (IsCapacity(name)) return static_cast<T>(round.capacity);
     return static_cast<T>(round.index);
   }
@@ -121,7 +129,6 @@ T Argument(std::string_view name, int rowSize, bool hasCapacity, const Round& ro
 // One function of the table with the names of its parameters.
 struct Function {
   const char* name;
-  bool takesScan;
   void (*call)(const Round& round);
 };
 
@@ -169,10 +176,7 @@ void Invoke(R (*function)(A...), const std::array<std::string_view, N>& names, i
 
 #define VELMOR_FUZZ_ROW_0(family, size, name, params)
 #define VELMOR_FUZZ_ROW_1(family, size, name, params)                                                              \
-  {#name,                                                                                                          \
-   Has(std::array<std::string_view, VELMOR_PP_PAIR_COUNT(VELMOR_PP_STRIP params)>{VELMOR_FUZZ_NAMES(params)},      \
-       [](std::string_view n) { return n == "scan_number"; }),                                                     \
-   [](const Round& round) {                                                                                        \
+  {#name, [](const Round& round) {                                                                                 \
      Invoke(&name,                                                                                                 \
             std::array<std::string_view, VELMOR_PP_PAIR_COUNT(VELMOR_PP_STRIP params)>{VELMOR_FUZZ_NAMES(params)}, \
             size, std::string_view(#family) == "StringList", round);                                               \
@@ -182,17 +186,18 @@ void Invoke(R (*function)(A...), const std::array<std::string_view, N>& names, i
 #define VELMOR_C_FUNCTION_AS(built, family, size, ret, name, pyname, params, pyparams) \
   VELMOR_FUZZ_ROW_##built(family, size, name, params)
 
-// Opening, closing and choosing a device are the harness's own steps.
-bool IsStep(std::string_view name) {
-  return name == "open_raw_file" || name == "close_raw_file" || name == "select_instrument";
-}
-
 const std::vector<Function>& Functions() {
   static const std::vector<Function> functions = [] {
     std::vector<Function> all = {
 #include "capi/NativeApiFunctions.def"
     };
-    std::erase_if(all, [](const Function& f) { return IsStep(f.name); });
+    std::erase_if(all, [](const Function& f) { return VelmorPexton::Fuzzing::IsHarnessStep(f.name); });
+    // The plan numbers the functions as the seeds do.
+    const auto& names = VelmorPexton::Fuzzing::PlannedFunctionNames();
+    if (names.size() != all.size()) std::abort();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      if (names[i] != all[i].name) std::abort();
+    }
     return all;
   }();
   return functions;
@@ -201,22 +206,25 @@ const std::vector<Function>& Functions() {
 #undef VELMOR_C_FUNCTION
 #undef VELMOR_C_FUNCTION_AS
 
-// Capacities: none, one element, a few, and the row sizes a caller passes.
-constexpr int kCapacities[] = {0, 1, 3, 64};
-
-void CallAll(int handle, bool scansToo, int scan, int round) {
-  Round r;
-  r.handle = handle;
-  r.scan = scan;
-  r.capacity = kCapacities[round % 4];
-  r.index = round % 3 - 1;
-  const double times[] = {0.0, 0.3, -1.0, std::numeric_limits<double>::quiet_NaN(), 1e9};
-  const double masses[] = {0.0, 445.12, -1.0, 520.305, 1e300};
-  r.time = times[round % 5];
-  r.mass = masses[round % 5];
-  for (const Function& f : Functions()) {
-    if (f.takesScan == scansToo) f.call(r);
+// The scan number a planned position names on the selected device; none where it does not
+// fit the C functions' int.
+bool ScanAt(VelmorPexton::Fuzzing::ScanPosition position, std::int64_t first, std::int64_t last, int& scan) {
+  using VelmorPexton::Fuzzing::ScanPosition;
+  std::int64_t value = 0;
+  switch (position) {
+    case ScanPosition::BeforeFirst: value = first - 1; break;
+    case ScanPosition::First: value = first; break;
+    case ScanPosition::Second: value = first + 1; break;
+    case ScanPosition::Middle: value = (first + last) / 2; break;
+    case ScanPosition::Last: value = last; break;
+    case ScanPosition::AfterLast: value = last + 1; break;
+    case ScanPosition::Zero: value = 0; break;
+    case ScanPosition::MinusOne: value = -1; break;
+    case ScanPosition::FarAway: value = -10002; break;
   }
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return false;
+  scan = static_cast<int>(value);
+  return true;
 }
 
 }  // namespace
@@ -234,26 +242,33 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::uint8_t> bytes(data, data + size);
+  using namespace VelmorPexton::Fuzzing;
+  if (size < kPlanBytes) return 0;
+  const std::vector<PlannedCall> plan = DecodePlan({data, kPlanBytes}, Functions().size());
+  std::vector<std::uint8_t> bytes(data + kPlanBytes, data + size);
   if (bytes.size() >= 1356) VelmorPexton::Testing::StoreFileChecksum(bytes);
-  const std::string path = VelmorPexton::Fuzzing::ScratchFile(bytes);
+  const std::string path = ScratchFile(bytes);
   const int handle = open_raw_file(path.c_str());
   if (handle < 0) return 0;
-  // Every device of every type, and one number past each type's count.
-  for (int type = 0; type <= 5; ++type) {
-    const int count = get_instrument_count_of_type(handle, type);
-    for (int number = 1; number <= std::min(count, 4) + 1; ++number) {
+  const double times[kValueChoices] = {0.0, 0.3, -1.0, std::numeric_limits<double>::quiet_NaN(), 1e9};
+  const double masses[kValueChoices] = {0.0, 445.12, -1.0, 520.305, 1e300};
+  int type = -1;
+  int number = -1;
+  for (const PlannedCall& call : plan) {
+    // A device that the file lacks leaves the selection as it was, as for a caller.
+    if (call.deviceType != type || call.deviceNumber != number) {
+      type = call.deviceType;
+      number = call.deviceNumber;
       select_instrument(handle, type, number);
-      CallAll(handle, false, 0, number);
-      const std::int64_t first = get_first_scan(handle);
-      const std::int64_t last = get_last_scan(handle);
-      const std::int64_t scans[] = {first - 1, first, first + 1, (first + last) / 2, last, last + 1, 0, -1, -10002};
-      int round = 0;
-      for (const std::int64_t scan : scans) {
-        if (scan < std::numeric_limits<int>::min() || scan > std::numeric_limits<int>::max()) continue;
-        CallAll(handle, true, static_cast<int>(scan), round++);
-      }
     }
+    Round round;
+    round.handle = handle;
+    if (!ScanAt(call.scan, get_first_scan(handle), get_last_scan(handle), round.scan)) continue;
+    round.capacity = call.capacity;
+    round.index = call.value % 3 - 1;
+    round.time = times[call.value];
+    round.mass = masses[call.value];
+    Functions()[call.function].call(round);
   }
   close_raw_file(handle);
   return 0;

@@ -16,7 +16,10 @@ using VelmorPexton::Fuzzing::Guarded;
 
 namespace {
 
-constexpr std::size_t kLargestTable = DataModel::GenericDataCollection::kCachedTableLimit + (2 << 20);
+// The tables read here cache their records below a small limit, so that inputs of a few
+// kilobytes reach both the cached and the uncached path; growth stays a little past it.
+constexpr std::int64_t kCachedTableLimit = 64 << 10;
+constexpr std::size_t kLargestTable = kCachedTableLimit + (32 << 10);
 
 struct Reading {
   // Kept while the other reader's table is read: a table must stay small beside its bytes
@@ -32,6 +35,7 @@ Reading Read(const Facade::Interfaces::IMemoryReader& reader, DataModel::Generic
   Reading out;
   out.table = std::make_unique<DataModel::GenericDataCollection>(std::move(views), count, recordPosition);
   DataModel::GenericDataCollection& table = *out.table;
+  table.SetCachedTableLimit(kCachedTableLimit);
   out.loaded = Guarded([&] { table.Load(reader, 0, 66); });
   if (!out.loaded) return out;
   out.count = table.Count();

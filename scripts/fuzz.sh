@@ -23,12 +23,25 @@ rm -rf "$build/fuzz-seeds" "$build/fuzz-findings"
 "$build/fuzz/velmor_write_seeds" "$build/fuzz-seeds"
 mkdir -p "$build/fuzz-findings" "$build/fuzz-corpus" "$build/fuzz-logs"
 export VELMOR_FUZZ_TMP="$build/fuzz-tmp"
+# Speed is depth in CI's time: allocation stacks are not recorded (rerun a finding with
+# ASAN_OPTIONS unset for them), leaks are looked for once at the end of a run instead of after
+# every input whose allocations do not balance (the library's caches never balance), and the
+# plain scheduler is used (the entropic one spends most of a run weighing features).
+export ASAN_OPTIONS="${ASAN_OPTIONS:-malloc_context_size=0}"
+# The largest input a target is given: room for its seeds' files, and no more, since every
+# byte of an input is read again on every run.
+max_len() {
+  case "$1" in
+    generic_records | error_log) echo 8192 ;;
+    *) echo 65536 ;;
+  esac
+}
 pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$build/fuzz-corpus/$t"
   "$build/fuzz/${t}_fuzz" "$build/fuzz-corpus/$t" "$build/fuzz-seeds/$t" -max_total_time="$seconds" -seed="$seed" \
-    -rss_limit_mb=2048 -malloc_limit_mb=512 -timeout=10 -max_len=65536 -print_final_stats=1 \
-    -artifact_prefix="$build/fuzz-findings/$t-" >"$build/fuzz-logs/$t.log" 2>&1 &
+    -rss_limit_mb=2048 -malloc_limit_mb=512 -timeout=10 -max_len="$(max_len "$t")" -entropic=0 -detect_leaks=0 \
+    -print_final_stats=1 -artifact_prefix="$build/fuzz-findings/$t-" >"$build/fuzz-logs/$t.log" 2>&1 &
   pids+=($!)
 done
 failed=0

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the C-function tests under ThreadSanitizer and runs the ones where many threads share
-# one handle, and the one where many thread accessors read a file that another process grows
-# through the library's own writers: tsan.sh [GTEST_FILTER]. Fails on any report. Only the test
-# executable, the writer program it drives and the layers they link are built, in their own
-# tree (VELMOR_TSAN_BUILD_DIR, default build-tsan).
+# one handle or close handles that other threads are calling on, and the one where many thread
+# accessors read a file that another process grows through the library's own writers:
+# tsan.sh [GTEST_FILTER]. Fails on any report. Only the test executable, the writer program it
+# drives and the layers they link are built, in their own tree (VELMOR_TSAN_BUILD_DIR, default
+# build-tsan).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VELMOR_TSAN_BUILD_DIR:-$root/build-tsan}"
-filter="${1:-*SwitchesItsDevice*:OwnWriterAcquisitionTest.SixteenThreadAccessors*}"
+filter="${1:-*SwitchesItsDevice*:OwnWriterAcquisitionTest.SixteenThreadAccessors*:HandleTableTest.ACloseDuringARepeatedCall*:HandleTableTest.ClosedStatesAreLetGo*:HandleTableTest.CallsRacingAClose*}"
 jobs="${VELMOR_JOBS:-$(nproc)}"
 launcher=()
 if command -v ccache >/dev/null; then

@@ -174,10 +174,12 @@ std::int64_t RawFileInfo::Load(const Facade::Interfaces::IMemoryReader& viewer, 
   } else if (t.Milliseconds < 1000 && stored.IsValid()) {
     timeStamp_ = stored;
   } else {
-    // One damaged field should not make the whole file unreadable.
+    // One damaged field should not make the whole file unreadable; the stand-in is the
+    // earliest file time, which no acquisition has, and the error says so.
     timeStamp_ = Platform::LocalDateTime();
     errors_.UpdateError(fmt::format(
-        "The acquisition time stamp {0}-{1}-{2} {3}:{4}:{5}.{6} of the raw file information is not a valid date.",
+        "The acquisition time stamp {0}-{1}-{2} {3}:{4}:{5}.{6} of the raw file information is not a valid date; "
+        "it reads as 1601-01-01 00:00:00.",
         t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second, t.Milliseconds));
   }
   if (fileRevision < 65) {

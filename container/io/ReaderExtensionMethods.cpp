@@ -47,6 +47,12 @@ std::vector<std::uint8_t> ReadLargeData(const IMemoryReader& viewer, std::int64_
   return bytes;
 }
 
+std::int32_t ReadArrayCountExt(const IMemoryReader& viewer, std::int64_t& startPos, std::int64_t minBytesEach) {
+  const std::int32_t count = ReadIntExt(viewer, startPos);
+  Facade::Interfaces::RequireCount(viewer, startPos, count, minBytesEach);
+  return count;
+}
+
 std::vector<std::int32_t> ReadIntsExt(const IMemoryReader& viewer, std::int64_t& startPos) {
   return ReadCounted<std::int32_t>(viewer, startPos,
                                    [&](std::int64_t p, std::int32_t n) { return viewer.ReadInts(p, n); });

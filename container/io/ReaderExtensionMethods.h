@@ -84,6 +84,12 @@ std::vector<std::uint8_t> ReadBytesExt(const IMemoryReader& viewer, std::int64_t
 // `count` bytes through the reader's ReadLargeData.
 std::vector<std::uint8_t> ReadLargeData(const IMemoryReader& viewer, std::int64_t& startPos, std::int32_t count);
 
+// The int32 count in front of a stored array whose items take at least `minBytesEach` bytes.
+// Every counted array of every record reads its count through this one rule: a negative count
+// is a damaged record, refused as one whose items run past the data is, and never read as an
+// empty array (the library's writers store no negative count).
+std::int32_t ReadArrayCountExt(const IMemoryReader& viewer, std::int64_t& startPos, std::int64_t minBytesEach);
+
 // Counted arrays: int32 n, then n values (a count of 0 reads nothing more).
 std::vector<std::int32_t> ReadIntsExt(const IMemoryReader& viewer, std::int64_t& startPos);
 std::vector<std::uint32_t> ReadUnsignedIntsExt(const IMemoryReader& viewer, std::int64_t& startPos);
@@ -151,8 +157,7 @@ template <LoadableRawObject T>
   requires std::default_initializable<T>
 std::vector<std::shared_ptr<T>> LoadRawFileObjectArray(const IMemoryReader& viewer, std::int32_t fileVersion,
                                                        std::int64_t& startPos) {
-  const std::int32_t count = ReadIntExt(viewer, startPos);
-  Facade::Interfaces::RequireCount(viewer, startPos, count, 1);
+  const std::int32_t count = ReadArrayCountExt(viewer, startPos, 1);
   std::vector<std::shared_ptr<T>> objects;
   for (std::int32_t i = 0; i < count; ++i) objects.push_back(LoadRawFileObjectExt<T>(viewer, fileVersion, startPos));
   return objects;

@@ -95,7 +95,7 @@ std::int64_t GenericDataCollection::LoadGenericDataEntries(const IMemoryReader& 
   numberOfEntries_ = 0;
   logEntrySize_ = dataDescriptors_->TotalDataSize();
   totalSize_ = static_cast<std::int64_t>(count) * logEntrySize_;
-  supportCachedLogs_ = totalSize_ < kCachedTableLimit;
+  supportCachedLogs_ = totalSize_ < cachedTableLimit_;
   if (count == 0) return 0;
   if (logEntrySize_ == 0) {
     // Every record is empty (a header of labels only, or none): nothing to map or cache.
@@ -234,7 +234,7 @@ bool GenericDataCollection::RefreshViewOfFile() {
           validateReads_ = false;
           logEntrySize_ = dataDescriptors_->TotalDataSize();
           totalSize_ = needed;
-          supportCachedLogs_ = totalSize_ < kCachedTableLimit;
+          supportCachedLogs_ = totalSize_ < cachedTableLimit_;
           UseRecords(viewer, count);
           return true;
         });

@@ -104,6 +104,10 @@ class GenericDataCollection : public Facade::Interfaces::IRawObjectBase,
   const LogDecoder* Decoder() const noexcept { return decoder_.get(); }
   std::shared_ptr<const LogDecoder> SharedDecoder() const noexcept { return decoder_; }
   bool SupportsCachedLogs() const noexcept { return supportCachedLogs_; }
+  // The size below which this table caches its records, kCachedTableLimit unless set before
+  // the table is loaded. Readers of files keep the default; a smaller one lets small tables
+  // take the path of large ones (the fuzz target's inputs stay small that way).
+  void SetCachedTableLimit(std::int64_t limit) noexcept { cachedTableLimit_ = limit; }
   // Record handles the table keeps.
   std::size_t HandlesHeld() const noexcept { return blobs_ ? blobs_->Count : 0; }
 
@@ -139,6 +143,7 @@ class GenericDataCollection : public Facade::Interfaces::IRawObjectBase,
   std::int32_t fileRevision_ = 0;
   std::shared_ptr<const LogDecoder> decoder_;
   bool supportCachedLogs_ = false;
+  std::int64_t cachedTableLimit_ = kCachedTableLimit;
   std::int32_t numberOfEntries_ = 0;
   std::int32_t logEntrySize_ = 0;
   // A file in acquisition.

@@ -1,15 +1,16 @@
 #pragma once
 // Minimal calibration level: name and base amount only, as quality-control levels need them.
 // The processing-method records extend it with the rest of a calibration level.
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "data/core/CorvaneDataObject.h"
-#include "data/settings/ICalibrationLevelAccess.h"
+#include "data/settings/ICalibrationLevel.h"
 
 namespace VelmorPexton::Corvane::Data::Business {
 
-class CalibrationLevel : public CorvaneDataObject, public virtual Interfaces::ICalibrationLevelAccess {
+class CalibrationLevel : public CorvaneDataObject, public virtual Interfaces::ICalibrationLevel {
  public:
   // Smallest base amount a level holds, so that deviations in percent stay finite.
   static constexpr double NearZero = 1e-6;
@@ -19,11 +20,14 @@ class CalibrationLevel : public CorvaneDataObject, public virtual Interfaces::IC
   // Name and base amount of the source, as they are; a missing source leaves an empty level.
   explicit CalibrationLevel(const Interfaces::ICalibrationLevelAccess* source);
 
+  // A member-wise copy.
+  std::shared_ptr<CalibrationLevel> Clone() const { return std::make_shared<CalibrationLevel>(*this); }
+
   std::string Name() const override { return name_; }
-  void SetName(std::string value) { name_ = std::move(value); }
+  void SetName(std::string value) override { name_ = std::move(value); }
   double BaseAmount() const override { return baseAmount_; }
   // An amount at or below NearZero is stored as NearZero.
-  void SetBaseAmount(double value);
+  void SetBaseAmount(double value) override;
 
  protected:
   bool PerformEquals(const ICorvaneDataObject* other, bool deep) const override;

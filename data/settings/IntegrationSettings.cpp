@@ -68,9 +68,14 @@ void EventCollection::ResetToDefaults() {
   }
 }
 
-AldaneSettings::AldaneSettings(const EventCollection* access) {
+AldaneSettings::AldaneSettings(const Interfaces::IAldaneSettingsAccess* access) {
   if (!access) throw ArgumentNullException("access");
   for (const auto& event : access->Events()) Add(event);
+}
+
+AldaneSettings::AldaneSettings(const std::vector<Event>* events) {
+  if (!events) throw ArgumentNullException("events");
+  for (const auto& event : *events) Add(event);
 }
 
 AldaneSettings::AldaneSettings(const std::vector<IntegratorEvent>& events) {
@@ -92,39 +97,112 @@ double MorvikSettings::RisePercentFromValleyThreshold(double valleyThreshold) no
   return static_cast<double>(t / 10000);
 }
 
+MorvikSettings::MorvikSettings(const Interfaces::IMorvikSettingsAccess* access) {
+  if (!access) return;
+  constrainPeak_ = access->ConstrainPeak();
+  expectedPeakWidth_ = access->ExpectedPeakWidth();
+  peakHeightPercent_ = access->PeakHeightPercent();
+  signalToNoiseThreshold_ = access->SignalToNoiseThreshold();
+  tailingFactor_ = access->TailingFactor();
+  valleyDetection_ = access->ValleyDetection();
+  peakSignalToNoiseRatioCutoff_ = access->PeakSignalToNoiseRatioCutoff();
+  risePercent_ = access->RisePercent();
+  valleyDepth_ = access->ValleyDepth();
+  calculateNoiseAsRms_ = access->CalculateNoiseAsRms();
+  baselineNoiseTolerance_ = access->BaselineNoiseTolerance();
+  minScansInBaseline_ = access->MinScansInBaseline();
+  baselineNoiseRejectionFactor_ = access->BaselineNoiseRejectionFactor();
+  backgroundUpdateRate_ = access->BackgroundUpdateRate();
+  baseSignalToNoiseRatio_ = access->BaseSignalToNoiseRatio();
+  percentLargestPeak_ = access->PercentLargestPeak();
+  filterByRelativePeakHeight_ = access->FilterByRelativePeakHeight();
+}
+
 MorvikSettings::MorvikSettings(const Interfaces::IMorvikRawSettingsAccess* raw) {
   if (!raw) return;
-  BackgroundUpdateRate = raw->BackgroundUpdateRate();
-  BaselineNoiseRejectionFactor = raw->BaselineNoiseRejectionFactor();
-  BaselineNoiseTolerance = raw->BaselineNoiseLimit() * 100.0;
-  BaseSignalToNoiseRatio = raw->BaseSignalToNoiseRatio();
-  CalculateNoiseAsRms = raw->CalculateNoiseAsRms();
-  ConstrainPeak = raw->ConstrainPeak();
-  ExpectedPeakWidth = raw->ExpectedPeakWidth();
-  FilterByRelativePeakHeight = raw->FilterByRelativePeakHeight();
-  MinScansInBaseline = raw->MinScansInBaseline();
-  PeakHeightPercent = raw->PeakHeightPercent();
-  if (raw->PeakSignalToNoiseRatioCutoff() > 0) PeakSignalToNoiseRatioCutoff = 1.0 / raw->PeakSignalToNoiseRatioCutoff();
-  PercentLargestPeak = raw->PercentLargestPeak();
-  RisePercent = RisePercentFromValleyThreshold(raw->ValleyThreshold());
-  SignalToNoiseThreshold = raw->SignalToNoiseThreshold();
-  TailingFactor = raw->TailingFactor();
-  ValleyDepth = raw->ValleyDepth();
-  ValleyDetection = raw->ValleyDetection();
+  backgroundUpdateRate_ = raw->BackgroundUpdateRate();
+  baselineNoiseRejectionFactor_ = raw->BaselineNoiseRejectionFactor();
+  baselineNoiseTolerance_ = raw->BaselineNoiseLimit() * 100.0;
+  baseSignalToNoiseRatio_ = raw->BaseSignalToNoiseRatio();
+  calculateNoiseAsRms_ = raw->CalculateNoiseAsRms();
+  constrainPeak_ = raw->ConstrainPeak();
+  expectedPeakWidth_ = raw->ExpectedPeakWidth();
+  filterByRelativePeakHeight_ = raw->FilterByRelativePeakHeight();
+  minScansInBaseline_ = raw->MinScansInBaseline();
+  peakHeightPercent_ = raw->PeakHeightPercent();
+  if (raw->PeakSignalToNoiseRatioCutoff() > 0) peakSignalToNoiseRatioCutoff_ = 1.0 / raw->PeakSignalToNoiseRatioCutoff();
+  percentLargestPeak_ = raw->PercentLargestPeak();
+  risePercent_ = RisePercentFromValleyThreshold(raw->ValleyThreshold());
+  signalToNoiseThreshold_ = raw->SignalToNoiseThreshold();
+  tailingFactor_ = raw->TailingFactor();
+  valleyDepth_ = raw->ValleyDepth();
+  valleyDetection_ = raw->ValleyDetection();
+}
+
+bool MorvikSettings::PerformEquals(const ICorvaneDataObject* other, bool deep) const {
+  return CompareMembers(*this, other, deep,
+                        Member(&MorvikSettings::constrainPeak_),
+                        Member(&MorvikSettings::expectedPeakWidth_),
+                        Member(&MorvikSettings::peakHeightPercent_),
+                        Member(&MorvikSettings::signalToNoiseThreshold_),
+                        Member(&MorvikSettings::tailingFactor_),
+                        Member(&MorvikSettings::valleyDetection_),
+                        Member(&MorvikSettings::peakSignalToNoiseRatioCutoff_),
+                        Member(&MorvikSettings::risePercent_),
+                        Member(&MorvikSettings::valleyDepth_),
+                        Member(&MorvikSettings::calculateNoiseAsRms_),
+                        Member(&MorvikSettings::baselineNoiseTolerance_),
+                        Member(&MorvikSettings::minScansInBaseline_),
+                        Member(&MorvikSettings::baselineNoiseRejectionFactor_),
+                        Member(&MorvikSettings::backgroundUpdateRate_),
+                        Member(&MorvikSettings::baseSignalToNoiseRatio_),
+                        Member(&MorvikSettings::percentLargestPeak_),
+                        Member(&MorvikSettings::filterByRelativePeakHeight_));
 }
 
 TevisSettings::TevisSettings(const Interfaces::ITevisSettingsAccess* access) {
   if (!access) return;
-  BaselineWindow = access->BaselineWindow(), AreaNoiseFactor = access->AreaNoiseFactor();
-  PeakNoiseFactor = access->PeakNoiseFactor(), ConstrainPeakWidth = access->ConstrainPeakWidth();
-  PeakHeightPercentage = access->PeakHeightPercentage(), TailingFactor = access->TailingFactor();
-  MinimumPeakWidth = access->MinimumPeakWidth(), MultipletResolution = access->MultipletResolution();
-  AreaScanWindow = access->AreaScanWindow(), AreaTailExtension = access->AreaTailExtension();
-  CalculateNoiseAsRms = access->CalculateNoiseAsRms(), NoiseMethod = access->NoiseMethod();
+  baselineWindow_ = access->BaselineWindow();
+  areaNoiseFactor_ = access->AreaNoiseFactor();
+  peakNoiseFactor_ = access->PeakNoiseFactor();
+  constrainPeakWidth_ = access->ConstrainPeakWidth();
+  peakHeightPercentage_ = access->PeakHeightPercentage();
+  tailingFactor_ = access->TailingFactor();
+  minimumPeakWidth_ = access->MinimumPeakWidth();
+  multipletResolution_ = access->MultipletResolution();
+  areaScanWindow_ = access->AreaScanWindow();
+  areaTailExtension_ = access->AreaTailExtension();
+  calculateNoiseAsRms_ = access->CalculateNoiseAsRms();
+  noiseMethod_ = access->NoiseMethod();
+}
+
+bool TevisSettings::PerformEquals(const ICorvaneDataObject* other, bool deep) const {
+  return CompareMembers(*this, other, deep,
+                        Member(&TevisSettings::baselineWindow_),
+                        Member(&TevisSettings::areaNoiseFactor_),
+                        Member(&TevisSettings::peakNoiseFactor_),
+                        Member(&TevisSettings::constrainPeakWidth_),
+                        Member(&TevisSettings::peakHeightPercentage_),
+                        Member(&TevisSettings::tailingFactor_),
+                        Member(&TevisSettings::minimumPeakWidth_),
+                        Member(&TevisSettings::multipletResolution_),
+                        Member(&TevisSettings::areaScanWindow_),
+                        Member(&TevisSettings::areaTailExtension_),
+                        Member(&TevisSettings::calculateNoiseAsRms_),
+                        Member(&TevisSettings::noiseMethod_));
 }
 
 IntegrationSettings::IntegrationSettings(bool initialize) {
   if (initialize) aldane_->ResetToDefaults();
+}
+
+IntegrationSettings::IntegrationSettings(const Interfaces::IIntegrationSettingsAccess* access) {
+  if (!access) return;
+  // The source must have its events; the events themselves are shared.
+  aldane_ = std::make_shared<AldaneSettings>(access->Aldane());
+  morvik_ = std::make_shared<MorvikSettings>(access->Morvik());
+  tevis_ = std::make_shared<TevisSettings>(access->Tevis());
+  peakDetector_ = access->PeakDetector();
 }
 
 IntegrationSettings::IntegrationSettings(const std::vector<IntegratorEvent>& events,
@@ -135,16 +213,22 @@ IntegrationSettings::IntegrationSettings(const std::vector<IntegratorEvent>& eve
       tevis_(std::make_shared<TevisSettings>(&tevis)),
       peakDetector_(detector) {}
 
-IntegrationSettings::IntegrationSettings(const IntegrationSettings& other) { *this = other; }
+IntegrationSettings::IntegrationSettings(const IntegrationSettings& other)
+    : IIntegrationSettingsAccess(other), CorvaneDataObject(other) {
+  *this = other;
+}
 
 IntegrationSettings& IntegrationSettings::operator=(const IntegrationSettings& other) {
   if (this == &other) return *this;
-  // The source must have its events; the events themselves are shared.
-  aldane_ = std::make_shared<AldaneSettings>(other.aldane_.get());
-  morvik_ = std::make_shared<MorvikSettings>(other.morvik_ ? *other.morvik_ : MorvikSettings());
-  tevis_ = std::make_shared<TevisSettings>(other.tevis_ ? *other.tevis_ : TevisSettings());
-  peakDetector_ = other.peakDetector_;
+  const IntegrationSettings copy(static_cast<const Interfaces::IIntegrationSettingsAccess*>(&other));
+  aldane_ = copy.aldane_, morvik_ = copy.morvik_, tevis_ = copy.tevis_, peakDetector_ = copy.peakDetector_;
   return *this;
+}
+
+bool IntegrationSettings::PerformEquals(const ICorvaneDataObject* other, bool deep) const {
+  return CompareMembers(*this, other, deep, Member(&IntegrationSettings::aldane_),
+                        Member(&IntegrationSettings::morvik_), Member(&IntegrationSettings::tevis_),
+                        Member(&IntegrationSettings::peakDetector_));
 }
 
 }  // namespace VelmorPexton::Corvane::Data::Business

@@ -132,6 +132,29 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
   Ptr<Data::Interfaces::IIndexAndEvent> ReadEventAndIndex(std::int32_t scan) override;
   Ptr<Data::Interfaces::IEncodedScan> ReadEncodedScan(std::int32_t scan) override;
 
+  // The C functions' road to a scan's points, without the result objects of a C++ caller.
+  // CopySpectrumPoints writes the positions and intensities that GetSegmentedScanFromScanNumber
+  // gives into the first `capacity` places of the arrays (either may be null when `capacity`
+  // is 0) and gives their number; none where that call gives a scan without arrays (no
+  // device, a scan that cannot be read).
+  std::optional<std::size_t> CopySpectrumPoints(std::int32_t scanNumber, double* masses, double* intensities,
+                                                std::size_t capacity);
+  // What GetCentroidStream(scanNumber, false) holds, into the outputs that are not null (the
+  // first `Capacity` centroids) and the noise and resolution of its base peak; failures are
+  // those of GetCentroidStream.
+  struct CentroidOutputs {
+    double* Masses = nullptr;
+    double* Intensities = nullptr;
+    double* Baselines = nullptr;
+    double* Noises = nullptr;
+    std::int32_t* Charges = nullptr;
+    std::size_t Capacity = 0;
+    double BasePeakNoise = 0.0;
+    double BasePeakResolution = 0.0;
+  };
+  // The number of centroids.
+  std::size_t CopyCentroids(std::int32_t scanNumber, CentroidOutputs& outputs);
+
   // The segments of a decoded packet as one segmented scan.
   static Ptr<Data::Business::SegmentedScan> FormatSegmentedScan(
       std::int32_t scanNumber, std::int32_t numSegments, std::int32_t numAllPeaks,

@@ -216,6 +216,79 @@ std::shared_ptr<DB::SegmentedScan> RawFileAccessBase::GetSegmentedScanFromScanNu
   }
 }
 
+std::optional<std::size_t> RawFileAccessBase::CopySpectrumPoints(std::int32_t scanNumber, double* masses,
+                                                                 double* intensities, std::size_t capacity) {
+  // Fails as GetSegmentedScanFromScanNumber does: whatever that call turns into an empty scan
+  // gives none here. It needs no statistics: those it fills only go to its caller.
+  try {
+    const auto selection = CurrentSelection();
+    if (!HasDevice(*selection)) return std::nullopt;
+    const auto type = selection->Entry->VirtualDeviceType();
+    if (static_cast<std::int32_t>(type) > static_cast<std::int32_t>(VirtualDeviceTypes::UvDevice)) return std::nullopt;
+    if (auto* const ms = selection->MassSpec) {
+      return ms->CopySpectrumPoints(scanNumber, includeReferenceAndExceptionData_, masses, intensities, capacity);
+    }
+    std::int32_t numSegments = 0;
+    std::int32_t numAllPeaks = 0;
+    const auto segments = selection->SelectedDevice->GetSegmentPeaks(scanNumber, includeReferenceAndExceptionData_,
+                                                                     numSegments, numAllPeaks);
+    // The points FormatSegmentedScan keeps: the counts bound by the lists.
+    const std::size_t used =
+        numSegments > 0 ? std::min<std::size_t>(static_cast<std::size_t>(numSegments), segments.size()) : 0;
+    const std::size_t limit = numAllPeaks > 0 ? static_cast<std::size_t>(numAllPeaks) : 0;
+    std::size_t total = 0;
+    for (std::size_t k = 0; k < used; ++k) {
+      for (const auto& point : segments[k].DataPeaks()) {
+        if (total == limit) break;
+        if (total < capacity) {
+          masses[total] = point.Position();
+          intensities[total] = point.Intensity();
+        }
+        ++total;
+      }
+    }
+    return total;
+  } catch (...) {
+    Data::RethrowResourceFailure();
+    return std::nullopt;
+  }
+}
+
+std::size_t RawFileAccessBase::CopyCentroids(std::int32_t scanNumber, CentroidOutputs& outputs) {
+  const auto ms = RequireMassSpec("GetCentroidStream");
+  const auto labels = ms->GetLabelPeaks(scanNumber, false, PacketFeatures::All & ~PacketFeatures::Profile, nullptr,
+                                        nullptr, nullptr);
+  // The event GetCentroidStream reads its calibration from; the outputs hold none of it, but
+  // a failure other than a missing event fails here as there.
+  try {
+    (void)ms->GetScanEvent(scanNumber);
+  } catch (const Data::Exception&) {
+  }
+  const std::size_t n = labels.size();
+  const std::size_t take = std::min(n, outputs.Capacity);
+  for (std::size_t i = 0; i < take; ++i) {
+    const auto& label = labels[i];
+    if (outputs.Masses != nullptr) outputs.Masses[i] = label.Mass;
+    if (outputs.Intensities != nullptr) outputs.Intensities[i] = static_cast<double>(label.Intensity);
+    if (outputs.Baselines != nullptr) outputs.Baselines[i] = static_cast<double>(label.Baseline);
+    if (outputs.Noises != nullptr) outputs.Noises[i] = static_cast<double>(label.Noise);
+    if (outputs.Charges != nullptr) outputs.Charges[i] = static_cast<std::int32_t>(label.Charge);
+  }
+  // The base peak as the stream finds it: the most intense centroid, the earlier of a tie.
+  outputs.BasePeakNoise = 0.0;
+  outputs.BasePeakResolution = 0.0;
+  double best = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double intensity = static_cast<double>(labels[i].Intensity);
+    if (i == 0 || intensity > best) {
+      best = intensity;
+      outputs.BasePeakNoise = static_cast<double>(labels[i].Noise);
+      outputs.BasePeakResolution = static_cast<double>(labels[i].Resolution);
+    }
+  }
+  return n;
+}
+
 std::shared_ptr<DB::SegmentedScan> RawFileAccessBase::FormatSegmentedScan(
     std::int32_t scanNumber, std::int32_t numSegments, std::int32_t numAllPeaks,
     const std::vector<StructWrappers::Packets::SegmentData>& segPeaks) {

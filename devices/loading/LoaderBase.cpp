@@ -134,9 +134,11 @@ void LoaderBase::LoadRawFile(const std::shared_ptr<Facade::Interfaces::IReadWrit
   fileRevision_ = CheckForValidVersion("Raw");
   if (fileRevision_ < 25) {
     DecodeLegacyFile(*reader, offset);
+    ReportInformationDamage();
     return;
   }
   offset = ReadMetaData(*reader, offset);
+  ReportInformationDamage();
   if (rawFileInfo_->HasExpMethod()) {
     method_ = LoadRawFileObjectExt<StructWrappers::Method>(*reader, fileRevision_, offset);
   }
@@ -176,6 +178,14 @@ void LoaderBase::LoadRawFile(const std::shared_ptr<Facade::Interfaces::IReadWrit
     return;
   }
   RefreshAcquisition();
+}
+
+void LoaderBase::ReportInformationDamage() {
+  // The raw-file information keeps reading past a field it cannot take (an impossible
+  // acquisition date reads as the earliest file time); the file says so, so that no caller
+  // takes the stand-in for what was stored.
+  const auto info = std::dynamic_pointer_cast<StructWrappers::RawFileInfo>(rawFileInfo_);
+  if (info && info->HasError()) errors_.AppendError(info->ErrorMessage());
 }
 
 bool LoaderBase::RefreshAcquisition() noexcept {

@@ -100,6 +100,8 @@ class LoaderBase : public Facade::Interfaces::IRawFileLoader {
  private:
   void LoadRawFile(const std::shared_ptr<Facade::Interfaces::IReadWriteAccessor>& reader, bool mutexLock);
   std::int64_t ReadMetaData(const Facade::Interfaces::IMemoryReader& reader, std::int64_t offset);
+  // Adds what the raw-file information could not take as stored to the file's error.
+  void ReportInformationDamage();
   void InitialDeviceLists();
   // Hands the older single-file layout to the registered converter.
   void DecodeLegacyFile(const Facade::Interfaces::IMemoryReader& reader, std::int64_t offset);

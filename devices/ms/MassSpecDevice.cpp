@@ -27,6 +27,7 @@
 #include "data/spectra/SimpleScanPlus.h"
 #include "data/spectra/SpectrumPacketType.h"
 #include "scans/packets/AdvancedPacketBase.h"
+#include "scans/packets/AdvancedProfilePackets.h"
 #include "scans/packets/ExtendedScanDataClass.h"
 #include "scans/packets/FlatCentroidPackets.h"
 #include "scans/packets/PacketDecoders.h"
@@ -666,6 +667,38 @@ std::shared_ptr<StructWrappers::Packets::ISimpleMsPacket> MassSpecDevice::GetSim
   options.Features = features;
   options.MassCalibrators = CalibratorsOf(scanNumber, std::move(event));
   return PacketDecoders::CreateSimpleMsPacket(type, std::move(reader), record.DataOffset(), FileRevision(), options);
+}
+
+std::size_t MassSpecDevice::CopySpectrumPoints(std::int32_t scanNumber, bool includeReferencePeaks, double* masses,
+                                               double* intensities, std::size_t capacity) {
+  const ScanIndex record = MsScanIndexValue(scanNumber);
+  const std::int32_t type = LowWord(record.PacketType());
+  // The advanced packets read noise and charges only into their labels, which the points do
+  // not carry; the widths stay, as they decide whether the labels are read at all.
+  const bool advanced = type == 19 || type == 20 || type == 21;
+  const PacketFeatures features =
+      advanced ? (PacketFeatures::Profile | PacketFeatures::Resolution) : PacketFeatures::All;
+  if (type == 19) {
+    if (!packetViewer_) throw Data::InvalidOperationException("The packets of this device are not open.");
+    const StructWrappers::Packets::LinearTrapProfilePacket packet(packetViewer_, record.DataOffset(), FileRevision(),
+                                                                  includeReferencePeaks, features, true, false);
+    // Counted first, so that a damaged grid fails before anything is written.
+    const std::size_t total = packet.WriteProfilePoints(true, nullptr, nullptr, 0);
+    return capacity == 0 ? total : packet.WriteProfilePoints(true, masses, intensities, capacity);
+  }
+  const auto packet = GetMsPacket(scanNumber, includeReferencePeaks, features, record, nullptr, nullptr, true);
+  if (!packet) return 0;
+  std::size_t total = 0;
+  for (const auto& segment : packet->SegmentPeaks()) {
+    for (const auto& point : segment.DataPeaks()) {
+      if (total < capacity) {
+        masses[total] = point.Position();
+        intensities[total] = point.Intensity();
+      }
+      ++total;
+    }
+  }
+  return total;
 }
 
 bool MassSpecDevice::SupportsSimplifiedPacket(const ScanIndex& record) noexcept {

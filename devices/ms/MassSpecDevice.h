@@ -236,6 +236,12 @@ class MassSpecDevice : public DeviceBase, public Facade::Interfaces::IRecordRang
       std::shared_ptr<const ScanEvent> event, std::shared_ptr<const Facade::Interfaces::IMemoryReader> reader,
       bool last);
   static bool SupportsSimplifiedPacket(const ScanIndex& record) noexcept;
+  // The points GetSegmentPeaks gives, segments one after another, written into the first
+  // `capacity` places of `masses` and `intensities` (either may be null when `capacity` is 0);
+  // the number of points. The packet is decoded without the noise and charges its points do
+  // not use, and a linear-trap profile goes from its words straight into the arrays.
+  std::size_t CopySpectrumPoints(std::int32_t scanNumber, bool includeReferencePeaks, double* masses,
+                                 double* intensities, std::size_t capacity);
   std::vector<LabelPeak> GetLabelPeaks(std::int32_t scanNumber, bool includeReferencePeaks, PacketFeatures features,
                                        std::shared_ptr<const ScanEvent> event,
                                        std::shared_ptr<const ScanIndex> record,

@@ -3,6 +3,9 @@
 #include <atomic>
 #include <limits>
 
+#include <fmt/format.h>
+
+#include "base/Exceptions.h"
 #include "container/io/MemoryMappedFileHelper.h"
 #include "container/io/ReaderExtensionMethods.h"
 
@@ -115,11 +118,17 @@ std::int64_t RunHeader::Load(const Facade::Interfaces::IMemoryReader& reader, st
 }
 
 void RunHeader::Derive() {
-  // In 64 bits: a hostile range cannot overflow, and a count beyond int32 is no count.
+  // In 64 bits, so that a hostile range cannot wrap round to a small count. A range wider than
+  // any scan index can be is as damaged as one whose index is missing, and fails the same way.
   const std::int64_t count = record_.LastSpectrum > 0
                                  ? static_cast<std::int64_t>(record_.LastSpectrum) - record_.FirstSpectrum + 1
                                  : 0;
-  numSpectra_ = count < 0 || count > std::numeric_limits<std::int32_t>::max() ? 0 : static_cast<std::int32_t>(count);
+  if (count > std::numeric_limits<std::int32_t>::max()) {
+    throw Data::ArgumentOutOfRangeException(
+        "numSpectra", fmt::format("The run header's scans {0} to {1} are {2} scans, more than a scan index can hold.",
+                                  record_.FirstSpectrum, record_.LastSpectrum, count));
+  }
+  numSpectra_ = count < 0 ? 0 : static_cast<std::int32_t>(count);
   SyncSharedCounts();
 }
 

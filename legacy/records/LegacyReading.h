@@ -46,21 +46,20 @@ auto ReadFixed(const Facade::Interfaces::IMemoryReader& reader, std::int64_t& po
   return decode(b);
 }
 
-// An int32 count, then that many fixed records of `size` bytes, each made by `decode`. A count
-// of 0 or less is an empty list.
+// An int32 count, then that many fixed records of `size` bytes, each made by `decode`. A
+// negative count is refused (Readers::ReadArrayCountExt).
 template <typename T, typename Decode>
 std::vector<T> ReadFixedArray(const Facade::Interfaces::IMemoryReader& reader, std::int64_t& position, std::size_t size,
                               Decode decode) {
-  const std::int32_t count = Readers::ReadIntExt(reader, position);
+  const std::int32_t count = Readers::ReadArrayCountExt(reader, position, static_cast<std::int64_t>(size));
   std::vector<T> items;
-  if (count <= 0) return items;
-  Facade::Interfaces::RequireCount(reader, position, count, static_cast<std::int64_t>(size));
+  if (count == 0) return items;
   items.reserve(static_cast<std::size_t>(count));
   for (std::int32_t i = 0; i < count; ++i) items.push_back(ReadFixed(reader, position, size, decode));
   return items;
 }
 
-// An int32 count, then that many int32 or float64 values. A count of 0 or less is an empty list.
+// An int32 count, then that many int32 or float64 values.
 template <typename V>
 std::vector<V> ReadValues(const Facade::Interfaces::IMemoryReader& reader, std::int64_t& position) {
   static_assert(std::is_same_v<V, std::int32_t> || std::is_same_v<V, double>);
@@ -74,8 +73,7 @@ inline FileIoStructs::MassRangeStruct MassRange(const Block& b) {
   return range;
 }
 
-// A list of mass ranges: an int32 count, then (low, high) float64 pairs. A count of 0 or less
-// is an empty list.
+// A list of mass ranges: an int32 count, then (low, high) float64 pairs.
 inline std::vector<FileIoStructs::MassRangeStruct> ReadMassRanges(const Facade::Interfaces::IMemoryReader& reader,
                                                                   std::int64_t& position) {
   return ReadFixedArray<FileIoStructs::MassRangeStruct>(reader, position, FileIoStructs::MassRangeStruct::kSize,
@@ -83,14 +81,13 @@ inline std::vector<FileIoStructs::MassRangeStruct> ReadMassRanges(const Facade::
 }
 
 // An int32 count, then that many records of T read with their own Load; each takes at least
-// `minBytesEach` bytes.
+// `minBytesEach` bytes. A negative count is refused (Readers::ReadArrayCountExt).
 template <typename T>
 std::vector<T> LoadArray(const Facade::Interfaces::IMemoryReader& reader, std::int64_t& position,
                          std::int32_t fileRevision, std::int64_t minBytesEach) {
-  const std::int32_t count = Readers::ReadIntExt(reader, position);
+  const std::int32_t count = Readers::ReadArrayCountExt(reader, position, minBytesEach);
   std::vector<T> items;
-  if (count <= 0) return items;
-  Facade::Interfaces::RequireCount(reader, position, count, minBytesEach);
+  if (count == 0) return items;
   items.reserve(static_cast<std::size_t>(count));
   for (std::int32_t i = 0; i < count; ++i) {
     T item;

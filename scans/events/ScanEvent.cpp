@@ -148,14 +148,9 @@ std::int64_t ScanEvent::Load(const IMemoryReader& reader, std::int64_t offset, s
       static_cast<Codes::ScanEventAccurateMassTypes>(info_.AccurateMassType));
 
   reactions_.clear();
-  const std::int32_t reactionCount = Readers::ReadIntExt(reader, pos);
+  // A negative count is a damaged event, refused like a count whose reactions run past the data.
+  const std::int32_t reactionCount = Readers::ReadArrayCountExt(reader, pos, ReactionStoredSize(fileRevision));
   if (reactionCount > 0) {
-    const std::int32_t size = ReactionStoredSize(fileRevision);
-    const std::uint64_t need = static_cast<std::uint64_t>(reactionCount) * static_cast<std::uint64_t>(size);
-    const std::int64_t available = reader.BytesAvailable(pos);
-    if (available < 0 || static_cast<std::uint64_t>(available) < need) {
-      Facade::Interfaces::ReaderErrors::ThrowOutOfRange(pos, need, available);
-    }
     reactions_.resize(static_cast<std::size_t>(reactionCount));
     for (Reaction& reaction : reactions_) pos += reaction.Load(reader, pos, fileRevision);
   }

@@ -182,9 +182,70 @@ void FtProfilePacket::ExpandProfileBlob() const {
 
 LinearTrapProfilePacket::LinearTrapProfilePacket(ReaderPtr viewer, std::int64_t offset, std::int32_t fileRevision,
                                                  bool includeRefPeaks, PacketFeatures packetScanDataFeatures,
-                                                 bool zeroPadding)
+                                                 bool zeroPadding, bool expand)
     : AdvancedPacketBase(std::move(viewer), offset, fileRevision, includeRefPeaks, packetScanDataFeatures, true) {
-  if (HasFeature(features_, PacketFeatures::Profile)) ExpandProfileData(zeroPadding);
+  if (expand && HasFeature(features_, PacketFeatures::Profile)) ExpandProfileData(zeroPadding);
+}
+
+std::size_t LinearTrapProfilePacket::WriteProfilePoints(bool zeroPadding, double* masses, double* intensities,
+                                                        std::size_t capacity) const {
+  if (!HasFeature(features_, PacketFeatures::Profile) || Header().NumProfileWords == 0) return 0;
+  // The same walk as ExpandProfileData: a point goes to its place in the segment's run, and a
+  // run that steps back overwrites what it takes back, so the places below `capacity` end as
+  // the expanded list holds them.
+  const PacketBytes& bytes = ProfileData();
+  std::size_t offset = 0;
+  std::uint64_t filled = 0;
+  std::size_t total = 0;
+  for (std::size_t s = 0; s < SegmentPeakList.size(); ++s) {
+    const ProfileSegment seg = ReadSegment(bytes, offset);
+    const std::size_t base = total;
+    std::size_t count = 0;
+    // Points past `capacity` are only counted.
+    const auto room = [&] { return base + count < capacity ? capacity - (base + count) : std::size_t{0}; };
+    const auto fill = [&](std::uint64_t from, std::uint64_t to) {
+      if (to <= from) return;
+      filled += to - from;
+      if (filled > kMaxZeroFilledPoints) {
+        throw Data::IndexOutOfRangeException(fmt::format(
+            "The profile grid needs more than {} zero points; the packet is damaged.", kMaxZeroFilledPoints));
+      }
+      const std::uint64_t written = std::min<std::uint64_t>(to - from, room());
+      for (std::uint64_t i = from; i < from + written; ++i) {
+        masses[base + count] = static_cast<double>(i) * seg.AbscissaSpacing + seg.BaseAbscissa;
+        intensities[base + count] = 0.0;
+        ++count;
+      }
+      count += static_cast<std::size_t>(to - from - written);
+    };
+    std::uint64_t next = 1;
+    for (std::uint32_t sub = 0; sub < seg.NumSubSegments; ++sub) {
+      const std::uint64_t k = static_cast<std::uint64_t>(bytes.At<std::uint32_t>(offset, "profile subsegment")) + 1;
+      const std::uint32_t wordCount = bytes.At<std::uint32_t>(offset + 4, "profile subsegment");
+      offset += 8;
+      bytes.Require(offset, 4 * static_cast<std::size_t>(wordCount), "profile intensities");
+      if (k > next) {
+        if (zeroPadding) fill(next, k);
+      } else if (k < next) {
+        count -= static_cast<std::size_t>(std::min<std::uint64_t>(next - k, count));
+      }
+      next = k;
+      const std::uint8_t* words = bytes.Span().data() + offset;
+      const std::uint32_t written = static_cast<std::uint32_t>(std::min<std::size_t>(wordCount, room()));
+      for (std::uint32_t j = 0; j < written; ++j, ++next) {
+        const float intensity = FileIoStructs::LittleEndian::Load<float>(words + 4 * static_cast<std::size_t>(j));
+        masses[base + count] = static_cast<double>(next) * seg.AbscissaSpacing + seg.BaseAbscissa;
+        intensities[base + count] = static_cast<double>(intensity);
+        ++count;
+      }
+      count += wordCount - written;
+      next += wordCount - written;
+      offset += 4 * static_cast<std::size_t>(wordCount);
+    }
+    if (zeroPadding) fill(next, seg.NumExpandedWords);
+    total = base + count;
+  }
+  return total;
 }
 
 void LinearTrapProfilePacket::ExpandProfileData(bool zeroPadding) {

@@ -54,10 +54,18 @@ class FtProfilePacket : public AdvancedPacketBase {
 
 class LinearTrapProfilePacket : public AdvancedPacketBase {
  public:
+  // `expand` false leaves the segments without points, for a caller that writes them out
+  // with WriteProfilePoints instead.
   LinearTrapProfilePacket(ReaderPtr viewer, std::int64_t offset, std::int32_t fileRevision,
                           bool includeRefPeaks = false, PacketFeatures packetScanDataFeatures = PacketFeatures::All,
-                          bool zeroPadding = true);
+                          bool zeroPadding = true, bool expand = true);
   void ExpandProfileData(bool zeroPadding);
+  // The points ExpandProfileData gives, segments one after another, written into the first
+  // `capacity` places of `masses` and `intensities` (either may be null when `capacity` is 0);
+  // the number of points. Fails where the expansion fails, possibly after writing some: a
+  // caller that must leave the arrays alone on failure counts first, with `capacity` 0, which
+  // reads only the grid's headers.
+  std::size_t WriteProfilePoints(bool zeroPadding, double* masses, double* intensities, std::size_t capacity) const;
   // The packet of a linear-trap profile scan: one evenly spaced run per segment, and the label
   // peaks as centroids.
   static std::vector<std::uint8_t> CompressProfiles(const Data::Interfaces::IMsInstrumentData& instData);

@@ -1,4 +1,8 @@
+#include <atomic>
+#include <latch>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "data/reader/Extensions.h"
 #include "data/spectra/IScanAveragePlus.h"
@@ -177,6 +181,88 @@ TEST_F(HandleTableTest, CallsRacingACloseSeeTheFileOrAnUnknownHandle) {
   }
   for (auto& thread : threads) thread.join();
   EXPECT_EQ(get_last_scan(shared), -1);
+}
+
+// A reader whose time look-up waits, once armed, until the test lets it go.
+class WaitingReader : public InMemoryRawData {
+ public:
+  using InMemoryRawData::InMemoryRawData;
+  double RetentionTimeFromScanNumber(std::int32_t scanNumber) override {
+    if (armed.exchange(false)) {
+      inside.count_down();
+      release.wait();
+    }
+    return InMemoryRawData::RetentionTimeFromScanNumber(scanNumber);
+  }
+  std::atomic<bool> armed{false};
+  std::latch inside{1};
+  std::latch release{1};
+};
+
+// A thread that called on a handle before holds it on its next call without the table; a close
+// in the middle of that call leaves the reader to the call, which lets it go when it returns.
+TEST_F(HandleTableTest, ACloseDuringARepeatedCallLeavesTheReaderToThatCall) {
+  std::shared_ptr<WaitingReader> reader;
+  NativeApi::SetReaderFactory([&](const std::string&) -> std::shared_ptr<Corvane::Data::Interfaces::IRawDataPlus> {
+    reader = std::make_shared<WaitingReader>(MakeFile());
+    return reader;
+  });
+  const int handle = open_raw_file("/data/waiting.raw");
+  ASSERT_GT(handle, 0);
+  const std::weak_ptr<WaitingReader> watched = reader;
+  WaitingReader* const waiting = reader.get();
+  reader.reset();
+  double first = 0.0, second = 0.0;
+  std::thread caller([&] {
+    first = get_scan_rt(handle, 2);
+    waiting->armed = true;
+    second = get_scan_rt(handle, 3);
+  });
+  waiting->inside.wait();
+  close_raw_file(handle);
+  ASSERT_FALSE(watched.expired());
+  EXPECT_TRUE(watched.lock()->IsOpen());
+  waiting->release.count_down();
+  caller.join();
+  EXPECT_DOUBLE_EQ(first, 1.1);
+  EXPECT_DOUBLE_EQ(second, 1.2);
+  EXPECT_TRUE(watched.expired());
+  EXPECT_EQ(StderrOf([&] { EXPECT_EQ(get_scan_rt(handle, 2), -1.0); }), BadHandleLine("GetScanRT"));
+}
+
+// Threads that keep calling on several handles while they are closed one by one: each call
+// sees its file or an unknown handle, and once the threads are done no closed state is left
+// behind by what a thread remembers of its last handle.
+TEST_F(HandleTableTest, ClosedStatesAreLetGoWhileOtherThreadsKeepCalling) {
+  std::vector<int> handles;
+  std::vector<std::weak_ptr<Corvane::Mirevo::FileState>> states;
+  for (int k = 0; k < 4; ++k) {
+    handles.push_back(Open(MakeFile()));
+    states.push_back(NativeApi::Find(handles.back()));
+  }
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; !stop; ++i) {
+        const int handle = handles[static_cast<std::size_t>((t + i / 7) % 4)];
+        const int last = get_last_scan(handle);
+        EXPECT_TRUE(last == 6 || last == -1);
+        const double time = get_scan_rt(handle, 1);
+        EXPECT_TRUE(time == 1.0 || time == -1.0);
+      }
+    });
+  }
+  StderrOf([&] {
+    for (const int handle : handles) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      close_raw_file(handle);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    stop = true;
+    for (auto& thread : threads) thread.join();
+  });
+  for (const auto& state : states) EXPECT_TRUE(state.expired());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <latch>
 #include <string>
@@ -10,6 +11,7 @@
 #include "devices/loading/RawFileAccess.h"
 #include "tests/capi/CapiFixture.h"
 #include "tests/support/ExampleRawFile.h"
+#include "tests/support/FtProfileRawFile.h"
 #include "tests/support/MsRawFileFixture.h"
 #include "tests/support/TempFile.h"
 
@@ -308,6 +310,133 @@ TEST_F(ScanFunctionsTest, ThreadsOnOneHandleReadWhatOneThreadReads) {
   }
   for (auto& t : threads) t.join();
   for (const auto& s : seen) EXPECT_TRUE(s == expected);
+}
+
+// Advanced packets of every shape the decoders tell apart, each stored under every packet
+// type code, so that each decoder (and each failure) meets them: linear-trap grids with gaps,
+// runs that step back and trailing zeros; FT grids with sub-segment offsets and reference
+// labels; centroids with widths, noise, charges and flagged labels; a grid too large to fill;
+// an empty packet.
+MsRawFileFixture EveryPacketShape() {
+  MsRawFileFixture f = MsRawFileFixture::ThreeScans();
+  StoredScanEventBuilder event(66);
+  event.Calibrator(0).Calibrator(0).Calibrator(1e6).Calibrator(0);
+  f.segments = {{event}};
+  const auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+  std::vector<AdvancedPacketSpec> shapes(6);
+  shapes[0].Ranges = {{100, 150}, {150, 200}};
+  shapes[0].DefaultFeatureWord = 0x01000000;
+  shapes[0].Profile = {{100.0, 0.5, 60, {{3, {1, 2, 3}}, {10, {4, 5}}, {11, {6, 7, 8}}}},
+                       {150.0, 0.25, 20, {{0, {9}}, {30, {10, 11}}}}};
+  shapes[0].Centroids = {{{101.5, 3.0f}}, {{152.0, 9.0f}}};
+  shapes[0].FeatureWords = {0x200000u};
+  shapes[1].Ranges = {{90, 110}};
+  shapes[1].DefaultFeatureWord = 128;  // sub-segment mass offsets
+  shapes[1].Profile = {{1e4, -1.0, 60, {{20, {1, 4, 10, 4, 1}, 0.0f}, {40, {2, 6, 2}, 0.001f}, {41, {3}, 0.0f}}}};
+  shapes[1].Centroids = {{{1e6 / (1e4 - 22.0), 10.0f}, {1e6 / (1e4 - 41.0), 6.0f}}};
+  shapes[1].FeatureWords = {1u | 0x200000u | (3u << 24)};
+  shapes[1].NoiseTriples = {100, 10, 1, 101, 30, 3};
+  shapes[2].Ranges = {{150, 500}};
+  shapes[2].DefaultFeatureWord = 0x10000u | (2u << 24);
+  shapes[2].Centroids = {{{200.125, 50.0f}, {300.25, 80.0f}, {400.5, 80.0f}}};
+  shapes[2].FeatureWords = {1u | 0x100000u, 2u | (4u << 24)};
+  shapes[2].ExpansionWords = {1, bits(1000.0f), bits(2000.0f), bits(3000.0f)};
+  shapes[2].NoiseTriples = {150, 5, 1, 450, 9, 2};
+  shapes[3].Ranges = {{150, 500}};
+  shapes[3].DefaultFeatureWord = 0x20000u | 2u;  // label bits valid, reference labels not
+  shapes[3].Centroids = {{{210.0, 5.0f}, {220.0, 6.0f}}};
+  shapes[3].FeatureWords = {1u | 0x200000u, 7u | 0x100000u};
+  shapes[4].Ranges = {{100, 150}};
+  shapes[4].Profile = {{100.0, 0.5, 5000000, {{3, {1, 2}}}}};
+  shapes[5].Ranges = {};
+  const std::vector<std::uint32_t> types = [] {
+    std::vector<std::uint32_t> all;
+    for (std::uint32_t t = 0; t <= 25; ++t) all.push_back(t);
+    return all;
+  }();
+  f.scans.clear();
+  for (const auto& shape : shapes) {
+    for (const std::uint32_t type : types) {
+      MsScanFixture scan;
+      scan.startTime = 0.01 * static_cast<double>(f.scans.size() + 1);
+      scan.lowMass = 90.0;
+      scan.highMass = 500.0;
+      scan.packetType = type;
+      scan.packet = shape;
+      f.scans.push_back(scan);
+    }
+  }
+  return f;
+}
+
+// What the C functions give for one scan: results, arrays and lines, at several capacities.
+struct ScanOutputs {
+  std::vector<int> results;
+  std::vector<std::vector<double>> arrays;
+  std::vector<std::vector<int>> charges;
+  std::string lines;
+  bool operator==(const ScanOutputs&) const = default;
+};
+
+ScanOutputs ReadScan(int handle, int scan) {
+  ScanOutputs out;
+  const auto fresh = [](std::size_t n) { return std::vector<double>(n, -7.0); };
+  out.lines += StderrOf([&] {
+    for (const int capacity : {4096, 3, 1, 0, -2}) {
+      auto masses = fresh(4096), intensities = fresh(4096);
+      out.results.push_back(get_spectrum(handle, scan, masses.data(), intensities.data(), capacity));
+      out.arrays.push_back(std::move(masses));
+      out.arrays.push_back(std::move(intensities));
+    }
+    auto intensities = fresh(8);
+    out.results.push_back(get_spectrum(handle, scan, nullptr, intensities.data(), 8));
+    out.results.push_back(get_spectrum(handle, scan, nullptr, nullptr, 8));
+    out.arrays.push_back(std::move(intensities));
+  });
+  out.lines += StdoutOf([&] {
+    for (const int capacity : {4096, 2, 0, -1}) {
+      auto m = fresh(4096), i = fresh(4096), b = fresh(4096), n = fresh(4096), peak = fresh(2);
+      std::vector<int> z(4096, -9);
+      out.results.push_back(
+          get_centroid_stream_full(handle, scan, m.data(), i.data(), b.data(), n.data(), z.data(), peak.data(), capacity));
+      for (auto* a : {&m, &i, &b, &n, &peak}) out.arrays.push_back(std::move(*a));
+      out.charges.push_back(std::move(z));
+    }
+    auto i = fresh(8), peak = fresh(2);
+    out.results.push_back(get_centroid_stream_full(handle, scan, nullptr, i.data(), nullptr, nullptr, nullptr,
+                                                   peak.data(), 8));
+    out.arrays.push_back(std::move(i));
+    out.arrays.push_back(std::move(peak));
+  });
+  return out;
+}
+
+using DirectSpectrumTest = WrittenFileTest;
+
+// The C functions write a scan's points and centroids straight from its packet; a handle
+// whose state is made to go through the result objects must give the very same everywhere.
+TEST_F(DirectSpectrumTest, PointsAndCentroidsStraightFromThePacketAreThoseOfTheResultObjects) {
+  const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> files = {
+      {"every packet shape", EveryPacketShape().Build()},
+      {"example", ExampleRawFile(12).Build()},
+      {"FT profile", FtProfileRawFile().Build()},
+  };
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    const int direct = OpenBytes(bytes);
+    const int objects = OpenBytes(bytes);
+    ASSERT_NE(Corvane::Mirevo::NativeApi::Find(direct)->Access, nullptr);
+    Corvane::Mirevo::NativeApi::Find(objects)->Access = nullptr;
+    const int scans = get_num_scans(direct);
+    ASSERT_GT(scans, 0);
+    int withPoints = 0;
+    for (int scan = 0; scan <= scans + 1; ++scan) {
+      const ScanOutputs expected = ReadScan(objects, scan);
+      EXPECT_TRUE(ReadScan(direct, scan) == expected) << "scan " << scan;
+      if (expected.results[0] > 0) ++withPoints;
+    }
+    EXPECT_GT(withPoints, 0);
+  }
 }
 
 }  // namespace

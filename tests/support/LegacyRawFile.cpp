@@ -7,6 +7,12 @@ namespace VelmorPexton::Testing {
 
 namespace {
 
+// The count stored for `array`: the true one unless the fixture forces another.
+std::int32_t CountOf(const LegacyInstrumentFileFixture& f, const char* array, std::size_t n) {
+  const auto forced = f.forcedCounts.find(array);
+  return forced != f.forcedCounts.end() ? forced->second : static_cast<std::int32_t>(n);
+}
+
 void InstrumentConfig(ByteBuilder& b, const LegacyInstrumentFileFixture& f, int revision) {
   for (bool inUse : f.channelInUse) b.Bool32(inUse);
   if (revision >= 8) b.I32(0).I32(0).I32(1);  // LC and autosampler direct, detector by contact closure
@@ -22,9 +28,11 @@ void RunInfo(ByteBuilder& b, const LegacyInstrumentFileFixture::Settings& s) {
   for (const auto& solvent : s.solvents) b.StoredString(solvent);
 }
 
-void InletMethods(ByteBuilder& b, const LegacyInstrumentFileFixture::Settings& s) {
+void InletMethods(ByteBuilder& b, const LegacyInstrumentFileFixture& f) {
+  const auto& s = f.settings;
   b.I32(s.gcDetectorTemp).Zeros(20).F64(s.gcStabilizationTime).Zeros(16);  // GC record
-  b.I32(1).F64(s.rampRate).F64(s.rampTime).F64(s.rampHold).I32(s.rampStart).I32(s.rampEnd);
+  b.I32(CountOf(f, "temperature table", 1));                                // a temperature table of one row
+  b.F64(s.rampRate).F64(s.rampTime).F64(s.rampHold).I32(s.rampStart).I32(s.rampEnd);
   for (int i = 0; i < 4; ++i) b.I32(0);  // four empty temperature tables
   b.I32(1).I32(7);                      // int list
   b.I32(1).F64(2.5);                    // double list
@@ -42,26 +50,26 @@ void InletMethods(ByteBuilder& b, const LegacyInstrumentFileFixture::Settings& s
   b.Bool32(s.stopPump).I32(s.syringeBrand).I32(s.syringeUnit).Zeros(4);
 }
 
-void MsEvent(ByteBuilder& b, const LegacyMethodEventFixture& e, int revision) {
+void MsEvent(ByteBuilder& b, const LegacyInstrumentFileFixture& f, const LegacyMethodEventFixture& e, int revision) {
   b.I32(e.polarity).I32(e.scanMode).I32(e.scanType).I32(e.depDataFlag).I32(1).I32(0);
   b.F64(0.5).Bool32(e.useSourceCid).Bool32(e.turbo).F64(35.0);
   b.I32(e.dependentMode).I32(e.largest).F64(1.0);
   if (revision >= 13) b.Bool32(false).Zeros(4);
-  b.I32(static_cast<std::int32_t>(e.reactions.size()));
+  b.I32(CountOf(f, "reactions", e.reactions.size()));
   for (const auto& r : e.reactions) {
     if (revision >= 25) throw std::logic_error("the builder writes reactions of revisions below 25 only");
     b.F64(r.mass).F64(r.width).F64(r.energy);
   }
-  b.I32(static_cast<std::int32_t>(e.ranges.size()));
+  b.I32(CountOf(f, "ranges", e.ranges.size()));
   for (const auto& [low, high] : e.ranges) b.F64(low).F64(high);
 }
 
 void Segments(ByteBuilder& b, const LegacyInstrumentFileFixture& f, int revision) {
-  b.I32(static_cast<std::int32_t>(f.segments.size()));
+  b.I32(CountOf(f, "segments", f.segments.size()));
   for (const auto& s : f.segments) {
     b.F64(s.time).I32(0).Zeros(4);
-    b.I32(static_cast<std::int32_t>(s.events.size()));
-    for (const auto& e : s.events) MsEvent(b, e, revision);
+    b.I32(CountOf(f, "events", s.events.size()));
+    for (const auto& e : s.events) MsEvent(b, f, e, revision);
     b.StoredString("segment");
   }
 }
@@ -78,9 +86,9 @@ void MsMethod(ByteBuilder& b, const LegacyInstrumentFileFixture& f, int revision
   }
   b.F64(f.totalAcqTime).F64(20.0).F64(1e5).I32(1).Zeros(4).F64(0.0).I32(2).Zeros(4).F64(35.0).F64(1e5);
   if (revision >= 9) b.F64(2.0);
-  b.I32(static_cast<std::int32_t>(f.rejects.size()));
+  b.I32(CountOf(f, "rejects", f.rejects.size()));
   for (double m : f.rejects) b.F64(m);
-  b.I32(static_cast<std::int32_t>(f.precursors.size()));
+  b.I32(CountOf(f, "precursors", f.precursors.size()));
   for (double m : f.precursors) b.F64(m);
   Segments(b, f, revision);
 }
@@ -104,24 +112,26 @@ void RealTimeSpec(ByteBuilder& b, const LegacyInstrumentFileFixture::Settings& s
   b.Zeros(40);                                                                    // ranges
 }
 
-void RealTimeChro(ByteBuilder& b, const LegacyInstrumentFileFixture::Settings& s, int revision) {
+void RealTimeChro(ByteBuilder& b, const LegacyInstrumentFileFixture& f, int revision) {
+  const auto& s = f.settings;
   b.Bool32(false).I32(s.chroSplits);
   AxisParm(b, "Time (min)");
   AxisParm(b, "Relative Abundance");
   b.F64(0.0).F64(100.0).I32(0).Bool32(false);  // normalisation, scale not fixed as stored
   b.Bool32(s.labelTime).Zeros(28).F64(0.0).F64(s.labelThreshold);  // labels
   if (revision >= 15) b.Bool32(s.labelArea).Zeros(12);
-  b.Zeros(24).I32(s.smoothingPoints).Zeros(4);                                         // time range and smoothing
-  b.Zeros(8).F64(s.elevation).Zeros(16);                                               // style
-  b.I32(1).Bool32(true).I32(s.traceType).I32(1).Zeros(20).U32(s.traceColor).Zeros(4);  // one trace
+  b.Zeros(24).I32(s.smoothingPoints).Zeros(4);  // time range and smoothing
+  b.Zeros(8).F64(s.elevation).Zeros(16);        // style
+  b.I32(CountOf(f, "chro traces", 1));          // one trace
+  b.Bool32(true).I32(s.traceType).I32(1).Zeros(20).U32(s.traceColor).Zeros(4);
   b.I32(1).F64(s.traceRange.first).F64(s.traceRange.second);
   Filter(b);
   if (revision >= 25) b.I32(0);
 }
 
-void AuditTrail(ByteBuilder& b, const std::vector<LegacyAuditEntryFixture>& entries) {
-  b.I32(static_cast<std::int32_t>(entries.size()));
-  for (const auto& e : entries) {
+void AuditTrail(ByteBuilder& b, const LegacyInstrumentFileFixture& f) {
+  b.I32(CountOf(f, "audit", f.audit.size()));
+  for (const auto& e : f.audit) {
     b.U64(e.time.timeStamp).FixedText(e.time.windowsLogin, 25).FixedText(e.time.userName, 25);
     b.I32(e.whatChanged).StoredString(e.comment);
   }
@@ -135,11 +145,11 @@ std::vector<std::uint8_t> InstrumentFile(const LegacyInstrumentFileFixture& f, i
   b.Bytes(header.Build());
   InstrumentConfig(b, f, revision);
   RunInfo(b, f.settings);
-  InletMethods(b, f.settings);
+  InletMethods(b, f);
   MsMethod(b, f, revision);
   RealTimeSpec(b, f.settings, revision);
-  RealTimeChro(b, f.settings, revision);
-  AuditTrail(b, f.audit);
+  RealTimeChro(b, f, revision);
+  AuditTrail(b, f);
   return b.Take();
 }
 
@@ -208,6 +218,7 @@ std::vector<std::uint8_t> LegacyRawFileFixture::Build(Layout* layout) const {
   RawFileInfoFixture info;
   info.revision = revision;
   info.isExpMethodPresent = instrumentFile.has_value();
+  info.time = acquisitionTime;
 
   // Everything after the run header, to learn the positions the run header stores.
   ByteBuilder tail;

@@ -5,6 +5,7 @@
 // and instrument status records. Knobs for every value the reader converts and for damage.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -136,12 +137,17 @@ struct LegacyInstrumentFileFixture {
   };
   std::vector<Segment> segments{Segment{1.0, {LegacyMethodEventFixture{}}}};
   std::vector<LegacyAuditEntryFixture> audit;
+  // Damage knob: stored counts other than the true ones, by array: "reactions" and "ranges"
+  // (of every method event), "events" (of every segment), "segments", "rejects",
+  // "precursors", "temperature table" (the GC method's first), "chro traces", "audit".
+  std::map<std::string, std::int32_t> forcedCounts;
 };
 
 struct LegacyRawFileFixture {
   int revision = 24;
   std::string operatorText = "analyst", sampleName = "sample 1";
   std::string statusText = "Acquisition complete";
+  SystemTimeFixture acquisitionTime;  // the raw-file information's time stamp
   std::optional<LegacyInstrumentFileFixture> instrumentFile;
   std::vector<LegacyTuneFixture> tunes{LegacyTuneFixture{}};
   std::vector<LegacyScanFixture> scans;

@@ -114,6 +114,19 @@ TEST(GenericDataCollectionTest, LargeTablesAreNotCachedAndOffsetsStayExact) {
   EXPECT_EQ(RecordNumber(table, 123'456), 1'234'560);
 }
 
+TEST(GenericDataCollectionTest, ALowerCacheLimitGivesSmallTablesTheLargeTablePath) {
+  const auto header = NumberedHeader(96);
+  ByteBuilder file;
+  file.Append(header.Build()).Bytes(NumberedRecords(header, 3));
+  const Readers::MemoryArrayReader reader(file.Take());
+  GenericDataCollection table({}, 3, -1);
+  table.SetCachedTableLimit(300);  // the table's bytes: not below the limit
+  table.Load(reader, 0, 66);
+  EXPECT_FALSE(table.SupportsCachedLogs());
+  EXPECT_NE(table.Item(2), table.Item(2));
+  EXPECT_EQ(RecordNumber(table, 2), 20);
+}
+
 // A read-only stream of `length` bytes that holds, at record k of `recordSize` bytes, the
 // 32-bit number k in the first four bytes and zeros elsewhere; nothing is stored.
 class NumberedStream : public IMemoryReader {

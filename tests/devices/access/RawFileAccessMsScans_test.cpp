@@ -361,20 +361,23 @@ TEST(RawFileAccessMsScansTest, ScanEventErrorsAndTheirTexts) {
 
 TEST(RawFileAccessMsScansTest, ScanEventsOverADamagedRunHeaderRangeAreARangeError) {
   // Limits of -1 stand for the run header's range, which a damaged header may not make one
-  // of: backwards, or wider than any count of scans.
-  struct Case {
-    std::int32_t first, last;
-  } const cases[] = {{std::numeric_limits<std::int32_t>::min(), 2}, {5, 2}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.first << ".." << c.last);
-    MsRawFileFixture f = MsRawFileFixture::ThreeScans();
-    f.firstSpectrum = c.first;
-    f.lastSpectrum = c.last;
-    const TempFile file(f.Build());
-    auto reader = OpenMs(file);
-    EXPECT_EQ(MessageOf([&] { reader->GetScanEvents(-1, -1); }), "First scan must not be above Last scan");
-    EXPECT_THROW(reader->GetScanEvents(-1, -1), Corvane::Data::ArgumentOutOfRangeException);
-  }
+  // of: a backwards range.
+  MsRawFileFixture f = MsRawFileFixture::ThreeScans();
+  f.firstSpectrum = 5;
+  f.lastSpectrum = 2;
+  const TempFile file(f.Build());
+  auto reader = OpenMs(file);
+  EXPECT_EQ(MessageOf([&] { reader->GetScanEvents(-1, -1); }), "First scan must not be above Last scan");
+  EXPECT_THROW(reader->GetScanEvents(-1, -1), Corvane::Data::ArgumentOutOfRangeException);
+
+  // A range wider than any count of scans leaves no device to ask; the file says why.
+  f.firstSpectrum = std::numeric_limits<std::int32_t>::min();
+  const TempFile wide(f.Build());
+  auto damaged = Corvane::Mirevo::Readers::RawFileAccess::Create(wide.Path());
+  EXPECT_THROW(damaged->SelectInstrument(Corvane::Data::Business::Device::MS, 1), Corvane::Data::Exception);
+  EXPECT_TRUE(damaged->IsError());
+  EXPECT_NE(damaged->FileError()->ErrorMessage().find("are 2147483651 scans"), std::string::npos)
+      << damaged->FileError()->ErrorMessage();
 }
 
 std::uint8_t DependentDataOf(const std::shared_ptr<Corvane::Data::Interfaces::IScanEvent>& event) {

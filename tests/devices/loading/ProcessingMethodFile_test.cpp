@@ -113,8 +113,8 @@ TEST_F(ProcessingMethodFileTest, EveryRevisionLayoutLoadsWhatWasWritten) {
     EXPECT_EQ(static_cast<int>(events[0].Opcode()), revision < 40 ? 1 : 9);
     EXPECT_EQ(d.ChroSettings()->FragmentMass(), 0.0);
     const Corvane::Data::Business::MorvikSettings morvik(d.MorvikSettings().get());
-    EXPECT_DOUBLE_EQ(morvik.BaselineNoiseTolerance, 10.0);  // the options' noise limit, in percent
-    EXPECT_EQ(morvik.FilterByRelativePeakHeight, revision < 25);
+    EXPECT_DOUBLE_EQ(morvik.BaselineNoiseTolerance(), 10.0);  // the options' noise limit, in percent
+    EXPECT_EQ(morvik.FilterByRelativePeakHeight(), revision < 25);
     EXPECT_EQ(d.TevisSettings()->MinimumPeakWidth(), revision < 35 ? 3 : 0);
     EXPECT_EQ(d.InstrumentIndex(), 1);
 
@@ -175,10 +175,10 @@ TEST_F(ProcessingMethodFileTest, EveryRevisionLayoutLoadsWhatWasWritten) {
     const Corvane::Data::Business::IntegrationSettings integration(
         c.IntegratorEvents(), *c.MorvikSettings(), *c.TevisSettings(),
         static_cast<Corvane::Data::PeakDetector>(c.Info().PeakDetectionAlgorithm));
-    EXPECT_DOUBLE_EQ(integration.Morvik()->BaselineNoiseTolerance, 10.0);
-    EXPECT_EQ(integration.Morvik()->MinScansInBaseline, 16);
-    EXPECT_DOUBLE_EQ(integration.Morvik()->BackgroundUpdateRate, 2.5);
-    EXPECT_EQ(integration.Tevis()->BaselineWindow, revision < 35 ? 40 : 0);
+    EXPECT_DOUBLE_EQ(integration.Morvik()->BaselineNoiseTolerance(), 10.0);
+    EXPECT_EQ(integration.Morvik()->MinScansInBaseline(), 16);
+    EXPECT_DOUBLE_EQ(integration.Morvik()->BackgroundUpdateRate(), 2.5);
+    EXPECT_EQ(integration.Tevis()->BaselineWindow(), revision < 35 ? 40 : 0);
     EXPECT_EQ(integration.Aldane()->Count(), revision < 40 ? 7u : 1u);
     EXPECT_EQ(loader.RawFileName(), "sample.raw");
     EXPECT_EQ(loader.ViewType(), 3);

@@ -117,13 +117,36 @@ TEST(RunHeaderTest, OldestLayoutTakesItsStringsAndDefaults) {
 TEST(RunHeaderTest, SpectrumCountFollowsTheScanRange) {
   struct Case {
     std::int32_t first, last, count;
-  } const cases[] = {{1, 1, 1}, {5, 0, 0}, {5, -3, 0}, {1, 100, 100}, {-2147483647 - 1, 2147483647, 0}};
+  } const cases[] = {{1, 1, 1}, {5, 0, 0}, {5, -3, 0}, {1, 100, 100}, {1, 2147483647, 2147483647}};
   for (const auto& c : cases) {
     RunHeaderFixture f;
     f.firstSpectrum = c.first;
     f.lastSpectrum = c.last;
     std::int64_t consumed = 0;
     EXPECT_EQ(LoadAt(f.Build(66), 66, consumed).NumSpectra(), c.count) << c.first << ".." << c.last;
+  }
+}
+
+TEST(RunHeaderTest, ARangeWiderThanAnyCountFailsToLoad) {
+  // Counted in 32 bits these ranges would wrap round to a few scans, or to none.
+  struct Case {
+    std::int32_t first, last;
+    const char* count;
+  } const cases[] = {{-2147483647, 5, "2147483653"}, {-2147483647 - 1, 2147483647, "4294967296"},
+                     {-2147483647, 2147483647, "4294967295"}};
+  for (const auto& c : cases) {
+    RunHeaderFixture f;
+    f.firstSpectrum = c.first;
+    f.lastSpectrum = c.last;
+    const auto bytes = f.Build(66);
+    RunHeader header(nullptr, {});
+    MemoryArrayReader reader(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    try {
+      header.Load(reader, 0, 66);
+      ADD_FAILURE() << c.first << ".." << c.last;
+    } catch (const Corvane::Data::ArgumentOutOfRangeException& e) {
+      EXPECT_NE(std::string(e.what()).find(std::string("are ") + c.count + " scans"), std::string::npos) << e.what();
+    }
   }
 }
 

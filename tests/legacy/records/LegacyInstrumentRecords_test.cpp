@@ -180,33 +180,36 @@ TEST(LegacyInstrumentRecordsTest, FieldsReadFromTheirOffsets) {
   EXPECT_EQ(report.CustomReportInfoValue().ExportContent, static_cast<std::int32_t>(F::ExportContent::Quantitation));
 }
 
-TEST(LegacyInstrumentRecordsTest, CountsTheBytesCannotHoldFailBeforeAnythingIsMade) {
+TEST(LegacyInstrumentRecordsTest, CountsTheBytesCannotHoldOrNegativeFailBeforeAnythingIsMade) {
   struct Case {
     const char* name;
     std::vector<std::uint8_t> bytes;
     std::function<void(const std::vector<std::uint8_t>&)> load;
   };
-  auto huge = [](std::size_t zerosBefore) {
-    ByteBuilder b;
-    b.Zeros(zerosBefore).I32(0x7FFFFFFF).Zeros(64);
-    return b.Take();
-  };
-  const Case cases[] = {
-      {"temperature rows", huge(0), [](const auto& b) { Consumed<DM::TemperatureTable>(b, 24); }},
-      {"start percentages", huge(24), [](const auto& b) { Consumed<DM::LcTable>(b, 24); }},
-      {"gradient rows", huge(80), [](const auto& b) { Consumed<DM::LcMethod>(b, 24); }},
-      {"GC values", huge(48 + 5 * 4), [](const auto& b) { Consumed<DM::GcMethod>(b, 24); }},
-      {"trace mass ranges", huge(40), [](const auto& b) { Consumed<DM::ChroTrace>(b, 24); }},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_THROW(c.load(c.bytes), Corvane::Data::Exception);
+  // A count the bytes cannot hold, and a negative one: both are damage, never an empty list.
+  for (const std::int32_t count : {0x7FFFFFFF, -1}) {
+    auto counted = [count](std::size_t zerosBefore) {
+      ByteBuilder b;
+      b.Zeros(zerosBefore).I32(count).Zeros(64);
+      return b.Take();
+    };
+    const Case cases[] = {
+        {"temperature rows", counted(0), [](const auto& b) { Consumed<DM::TemperatureTable>(b, 24); }},
+        {"start percentages", counted(24), [](const auto& b) { Consumed<DM::LcTable>(b, 24); }},
+        {"gradient rows", counted(80), [](const auto& b) { Consumed<DM::LcMethod>(b, 24); }},
+        {"GC values", counted(48 + 5 * 4), [](const auto& b) { Consumed<DM::GcMethod>(b, 24); }},
+        {"trace mass ranges", counted(40), [](const auto& b) { Consumed<DM::ChroTrace>(b, 24); }},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << " " << count);
+      EXPECT_THROW(c.load(c.bytes), Corvane::Data::Exception);
+    }
   }
-  // A negative count is an empty list, as a count of 0.
-  ByteBuilder negative;
-  negative.I32(-1);
+  // A count of 0 is an empty list.
+  ByteBuilder empty;
+  empty.I32(0);
   DM::TemperatureTable table;
-  EXPECT_EQ(table.Load(MemoryArrayReader(negative.Take()), 0, 24), 4);
+  EXPECT_EQ(table.Load(MemoryArrayReader(empty.Take()), 0, 24), 4);
   EXPECT_TRUE(table.TempTableInfo().empty());
 }
 

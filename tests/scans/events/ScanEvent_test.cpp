@@ -130,6 +130,7 @@ TEST(ScanEventTest, PackedOldRecordAndAccurateMassWord) {
 TEST(ScanEventTest, HostileCountsFailBeforeAllocating) {
   std::vector<StoredScanEventBuilder> hostile;
   hostile.push_back(StoredScanEventBuilder(66).ReactionCount(0x7FFFFFFF));
+  hostile.push_back(StoredScanEventBuilder(66).ReactionCount(-3));
   hostile.push_back(StoredScanEventBuilder(66).MassRangeCount(-1));
   hostile.push_back(StoredScanEventBuilder(66).MassRangeCount(0x7FFFFFFF));
   hostile.push_back(StoredScanEventBuilder(66).CalibratorCount(0x7FFFFFFF));
@@ -139,11 +140,6 @@ TEST(ScanEventTest, HostileCountsFailBeforeAllocating) {
     ScanEvent e;
     EXPECT_THROW(e.Load(MemoryArrayReader(bytes.Data()), 0, 66), Data::Exception);
   }
-  // A negative reaction count reads as no reactions.
-  const auto negative = StoredScanEventBuilder(66).ReactionCount(-3).Build();
-  ScanEvent e;
-  EXPECT_EQ(e.Load(MemoryArrayReader(negative.Data()), 0, 66), static_cast<std::int64_t>(negative.Size()));
-  EXPECT_EQ(e.MassCount(), 0);
 }
 
 TEST(ScanEventTest, EveryTruncationFailsCleanly) {
