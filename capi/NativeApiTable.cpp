@@ -197,7 +197,9 @@ std::int32_t NativeApi::Open(const char* path) {
     auto state = std::make_shared<FileState>(std::move(reader));
     if (auto* access = dynamic_cast<Readers::RawFileAccessBase*>(state->RawFile.get())) {
       state->Loader = access->Loader();
-      if (typeid(*state->RawFile) == typeid(Readers::RawFileAccess)) state->Access = access;
+      // Named first: clang warns of an operand of typeid that it evaluates.
+      const IRawDataPlus& object = *state->RawFile;
+      if (typeid(object) == typeid(Readers::RawFileAccess)) state->Access = access;
     }
     {
       IRawDataPlus& raw = *state->RawFile;
