@@ -482,6 +482,26 @@ void WriterCallSeeds() {
   refused.Call(W::UvScan).Byte(0).Byte(0x0E).Byte(0).Byte(0).Byte(1).Byte(2).Byte(3).Byte(4).Byte(5).Byte(6);
   refused.Call(W::DisposeMs).Call(W::DisposeUv).Call(W::FullSave).Call(W::DisposeFile).Call(W::FullSave);
   Write("writer_calls", "refused-calls", refused.Bytes());
+
+  // What the target found before the writers refused these orders, minimised: a device
+  // never prepared (alone, and beside a written one), a scan index before any data, and a
+  // mass a packet type cannot hold.
+  const std::pair<const char*, const char*> found[] = {
+      {"found-ms-never-prepared", "0d00f81d32"},
+      {"found-uv-never-prepared",
+       "0d000205000c00000000000000000000000000000000000000000000000000000000000000000164008900000000f81d428c"},
+      {"found-index-before-data", "0d0002070500000000000000000000f81d7a"},
+      {"found-non-finite-mass",
+       "0d00020300050006000000000000000000000000000000000000000032050304000000003100000000000000000000001000090000"
+       "000b0e"},
+  };
+  for (const auto& [name, hex] : found) {
+    std::vector<std::uint8_t> bytes;
+    for (const char* h = hex; h[0] != '\0' && h[1] != '\0'; h += 2) {
+      bytes.push_back(static_cast<std::uint8_t>(std::stoi(std::string(h, 2), nullptr, 16)));
+    }
+    Write("writer_calls", name, bytes);
+  }
 }
 
 int main(int argc, char** argv) {
