@@ -248,6 +248,13 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
   // events' (start, end, scan position) triples, the unique event of every trailer position,
   // and the (start, end) of every trailer event, both counted from the stream's first event.
   std::vector<std::any> GetTrailerScanEventIndicesInfo() override;
+  // For a trace of the selected mass spectrometer whose every value comes from the scan index
+  // (MassSpecDevice::WriteIndexTrace): the points GetChromatogramData({settings}, startScan,
+  // endScan) gives as its trace 0, written straight into `times` and `intensities` (the first
+  // `capacity` of them); their number. None wherever GetChromatogramData must answer instead.
+  std::optional<std::int64_t> WriteIndexChromatogram(const Ptr<Data::Interfaces::IChromatogramSettingsEx>& settings,
+                                                     std::int32_t startScan, std::int32_t endScan, double* times,
+                                                     double* intensities, std::int64_t capacity);
 
  protected:
   // The owning reader's release: permits disposal of the loader, then gives back the use.
