@@ -172,13 +172,9 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
   std::vector<std::vector<std::string>> GetSegmentEventTable() override;
   std::string GetScanType(std::int32_t scanNumber) override;
   Ptr<Data::Interfaces::IScanFilter> GetFilterForScanNumber(std::int32_t scan) override;
-  // Filter texts by the device's event they come from, so that the scans of one event format
-  // their text once. KnownFilterText checks the scan as GetFilterForScanNumber does and gives
-  // the text kept for its event, or none, and then the filter GetFilterForScanNumber gives in
-  // `filter` and the event in `event`; RememberFilterText keeps the text formatted from it.
-  std::optional<std::string> KnownFilterText(std::int32_t scan, Ptr<Data::Interfaces::IScanFilter>& filter,
-                                             std::shared_ptr<const void>& event);
-  void RememberFilterText(std::shared_ptr<const void> event, std::string text);
+  // Filter texts kept by the device's event they come from, so that the scans of one event
+  // format their text once.
+  std::string GetFilterTextForScanNumber(std::int32_t scan, const FilterTextFormatter& format) override;
   Ptr<Data::Interfaces::IScanFilter> CreateFilterFromScanEvent(
       const Ptr<Data::Interfaces::IScanEvent>& scanEvent) override;
   Ptr<Data::Interfaces::IScanFilter> GetFilterFromString(const std::string& filter) override;

@@ -69,6 +69,7 @@ struct AsrProfileIndexStruct {
   std::int64_t DataPosition = 0;
 
   static AsrProfileIndexStruct Decode(const std::uint8_t* bytes);
+  void Encode(std::uint8_t* out) const;
 };
 
 struct AsrProfileIndexStructOld {

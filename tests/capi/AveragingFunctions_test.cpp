@@ -7,7 +7,7 @@
 #include "data/spectra/MassOptions.h"
 #include "data/spectra/Scan.h"
 #include "devices/loading/RawFileAccess.h"
-#include "processing/ProcessingFactoryFunctions.h"
+#include "capi/RegisterLibrary.h"
 #include "tests/capi/CapiFixture.h"
 #include "tests/support/ExampleRawFile.h"
 #include "tests/support/FtProfileRawFile.h"
@@ -76,7 +76,7 @@ TEST_F(AveragingFunctionsTest, OneScanAveragesToThatScan) {
 }
 
 TEST_F(AveragingFunctionsTest, RangesOfGeneratedScansEqualTheCppAverage) {
-  Corvane::BackgroundSubtraction::RegisterProcessingFactoryFunctions();
+  VelmorPexton::Corvane::Mirevo::RegisterLibrary();
   const TempFile example(ExampleRawFile(24).Build());
   const TempFile ft(FtProfileRawFile().Build());
   struct Case {

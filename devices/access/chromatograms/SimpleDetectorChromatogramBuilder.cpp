@@ -95,10 +95,14 @@ SimpleDetectorChromatogramBuilder::SimpleDetectorChromatogramBuilder(std::shared
 }
 
 std::int32_t SimpleDetectorChromatogramBuilder::ChannelToIndex(TraceType channel) {
+  // Each family of eight channel traces is numbered in order from its first member.
   const auto c = static_cast<std::int32_t>(channel);
-  if (c >= 31 && c <= 38) return c - 31;
-  if (c >= 41 && c <= 48) return c - 41;
-  if (c >= 11 && c <= 18) return c - 11;
+  for (const auto& [first, last] : {std::pair{TraceType::ChannelA, TraceType::ChannelH},
+                                    std::pair{TraceType::A2DChannel1, TraceType::A2DChannel8},
+                                    std::pair{TraceType::Analog1, TraceType::Analog8}}) {
+    const auto low = static_cast<std::int32_t>(first);
+    if (c >= low && c <= static_cast<std::int32_t>(last)) return c - low;
+  }
   return -1;
 }
 

@@ -1,5 +1,6 @@
-// Chromatograms of generated raw files through the reader, against sums taken directly over
-// what the builder wrote.
+// Chromatograms of generated raw files through the reader, against sums taken directly over what
+// the builder wrote. The readers create their generator through the slot that the library's one
+// registration call (capi/RegisterLibrary.h) fills; it stands above this layer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,7 +21,7 @@
 #include "data/spectra/Range.h"
 #include "data/reader/Analytics.h"
 #include "devices/loading/RawFileAccess.h"
-#include "processing/ProcessingFactoryFunctions.h"
+#include "capi/RegisterLibrary.h"
 #include "tests/devices/MsDeviceHelpers.h"
 #include "tests/support/DetectorRawFile.h"
 #include "tests/support/ExampleRawFile.h"
@@ -93,7 +94,7 @@ double Largest(const ExampleScan& s, double low, double high) {
 
 class RawFileChromatogramsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { Corvane::BackgroundSubtraction::RegisterProcessingFactoryFunctions(); }
+  static void SetUpTestSuite() { VelmorPexton::Corvane::Mirevo::RegisterLibrary(); }
   const ExampleRawFile example{48};
   const TempFile file{example.Build()};
 };
