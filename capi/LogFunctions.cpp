@@ -12,6 +12,7 @@
 #include "capi/NativeGuard.h"
 #include "data/core/BusinessExceptions.h"
 #include "data/records/HeaderItem.h"
+#include "devices/access/RawFileAccessBase.h"
 
 using namespace VelmorPexton::Corvane::Mirevo;
 using namespace VelmorPexton::Corvane::Mirevo::NativeGuard;
@@ -21,6 +22,9 @@ using VelmorPexton::Corvane::Data::Business::NoSelectedMsDeviceException;
 using VelmorPexton::Corvane::Data::Interfaces::ILogEntryAccess;
 
 namespace {
+
+// A per-thread text that grew past this is given back after the call.
+constexpr std::size_t kKeptTextCapacity = 1 << 16;
 
 // Items are not escaped: an item holding "|" reads as two for a caller that splits.
 std::string Joined(const std::vector<std::string>& items) {
@@ -105,18 +109,29 @@ VELMOR_C_EXPORT int get_status_log_count(int handle) {
 // Trailer extra.
 
 VELMOR_C_EXPORT int get_trailer_extra_values(int handle, int scan_number, char* buffer, int buffer_size) {
-  return TrailerTexts(handle, "GetTrailerExtraValues", "Exception in GetTrailerExtraValues (fallback -1)",
-                      "get_trailer_extra_values", [&](auto& raw) {
-                        // The entry's value texts, without making its labels: callers read the
-                        // values of every scan. A device without a trailer fails as the entry
-                        // does, naming the entry's member.
-                        try {
-                          return TextCopy::FullLength(Joined(raw.GetTrailerExtraValues(scan_number, true)), buffer,
-                                                      buffer_size);
-                        } catch (const NoSelectedMsDeviceException&) {
-                          return EntryTexts(raw.GetTrailerExtraInformation(scan_number), false, buffer, buffer_size);
-                        }
-                      });
+  return Call<int>(
+      handle, "GetTrailerExtraValues", -1, -1,
+      ErrorLineFull{"Exception in GetTrailerExtraValues (fallback -1)", "get_trailer_extra_values"},
+      [&](FileState& s) {
+        // The entry's value texts, without making its labels: callers read the values of
+        // every scan. A device without a trailer fails as the entry does, naming the entry's
+        // member.
+        auto& raw = Raw(s);
+        try {
+          if (s.Access != nullptr) {
+            // Written from the record's bytes into one text kept per thread.
+            thread_local std::string text;
+            text.clear();
+            s.Access->AppendTrailerExtraValueTexts(scan_number, text);
+            const int n = TextCopy::FullLength(text, buffer, buffer_size);
+            if (text.capacity() > kKeptTextCapacity) std::string().swap(text);
+            return n;
+          }
+          return TextCopy::FullLength(Joined(raw.GetTrailerExtraValues(scan_number, true)), buffer, buffer_size);
+        } catch (const NoSelectedMsDeviceException&) {
+          return EntryTexts(raw.GetTrailerExtraInformation(scan_number), false, buffer, buffer_size);
+        }
+      });
 }
 
 VELMOR_C_EXPORT int get_trailer_extra_labels(int handle, int scan_number, char* buffer, int buffer_size) {

@@ -121,7 +121,9 @@ bool TakeOwnershipMark(int fd) {
   struct stat st {};
   const bool abandoned = fstat(fd, &st) == 0 && st.st_size > 0;
   const std::string mark = std::to_string(getpid()) + "\n";
-  if (ftruncate(fd, 0) == 0) {
+  // A clean release left the file empty, so only a left mark needs cutting first: each change
+  // of the file is a journalled metadata update, the dearest part of taking the mutex.
+  if (!abandoned || ftruncate(fd, 0) == 0) {
     if (pwrite(fd, mark.data(), mark.size(), 0) < 0) {
       // The mark only serves the abandoned report of a later waiter; the lock itself holds.
     }

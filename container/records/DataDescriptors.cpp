@@ -202,8 +202,8 @@ const DataDescriptor& DataDescriptors::At(std::int64_t index) const {
 bool DataDescriptors::IsVariableHeader() const {
   if (items_.empty()) return false;
   const auto& first = items_.front();
-  return first.Label() == "\x01" &&
-         (first.DataType() == DataTypes::CharString || first.DataType() == DataTypes::WideCharString);
+  return (first.DataType() == DataTypes::CharString || first.DataType() == DataTypes::WideCharString) &&
+         first.Label() == "\x01";
 }
 
 std::vector<std::uint8_t> DataDescriptors::ConvertDataEntryToByteArray(const std::vector<DynamicValue>& values) const {

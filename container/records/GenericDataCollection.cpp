@@ -165,6 +165,17 @@ std::shared_ptr<const LabelValueBlob> GenericDataCollection::Item(std::int32_t i
   return std::make_shared<LabelValueBlob>(static_cast<std::int64_t>(index) * logEntrySize_);
 }
 
+void GenericDataCollection::AppendValueTexts(std::int32_t index, bool validate, std::string& out) const {
+  if (supportCachedLogs_) {
+    if (index < 0 || index >= numberOfEntries_) throw Data::IndexOutOfRangeException();
+    if (const auto kept = blobs_) {
+      kept->Handles[static_cast<std::size_t>(index)].AppendValueTexts(decoder_.get(), validate, out);
+      return;
+    }
+  }
+  LabelValueBlob(static_cast<std::int64_t>(index) * logEntrySize_).AppendValueTexts(decoder_.get(), validate, out);
+}
+
 std::shared_ptr<const IMemoryReader> GenericDataCollection::CreateSubRangeReader(std::int32_t first,
                                                                                 std::int32_t last) const {
   if (!genDataViewer_) throw Data::InvalidOperationException("The records are not loaded.");

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "container/records/DataDescriptors.h"
@@ -86,6 +87,9 @@ class GenericDataCollection : public Facade::Interfaces::IRawObjectBase,
   // answer with their kept handle (which answers as a CachedLabelValueBlob would); otherwise
   // a new handle, checked only when decoded.
   std::shared_ptr<const LabelValueBlob> Item(std::int32_t index) const;
+  // What Item(index)->AppendValueTexts(Decoder(), validate, out) appends, without a new
+  // handle for a record that has no kept one.
+  void AppendValueTexts(std::int32_t index, bool validate, std::string& out) const;
 
   bool ValidateReads() const noexcept { return validateReads_; }
   const std::shared_ptr<const DataModel::DataDescriptors>& DataDescriptors() const noexcept { return dataDescriptors_; }

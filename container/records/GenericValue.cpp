@@ -41,18 +41,6 @@ const char* NonFinite(double value) {
   return nullptr;
 }
 
-// Adds one unit at the last digit of a digit string; true when the carry ran out of digits.
-bool Increment(std::string& digits) {
-  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-    if (*it != '9') {
-      ++*it;
-      return false;
-    }
-    *it = '0';
-  }
-  return true;
-}
-
 // Digits and decimal exponent of |value| in exponent form: "d.ddd" → "dddd" and e, the
 // digits written into `out`.
 struct ScientificView {
@@ -106,59 +94,75 @@ namespace {
 // Decimals beyond which the short digits are not worth it (and would not fit the buffer).
 constexpr std::int32_t kShortDigitsLimit = 1000;
 
-std::string FixedFrom(double value, std::string_view digitText, std::size_t n) {
-  const auto point = digitText.find('.');
-  std::string digits(digitText.substr(0, point));
-  const std::size_t integerDigits = digits.size();
-  const std::string_view fraction = digitText.substr(point + 1);
-  bool roundUp = false;
-  if (n < fraction.size()) {
-    digits.append(fraction.substr(0, n));
-    roundUp = fraction[n] >= '5';
-  } else {
-    digits.append(fraction);
-    digits.append(n - fraction.size(), '0');
+// Adds one unit at the last digit of out[from, end), stepping over the point; true when the
+// carry ran out of digits (they are all zeros then).
+bool IncrementTail(std::string& out, std::size_t from) {
+  for (std::size_t i = out.size(); i > from; --i) {
+    char& c = out[i - 1];
+    if (c == '.') continue;
+    if (c != '9') {
+      ++c;
+      return false;
+    }
+    c = '0';
   }
-  std::size_t whole = integerDigits;
-  if (roundUp && Increment(digits)) {
-    digits.insert(digits.begin(), '1');
-    ++whole;
-  }
-  std::string out = std::signbit(value) ? "-" : "";
-  out.append(digits, 0, whole);
-  if (n > 0) {
-    out.push_back('.');
-    out.append(digits, whole, std::string::npos);
-  }
-  return out;
+  return true;
 }
 
-std::string ExponentFrom(double value, ScientificView exact, std::size_t n) {
-  std::string digits;
+// The digits are written where they end up, point included, and rounded there.
+void FixedFrom(std::string& out, double value, std::string_view digitText, std::size_t n) {
+  // Searched from the end: the digits after the point are the fewer for ordinary values.
+  const auto point = digitText.rfind('.');
+  const std::string_view integer = digitText.substr(0, point);
+  const std::string_view fraction = digitText.substr(point + 1);
+  if (std::signbit(value)) out.push_back('-');
+  const std::size_t from = out.size();
+  out.append(integer);
+  if (n > 0) out.push_back('.');
+  bool roundUp = false;
+  if (n < fraction.size()) {
+    out.append(fraction.data(), n);
+    roundUp = fraction[n] >= '5';
+  } else {
+    out.append(fraction);
+    out.append(n - fraction.size(), '0');
+  }
+  if (roundUp && IncrementTail(out, from)) out.insert(from, 1, '1');
+}
+
+void ExponentFrom(std::string& out, double value, ScientificView exact, std::size_t n) {
+  if (std::signbit(value)) out.push_back('-');
+  const std::size_t from = out.size();
   int exponent = 0;
+  const auto put = [&](std::string_view digits) {
+    // "d.ddd": the first digit, the point, the others.
+    out.push_back(digits[0]);
+    if (n > 0) {
+      out.push_back('.');
+      out.append(digits.substr(1));
+    }
+  };
   if (value == 0.0) {
-    digits.assign(n + 1, '0');
+    out.push_back('0');
+    if (n > 0) {
+      out.push_back('.');
+      out.append(n, '0');
+    }
   } else {
     exponent = exact.exponent;
     bool roundUp = false;
     if (n + 1 < exact.digits.size()) {
       roundUp = exact.digits[n + 1] >= '5';
-      digits = exact.digits.substr(0, n + 1);
+      put(exact.digits.substr(0, n + 1));
     } else {
-      digits = exact.digits;
-      digits.append(n + 1 - digits.size(), '0');
+      put(exact.digits);
+      out.append(n + 1 - exact.digits.size(), '0');
     }
-    if (roundUp && Increment(digits)) {
-      digits.insert(digits.begin(), '1');
-      digits.pop_back();
+    // A carry out of every digit leaves zeros: one digit more, the last dropped, is a 1 first.
+    if (roundUp && IncrementTail(out, from)) {
+      out[from] = '1';
       ++exponent;
     }
-  }
-  std::string out = std::signbit(value) ? "-" : "";
-  out.push_back(digits[0]);
-  if (n > 0) {
-    out.push_back('.');
-    out.append(digits, 1, std::string::npos);
   }
   out.push_back('e');
   out.push_back(exponent < 0 ? '-' : '+');
@@ -167,21 +171,24 @@ std::string ExponentFrom(double value, ScientificView exact, std::size_t n) {
   if (magnitude < 10) out.push_back('0');
   char buffer[8];
   const auto written = std::to_chars(buffer, buffer + sizeof buffer, magnitude);
-  out.append(buffer, written.ptr);
-  return out;
+  out.append(buffer, static_cast<std::size_t>(written.ptr - buffer));
 }
 
-}  // namespace
-
-std::string ExactFixed(double value, std::int32_t decimals) {
-  if (const char* text = NonFinite(value)) return text;
+void AppendExactFixed(std::string& out, double value, std::int32_t decimals) {
+  if (const char* text = NonFinite(value)) {
+    out += text;
+    return;
+  }
   if (decimals < 0) decimals = 0;
   DigitBuffer buffer;
-  return FixedFrom(value, ExactFixedDigits(std::fabs(value), buffer), static_cast<std::size_t>(decimals));
+  FixedFrom(out, value, ExactFixedDigits(std::fabs(value), buffer), static_cast<std::size_t>(decimals));
 }
 
-std::string ExactExponent(double value, std::int32_t decimals) {
-  if (const char* text = NonFinite(value)) return text;
+void AppendExactExponent(std::string& out, double value, std::int32_t decimals) {
+  if (const char* text = NonFinite(value)) {
+    out += text;
+    return;
+  }
   if (decimals < 0) decimals = 0;
   ScientificView exact;
   DigitBuffer buffer;
@@ -190,36 +197,68 @@ std::string ExactExponent(double value, std::int32_t decimals) {
     const std::string_view digitsText = ExactScientific(std::fabs(value), buffer);
     exact = SplitInto(digitsText.data(), digitsText.data() + digitsText.size(), digits);
   }
-  return ExponentFrom(value, exact, static_cast<std::size_t>(decimals));
+  ExponentFrom(out, value, exact, static_cast<std::size_t>(decimals));
 }
 
-std::string Fixed(double value, std::int32_t decimals) {
-  if (const char* text = NonFinite(value)) return text;
+}  // namespace
+
+std::string ExactFixed(double value, std::int32_t decimals) {
+  std::string out;
+  AppendExactFixed(out, value, decimals);
+  return out;
+}
+
+std::string ExactExponent(double value, std::int32_t decimals) {
+  std::string out;
+  AppendExactExponent(out, value, decimals);
+  return out;
+}
+
+void AppendFixed(std::string& out, double value, std::int32_t decimals) {
+  if (const char* text = NonFinite(value)) {
+    out += text;
+    return;
+  }
   if (decimals < 0) decimals = 0;
-  if (decimals >= kShortDigitsLimit) return ExactFixed(value, decimals);
+  if (decimals >= kShortDigitsLimit) return AppendExactFixed(out, value, decimals);
   const auto n = static_cast<std::size_t>(decimals);
   std::array<char, 400 + kShortDigitsLimit> buffer;
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
                                     std::chars_format::fixed, decimals + 1);
-  if (result.ec != std::errc{}) return ExactFixed(value, decimals);
+  if (result.ec != std::errc{}) return AppendExactFixed(out, value, decimals);
   const std::string_view digitText(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
-  if (digitText.back() == '5') return ExactFixed(value, decimals);
-  return FixedFrom(value, digitText, n);
+  if (digitText.back() == '5') return AppendExactFixed(out, value, decimals);
+  FixedFrom(out, value, digitText, n);
 }
 
-std::string Exponent(double value, std::int32_t decimals) {
-  if (const char* text = NonFinite(value)) return text;
+void AppendExponent(std::string& out, double value, std::int32_t decimals) {
+  if (const char* text = NonFinite(value)) {
+    out += text;
+    return;
+  }
   if (decimals < 0) decimals = 0;
-  if (value == 0.0 || decimals >= kShortDigitsLimit) return ExactExponent(value, decimals);
+  if (value == 0.0 || decimals >= kShortDigitsLimit) return AppendExactExponent(out, value, decimals);
   const auto n = static_cast<std::size_t>(decimals);
   std::array<char, 32 + kShortDigitsLimit> buffer;
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
                                     std::chars_format::scientific, decimals + 1);
-  if (result.ec != std::errc{}) return ExactExponent(value, decimals);
+  if (result.ec != std::errc{}) return AppendExactExponent(out, value, decimals);
   std::array<char, 32 + kShortDigitsLimit> digits;
   const ScientificView rounded = SplitInto(buffer.data(), result.ptr, digits);
-  if (rounded.digits.size() != n + 2 || rounded.digits[n + 1] == '5') return ExactExponent(value, decimals);
-  return ExponentFrom(value, rounded, n);
+  if (rounded.digits.size() != n + 2 || rounded.digits[n + 1] == '5') return AppendExactExponent(out, value, decimals);
+  ExponentFrom(out, value, rounded, n);
+}
+
+std::string Fixed(double value, std::int32_t decimals) {
+  std::string out;
+  AppendFixed(out, value, decimals);
+  return out;
+}
+
+std::string Exponent(double value, std::int32_t decimals) {
+  std::string out;
+  AppendExponent(out, value, decimals);
+  return out;
 }
 
 std::string Shortest(double value) {

@@ -51,6 +51,9 @@ namespace NumberText {
 std::string Fixed(double value, std::int32_t decimals);
 // One digit, `decimals` decimals, "e", sign and at least three exponent digits.
 std::string Exponent(double value, std::int32_t decimals);
+// The two above, appended to `out` (no text of their own is made).
+void AppendFixed(std::string& out, double value, std::int32_t decimals);
+void AppendExponent(std::string& out, double value, std::int32_t decimals);
 // Shortest round-trip digits; exponent form ("1E+15", "1E-05") outside 1e-5 < |x| < 1e15.
 std::string Shortest(double value);
 // Fixed and Exponent worked out from every exact digit of the value: what the two above must

@@ -1,6 +1,8 @@
 #include "container/records/LabelValueBlob.h"
 
+#include <charconv>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -135,6 +137,13 @@ std::optional<InPlaceMask> MaskOf(const std::uint8_t* record, const DataDescript
   return InPlaceMask{at, wide};
 }
 
+void AppendJoined(const std::vector<LabelValuePair>& pairs, std::string& out) {
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (i > 0) out.push_back('|');
+    out += pairs[i].Value().ToString(true);
+  }
+}
+
 bool IsPresent(const std::optional<InPlaceMask>& mask, const DataDescriptors& descriptors, std::size_t i) {
   return mask ? i > 0 && mask->Tab(i - 1) : descriptors.AllValid()[i];
 }
@@ -143,6 +152,55 @@ LabelValuePair InPlacePair(const std::uint8_t* record, const DataDescriptors& de
   const auto& descriptor = descriptors[i];
   return {descriptor.SharedLabel(),
           GenericValue(descriptor, InPlaceValue(record + descriptors.FieldOffset()[i], descriptor, true))};
+}
+
+// Appends the display text of one value, as GenericValue::ToString(true) writes it in the
+// invariant culture, to `out`: handed each value by InPlaceValue.
+struct TextSink {
+  const DataDescriptor& Descriptor;
+  std::string& Out;
+
+  template <typename V>
+  void operator()(std::in_place_type_t<V>) const {}
+  template <typename V, typename A>
+  void operator()(std::in_place_type_t<V>, const A& value) const {
+    if constexpr (std::is_same_v<V, std::string>) {
+      Out += value;
+    } else if constexpr (std::is_same_v<V, bool>) {
+      Out += value ? "True" : "False";
+    } else if constexpr (std::is_floating_point_v<V>) {
+      const auto widened = static_cast<double>(value);
+      const DataTypes type = Descriptor.DataType();
+      if (type != DataTypes::Float && type != DataTypes::Double) {
+        Out += NumberText::Shortest(widened);
+      } else if (Descriptor.IsScientificNotation()) {
+        NumberText::AppendExponent(Out, widened, Descriptor.LengthOrPrecision());
+      } else {
+        NumberText::AppendFixed(Out, widened, Descriptor.LengthOrPrecision());
+      }
+    } else {
+      char digits[24];
+      const auto written = std::to_chars(digits, digits + sizeof digits, static_cast<V>(value));
+      Out.append(digits, static_cast<std::size_t>(written.ptr - digits));
+    }
+  }
+};
+
+// The display text of the item at `at` appended to `out`, without making the value or its
+// text first.
+void AppendDisplayText(const std::uint8_t* at, const DataDescriptor& descriptor, std::string& out) {
+  const DataTypes type = descriptor.DataType();
+  if (type == DataTypes::Empty) return;
+  if (type == DataTypes::CharString) {
+    const std::size_t from = out.size();
+    out.append(reinterpret_cast<const char*>(at), CharUnits(at, static_cast<std::size_t>(descriptor.ItemSize())));
+    for (std::size_t i = from; i < out.size(); ++i) {
+      if (static_cast<unsigned char>(out[i]) > 127) out[i] = '?';
+    }
+    return;
+  }
+  TextSink sink{descriptor, out};
+  InPlaceValue(at, descriptor, true, sink);
 }
 
 }  // namespace
@@ -231,6 +289,29 @@ std::vector<LabelValuePair> LabelValueBlob::DecodePairs(const ILogDecoder* decod
   return pairs;
 }
 
+void LabelValueBlob::AppendValueTexts(const ILogDecoder* decoder, bool validate, std::string& out) const {
+  DecodeTexts(decoder, validate, out);
+}
+
+void LabelValueBlob::DecodeTexts(const ILogDecoder* decoder, bool validate, std::string& out) const {
+  const auto& descriptors = RequireDescriptors(decoder);
+  const std::uint8_t* record = BeyondData(*decoder, descriptors, validate)
+                                   ? nullptr
+                                   : decoder->RecordBytes(viewOffset_, descriptors.TotalDataSize());
+  if (record == nullptr) {
+    AppendJoined(DecodePairs(decoder, validate), out);
+    return;
+  }
+  const auto mask = MaskOf(record, descriptors);
+  bool first = true;
+  for (std::size_t i = 0; i < descriptors.size(); ++i) {
+    if (!IsPresent(mask, descriptors, i)) continue;
+    if (!first) out.push_back('|');
+    first = false;
+    AppendDisplayText(record + descriptors.FieldOffset()[i], descriptors[i], out);
+  }
+}
+
 std::optional<LabelValuePair> LabelValueBlob::GetItemAt(std::int64_t index, const ILogDecoder* decoder) const {
   const auto& descriptors = RequireDescriptors(decoder);
   if (index < 0) throw Data::ArgumentOutOfRangeException("index");
@@ -283,6 +364,10 @@ std::vector<LabelValuePair> CachedLabelValueBlob::ReadLabelValuePairs(const ILog
   return Pairs(decoder, validate);
 }
 
+void CachedLabelValueBlob::AppendValueTexts(const ILogDecoder* decoder, bool validate, std::string& out) const {
+  AppendJoined(Pairs(decoder, validate), out);
+}
+
 const std::vector<LabelValuePair>& CachedLabelValueBlob::Pairs(const ILogDecoder* decoder, bool validate) const {
   std::call_once(once_, [&] { cachedValues_ = DecodePairs(decoder, validate); });
   return cachedValues_;
@@ -306,6 +391,36 @@ std::vector<LabelValuePair> TableLabelValueBlob::ReadLabelValuePairs(const ILogD
   });
   if (decoded) return std::move(*decoded);
   return Again();
+}
+
+void TableLabelValueBlob::AppendValueTexts(const ILogDecoder* decoder, bool validate, std::string& out) const {
+  if (first_.load(std::memory_order_acquire) == First::None) {
+    if (decoder != tableDecoder_) {
+      AppendJoined(ReadLabelValuePairs(decoder, validate), out);
+      return;
+    }
+    // Settles the first decoding as ReadLabelValuePairs does, without keeping its pairs.
+    std::call_once(once_, [&] {
+      const auto& descriptors = RequireDescriptors(decoder);
+      if (decoder->RecordBytes(ViewOffset(), descriptors.TotalDataSize()) == nullptr) {
+        (void)DecodePairs(decoder, validate);
+      }
+      first_.store(BeyondData(*decoder, descriptors, validate) ? First::Zeros : First::Data,
+                   std::memory_order_release);
+    });
+  }
+  switch (first_.load(std::memory_order_acquire)) {
+    case First::Kept:
+      AppendJoined(*kept_, out);
+      return;
+    case First::Zeros:
+      DecodeTexts(tableDecoder_, true, out);
+      return;
+    case First::Data:
+    case First::None:
+      break;
+  }
+  DecodeTexts(tableDecoder_, false, out);
 }
 
 std::vector<LabelValuePair> TableLabelValueBlob::Again() const {

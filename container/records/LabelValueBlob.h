@@ -36,6 +36,11 @@ class LabelValueBlob {
   // beyond the decoder's data decodes as all zeros.
   virtual std::vector<LabelValuePair> ReadLabelValuePairs(const Facade::Interfaces::ILogDecoder* decoder,
                                                           bool validate) const;
+  // The display texts of the values of ReadLabelValuePairs(decoder, validate), joined with
+  // "|", appended to `out`: the same text, written from the record's bytes without the pairs
+  // where they lie in memory.
+  virtual void AppendValueTexts(const Facade::Interfaces::ILogDecoder* decoder, bool validate,
+                                std::string& out) const;
   // Pair number `index` of ReadLabelValuePairs(decoder, false); nothing past the end; a
   // negative index is an ArgumentOutOfRangeException.
   std::optional<LabelValuePair> GetItemAt(std::int64_t index, const Facade::Interfaces::ILogDecoder* decoder) const;
@@ -45,6 +50,8 @@ class LabelValueBlob {
 
  protected:
   std::vector<LabelValuePair> DecodePairs(const Facade::Interfaces::ILogDecoder* decoder, bool validate) const;
+  // The value texts of DecodePairs(decoder, validate), joined, appended to `out`.
+  void DecodeTexts(const Facade::Interfaces::ILogDecoder* decoder, bool validate, std::string& out) const;
   // Whether a validated decoding reads the all-zero stand-in: the record lies beyond the data.
   bool BeyondData(const Facade::Interfaces::ILogDecoder& decoder, const DataDescriptors& descriptors,
                   bool validate) const;
@@ -68,6 +75,8 @@ class CachedLabelValueBlob : public LabelValueBlob {
   // The validate argument of calls after the first one is not looked at.
   std::vector<LabelValuePair> ReadLabelValuePairs(const Facade::Interfaces::ILogDecoder* decoder,
                                                   bool validate) const override;
+  void AppendValueTexts(const Facade::Interfaces::ILogDecoder* decoder, bool validate,
+                        std::string& out) const override;
 
  protected:
   // From the kept pairs.
@@ -99,6 +108,8 @@ class TableLabelValueBlob : public LabelValueBlob {
   // The validate argument of calls after the first successful one is not looked at.
   std::vector<LabelValuePair> ReadLabelValuePairs(const Facade::Interfaces::ILogDecoder* decoder,
                                                   bool validate) const override;
+  void AppendValueTexts(const Facade::Interfaces::ILogDecoder* decoder, bool validate,
+                        std::string& out) const override;
 
  protected:
   std::optional<LabelValuePair> PairAt(const Facade::Interfaces::ILogDecoder& decoder,

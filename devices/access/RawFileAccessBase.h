@@ -155,6 +155,10 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
   // The number of centroids.
   std::size_t CopyCentroids(std::int32_t scanNumber, CentroidOutputs& outputs);
 
+  // The texts of GetTrailerExtraValues(scanNumber, true) joined with "|", appended to `out`,
+  // with the same failures.
+  void AppendTrailerExtraValueTexts(std::int32_t scanNumber, std::string& out);
+
   // The segments of a decoded packet as one segmented scan.
   static Ptr<Data::Business::SegmentedScan> FormatSegmentedScan(
       std::int32_t scanNumber, std::int32_t numSegments, std::int32_t numAllPeaks,

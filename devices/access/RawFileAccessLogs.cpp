@@ -149,6 +149,13 @@ std::vector<std::string> RawFileAccessBase::GetTrailerExtraValues(std::int32_t s
   return TextsOf(RequireMassSpec("GetTrailerExtraValues")->GetTrailerExtra(scanNumber), ifFormatted);
 }
 
+void RawFileAccessBase::AppendTrailerExtraValueTexts(std::int32_t scanNumber, std::string& out) {
+  // The selection is held for the call; the device needs no reference of its own.
+  const auto selection = CurrentSelection();
+  if (selection->MassSpec == nullptr) throw DB::NoSelectedMsDeviceException("GetTrailerExtraValues");
+  selection->MassSpec->AppendTrailerExtraTexts(scanNumber, out);
+}
+
 Data::DynamicValue RawFileAccessBase::GetTrailerExtraValue(std::int32_t scanNumber, std::int32_t field) {
   return RequireMassSpec("GetTrailerExtraValue")->GetTrailerExtraValue(scanNumber, field);
 }

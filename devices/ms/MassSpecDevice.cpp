@@ -192,7 +192,10 @@ std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> MassSpecDevice::UpdateMa
 
 bool MassSpecDevice::RefreshViewOfFile() {
   const auto header = GetRunHeader();
-  if (!header || !header->IsInAcquisition() || disposed_) return false;
+  if (!header || disposed_) return false;
+  // Everything the ended writer wrote was read: what is shown is complete.
+  if (IsInAcquisitionFile() && !FollowsStreams()) return true;
+  if (!FollowsStreams()) return false;
   bool flag = true;
   // The state a failed refresh goes back to: the scans whose index records were read before
   // (none before the first refresh, whatever the header counted when the device was made).
@@ -236,7 +239,10 @@ bool MassSpecDevice::RefreshViewOfFile() {
     const auto trailerEvents = TrailerScanEventsIfAny();
     if (trailerEvents && !trailerEvents->RefreshViewOfFile()) flag = false;
     if (trailerExtras_ && !trailerExtras_->RefreshViewOfFile()) flag = false;
-    if (flag) runHeaderStruct_ = current;
+    if (flag) {
+      runHeaderStruct_ = current;
+      NoteStreamsRead();
+    }
   } catch (const std::exception&) {
     flag = false;
   }
@@ -245,7 +251,7 @@ bool MassSpecDevice::RefreshViewOfFile() {
     FileIoStructs::RunHeaderStruct kept = previous;
     KeepCountsOfHeldRecords(kept);
     header->CopyRunHeaderStruct(kept);
-    if (header->IsInAcquisition()) header->SetNumSpectra(previousCount);
+    header->SetNumSpectraHeld(previousCount);
     runHeaderStruct_ = header->RunHeaderStruct();
   }
   const auto list = massSpecScanList_;
@@ -691,9 +697,12 @@ std::size_t MassSpecDevice::CopySpectrumPoints(std::int32_t scanNumber, bool inc
     if (!packetViewer_) throw Data::InvalidOperationException("The packets of this device are not open.");
     const StructWrappers::Packets::LinearTrapProfilePacket packet(packetViewer_, record.DataOffset(), FileRevision(),
                                                                   includeReferencePeaks, features, true, false);
-    // Counted first, so that a damaged grid fails before anything is written.
+    // Counted first, so that a damaged grid fails before anything is written, and so that
+    // the writing stops at the count: a run that steps back near the end would otherwise
+    // leave the points it takes back in the places after it.
     const std::size_t total = packet.WriteProfilePoints(true, nullptr, nullptr, 0);
-    return capacity == 0 ? total : packet.WriteProfilePoints(true, masses, intensities, capacity);
+    const std::size_t places = std::min(capacity, total);
+    return places == 0 ? total : packet.WriteProfilePoints(true, masses, intensities, places);
   }
   const auto packet = GetMsPacket(scanNumber, includeReferencePeaks, features, record, nullptr, nullptr, true);
   if (!packet) return 0;

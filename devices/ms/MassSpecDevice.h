@@ -217,8 +217,13 @@ class MassSpecDevice : public DeviceBase, public Facade::Interfaces::IRecordRang
   // text; a scan beyond the records with an argument-out-of-range failure for "scanNumber".
   std::shared_ptr<const LabelValueBlob> GetValidatedTrailerExtraBlob(std::int32_t scanNumber,
                                                                      bool& validateReads) const;
+  // The table position of that record, with the same checks.
+  std::int32_t ValidatedTrailerExtraPosition(std::int32_t scanNumber, bool& validateReads) const;
   // The scan's pairs; empty, without a range check, when the device has no records.
   std::vector<LabelValuePair> GetTrailerExtra(std::int32_t scanNumber) const;
+  // The display texts of GetTrailerExtra's values joined with "|", appended to `out`, with
+  // the same failures; written from the record's bytes, without the pairs.
+  void AppendTrailerExtraTexts(std::int32_t scanNumber, std::string& out) const;
   // Item `item` of the scan's record, decoding that item alone; an item outside the header is
   // an argument-out-of-range failure for "item".
   Data::DynamicValue GetTrailerExtraValue(std::int32_t scanNumber, std::int32_t item) const;

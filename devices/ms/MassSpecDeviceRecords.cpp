@@ -50,8 +50,7 @@ const ScanEvent& Require(const std::shared_ptr<ScanEvent>& event, std::int32_t s
 
 // ---- Trailer extra and tune data ---------------------------------------------------------------
 
-std::shared_ptr<const LabelValueBlob> MassSpecDevice::GetValidatedTrailerExtraBlob(std::int32_t scanNumber,
-                                                                                 bool& validateReads) const {
+std::int32_t MassSpecDevice::ValidatedTrailerExtraPosition(std::int32_t scanNumber, bool& validateReads) const {
   if (!ScanNumberIsValid(scanNumber)) ThrowScanNumberRangeException();
   const std::int64_t position = static_cast<std::int64_t>(scanNumber) - runHeaderStruct_.FirstSpectrum;
   const std::int32_t count = trailerExtras_ ? trailerExtras_->Count() : 0;
@@ -62,7 +61,12 @@ std::shared_ptr<const LabelValueBlob> MassSpecDevice::GetValidatedTrailerExtraBl
                     scanNumber, count));
   }
   validateReads = trailerExtras_->ValidateReads();
-  auto record = trailerExtras_->Item(static_cast<std::int32_t>(position));
+  return static_cast<std::int32_t>(position);
+}
+
+std::shared_ptr<const LabelValueBlob> MassSpecDevice::GetValidatedTrailerExtraBlob(std::int32_t scanNumber,
+                                                                                 bool& validateReads) const {
+  auto record = trailerExtras_->Item(ValidatedTrailerExtraPosition(scanNumber, validateReads));
   if (!record) throw Data::Exception(fmt::format("No data found at {0}", scanNumber));
   return record;
 }
@@ -72,6 +76,13 @@ std::vector<LabelValuePair> MassSpecDevice::GetTrailerExtra(std::int32_t scanNum
   bool validate = false;
   const auto record = GetValidatedTrailerExtraBlob(scanNumber, validate);
   return record->ReadLabelValuePairs(trailerExtras_->Decoder(), validate);
+}
+
+void MassSpecDevice::AppendTrailerExtraTexts(std::int32_t scanNumber, std::string& out) const {
+  if (!HasRecords(trailerExtras_)) return;
+  bool validate = false;
+  const std::int32_t position = ValidatedTrailerExtraPosition(scanNumber, validate);
+  trailerExtras_->AppendValueTexts(position, validate, out);
 }
 
 Data::DynamicValue MassSpecDevice::GetTrailerExtraValue(std::int32_t scanNumber, std::int32_t item) const {

@@ -252,7 +252,10 @@ void UvDevice::FixUpAbsorbanceUnit() {
 
 bool UvDevice::RefreshViewOfFile() {
   const auto header = GetRunHeader();
-  if (!header || !header->IsInAcquisition() || disposed_) return false;
+  if (!header || disposed_) return false;
+  // Everything the ended writer wrote was read: what is shown is complete.
+  if (IsInAcquisitionFile() && !FollowsStreams()) return true;
+  if (!FollowsStreams()) return false;
   const FileIoStructs::RunHeaderStruct previous = header->RunHeaderStruct();
   // A failed refresh goes back to the scans whose index records were read (none before the
   // first refresh, whatever the header counted when the device was made).
@@ -294,7 +297,9 @@ bool UvDevice::RefreshViewOfFile() {
     FileIoStructs::RunHeaderStruct kept = previous;
     KeepCountsOfHeldRecords(kept);
     header->CopyRunHeaderStruct(kept);
-    if (header->IsInAcquisition()) header->SetNumSpectra(previousCount);
+    header->SetNumSpectraHeld(previousCount);
+  } else {
+    NoteStreamsRead();
   }
   return refreshed;
 }

@@ -27,6 +27,23 @@ namespace {
 
 constexpr std::size_t kKeptAxisSamples = std::size_t{1} << 19;
 
+// The room of one thread's last common axis, kept for axes of up to half a million samples
+// (8 MB a thread); a longer one goes back to the system when its average ends.
+thread_local ProfileData keptAxis;
+
+struct AxisRoom {
+  AxisRoom() : Profile(std::move(keptAxis)) { keptAxis = ProfileData(); }
+  ~AxisRoom() {
+    if (Profile.Masses.capacity() <= kKeptAxisSamples && Profile.Intensities.capacity() <= kKeptAxisSamples &&
+        keptAxis.Masses.capacity() == 0) {
+      keptAxis = std::move(Profile);
+    }
+  }
+  AxisRoom(const AxisRoom&) = delete;
+  AxisRoom& operator=(const AxisRoom&) = delete;
+  ProfileData Profile;
+};
+
 // The averaged scan: one segment over the compressed profile, the centroids with their noise,
 // statistics summarising the profile, and the first scan's tolerance settings.
 // The profile's arrays become the result's segment, moved rather than copied.
@@ -154,8 +171,12 @@ bool SpectrumAverager::GetAverageCentroids(const std::shared_ptr<DI::IDetectorRe
   const auto count = Data::SharedArrayCount(scanNumbers.size());
   const auto target = FtTargetSpectrum::Parameters(*firstScan, findSegmentedScan, count);
   // The axis of the last average on this thread lends its room: an axis runs to millions of
-  // samples, and fresh pages for it on every call cost more than the average itself.
-  thread_local ProfileData profile;
+  // samples, and fresh pages for it on every call cost more than the average itself. The room
+  // is taken out while in use, so that an average this thread starts meanwhile (a scan read
+  // that waits by running other work) builds its own axis instead of overwriting this one,
+  // and it goes back on every way out, a failure too, only when it is small enough to keep.
+  AxisRoom room;
+  ProfileData& profile = room.Profile;
   FtTargetSpectrum::MassAxis(*target, profile.Masses);
   profile.Intensities.assign(profile.Masses.size(), 0.0);
   if (ftOptions_.MergeInParallel()) {
@@ -172,9 +193,6 @@ bool SpectrumAverager::GetAverageCentroids(const std::shared_ptr<DI::IDetectorRe
     masses[i] = centroids[i].Position;
     intensities[i] = centroids[i].Intensity;
   }
-  // The room is kept for axes of up to half a million samples (8 MB a thread); a longer one
-  // goes back at once.
-  if (profile.Masses.capacity() > kKeptAxisSamples) profile = ProfileData();
   return true;
 }
 

@@ -3,12 +3,15 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <random>
 #include <utility>
 #include <string>
 #include <vector>
 
 #include "capi/NativeApi.h"
 #include "capi/NativeApiTable.h"
+#include "data/reader/Device.h"
+#include "devices/loading/RawFileAccess.h"
 #include "tests/capi/CapiFixture.h"
 #include "tests/support/MsRawFileFixture.h"
 #include "tests/support/TempFile.h"
@@ -100,6 +103,65 @@ TEST_F(LogFunctionsTest, TrailerExtraTextsOfEveryScan) {
                           "System.IndexOutOfRangeException: The scan number must be >= 1 and <= 3. (in "
                           "get_trailer_extra_labels)"));
   EXPECT_EQ(get_tune_data_count(h), 2);
+}
+
+// The C function writes the values from the record's bytes; a reader of the same file joins
+// the texts of its pairs. Both agree for every item type, number notation and precision, with
+// and without a presence mask.
+TEST_F(LogFunctionsTest, TrailerExtraValuesAreTheReadersTextsJoined) {
+  const auto everyType = [](GenericHeaderBuilder b) {
+    b.Add(kEmpty, 0, "heading")
+        .Add(kChar, 0, "char")
+        .Add(kTrueFalse, 0, "tf")
+        .Add(kYesNo, 0, "yn")
+        .Add(kOnOff, 0, "oo")
+        .Add(kUnsignedChar, 0, "uc")
+        .Add(kShort, 0, "s")
+        .Add(kUnsignedShort, 0, "us")
+        .Add(kLong, 0, "l")
+        .Add(kUnsignedLong, 0, "ul")
+        .Number(kFloat, "f2", 2)
+        .Number(kFloat, "fe4", 4, true)
+        .Number(kDouble, "d0", 0)
+        .Number(kDouble, "d7", 7)
+        .Number(kDouble, "de3", 3, true)
+        .Add(kCharString, 8, "cs")
+        .Add(kWideCharString, 4, "ws");
+    return b;
+  };
+  const struct {
+    const char* name;
+    GenericHeaderBuilder header;
+  } headers[] = {
+      {"plain", everyType({})},
+      {"mask", everyType(GenericHeaderBuilder().Add(kCharString, 18, "\x01"))},
+  };
+  for (const auto& h : headers) {
+    SCOPED_TRACE(h.name);
+    MsRawFileFixture fixture = MsRawFileFixture::ThreeScans();
+    fixture.trailerHeader = h.header;
+    fixture.trailerRecords.clear();
+    std::mt19937 random(5);
+    const auto size = static_cast<std::size_t>(h.header.RecordSize());
+    const std::uint8_t alphabet[] = {0, '\t', '\t', 'x', 0xFF, 0x3F, 0x40, 0xC3, 0xA9, 1};
+    for (int scan = 0; scan < 3; ++scan) {
+      std::vector<std::uint8_t> record(size);
+      for (auto& b : record) b = random() % 2 == 0 ? static_cast<std::uint8_t>(random()) : alphabet[random() % 10];
+      fixture.trailerRecords.push_back(record);
+    }
+    const int handle = Open(fixture);
+    auto reader = Corvane::Mirevo::Readers::RawFileAccess::Create(files_.back()->Path());
+    reader->SelectInstrument(Corvane::Data::Business::Device::MS, 1);
+    for (int scan = 1; scan <= 3; ++scan) {
+      const auto texts = reader->GetTrailerExtraValues(scan, true);
+      std::string expected;
+      for (std::size_t i = 0; i < texts.size(); ++i) expected += (i > 0 ? "|" : "") + texts[i];
+      EXPECT_EQ(TextOf([&](char* b, int n) { return get_trailer_extra_values(handle, scan, b, n); }),
+                std::make_pair(expected, static_cast<int>(expected.size())))
+          << scan;
+    }
+    reader->Dispose();
+  }
 }
 
 TEST_F(LogFunctionsTest, ErrorLogMessagesAreWholeOrNothing) {

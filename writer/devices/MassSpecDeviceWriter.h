@@ -103,6 +103,8 @@ class MassSpecDeviceWriter : public BaseDeviceWriter, public virtual Data::Inter
       trailerExtraHeaderBufferInfo_, trailerScanEventsBufferInfo_, tuneDataBufferInfo_, tuneHeaderBufferInfo_;
   DataModel::DataDescriptors trailerExtraHeader_, tuneHeader_;
   std::int32_t writtenFilterMassPrecision_ = 0, writtenMassResolution_ = 0;
+  // Packets were handed over since the last scan-index record: the next record covers them.
+  bool dataSinceIndex_ = false;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Writers

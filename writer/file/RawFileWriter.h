@@ -70,6 +70,7 @@ class RawFileWriter : public IRawFileWriter {
 
  private:
   void SetUpStreamFolder(const std::string& fileName, bool timeStampIfExists);
+  void RemoveWhatDeadWritersLeft(const std::string& fileName, bool skipStreamFolder);
   void InitializeWriter();
   bool Enter(const char* name);
   bool Exit(const char* name, bool result);

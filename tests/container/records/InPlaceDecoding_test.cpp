@@ -101,6 +101,13 @@ std::string Everything(const LabelValueBlob& blob, const ILogDecoder& decoder, s
       return s;
     });
   }
+  for (const bool validate : {false, true}) {
+    out += "\n" + Outcome([&] {
+      std::string s = "texts:";
+      blob.AppendValueTexts(&decoder, validate, s);
+      return s;
+    });
+  }
   for (std::size_t j = 0; j <= items; ++j) {
     out += "\n" + Outcome([&] {
       const auto p = blob.GetItemAt(static_cast<std::int64_t>(j), &decoder);
@@ -306,7 +313,7 @@ TEST(InPlaceDecodingTest, TableHandlesAnswerAsHandlesThatKeepTheirPairs) {
                             bytes.begin() + static_cast<std::ptrdiff_t>(headerBytes + size * 3))),
                         table.DataDescriptors());
 
-  enum Op { PairsPlain, PairsValidated, ItemAt0, ItemAt1, ItemAt9 };
+  enum Op { PairsPlain, PairsValidated, ItemAt0, ItemAt1, ItemAt9, TextsPlain, TextsValidated };
   const struct {
     const char* name;
     std::vector<std::pair<const ILogDecoder*, Op>> calls;
@@ -318,10 +325,18 @@ TEST(InPlaceDecodingTest, TableHandlesAnswerAsHandlesThatKeepTheirPairs) {
       {"another decoder's item first", {{&other, ItemAt0}, {table.Decoder(), ItemAt1}, {table.Decoder(), PairsPlain}}},
       {"beyond a shorter decoder first", {{&half, PairsValidated}, {table.Decoder(), PairsPlain}, {&half, ItemAt1}}},
       {"failure first", {{&half, PairsPlain}, {&half, ItemAt0}, {table.Decoder(), PairsValidated}, {&other, ItemAt1}}},
+      {"texts first", {{table.Decoder(), TextsPlain}, {&other, PairsPlain}, {&half, TextsValidated}}},
+      {"another decoder's texts first", {{&other, TextsPlain}, {table.Decoder(), TextsValidated}}},
+      {"beyond a shorter decoder's texts first", {{&half, TextsValidated}, {table.Decoder(), TextsPlain}}},
+      {"texts after a failure", {{&half, TextsPlain}, {table.Decoder(), TextsPlain}, {&other, PairsValidated}}},
   };
   const auto call = [](const LabelValueBlob& blob, const ILogDecoder* decoder, Op op) {
     return Outcome([&] {
       std::string s;
+      if (op == TextsPlain || op == TextsValidated) {
+        blob.AppendValueTexts(decoder, op == TextsValidated, s);
+        return s;
+      }
       if (op == PairsPlain || op == PairsValidated) {
         for (const auto& p : blob.ReadLabelValuePairs(decoder, op == PairsValidated)) s += Show(p);
         return s;
@@ -347,6 +362,118 @@ TEST(InPlaceDecodingTest, TableHandlesAnswerAsHandlesThatKeepTheirPairs) {
     const auto before = call(*handle, fresh.Decoder(), PairsPlain);
     fresh.Dispose();
     EXPECT_EQ(call(*handle, &other, PairsPlain), before);
+  }
+}
+
+// The joined value texts written from a record's bytes are the pairs' display texts joined
+// with "|", for numbers of every notation and precision and the values that round on a tie,
+// through a table that keeps its handles and one that makes them on demand.
+TEST(InPlaceDecodingTest, ValueTextsAreThePairsTextsJoined) {
+  GenericHeaderBuilder numbers;
+  numbers.Add(kLong, 0, "charge")
+      .Add(kChar, 0, "char")
+      .Add(kOnOff, 0, "on")
+      .Number(kFloat, "f0", 0)
+      .Number(kFloat, "f3", 3)
+      .Number(kFloat, "e2", 2, true)
+      .Number(kDouble, "d0", 0)
+      .Number(kDouble, "d1", 1)
+      .Number(kDouble, "d4", 4)
+      .Number(kDouble, "d9", 9)
+      .Number(kDouble, "d17", 17)
+      .Number(kDouble, "d40", 40)
+      .Number(kDouble, "e0", 0, true)
+      .Number(kDouble, "e5", 5, true)
+      .Number(kDouble, "e16", 16, true)
+      .Add(kCharString, 5, "cs")
+      .Add(kWideCharString, 3, "ws")
+      .Add(kUnsignedLong, 0, "ul");
+  const double special[] = {0.0,     -0.0,    0.5,     2.5,     -2.5,       0.125,    0.0625,  999.9995, 9.5,
+                            99.95,   1e-5,    4.9e-324, 1e300,  -1.7976931348623157e308, 123456.789, 0.00049999,
+                            1e15,    1e16,    5e-5,    std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+  const auto header = LoadedHeader(numbers);
+  const auto size = static_cast<std::size_t>(numbers.RecordSize());
+  std::mt19937_64 random(7);
+  std::vector<std::uint8_t> records;
+  constexpr std::size_t kRecords = 200;
+  for (std::size_t k = 0; k < kRecords; ++k) {
+    GenericRecordBuilder record(numbers);
+    record.I32(0, static_cast<std::int32_t>(random())).U8(1, static_cast<std::uint8_t>(random())).U8(2, k % 2);
+    for (std::size_t item = 3; item <= 14; ++item) {
+      // Special values, tenths and thousandths that sit on or beside a tie, and random bits.
+      double v = 0.0;
+      switch (k % 4) {
+        case 0: v = special[(k / 4 + item) % std::size(special)]; break;
+        case 1: v = static_cast<double>(static_cast<std::int64_t>(random() % 2000001) - 1000000) / 1000.0; break;
+        case 2: v = std::ldexp(static_cast<double>(random() % 4096) + 0.5, static_cast<int>(random() % 20) - 10); break;
+        default: {
+          const std::uint64_t bits = random();
+          std::memcpy(&v, &bits, sizeof v);
+        }
+      }
+      if (item <= 5) {
+        record.F32(item, static_cast<float>(v));
+      } else {
+        record.F64(item, v);
+      }
+    }
+    record.Ascii(15, k % 3 == 0 ? "a\xC3\xA9|z" : "ok").Wide(16, k % 5 == 0 ? "\xE2\x82\xAC\xF0\x9F\x98\x80" : "w")
+        .U32(17, static_cast<std::uint32_t>(random()));
+    records.insert(records.end(), record.Bytes().begin(), record.Bytes().end());
+  }
+  const auto joined = [](const std::vector<LabelValuePair>& pairs) {
+    std::string s;
+    for (std::size_t i = 0; i < pairs.size(); ++i) s += (i > 0 ? "|" : "") + pairs[i].Value().ToString(true);
+    return s;
+  };
+  const LogDecoder decoder(std::make_shared<Readers::MemoryArrayReader>(records), header);
+  for (std::size_t k = 0; k < kRecords; ++k) {
+    SCOPED_TRACE("record " + std::to_string(k));
+    const LabelValueBlob blob(static_cast<std::int64_t>(k * size));
+    std::string texts = "kept text|";
+    blob.AppendValueTexts(&decoder, false, texts);
+    ASSERT_EQ(texts, "kept text|" + joined(blob.ReadLabelValuePairs(&decoder, false)));
+  }
+
+  // A small table keeps handles for records of a certain size and makes them on demand for
+  // smaller ones; a large table makes them on demand, unchecked. All answer alike, one record
+  // past the end included.
+  GenericHeaderBuilder small;
+  small.Add(kLong, 0, "charge").Number(kDouble, "time", 3);
+  const struct {
+    const char* name;
+    const GenericHeaderBuilder& header;
+    std::int64_t cacheLimit;
+    std::size_t handles;
+  } tables[] = {
+      {"kept handles", numbers, GenericDataCollection::kCachedTableLimit, kRecords},
+      {"small records", small, GenericDataCollection::kCachedTableLimit, 0},
+      {"large table", numbers, 1, 0},
+  };
+  for (const auto& t : tables) {
+    auto bytes = t.header.Build().Take();
+    const auto recordSize = static_cast<std::size_t>(t.header.RecordSize());
+    for (std::size_t k = 0; k < kRecords; ++k) {
+      bytes.insert(bytes.end(), records.begin() + static_cast<std::ptrdiff_t>(k * size),
+                   records.begin() + static_cast<std::ptrdiff_t>(k * size + recordSize));
+    }
+    GenericDataCollection table({}, static_cast<std::int32_t>(kRecords), -1);
+    table.SetCachedTableLimit(t.cacheLimit);
+    const Readers::MemoryArrayReader reader(bytes);
+    table.Load(reader, 0, 66);
+    ASSERT_EQ(table.HandlesHeld(), t.handles) << t.name;
+    for (std::int32_t k = 0; k <= static_cast<std::int32_t>(kRecords); ++k) {
+      for (const bool validate : {false, true}) {
+        SCOPED_TRACE(std::string(t.name) + ", record " + std::to_string(k) + (validate ? ", validated" : ""));
+        ASSERT_EQ(Outcome([&] {
+                    std::string texts;
+                    table.AppendValueTexts(k, validate, texts);
+                    return texts;
+                  }),
+                  Outcome([&] { return joined(table.Item(k)->ReadLabelValuePairs(table.Decoder(), validate)); }));
+      }
+    }
   }
 }
 

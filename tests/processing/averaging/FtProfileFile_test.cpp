@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "data/spectra/Scan.h"
 #include "devices/loading/RawFileAccess.h"
 #include "data/spectra/MassOptions.h"
 #include "processing/averaging/ScanAveragerPlus.h"
+#include "processing/averaging/ScanFromFileCreator.h"
 #include "processing/averaging/SpectrumAverager.h"
 #include "tests/support/FtProfileRawFile.h"
 #include "tests/support/FtProfileScansRawFile.h"
@@ -129,6 +132,80 @@ TEST(FtProfileFileTest, ThePreferredPointsAloneAreThoseOfTheWholeAverage) {
       EXPECT_EQ(masses, *average->PreferredMasses());
       EXPECT_EQ(intensities, *average->PreferredIntensities());
       EXPECT_FALSE(masses.empty());
+    }
+  }
+}
+
+// Reads scans from the file; before read number `at` (counted from 0) it runs `meanwhile` on
+// the same thread, as a thread that waits for a scan read by running other work would.
+class InterruptedScanCreator : public Corvane::Data::Interfaces::IScanCreator {
+ public:
+  InterruptedScanCreator(std::shared_ptr<Corvane::Data::Interfaces::IDetectorReaderBase> reader, int at,
+                         std::function<void()> meanwhile)
+      : inner_(std::move(reader)), at_(at), meanwhile_(std::move(meanwhile)) {}
+  std::shared_ptr<DB::SegmentedScan> CreateSegmentedScan(std::int32_t index) override {
+    if (reads_++ == at_ && meanwhile_) std::exchange(meanwhile_, nullptr)();
+    return inner_.CreateSegmentedScan(index);
+  }
+  std::shared_ptr<DB::CentroidStream> CreateCentroidStream(std::int32_t index) override {
+    return inner_.CreateCentroidStream(index);
+  }
+  void Initialize(const std::vector<std::int32_t>& scanNumbers, std::int32_t cacheLimit) override {
+    inner_.Initialize(scanNumbers, cacheLimit);
+  }
+
+ private:
+  Corvane::BackgroundSubtraction::ScanFromFileCreator inner_;
+  int reads_ = 0;
+  int at_;
+  std::function<void()> meanwhile_;
+};
+
+// An average that this thread starts while another of its averages is under way (the thread
+// picked it up while waiting) leaves the first one's common axis alone: both give what they
+// give on their own.
+TEST(FtProfileFileTest, AnAverageStartedDuringAnotherOnTheSameThreadLeavesItsAxisAlone) {
+  const TempFile file(FtProfileScansRawFile(6, 40).Build());
+  auto reader = Corvane::Mirevo::Readers::RawFileAccess::Create(file.Path());
+  reader->SelectInstrument(DB::Device::MS, 1);
+  const auto statsOf = [&](const std::vector<std::int32_t>& scans) {
+    std::vector<std::shared_ptr<DB::ScanStatistics>> list;
+    for (const std::int32_t scan : scans) list.push_back(reader->GetScanStatsForScanNumber(scan));
+    return list;
+  };
+  const auto outerStats = statsOf({1, 2, 3});
+  const auto innerStats = statsOf({4, 5, 6});
+  const auto outerFirst = DB::Scan::FromFile(reader, 1);
+  const auto innerFirst = DB::Scan::FromFile(reader, 4);
+  for (const bool parallel : {true, false}) {
+    SCOPED_TRACE(parallel ? "merged in parallel" : "merged serially");
+    Corvane::Data::Interfaces::FtAverageOptions options;
+    options.SetMergeInParallel(parallel);
+    const SpectrumAverager averager(options);
+    std::vector<double> wantOuter, wantOuterIntensities, wantInner, wantInnerIntensities;
+    ASSERT_TRUE(averager.GetAverageCentroids(reader, &outerStats, outerFirst, 500, nullptr, wantOuter,
+                                             wantOuterIntensities));
+    ASSERT_TRUE(averager.GetAverageCentroids(reader, &innerStats, innerFirst, 500, nullptr, wantInner,
+                                             wantInnerIntensities));
+    ASSERT_FALSE(wantOuter.empty());
+    ASSERT_NE(wantOuterIntensities, wantInnerIntensities);
+
+    // Every read of the outer average: while its axis is laid out, and while it is summed.
+    for (int at = 0; at < 6; ++at) {
+      SCOPED_TRACE(testing::Message() << "during read " << at);
+      std::vector<double> inner, innerIntensities, outer, outerIntensities;
+      bool innerDone = false;
+      auto creator = std::make_shared<InterruptedScanCreator>(reader, at, [&] {
+        innerDone =
+            averager.GetAverageCentroids(reader, &innerStats, innerFirst, 500, nullptr, inner, innerIntensities);
+      });
+      ASSERT_TRUE(
+          averager.GetAverageCentroids(reader, &outerStats, outerFirst, 500, creator, outer, outerIntensities));
+      ASSERT_TRUE(innerDone);
+      EXPECT_EQ(inner, wantInner);
+      EXPECT_EQ(innerIntensities, wantInnerIntensities);
+      EXPECT_EQ(outer, wantOuter);
+      EXPECT_EQ(outerIntensities, wantOuterIntensities);
     }
   }
 }
