@@ -20,8 +20,8 @@ const std::vector<std::string>& ExamplePlan::TuneDataLabels() {
 }
 
 const std::vector<std::string>& ExamplePlan::StatusLogLabels() {
-  static const std::vector<std::string> labels = {"Source Voltage (kV):", "Vacuum (Torr):", "Ion Source:",
-                                                  "Ready:",               "Spray:",         "Cycle:"};
+  static const std::vector<std::string> labels = {
+      "Source Voltage (kV):", "Vacuum (Torr):", "Ion Source:", "Ready:", "Spray:", "Cycle:"};
   return labels;
 }
 
@@ -114,8 +114,8 @@ ExamplePlan::ExamplePlan(std::int32_t scanCount) : scanCount_(scanCount) {
     s.time = 0.25 + 0.01 * (n - 1);
     s.centroid = s.event != 0;
     s.order = s.centroid ? 2 : 1;
-    s.packetType = static_cast<std::int32_t>(s.centroid ? SpectrumPacketType::FtCentroid
-                                                        : SpectrumPacketType::LinearTrapProfile);
+    s.packetType =
+        static_cast<std::int32_t>(s.centroid ? SpectrumPacketType::FtCentroid : SpectrumPacketType::LinearTrapProfile);
     s.precursor = Precursor(s.event);
     s.trailerCharge = s.centroid ? 2 + s.event % 2 : 0;
     s.injectionTime = s.centroid ? 22.0 + 0.5 * s.event : 3.25;

@@ -24,14 +24,14 @@ struct ExampleScan {
   double time = 0.0;  // minutes
   std::int32_t order = 1;
   std::int32_t event = 0;  // index in the one scan-event segment
-  bool centroid = false;  // an FT centroid packet; else a linear-trap profile packet
+  bool centroid = false;   // an FT centroid packet; else a linear-trap profile packet
   std::int32_t packetType = 0;
   double precursor = 0.0;  // order 2
   // Centroid scans: the peaks. Profile scans: the non-zero points of the grid; every other
   // grid point between `profileFirst` and `profileLast` reads intensity 0.
   std::vector<double> masses;
   std::vector<double> intensities;
-  std::int32_t charge = 0;  // every centroid's charge
+  std::int32_t charge = 0;        // every centroid's charge
   std::vector<double> noises;     // centroid scans: noise at each peak
   std::vector<double> baselines;  // centroid scans: baseline at each peak
   double profileFirst = 0.0, profileLast = 0.0, profileSpacing = 0.0;
@@ -45,12 +45,12 @@ struct ExampleScan {
 
 // One status-log record of the mass spectrometer, written at each survey scan.
 struct ExampleStatusRecord {
-  float time = 0.0f;  // minutes
+  float time = 0.0f;           // minutes
   double sourceVoltage = 0.0;  // 2 decimals
-  float vacuum = 0.0f;  // 3 decimals, scientific notation
-  std::string ionSource;  // 8 bytes of text
-  bool ready = false;  // yes/no
-  bool spray = false;  // on/off
+  float vacuum = 0.0f;         // 3 decimals, scientific notation
+  std::string ionSource;       // 8 bytes of text
+  bool ready = false;          // yes/no
+  bool spray = false;          // on/off
   std::int32_t cycle = 0;
 };
 

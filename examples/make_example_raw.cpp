@@ -182,8 +182,8 @@ void Check(bool ok, const Device& device, const char* what) {
 // scan with its trailer record, the status record of each survey, the error log and the tune
 // record.
 void WriteMassSpectrometer(Writers::IRawFileWriter& file, const ExamplePlan& plan) {
-  const auto writer = Writers::DeviceWriterAdapter::CreateMassSpecDeviceWriter(
-      file.RawFileName(), kMsRunHeaderRevision, RawDataDomain::MassSpectrometry);
+  const auto writer = Writers::DeviceWriterAdapter::CreateMassSpecDeviceWriter(file.RawFileName(), kMsRunHeaderRevision,
+                                                                               RawDataDomain::MassSpectrometry);
   auto& ms = *writer;
   Check(!ms.HasError(), ms, "mass spectrometer");
   // The raw-file writer follows each device while it is attached.
@@ -222,17 +222,16 @@ void WriteMassSpectrometer(Writers::IRawFileWriter& file, const ExamplePlan& pla
           "trailer extra");
     if (s.event == 0 && nextStatus < plan.StatusLog().size()) {
       const auto& r = plan.StatusLog()[nextStatus++];
-      Check(ms.WriteStatusLog(r.time, {DynamicValue(r.sourceVoltage), DynamicValue(r.vacuum),
-                                       DynamicValue(r.ionSource), DynamicValue(r.ready), DynamicValue(r.spray),
-                                       DynamicValue(std::int32_t(r.cycle))}),
+      Check(ms.WriteStatusLog(r.time,
+                              {DynamicValue(r.sourceVoltage), DynamicValue(r.vacuum), DynamicValue(r.ionSource),
+                               DynamicValue(r.ready), DynamicValue(r.spray), DynamicValue(std::int32_t(r.cycle))}),
             ms, "status log");
     }
   }
   for (const auto& [time, message] : ExamplePlan::ErrorLog()) {
     Check(ms.WriteErrorLog(time, message), ms, "error log");
   }
-  Check(ms.WriteTuneData(
-            {DynamicValue(ExamplePlan::kSprayVoltage), DynamicValue(ExamplePlan::kCapillaryTemperature)}),
+  Check(ms.WriteTuneData({DynamicValue(ExamplePlan::kSprayVoltage), DynamicValue(ExamplePlan::kCapillaryTemperature)}),
         ms, "tune data");
   ms.Dispose();
 }
