@@ -173,9 +173,9 @@ std::vector<std::shared_ptr<Business::HeaderItem>> Items(std::vector<Business::H
   return out;
 }
 
-template <typename Device>
-void Check(bool ok, const Device& device, const char* what) {
-  if (!ok) throw std::runtime_error(std::string(what) + ": " + device.ErrorMessage());
+template <typename Writer>
+void Check(bool ok, const Writer& writer, const char* what) {
+  if (!ok) throw std::runtime_error(std::string(what) + ": " + writer.ErrorMessage());
 }
 
 // The mass spectrometer: identity, headers, run information and method events, then every
