@@ -1,13 +1,14 @@
 #include "capi/NativeApiTable.h"
 
 #include <atomic>
+#include <iterator>
 #include <limits>
+#include <list>
 #include <mutex>
 #include <shared_mutex>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
-#include <vector>
 
 #include "base/Exceptions.h"
 #include "capi/NativeLines.h"
@@ -38,9 +39,11 @@ struct Table {
   // Counts the closes: a thread trusts the state it remembers only while no close came between.
   std::atomic<std::uint64_t> closes{0};
   std::atomic<Slot*> slots{nullptr};
-  // Closed states that a running call still announced when they were closed.
+  // Closed states that a running call still announced when they were closed. A list, so that
+  // a state moves in and out by relinking its node: neither setting a state aside (after its
+  // handle is gone) nor letting it go (when a call ends) can fail for want of memory.
   std::mutex retiredMutex;
-  std::vector<std::shared_ptr<FileState>> retired;
+  std::list<std::shared_ptr<FileState>> retired;
   std::atomic<std::size_t> retiredCount{0};
 };
 
@@ -69,24 +72,33 @@ Slot* TakeSlot() {
 }
 
 // The handle a thread called on last and its state, valid while `closes` still reads
-// `generation`; the state is not held between calls.
+// `generation`; the state is not held between calls. Trivially destroyed, so that a call made
+// from a thread-local destructor that runs after the slot was given back still reads it:
+// `ended` then sends that call through the table.
 struct ThreadCache {
   Slot* slot = nullptr;
   std::int32_t handle = 0;  // handles start at 1
   FileState* state = nullptr;
   std::uint64_t generation = 0;
-  ThreadCache() = default;
-  ThreadCache(const ThreadCache&) = delete;
-  ThreadCache& operator=(const ThreadCache&) = delete;
-  ~ThreadCache() {
-    if (slot != nullptr) slot->taken.store(false);
+  bool ended = false;
+};
+
+thread_local ThreadCache threadCache;
+
+// Gives the thread's slot back when the thread ends. Made when the thread takes its slot, so
+// that thread-locals made after it (and destroyed before it) still call with the slot.
+struct SlotReturn {
+  SlotReturn() = default;
+  SlotReturn(const SlotReturn&) = delete;
+  SlotReturn& operator=(const SlotReturn&) = delete;
+  ~SlotReturn() {
+    if (threadCache.slot != nullptr) threadCache.slot->taken.store(false);
+    threadCache.slot = nullptr;
+    threadCache.ended = true;
   }
 };
 
-ThreadCache& TheThreadCache() {
-  thread_local ThreadCache cache;
-  return cache;
-}
+ThreadCache& TheThreadCache() { return threadCache; }
 
 bool Announced(const FileState* state) {
   for (Slot* slot = TheTable().slots.load(); slot != nullptr; slot = slot->next) {
@@ -96,22 +108,30 @@ bool Announced(const FileState* state) {
 }
 
 // Lets go of the closed states that no running call announces any more.
-void ReleaseRetired() {
+void ReleaseRetired() noexcept {
   auto& table = TheTable();
-  std::vector<std::shared_ptr<FileState>> gone;
-  {
+  std::list<std::shared_ptr<FileState>> gone;
+  try {
     std::lock_guard lock(table.retiredMutex);
     for (auto it = table.retired.begin(); it != table.retired.end();) {
-      if (Announced(it->get())) {
-        ++it;
-        continue;
+      const auto next = std::next(it);
+      if (!Announced(it->get())) {
+        gone.splice(gone.end(), table.retired, it);
+        table.retiredCount.fetch_sub(1);
       }
-      gone.push_back(std::move(*it));
-      it = table.retired.erase(it);
-      table.retiredCount.fetch_sub(1);
+      it = next;
     }
+  } catch (...) {
+    // A lock that cannot be taken leaves them to the next call that ends.
   }
   // Disposed outside the lock: a reader may take a while to let its file go.
+}
+
+// Withdraws the thread's announcement. A close that saw it set the state aside for this
+// call; once withdrawn, the state is let go here unless another call still announces it.
+void Withdraw(Slot& slot) noexcept {
+  slot.announced.store(nullptr);
+  if (TheTable().retiredCount.load() != 0) ReleaseRetired();
 }
 
 // The next handle: one more than the last, never reused. After the last positive 32-bit
@@ -226,7 +246,19 @@ std::int32_t NativeApi::Open(const char* path) {
 NativeApi::Held::Held(std::int32_t handle) {
   auto& table = TheTable();
   ThreadCache& cache = TheThreadCache();
-  if (cache.slot == nullptr) cache.slot = TakeSlot();
+  if (cache.slot == nullptr) {
+    if (cache.ended) {
+      // The thread is ending and has given its slot back: the table holds the state.
+      std::shared_lock lock(table.mutex);
+      auto it = table.files.find(handle);
+      if (it == table.files.end()) return;
+      owned_ = it->second;
+      state_ = owned_.get();
+      return;
+    }
+    thread_local SlotReturn slotReturn;
+    cache.slot = TakeSlot();
+  }
   Slot& slot = *cache.slot;
   const std::uint64_t generation = table.closes.load();
   // A nested call holds its state through the table: the slot announces the outer one.
@@ -240,7 +272,9 @@ NativeApi::Held::Held(std::int32_t handle) {
       announced_ = true;
       return;
     }
-    slot.announced.store(nullptr);
+    // A close came between: it may have set the state aside for this call, which now does
+    // not run on it.
+    Withdraw(slot);
   }
   {
     std::shared_lock lock(table.mutex);
@@ -256,9 +290,7 @@ NativeApi::Held::Held(std::int32_t handle) {
 }
 
 NativeApi::Held::~Held() {
-  if (!announced_) return;
-  TheThreadCache().slot->announced.store(nullptr);
-  if (TheTable().retiredCount.load() != 0) ReleaseRetired();
+  if (announced_) Withdraw(*TheThreadCache().slot);
 }
 
 std::shared_ptr<FileState> NativeApi::Find(std::int32_t handle) {
@@ -269,23 +301,25 @@ std::shared_ptr<FileState> NativeApi::Find(std::int32_t handle) {
 }
 
 bool NativeApi::Close(std::int32_t handle) {
-  std::shared_ptr<FileState> removed;
   auto& table = TheTable();
+  // The node that may set the state aside is made before the handle goes: once it is gone
+  // from the table, nothing may fail before a call that still runs on the state is safe.
+  std::list<std::shared_ptr<FileState>> removed(1);
   {
     std::unique_lock lock(table.mutex);
     auto it = table.files.find(handle);
     if (it == table.files.end()) return false;
-    removed = std::move(it->second);
+    removed.front() = std::move(it->second);
     table.files.erase(it);
   }
   table.closes.fetch_add(1);
   // A call that announced the state before the count changed may still run on it: the state
   // waits among the retired until none announces it. Checked again after it is added, so a
   // call that ended meanwhile without seeing it retired does not leave it behind.
-  if (Announced(removed.get())) {
+  if (Announced(removed.front().get())) {
     {
       std::lock_guard lock(table.retiredMutex);
-      table.retired.push_back(std::move(removed));
+      table.retired.splice(table.retired.end(), removed);
       table.retiredCount.fetch_add(1);
     }
     ReleaseRetired();

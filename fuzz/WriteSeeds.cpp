@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fuzz/CallPlan.h"
+#include "fuzz/WriterCalls.h"
 #include "tests/support/ByteBuilder.h"
 #include "tests/support/ExampleRawFile.h"
 #include "tests/support/FtProfileRawFile.h"
@@ -397,6 +398,112 @@ void ChannelForms() {
   seed(6, "texts", MsDataPacker::GetBytesWithLength("error text"));
 }
 
+// Writer call sequences: a whole acquisition with every packet type, packets handed over
+// before their index records, saves and refreshes between the writes, and calls that are
+// refused with a reason.
+void WriterCallSeeds() {
+  namespace W = VelmorPexton::Fuzzing::WriterCalls;
+  using W::Builder;
+  auto scan = [](std::uint8_t type, std::uint8_t points, std::uint8_t segments, std::uint8_t labels = 0) {
+    W::ScanSpec s;
+    s.type = type;
+    s.points = points;
+    s.segments = segments;
+    s.baseMass = static_cast<std::uint16_t>(2000 + 300 * type);
+    s.step = static_cast<std::uint8_t>(1 + 3 * type);
+    s.labels = labels;
+    // No special value (8 is none), one bit away from the special masses of the types whose
+    // points sit in their segments' ranges.
+    if (type == 3 || type == 4) s.special = 8;
+    return s;
+  };
+  auto uvScan = [](Builder& b, std::uint8_t channels, bool uniform) {
+    b.Call(W::UvScan).Byte(channels).Byte(uniform ? 1 : 0).Byte(3).Byte(19);
+    const int values = (1 + channels % 3) * (uniform ? 1 : 2);
+    for (int i = 0; i < values; ++i) b.Byte(static_cast<std::uint8_t>(40 + 9 * i)).Byte(4);
+  };
+  auto attachMs = [](Builder& b) { b.Call(W::CreateMs).Call(W::Refresh).Call(W::PrepareMs); };
+  auto attachUv = [](Builder& b) { b.Call(W::CreateUv).Call(W::Refresh).Call(W::PrepareUv).Byte(0); };
+
+  Builder acquisition;
+  acquisition.Call(W::PartialSave);
+  attachMs(acquisition);
+  attachUv(acquisition);
+  for (std::uint8_t type = 0; type < W::kScanTypeCount; ++type) {
+    acquisition.Scan(W::MsScan, scan(type, 6, 1, static_cast<std::uint8_t>(type & 1)));
+    acquisition.Call(W::TrailerExtra).Byte(2).Byte(0).Byte(0);
+    acquisition.Call(W::StatusLog).Byte(0).Byte(type).Byte(0).Byte(50).Byte(0);
+    uvScan(acquisition, type, type % 2 == 0);
+  }
+  acquisition.Call(W::StatusLog).Byte(1).Byte(9).Byte(0).Byte(7).Byte(0);
+  acquisition.Call(W::ErrorLog).Byte(0).Call(W::ErrorLog).Byte(1).Call(W::TuneData).Byte(0x5E).Byte(1).Byte(0);
+  acquisition.Call(W::DisposeMs).Call(W::DisposeUv).Call(W::FullSave);
+  Write("writer_calls", "acquisition", acquisition.Bytes());
+
+  // Segmented scans of the types that keep segments, with labels.
+  Builder segments;
+  segments.Call(W::PartialSave);
+  attachMs(segments);
+  for (const std::uint8_t type : {3, 4, 5, 6, 7, 8}) segments.Scan(W::MsScan, scan(type, 12, 2, 1));
+  segments.Call(W::DisposeMs).Call(W::FullSave);
+  Write("writer_calls", "segmented-scans", segments.Bytes());
+
+  // Packets handed over alone, each followed by its index record.
+  Builder split;
+  split.Call(W::PartialSave);
+  attachMs(split);
+  for (const std::uint8_t type : {0, 3, 1, 4, 5, 6, 8}) {
+    split.Scan(W::MsPackets, scan(type, 5, 2)).Scan(W::MsScanIndex, scan(type, 0, 0)).Byte(type & 1);
+  }
+  split.Call(W::DisposeMs).Call(W::FullSave);
+  Write("writer_calls", "packets-then-index", split.Bytes());
+
+  // The UV detector first, saves and refreshes between the writes, a save refused while the
+  // mass spectrometer still acquires, and a second full save.
+  Builder between;
+  between.Call(W::PartialSave);
+  attachUv(between);
+  uvScan(between, 1, true);
+  between.Call(W::PartialSave);
+  attachMs(between);
+  between.Scan(W::MsScan, scan(0, 4, 0)).Call(W::Refresh).Call(W::PartialSave);
+  uvScan(between, 2, false);
+  between.Scan(W::MsScan, scan(7, 8, 1)).Call(W::DisposeUv).Call(W::FullSave);
+  between.Scan(W::MsScan, scan(2, 3, 0)).Call(W::DisposeMs).Call(W::FullSave).Call(W::FullSave);
+  Write("writer_calls", "saves-between-writes", between.Bytes());
+
+  // Refused calls: a packet type no encoder writes, a second preparation, a UV scan with one
+  // value too many; the save then goes on with what was written.
+  Builder refused;
+  refused.Call(W::PartialSave);
+  attachMs(refused);
+  attachUv(refused);
+  refused.Scan(W::MsScan, scan(1, 3, 0)).Scan(W::MsScan, scan(9, 3, 0)).Call(W::PrepareMs);
+  refused.Call(W::UvScan).Byte(0).Byte(0x0E).Byte(0).Byte(0).Byte(1).Byte(2).Byte(3).Byte(4).Byte(5).Byte(6);
+  refused.Call(W::DisposeMs).Call(W::DisposeUv).Call(W::FullSave).Call(W::DisposeFile).Call(W::FullSave);
+  Write("writer_calls", "refused-calls", refused.Bytes());
+
+  // What the target found before the writers refused these orders, minimised: a device
+  // never prepared (alone, and beside a written one), a scan index before any data, and a
+  // mass a packet type cannot hold.
+  const std::pair<const char*, const char*> found[] = {
+      {"found-ms-never-prepared", "0d00f81d32"},
+      {"found-uv-never-prepared",
+       "0d000205000c00000000000000000000000000000000000000000000000000000000000000000164008900000000f81d428c"},
+      {"found-index-before-data", "0d0002070500000000000000000000f81d7a"},
+      {"found-non-finite-mass",
+       "0d00020300050006000000000000000000000000000000000000000032050304000000003100000000000000000000001000090000"
+       "000b0e"},
+  };
+  for (const auto& [name, hex] : found) {
+    std::vector<std::uint8_t> bytes;
+    for (const char* h = hex; h[0] != '\0' && h[1] != '\0'; h += 2) {
+      bytes.push_back(static_cast<std::uint8_t>(std::stoi(std::string(h, 2), nullptr, 16)));
+    }
+    Write("writer_calls", name, bytes);
+  }
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
@@ -412,5 +519,6 @@ int main(int argc, char** argv) {
   Readers();
   Packets();
   ChannelForms();
+  WriterCallSeeds();
   return 0;
 }

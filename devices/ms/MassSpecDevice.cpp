@@ -697,9 +697,12 @@ std::size_t MassSpecDevice::CopySpectrumPoints(std::int32_t scanNumber, bool inc
     if (!packetViewer_) throw Data::InvalidOperationException("The packets of this device are not open.");
     const StructWrappers::Packets::LinearTrapProfilePacket packet(packetViewer_, record.DataOffset(), FileRevision(),
                                                                   includeReferencePeaks, features, true, false);
-    // Counted first, so that a damaged grid fails before anything is written.
+    // Counted first, so that a damaged grid fails before anything is written, and so that
+    // the writing stops at the count: a run that steps back near the end would otherwise
+    // leave the points it takes back in the places after it.
     const std::size_t total = packet.WriteProfilePoints(true, nullptr, nullptr, 0);
-    return capacity == 0 ? total : packet.WriteProfilePoints(true, masses, intensities, capacity);
+    const std::size_t places = std::min(capacity, total);
+    return places == 0 ? total : packet.WriteProfilePoints(true, masses, intensities, places);
   }
   const auto packet = GetMsPacket(scanNumber, includeReferencePeaks, features, record, nullptr, nullptr, true);
   if (!packet) return 0;

@@ -62,9 +62,11 @@ class LinearTrapProfilePacket : public AdvancedPacketBase {
   void ExpandProfileData(bool zeroPadding);
   // The points ExpandProfileData gives, segments one after another, written into the first
   // `capacity` places of `masses` and `intensities` (either may be null when `capacity` is 0);
-  // the number of points. Fails where the expansion fails, possibly after writing some: a
-  // caller that must leave the arrays alone on failure counts first, with `capacity` 0, which
-  // reads only the grid's headers.
+  // the number of points. A run that steps back takes back places it had written, so places
+  // at or past the number may hold points too: a caller that must leave them alone passes a
+  // `capacity` no larger than the number. Fails where the expansion fails, possibly after
+  // writing some: a caller that must leave the arrays alone on failure counts first, with
+  // `capacity` 0, which reads only the grid's headers.
   std::size_t WriteProfilePoints(bool zeroPadding, double* masses, double* intensities, std::size_t capacity) const;
   // The packet of a linear-trap profile scan: one evenly spaced run per segment, and the label
   // peaks as centroids.

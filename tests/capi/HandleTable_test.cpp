@@ -265,5 +265,42 @@ TEST_F(HandleTableTest, ClosedStatesAreLetGoWhileOtherThreadsKeepCalling) {
   for (const auto& state : states) EXPECT_TRUE(state.expired());
 }
 
+// A thread-local that a thread makes before its first call on the library, so that it is
+// destroyed after the thread has given its slot back; its destructor still calls.
+struct LateCaller {
+  int handle = 0;
+  double* seen = nullptr;
+  ~LateCaller() {
+    if (seen != nullptr) *seen = get_scan_rt(handle, 2);
+  }
+};
+thread_local LateCaller lateCaller;
+
+// A call made while the thread's own thread-locals are being destroyed reads its file through
+// the table; the state is let go at close as ever, and threads after it call as before.
+TEST_F(HandleTableTest, ACallFromALateThreadLocalDestructorStillFindsItsFile) {
+  const int handle = Open(MakeFile());
+  const std::weak_ptr<Corvane::Mirevo::FileState> watched = NativeApi::Find(handle);
+  double during = 0.0, atExit = 0.0;
+  std::thread first([&] {
+    lateCaller.handle = handle;
+    lateCaller.seen = &atExit;
+    during = get_scan_rt(handle, 2);
+    during += get_scan_rt(handle, 2);
+  });
+  first.join();
+  EXPECT_DOUBLE_EQ(during, 2.2);
+  EXPECT_DOUBLE_EQ(atExit, 1.1);
+  double next = 0.0;
+  std::thread second([&] {
+    next = get_scan_rt(handle, 3);
+    next += get_scan_rt(handle, 3);
+  });
+  second.join();
+  EXPECT_DOUBLE_EQ(next, 2.4);
+  close_raw_file(handle);
+  EXPECT_TRUE(watched.expired());
+}
+
 }  // namespace
 }  // namespace VelmorPexton::Testing

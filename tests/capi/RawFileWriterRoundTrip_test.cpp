@@ -464,6 +464,34 @@ TEST(RawFileWriterRoundTripTest, DetectorsBesideTheMassSpectrometer) {
       EXPECT_DOUBLE_EQ((*scan->Intensities())[i], c.lastValues[i]) << i;
     }
   }
+
+  // The C spectrum function writes a detector's points straight from its packets; a handle
+  // made to go through the segmented scan gives the same counts and arrays.
+  const int direct = open_raw_file(path.c_str());
+  const int objects = open_raw_file(path.c_str());
+  ASSERT_GT(direct, 0);
+  ASSERT_GT(objects, 0);
+  ASSERT_NE(Corvane::Mirevo::NativeApi::Find(direct)->Access, nullptr);
+  Corvane::Mirevo::NativeApi::Find(objects)->Access = nullptr;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    select_instrument(direct, static_cast<int>(c.type), 1);
+    select_instrument(objects, static_cast<int>(c.type), 1);
+    for (int scan = 0; scan <= 5; ++scan) {
+      for (const int capacity : {16, 2, 0}) {
+        std::vector<double> m1(16, -7.0), i1(16, -7.0), m2(16, -7.0), i2(16, -7.0);
+        const int expected = get_spectrum(objects, scan, m2.data(), i2.data(), capacity);
+        EXPECT_EQ(get_spectrum(direct, scan, m1.data(), i1.data(), capacity), expected) << scan;
+        EXPECT_EQ(m1, m2) << scan;
+        EXPECT_EQ(i1, i2) << scan;
+        if (scan == 4 && capacity == 16) {
+          EXPECT_EQ(expected, static_cast<int>(c.lastValues.size()));
+        }
+      }
+    }
+  }
+  close_raw_file(direct);
+  close_raw_file(objects);
 }
 
 

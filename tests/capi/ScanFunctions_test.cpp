@@ -316,14 +316,15 @@ TEST_F(ScanFunctionsTest, ThreadsOnOneHandleReadWhatOneThreadReads) {
 // type code, so that each decoder (and each failure) meets them: linear-trap grids with gaps,
 // runs that step back and trailing zeros; FT grids with sub-segment offsets and reference
 // labels; centroids with widths, noise, charges and flagged labels; a grid too large to fill;
-// an empty packet.
+// an empty packet; a linear-trap grid whose last run steps back over a longer one and whose
+// expanded size adds no zeros, so that its last points are fewer than the places it filled.
 MsRawFileFixture EveryPacketShape() {
   MsRawFileFixture f = MsRawFileFixture::ThreeScans();
   StoredScanEventBuilder event(66);
   event.Calibrator(0).Calibrator(0).Calibrator(1e6).Calibrator(0);
   f.segments = {{event}};
   const auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
-  std::vector<AdvancedPacketSpec> shapes(6);
+  std::vector<AdvancedPacketSpec> shapes(7);
   shapes[0].Ranges = {{100, 150}, {150, 200}};
   shapes[0].DefaultFeatureWord = 0x01000000;
   shapes[0].Profile = {{100.0, 0.5, 60, {{3, {1, 2, 3}}, {10, {4, 5}}, {11, {6, 7, 8}}}},
@@ -349,6 +350,8 @@ MsRawFileFixture EveryPacketShape() {
   shapes[4].Ranges = {{100, 150}};
   shapes[4].Profile = {{100.0, 0.5, 5000000, {{3, {1, 2}}}}};
   shapes[5].Ranges = {};
+  shapes[6].Ranges = {{100, 150}};
+  shapes[6].Profile = {{100.0, 0.5, 4, {{10, {1, 2, 3, 4, 5}}, {5, {6}}}}};
   const std::vector<std::uint32_t> types = [] {
     std::vector<std::uint32_t> all;
     for (std::uint32_t t = 0; t <= 25; ++t) all.push_back(t);
@@ -427,15 +430,25 @@ TEST_F(DirectSpectrumTest, PointsAndCentroidsStraightFromThePacketAreThoseOfTheR
     const int objects = OpenBytes(bytes);
     ASSERT_NE(Corvane::Mirevo::NativeApi::Find(direct)->Access, nullptr);
     Corvane::Mirevo::NativeApi::Find(objects)->Access = nullptr;
-    const int scans = get_num_scans(direct);
-    ASSERT_GT(scans, 0);
-    int withPoints = 0;
-    for (int scan = 0; scan <= scans + 1; ++scan) {
-      const ScanOutputs expected = ReadScan(objects, scan);
-      EXPECT_TRUE(ReadScan(direct, scan) == expected) << "scan " << scan;
-      if (expected.results[0] > 0) ++withPoints;
+    // Every device the file has: a detector's spectra take the same road without the packet.
+    for (const int device : {0, 1, 2, 3, 4}) {
+      if (get_instrument_count_of_type(direct, device) < 1) continue;
+      SCOPED_TRACE(device);
+      select_instrument(direct, device, 1);
+      select_instrument(objects, device, 1);
+      const int scans = get_num_scans(direct);
+      ASSERT_GT(scans, 0);
+      int withPoints = 0;
+      for (int scan = 0; scan <= scans + 1; ++scan) {
+        const ScanOutputs expected = ReadScan(objects, scan);
+        EXPECT_TRUE(ReadScan(direct, scan) == expected) << "scan " << scan;
+        if (expected.results[0] > 0) ++withPoints;
+      }
+      // The example's detector stores a packet kind no decoder reads: both roads fail alike.
+      if (device == 0) {
+        EXPECT_GT(withPoints, 0);
+      }
     }
-    EXPECT_GT(withPoints, 0);
   }
 }
 
