@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -563,29 +564,46 @@ TEST_F(OwnWriterAcquisitionTest, AFollowerOfAKilledWriterIsToldTheFileWasNeverCo
         seen = follower.Scans(Device::MS);
       }
       ASSERT_FALSE(reader.IsError()) << reader.FileError()->ErrorMessage();
-      writer.Kill();
 
-      // The next refresh reads what the writer published before it died and answers as a
-      // fresh open does: the file was never completed. In the threaded form readers beside it
-      // ask for the file's error meanwhile, and see it once the refresh is done.
+      // The writer dies; the next refresh reads what it published before and answers as a
+      // fresh open does: the file was never completed.
       bool refreshed = true;
-      const auto refresh = [&] { refreshed = reader.RefreshViewOfFile(); };
+      const auto killAndRefresh = [&] {
+        writer.Kill();
+        refreshed = reader.RefreshViewOfFile();
+      };
       if (follower.Threaded()) {
+        // Readers beside the refresh ask for the file's error while it is recorded, and see it
+        // once the refresh is done.
+        constexpr int kReaders = 4;
+        std::vector<std::shared_ptr<IRawDataPlus>> accessors;
+        for (int t = 0; t < kReaders; ++t) {
+          accessors.push_back(follower.Another());
+          accessors.back()->SelectInstrument(t % 2 == 0 ? Device::MS : Device::UV, 1);
+        }
+        std::atomic<int> reading{0};
         const int faults = ReadWhileWriting(
-            4,
+            kReaders,
             [&](int t) {
-              auto accessor = follower.Another();
-              accessor->SelectInstrument(t % 2 == 0 ? Device::MS : Device::UV, 1);
-              return [accessor, ms = t % 2 == 0](bool last) {
+              return [accessor = accessors[static_cast<std::size_t>(t)], ms = t % 2 == 0, &reading,
+                      counted = false](bool last) mutable {
+                if (!counted) {
+                  counted = true;
+                  ++reading;
+                }
                 const auto error = accessor->FileError();
                 const bool told = error->HasError() && error->ErrorMessage().find(kNeverCompleted) != std::string::npos;
                 return NewestScanFaults(*accessor, ms) + (last && !told ? 1 : 0);
               };
             },
-            refresh);
+            [&] {
+              // Every reader is at work before the writer dies.
+              while (reading.load() < kReaders) std::this_thread::yield();
+              killAndRefresh();
+            });
         EXPECT_EQ(faults, 0);
       } else {
-        refresh();
+        killAndRefresh();
       }
       EXPECT_FALSE(refreshed);
       ASSERT_TRUE(reader.IsError());
