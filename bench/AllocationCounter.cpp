@@ -11,12 +11,20 @@ namespace {
 
 std::atomic<std::uint64_t> allocations{0};
 std::atomic<std::int64_t> liveBytes{0};
+std::atomic<std::int64_t> peakBytes{0};
+
+void RaisePeak(std::int64_t live) {
+  std::int64_t peak = peakBytes.load(std::memory_order_relaxed);
+  while (live > peak && !peakBytes.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {
+  }
+}
 
 void* Allocate(std::size_t size) {
   void* p = std::malloc(size == 0 ? 1 : size);
   if (p == nullptr) throw std::bad_alloc();
   allocations.fetch_add(1, std::memory_order_relaxed);
-  liveBytes.fetch_add(static_cast<std::int64_t>(malloc_usable_size(p)), std::memory_order_relaxed);
+  const auto usable = static_cast<std::int64_t>(malloc_usable_size(p));
+  RaisePeak(liveBytes.fetch_add(usable, std::memory_order_relaxed) + usable);
   return p;
 }
 
@@ -31,8 +39,11 @@ void Release(void* p) noexcept {
 namespace VelmorBench {
 
 AllocationTally Allocations() {
-  return {allocations.load(std::memory_order_relaxed), liveBytes.load(std::memory_order_relaxed)};
+  return {allocations.load(std::memory_order_relaxed), liveBytes.load(std::memory_order_relaxed),
+          peakBytes.load(std::memory_order_relaxed)};
 }
+
+void ResetPeakBytes() { peakBytes.store(liveBytes.load(std::memory_order_relaxed), std::memory_order_relaxed); }
 
 }  // namespace VelmorBench
 

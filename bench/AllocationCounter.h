@@ -9,9 +9,13 @@ struct AllocationTally {
   std::uint64_t Allocations = 0;
   // Bytes live on the heap (as the allocator rounds them).
   std::int64_t LiveBytes = 0;
+  // The most bytes live at once since the last ResetPeakBytes.
+  std::int64_t PeakLiveBytes = 0;
 };
 
 // The counts so far (all threads together).
 AllocationTally Allocations();
+// Starts a new peak from the bytes live now.
+void ResetPeakBytes();
 
 }  // namespace VelmorBench

@@ -17,7 +17,7 @@
 #include "data/reader/Device.h"
 #include "data/spectra/Range.h"
 #include "devices/loading/RawFileAccess.h"
-#include "processing/ProcessingFactoryFunctions.h"
+#include "capi/RegisterLibrary.h"
 #include "tests/support/ExampleRawFile.h"
 #include "tests/support/TempFile.h"
 
@@ -71,7 +71,7 @@ void BM_DecodePass(benchmark::State& state) {
 BENCHMARK(BM_DecodePass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TicAnd100MassRanges(benchmark::State& state) {
-  Corvane::BackgroundSubtraction::RegisterProcessingFactoryFunctions();
+  VelmorPexton::Corvane::Mirevo::RegisterLibrary();
   auto reader = OpenMs();
   const auto settings = TicAndMassRanges();
   tbb::task_arena arena(static_cast<int>(state.range(0)));

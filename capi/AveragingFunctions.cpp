@@ -14,6 +14,7 @@
 #include "data/spectra/IScanAveragePlus.h"
 #include "data/spectra/MassOptions.h"
 #include "data/spectra/Scan.h"
+#include "processing/averaging/ScanAveragerPlus.h"
 
 using namespace VelmorPexton::Corvane::Mirevo;
 using namespace VelmorPexton::Corvane::Mirevo::NativeGuard;
@@ -34,11 +35,23 @@ VELMOR_C_EXPORT int get_averaged_spectrum(int handle, const int* scan_numbers, i
                      const Data::Interfaces::FtAverageOptions averageOptions;
                      const auto averager = Data::Extensions::CreateScanAverager(s.RawFile, &averageOptions);
                      if (!averager) return 0;
-                     const auto result = averager->AverageScans(scans, options, false);
-                     if (!result) return 0;
-                     const auto positions = result->PreferredMasses();
-                     if (!positions) return 0;
-                     const auto values = result->PreferredIntensities();
+                     Data::SharedArray<double> positions, values;
+                     // The library's own averager hands over the preferred points alone; an
+                     // average of FT profiles then skips building the rest of its scan.
+                     if (auto* plus = dynamic_cast<VelmorPexton::Corvane::BackgroundSubtraction::ScanAveragerPlus*>(
+                             averager.get())) {
+                       auto points = std::make_shared<std::vector<double>>();
+                       auto heights = std::make_shared<std::vector<double>>();
+                       if (!plus->AverageScansPreferred(scans, options, false, *points, *heights)) return 0;
+                       positions = std::move(points);
+                       values = std::move(heights);
+                     } else {
+                       const auto result = averager->AverageScans(scans, options, false);
+                       if (!result) return 0;
+                       positions = result->PreferredMasses();
+                       if (!positions) return 0;
+                       values = result->PreferredIntensities();
+                     }
                      const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::max(max_length, 0)),
                                                                  positions->size());
                      if (n > 0 && (masses == nullptr || intensities == nullptr)) {

@@ -14,6 +14,7 @@
 #include "data/chromatograms/ChromatogramTraceSettings.h"
 #include "data/chromatograms/IChromatogramData.h"
 #include "data/spectra/Range.h"
+#include "devices/access/RawFileAccessBase.h"
 
 using namespace VelmorPexton::Corvane::Mirevo;
 using namespace VelmorPexton::Corvane::Mirevo::NativeGuard;
@@ -51,7 +52,15 @@ VELMOR_C_EXPORT int get_chromatogram(int handle, int trace_type, const char* fil
         settings->SetMassRange(j, &range);
       }
     }
-    const auto data = Raw(s).GetChromatogramData({settings}, start_scan, end_scan);
+    auto& raw = Raw(s);
+    // Traces of the scan index alone go straight into the caller's arrays.
+    if (auto* access = dynamic_cast<Readers::RawFileAccessBase*>(&raw)) {
+      if (const auto points = access->WriteIndexChromatogram(settings, start_scan, end_scan, times, intensities,
+                                                             std::max(max_length, 0))) {
+        return static_cast<int>(std::min<std::int64_t>(*points, INT32_MAX));
+      }
+    }
+    const auto data = raw.GetChromatogramData({settings}, start_scan, end_scan);
     if (!data) {
       NativeLines::Output(
           fmt::format("GetChromatogramData returned no results for type={0}, filter='{1}', range={2}-{3}", trace_type,

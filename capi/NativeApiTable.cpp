@@ -11,12 +11,10 @@
 
 #include "base/Exceptions.h"
 #include "capi/NativeLines.h"
+#include "capi/RegisterLibrary.h"
 #include "container/io/MappedFileFaults.h"
 #include "devices/access/RawFileAccessBase.h"
 #include "devices/loading/RawFileAccess.h"
-#include "devices/loading/ReaderFactoryFunctions.h"
-#include "legacy/decoding/OldVarqFile.h"
-#include "processing/ProcessingFactoryFunctions.h"
 
 namespace VelmorPexton::Corvane::Mirevo {
 namespace {
@@ -138,17 +136,6 @@ void CacheGuarded(T& field, Read read) noexcept {
   }
 }
 
-// The data layer reaches the openers and the averager only through the names they register;
-// the library registers them once, before its first file is opened.
-void RegisterFactoriesOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    Readers::RegisterReaderFactoryFunctions();
-    BackgroundSubtraction::RegisterProcessingFactoryFunctions();
-    DataModel::RegisterLegacyFileDecoder();
-  });
-}
-
 }  // namespace
 
 FileState::~FileState() {
@@ -180,7 +167,7 @@ NativeApi::ReaderFactory NativeApi::SetReaderFactory(ReaderFactory factory) {
 std::int32_t NativeApi::Open(const char* path) {
   if (path == nullptr || *path == '\0') return -1;
   try {
-    RegisterFactoriesOnce();
+    RegisterLibrary();
     ReaderFactory factory;
     {
       auto& table = TheTable();
@@ -197,7 +184,8 @@ std::int32_t NativeApi::Open(const char* path) {
     auto state = std::make_shared<FileState>(std::move(reader));
     if (auto* access = dynamic_cast<Readers::RawFileAccessBase*>(state->RawFile.get())) {
       state->Loader = access->Loader();
-      if (typeid(*state->RawFile) == typeid(Readers::RawFileAccess)) state->Access = access;
+      const IRawDataPlus& opened = *state->RawFile;
+      if (typeid(opened) == typeid(Readers::RawFileAccess)) state->Access = access;
     }
     {
       IRawDataPlus& raw = *state->RawFile;

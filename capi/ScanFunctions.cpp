@@ -36,16 +36,10 @@ MSOrderType OrderOf(IRawDataPlus& raw, std::int32_t scan) {
 
 // The scan's filter text; the library's own reader formats the text of each event once.
 std::string FilterText(IRawDataPlus& raw, std::int32_t scan) {
-  auto* access = dynamic_cast<Readers::RawFileAccessBase*>(&raw);
-  if (access == nullptr) return SafeGetFilterString(raw.GetFilterForScanNumber(scan));
-  std::shared_ptr<IScanFilter> filter;
-  std::shared_ptr<const void> event;
-  if (auto known = access->KnownFilterText(scan, filter, event)) return std::move(*known);
-  bool formatted = false;
-  std::string text = SafeGetFilterString(filter, &formatted);
-  // A text that could not be formatted is not kept: it is reported at every call.
-  if (formatted) access->RememberFilterText(std::move(event), text);
-  return text;
+  return raw.GetFilterTextForScanNumber(
+      scan, [](const std::shared_ptr<IScanFilter>& filter, bool& formatted) {
+        return SafeGetFilterString(filter, &formatted);
+      });
 }
 
 }  // namespace

@@ -16,6 +16,9 @@ set(VELMOR_USES_processing base platform data container scans devices)
 set(VELMOR_USES_legacy base platform data container scans devices methods)
 set(VELMOR_USES_writer base platform data container scans methods)
 set(VELMOR_USES_capi base platform data container scans devices processing methods legacy writer)
+# The one registration call, which fills the slots of the layers beneath with what the layers
+# above offer. It is open to the tests of every layer (its header declares nothing else).
+set(VELMOR_REGISTRATION_HEADER capi/RegisterLibrary.h)
 
 # velmor_add_layer(): the library of the calling folder's layer, from every .cpp below it.
 function(velmor_add_layer)
@@ -50,5 +53,6 @@ function(velmor_write_layer_graph out)
     string(APPEND _text "${_layer}: ${_uses}\n")
   endforeach()
   string(APPEND _text "python: capi/*.def\n")
+  string(APPEND _text "tests: ${VELMOR_REGISTRATION_HEADER}\n")
   file(WRITE ${out} "${_text}")
 endfunction()

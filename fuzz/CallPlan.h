@@ -87,19 +87,15 @@ inline bool IsHarnessStep(std::string_view name) {
   return name == "open_raw_file" || name == "close_raw_file" || name == "select_instrument";
 }
 
-// The functions a plan chooses from, in the table's order: every built row but the steps.
+// The functions a plan chooses from, in the table's order: every C function but the steps.
 inline const std::vector<std::string_view>& PlannedFunctionNames() {
   static const std::vector<std::string_view> names = [] {
     std::vector<std::string_view> all = {
-#define VELMOR_PLAN_NAME_0(name)
-#define VELMOR_PLAN_NAME_1(name) #name,
-#define VELMOR_C_FUNCTION(built, family, size, ret, name, params, pyparams) VELMOR_PLAN_NAME_##built(name)
-#define VELMOR_C_FUNCTION_AS(built, family, size, ret, name, pyname, params, pyparams) VELMOR_PLAN_NAME_##built(name)
+#define VELMOR_C_FUNCTION(family, size, ret, name, params, pyparams) #name,
+#define VELMOR_C_FUNCTION_AS(family, size, ret, name, pyname, params, pyparams) #name,
 #include "capi/NativeApiFunctions.def"
 #undef VELMOR_C_FUNCTION
 #undef VELMOR_C_FUNCTION_AS
-#undef VELMOR_PLAN_NAME_0
-#undef VELMOR_PLAN_NAME_1
     };
     std::erase_if(all, IsHarnessStep);
     return all;

@@ -174,17 +174,16 @@ void Invoke(R (*function)(A...), const std::array<std::string_view, N>& names, i
 #define VELMOR_FUZZ_NAMES_10(t, n, ...) #n, VELMOR_FUZZ_NAMES_9(__VA_ARGS__)
 #define VELMOR_FUZZ_NAMES_11(t, n, ...) #n, VELMOR_FUZZ_NAMES_10(__VA_ARGS__)
 
-#define VELMOR_FUZZ_ROW_0(family, size, name, params)
-#define VELMOR_FUZZ_ROW_1(family, size, name, params)                                                              \
+#define VELMOR_FUZZ_ROW(family, size, name, params)                                                                \
   {#name, [](const Round& round) {                                                                                 \
      Invoke(&name,                                                                                                 \
             std::array<std::string_view, VELMOR_PP_PAIR_COUNT(VELMOR_PP_STRIP params)>{VELMOR_FUZZ_NAMES(params)}, \
             size, std::string_view(#family) == "StringList", round);                                               \
    }},
-#define VELMOR_C_FUNCTION(built, family, size, ret, name, params, pyparams) \
-  VELMOR_FUZZ_ROW_##built(family, size, name, params)
-#define VELMOR_C_FUNCTION_AS(built, family, size, ret, name, pyname, params, pyparams) \
-  VELMOR_FUZZ_ROW_##built(family, size, name, params)
+#define VELMOR_C_FUNCTION(family, size, ret, name, params, pyparams) \
+  VELMOR_FUZZ_ROW(family, size, name, params)
+#define VELMOR_C_FUNCTION_AS(family, size, ret, name, pyname, params, pyparams) \
+  VELMOR_FUZZ_ROW(family, size, name, params)
 
 const std::vector<Function>& Functions() {
   static const std::vector<Function> functions = [] {

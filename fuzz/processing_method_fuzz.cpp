@@ -1,6 +1,6 @@
 // A processing-method file read whole from memory, then every record's derived values asked for.
 #include "container/io/MemoryArrayReader.h"
-#include "devices/loading/ReaderFactoryFunctions.h"
+#include "capi/RegisterLibrary.h"
 #include "fuzz/FuzzSupport.h"
 #include "methods/processingmethod/ProcessingMethodFileLoader.h"
 
@@ -9,7 +9,7 @@ using VelmorPexton::Fuzzing::Guarded;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool registered = [] {
-    Readers::RegisterReaderFactoryFunctions();
+    VelmorPexton::Corvane::Mirevo::RegisterLibrary();
     return true;
   }();
   (void)registered;

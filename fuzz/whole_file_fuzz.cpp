@@ -13,7 +13,7 @@
 #include "data/reader/IRawDataPlus.h"
 #include "devices/loading/RawFileAccess.h"
 #include "fuzz/FuzzSupport.h"
-#include "legacy/decoding/OldVarqFile.h"
+#include "capi/RegisterLibrary.h"
 #include "processing/averaging/ScanAveragerPlus.h"
 #include "tests/support/RawFileFixtures.h"
 
@@ -94,7 +94,7 @@ void ReadDevice(Data::Interfaces::IRawDataPlus& raw) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // Files of the older single-file layout go to their converter, as in the library.
   static const bool registered = [] {
-    Mirevo::DataModel::RegisterLegacyFileDecoder();
+    VelmorPexton::Corvane::Mirevo::RegisterLibrary();
     return true;
   }();
   (void)registered;

@@ -2,8 +2,9 @@
 
 namespace VelmorPexton::Corvane::Mirevo::StructWrappers {
 
-// Registers the method-file openers under the names the data layer's factories bind.
-// Calling it again changes nothing.
+// Part of RegisterLibrary (capi/RegisterLibrary.h), the one call that C++ callers make.
+// Registers the method-file openers and writers under the names the data layer's factories
+// bind. Calling it again changes nothing.
 void RegisterMethodFactoryFunctions();
 
 }  // namespace VelmorPexton::Corvane::Mirevo::StructWrappers

@@ -1,5 +1,6 @@
 #include "platform/SharedMemory.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -8,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "platform/Sha256.h"
 
@@ -185,6 +187,33 @@ bool SharedMemory::HeldByMaker(std::string_view mapName) noexcept {
   } catch (...) {
     return true;
   }
+}
+
+std::size_t SharedMemory::RemoveAbandoned() noexcept {
+  std::size_t removed = 0;
+  try {
+    // Linux lists the named objects as the files of this folder.
+    DIR* dir = ::opendir("/dev/shm");
+    if (dir == nullptr) return 0;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string_view name(entry->d_name);
+      constexpr std::string_view prefix = "velmor-";
+      if (name.size() != prefix.size() + 64 || name.substr(0, prefix.size()) != prefix) continue;
+      if (name.substr(prefix.size()).find_first_not_of("0123456789abcdef") != std::string_view::npos) continue;
+      names.emplace_back("/" + std::string(name));
+    }
+    ::closedir(dir);
+    for (const auto& name : names) {
+      const int fd = ::shm_open(name.c_str(), O_RDONLY | O_CLOEXEC, 0);
+      if (fd < 0) continue;
+      struct stat info {};
+      if (::fstat(fd, &info) == 0 && info.st_uid == ::geteuid() && Probe(name, fd) == Standing::Stale) ++removed;
+      ::close(fd);
+    }
+  } catch (...) {
+  }
+  return removed;
 }
 
 }  // namespace VelmorPexton::Platform

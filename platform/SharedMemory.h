@@ -12,6 +12,7 @@
 // A process that opens a block to make it (create and write) is also marked as its maker for
 // as long as it holds it, so that a reader that holds the block itself can still tell whether
 // the process that writes it lives: readers count as holders, never as makers.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,10 @@ class SharedMemory {
   // Whether the name refers to an object that a process which opened it to make it still
   // holds; true where the system cannot tell.
   static bool HeldByMaker(std::string_view mapName) noexcept;
+  // Removes every object of this library's naming (SystemName) owned by this user that no
+  // process holds any more: what writers that died left behind. An object held by anyone, a
+  // name of another form and another user's object are never touched. Returns how many went.
+  static std::size_t RemoveAbandoned() noexcept;
 };
 
 }  // namespace VelmorPexton::Platform

@@ -2,10 +2,10 @@
 
 namespace VelmorPexton::Corvane::BackgroundSubtraction {
 
+// Part of RegisterLibrary (capi/RegisterLibrary.h), the one call that C++ callers make.
 // Registers the averager creator under the name that the data layer's CreateScanAverager
-// binds, and the chromatogram generator that the readers create. The layers beneath cannot
-// reach this code themselves, so whoever averages or builds chromatograms through them calls
-// this once first; calling it again changes nothing.
+// binds, and the chromatogram generator that the readers create. Calling it again changes
+// nothing.
 void RegisterProcessingFactoryFunctions();
 
 }  // namespace VelmorPexton::Corvane::BackgroundSubtraction

@@ -667,12 +667,39 @@ typename Row::CType LibraryFunction() {
 template <class Row>
 constexpr std::size_t kCArity = std::tuple_size_v<typename Signature<typename Row::CType>::Args>;
 
+// The prologue of the families whose first K C parameters come from the Python arguments in
+// order: those arguments converted into `values`, then the C function found. Null, with the
+// exception set, when either fails (a conversion failure is reported before any loading).
+template <class Row, std::size_t K>
+typename Row::CType ConvertAndFind(const Params& p, PyObject* const* bound, Leading<Row, K>& values) {
+  if (!ConvertFirst<Row, K>(p, bound, values)) return nullptr;
+  return LibraryFunction<Row>();
+}
+
+// The families whose C function fills one zero-filled buffer of the row's fixed size, passed
+// behind the leading parameters (followed by that size when `kSized`): `finish` turns the
+// buffer and the C result into the Python value.
+template <class Row, class T, bool kSized, class Finish>
+PyObject* FixedBufferCall(const Params& p, PyObject* const* bound, Finish finish) {
+  constexpr std::size_t K = kCArity<Row> - (kSized ? 2 : 1);
+  Leading<Row, K> values;
+  auto fn = ConvertAndFind<Row, K>(p, bound, values);
+  if (fn == nullptr) return nullptr;
+  ZeroFilled<T> buffer(Row::size);
+  int result = 0;
+  if constexpr (kSized) {
+    result = Invoke(fn, values, buffer.data(), Row::size);
+  } else {
+    result = Invoke(fn, values, buffer.data());
+  }
+  return finish(buffer, result);
+}
+
 template <class Row>
 struct FamilyScalar {
   static PyObject* Run(const Params& p, PyObject* const* bound) {
     Leading<Row, kCArity<Row>> values;
-    if (!ConvertFirst<Row, kCArity<Row>>(p, bound, values)) return nullptr;
-    auto fn = LibraryFunction<Row>();
+    auto fn = ConvertAndFind<Row, kCArity<Row>>(p, bound, values);
     if (fn == nullptr) return nullptr;
     using R = typename Signature<typename Row::CType>::Ret;
     if constexpr (std::is_void_v<R>) {
@@ -688,8 +715,7 @@ template <class Row>
 struct FamilyBool {
   static PyObject* Run(const Params& p, PyObject* const* bound) {
     Leading<Row, kCArity<Row>> values;
-    if (!ConvertFirst<Row, kCArity<Row>>(p, bound, values)) return nullptr;
-    auto fn = LibraryFunction<Row>();
+    auto fn = ConvertAndFind<Row, kCArity<Row>>(p, bound, values);
     if (fn == nullptr) return nullptr;
     return PyBool_FromLong(Invoke(fn, values) != 0);
   }
@@ -729,16 +755,11 @@ struct FamilyOpen {
 // gives, and `Decode` how the buffer becomes the result.
 template <class Row, class Policy>
 struct TextBuffer {
-  static constexpr std::size_t K = kCArity<Row> - 2;
   static PyObject* Run(const Params& p, PyObject* const* bound) {
-    Leading<Row, K> values;
-    if (!ConvertFirst<Row, K>(p, bound, values)) return nullptr;
-    ZeroFilled<char> buffer(Row::size);
-    auto fn = LibraryFunction<Row>();
-    if (fn == nullptr) return nullptr;
-    int result = Invoke(fn, values, buffer.data(), Row::size);
-    if (result < 0) return Policy::Negative(Row::cname);
-    return Policy::Decode(buffer, result);
+    return FixedBufferCall<Row, char, true>(p, bound, [](const ZeroFilled<char>& buffer, int result) {
+      if (result < 0) return Policy::Negative(Row::cname);
+      return Policy::Decode(buffer, result);
+    });
   }
 };
 
@@ -784,14 +805,10 @@ template <class Row> struct FamilyUserText : TextBuffer<Row, UserTextPolicy> {};
 // whatever the result was and wherever building the list stops.
 template <class Row>
 struct FamilyStringList {
-  static constexpr std::size_t K = kCArity<Row> - 2;
   static PyObject* Run(const Params& p, PyObject* const* bound) {
-    Leading<Row, K> values;
-    if (!ConvertFirst<Row, K>(p, bound, values)) return nullptr;
-    ZeroFilled<char*> slots(Row::size);
-    auto fn = LibraryFunction<Row>();
-    if (fn == nullptr) return nullptr;
-    int result = Invoke(fn, values, slots.data(), Row::size);
+    return FixedBufferCall<Row, char*, true>(p, bound, Collect);
+  }
+  static PyObject* Collect(const ZeroFilled<char*>& slots, int result) {
     PyObject* list = result < 0 ? nullptr : PyList_New(0);
     const std::size_t n = result < 0 ? 0 : std::min(static_cast<std::size_t>(result), slots.size());
     for (std::size_t i = 0; i < slots.size(); ++i) {
@@ -812,16 +829,11 @@ struct FamilyStringList {
 
 template <class Row>
 struct FamilyScanStats {
-  static constexpr std::size_t K = kCArity<Row> - 1;
   static PyObject* Run(const Params& p, PyObject* const* bound) {
-    Leading<Row, K> values;
-    if (!ConvertFirst<Row, K>(p, bound, values)) return nullptr;
-    ZeroFilled<double> data(Row::size);
-    auto fn = LibraryFunction<Row>();
-    if (fn == nullptr) return nullptr;
-    int result = Invoke(fn, values, data.data());
-    if (result < 0) return Failed(Row::cname);
-    return ListOf(data, Row::size);
+    return FixedBufferCall<Row, double, false>(p, bound, [](const ZeroFilled<double>& data, int result) {
+      if (result < 0) return Failed(Row::cname);
+      return ListOf(data, Row::size);
+    });
   }
 };
 
@@ -841,16 +853,11 @@ struct FamilyMs2Masses {
 
 template <class Row>
 struct FamilyDetailArray {
-  static constexpr std::size_t K = kCArity<Row> - 2;
   static PyObject* Run(const Params& p, PyObject* const* bound) {
-    Leading<Row, K> values;
-    if (!ConvertFirst<Row, K>(p, bound, values)) return nullptr;
-    ZeroFilled<double> buffer(Row::size);
-    auto fn = LibraryFunction<Row>();
-    if (fn == nullptr) return nullptr;
-    int result = Invoke(fn, values, buffer.data(), Row::size);
-    if (result < 0) Py_RETURN_NONE;
-    return ListOf(buffer, result);
+    return FixedBufferCall<Row, double, true>(p, bound, [](const ZeroFilled<double>& buffer, int result) {
+      if (result < 0) Py_RETURN_NONE;
+      return ListOf(buffer, result);
+    });
   }
 };
 
@@ -866,13 +873,17 @@ PyObject* Pair(PyObject* first, PyObject* second) {
   return tuple;
 }
 
+// The (handle, scan_number, max_length) arguments of the spectrum families.
+bool ToScanRequest(const Params& p, PyObject* const* bound, int& handle, int& scan, int& maxLength) {
+  return ToInt(bound[0], p.names[0], handle) && ToInt(bound[1], p.names[1], scan) &&
+         ToInt(bound[2], p.names[2], maxLength);
+}
+
 template <class Row>
 struct FamilySpectrum {
   static PyObject* Run(const Params& p, PyObject* const* bound) {
     int handle = 0, scan = 0, maxLength = 0;
-    if (!ToInt(bound[0], p.names[0], handle) || !ToInt(bound[1], p.names[1], scan) ||
-        !ToInt(bound[2], p.names[2], maxLength))
-      return nullptr;
+    if (!ToScanRequest(p, bound, handle, scan, maxLength)) return nullptr;
     const std::size_t n = Capacity(maxLength);
     ZeroedRegion region(n, {sizeof(double), sizeof(double)});
     const ZeroedPart<double> masses{region.Part<double>(0), n};
@@ -890,9 +901,7 @@ template <class Row>
 struct FamilyCentroid {
   static PyObject* Run(const Params& p, PyObject* const* bound) {
     int handle = 0, scan = 0, maxLength = 0;
-    if (!ToInt(bound[0], p.names[0], handle) || !ToInt(bound[1], p.names[1], scan) ||
-        !ToInt(bound[2], p.names[2], maxLength))
-      return nullptr;
+    if (!ToScanRequest(p, bound, handle, scan, maxLength)) return nullptr;
     const std::size_t n = Capacity(maxLength);
     ZeroedRegion region(n, {sizeof(double), sizeof(double), sizeof(double), sizeof(double), sizeof(int)});
     const ZeroedPart<double> masses{region.Part<double>(0), n};
@@ -997,8 +1006,8 @@ struct FamilySetDylibPath {
 // The rows of the table.
 
 enum RowIndex : int {
-#define VELMOR_C_FUNCTION(built, family, size, ret, name, params, pyparams) kRow_##name,
-#define VELMOR_C_FUNCTION_AS(built, family, size, ret, name, pyname, params, pyparams) kRow_##pyname,
+#define VELMOR_C_FUNCTION(family, size, ret, name, params, pyparams) kRow_##name,
+#define VELMOR_C_FUNCTION_AS(family, size, ret, name, pyname, params, pyparams) kRow_##pyname,
 #define VELMOR_PY_FUNCTION(family, pyname, pyparams) kRow_##pyname,
 #include "capi/NativeApiFunctions.def"
 #undef VELMOR_C_FUNCTION
@@ -1023,9 +1032,9 @@ using NoC = int (*)();
     }                                                                     \
   };
 
-#define VELMOR_C_FUNCTION(built, family, size, ret, name, params, pyparams) \
+#define VELMOR_C_FUNCTION(family, size, ret, name, params, pyparams) \
   VELMOR_ROW(family, size, ret (*)(VELMOR_PP_TYPES(params)), #name, name, pyparams)
-#define VELMOR_C_FUNCTION_AS(built, family, size, ret, name, pyname, params, pyparams) \
+#define VELMOR_C_FUNCTION_AS(family, size, ret, name, pyname, params, pyparams) \
   VELMOR_ROW(family, size, ret (*)(VELMOR_PP_TYPES(params)), #name, pyname, pyparams)
 #define VELMOR_PY_FUNCTION(family, pyname, pyparams) VELMOR_ROW(family, 0, NoC, "", pyname, pyparams)
 #include "capi/NativeApiFunctions.def"
@@ -1066,8 +1075,8 @@ constexpr const char* kScanModeDoc =
    METH_FASTCALL | METH_KEYWORDS,                                                                \
    std::string_view(#pyname) == "get_scan_filter_scan_mode" ? kScanModeDoc : #pyname pyparams "\n--\n\n"},
 PyMethodDef g_methods[kRowCount] = {
-#define VELMOR_C_FUNCTION(built, family, size, ret, name, params, pyparams) VELMOR_METHOD(name, pyparams)
-#define VELMOR_C_FUNCTION_AS(built, family, size, ret, name, pyname, params, pyparams) VELMOR_METHOD(pyname, pyparams)
+#define VELMOR_C_FUNCTION(family, size, ret, name, params, pyparams) VELMOR_METHOD(name, pyparams)
+#define VELMOR_C_FUNCTION_AS(family, size, ret, name, pyname, params, pyparams) VELMOR_METHOD(pyname, pyparams)
 #define VELMOR_PY_FUNCTION(family, pyname, pyparams) VELMOR_METHOD(pyname, pyparams)
 #include "capi/NativeApiFunctions.def"
 #undef VELMOR_C_FUNCTION
@@ -1077,8 +1086,8 @@ PyMethodDef g_methods[kRowCount] = {
 #undef VELMOR_METHOD
 
 const char* const g_signatures[kRowCount] = {
-#define VELMOR_C_FUNCTION(built, family, size, ret, name, params, pyparams) pyparams,
-#define VELMOR_C_FUNCTION_AS(built, family, size, ret, name, pyname, params, pyparams) pyparams,
+#define VELMOR_C_FUNCTION(family, size, ret, name, params, pyparams) pyparams,
+#define VELMOR_C_FUNCTION_AS(family, size, ret, name, pyname, params, pyparams) pyparams,
 #define VELMOR_PY_FUNCTION(family, pyname, pyparams) pyparams,
 #include "capi/NativeApiFunctions.def"
 #undef VELMOR_C_FUNCTION

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need; "install-deps.sh fuzz" adds clang
 # and its sanitizer and libFuzzer runtimes for the fuzz targets.
 set -euo pipefail
-pkgs=(cmake ninja-build g++ pkg-config libgsf-1-dev libtbb-dev libfmt-dev libgtest-dev libbenchmark-dev zlib1g-dev libdeflate-dev python3-dev python3-olefile python3-matplotlib)
+pkgs=(cmake ninja-build g++ pkg-config libgsf-1-dev libtbb-dev libfmt-dev libgtest-dev libbenchmark-dev zlib1g-dev libdeflate-dev python3-dev python3-olefile python3-matplotlib python3-dask python3-distributed)
 if [ "${1:-}" = fuzz ]; then
   pkgs+=(clang libclang-rt-14-dev)
 fi

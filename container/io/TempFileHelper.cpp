@@ -1,6 +1,8 @@
 #include "container/io/TempFileHelper.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <pwd.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -64,6 +66,33 @@ std::string RandomName() {
   std::string name;
   for (const unsigned char b : bytes) name += kAlphabet[b % 36];
   return name;
+}
+
+const std::regex& StreamFilePattern() {
+  static const std::regex pattern("(MS|MSA|AD|PDA|UV|OTR|UKW)_-?[0-9]+_[A-Za-z0-9_]+\\.tmp", std::regex::icase);
+  return pattern;
+}
+
+const std::regex& FallbackFilePattern() {
+  static const std::regex pattern("VARQ[a-z0-9]{8}\\.tmp", std::regex::icase);
+  return pattern;
+}
+
+int LockFile(int fd, int operation) {
+  int rc = 0;
+  do {
+    rc = ::flock(fd, operation);
+  } while (rc != 0 && errno == EINTR);
+  return rc;
+}
+
+// Whether `path` still names the file open on `fd` (a sweeper may have removed it between
+// its creation and the hold, or removed it and another file taken the name).
+bool NamesFile(const std::string& path, int fd) {
+  struct stat held {};
+  struct stat named {};
+  return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
 }
 
 bool IsStreamName(std::string_view name) {
@@ -136,24 +165,33 @@ void TempFileHelper::CreateDirectoryIfDoesNotExist(const std::string& path) {
 
 bool TempFileHelper::CreateTempFile(const std::string& rawFileName, std::unique_ptr<std::ofstream>& writer,
                                     std::string& path, std::string_view streamName, bool writeInitialCount,
-                                    bool resetPosition) {
-  fs::path target;
-  if (const auto folder = StreamDataFolder(rawFileName)) {
-    if (!IsStreamName(streamName)) {
-      throw Data::ArgumentException("A stream name holds letters, digits and \"_\" only: " + std::string(streamName),
-                                    "streamName");
+                                    bool resetPosition, TempFileHold* hold) {
+  const auto folder = StreamDataFolder(rawFileName);
+  if (folder && !IsStreamName(streamName)) {
+    throw Data::ArgumentException("A stream name holds letters, digits and \"_\" only: " + std::string(streamName),
+                                  "streamName");
+  }
+  std::string name;
+  TempFileHold held;
+  // A sweeper that met the new file before it was held may have removed it: the file is made
+  // again (under a new name in the fallback folder) until the hold is on the file its name
+  // names. A sweeper never removes a held file, so a few rounds always do.
+  for (int attempt = 0; !held.Held(); ++attempt) {
+    const fs::path target = folder ? fs::path(*folder) / (std::string(streamName) + ".tmp")
+                                   : fs::path(TempFileFolder()) / ("VARQ" + RandomName() + ".tmp");
+    name = target.string();
+    ValidatePathLength(name);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR | S_IRGRP);
+    if (fd < 0) {
+      throw Data::IOException("Cannot create the temporary file " + name + ": " + std::strerror(errno));
     }
-    target = fs::path(*folder) / (std::string(streamName) + ".tmp");
-  } else {
-    target = fs::path(TempFileFolder()) / ("VARQ" + RandomName() + ".tmp");
+    if (LockFile(fd, LOCK_SH) == 0 && NamesFile(name, fd)) {
+      held = TempFileHold(fd);
+    } else {
+      ::close(fd);
+      if (attempt >= 16) throw Data::IOException("Cannot hold the temporary file " + name + ".");
+    }
   }
-  const std::string name = target.string();
-  ValidatePathLength(name);
-  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR | S_IRGRP);
-  if (fd < 0) {
-    throw Data::IOException("Cannot create the temporary file " + name + ": " + std::strerror(errno));
-  }
-  ::close(fd);
   auto stream = std::make_unique<std::ofstream>();
   stream->open(name, std::ios::binary | std::ios::out | std::ios::in);
   if (!*stream) {
@@ -168,12 +206,80 @@ bool TempFileHelper::CreateTempFile(const std::string& rawFileName, std::unique_
   }
   writer = std::move(stream);
   path = name;
+  if (hold) *hold = std::move(held);
   return true;
 }
 
+std::string TempFileHelper::ExistingTempFileFolder() noexcept {
+  try {
+    const std::string folder = (fs::path(HomeFolder()) / "Velmor_Scientific" / "Temp").string();
+    std::error_code error;
+    return fs::is_directory(folder, error) ? folder : std::string();
+  } catch (...) {
+    return {};
+  }
+}
+
+std::size_t TempFileHelper::RemoveAbandonedTempFiles(const std::string& folder, bool fallbackNames) noexcept {
+  std::size_t removed = 0;
+  try {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return 0;
+    const std::regex& pattern = fallbackNames ? FallbackFilePattern() : StreamFilePattern();
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+      if (std::regex_match(entry->d_name, pattern)) names.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    for (const auto& name : names) {
+      const std::string path = (fs::path(folder) / name).string();
+      struct stat st {};
+      if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+      const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0) continue;
+      // Every writer of the file, and every raw-file writer that will copy it, holds a shared
+      // lock on it: an exclusive one is granted only when all of them are gone.
+      if (LockFile(fd, LOCK_EX | LOCK_NB) == 0 && NamesFile(path, fd) && ::unlink(path.c_str()) == 0) ++removed;
+      ::close(fd);
+    }
+  } catch (...) {
+  }
+  return removed;
+}
+
+TempFileHold::TempFileHold(TempFileHold&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+TempFileHold& TempFileHold::operator=(TempFileHold&& other) noexcept {
+  if (this != &other) {
+    Release();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+TempFileHold::~TempFileHold() { Release(); }
+
+void TempFileHold::Release() noexcept {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+TempFileHold TempFileHold::Take(const std::string& path) {
+  if (Platform::IsBlank(path) || !TempFileHelper::IsLibraryTempFile(path)) return {};
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return {};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || LockFile(fd, LOCK_SH) != 0 || !NamesFile(path, fd)) {
+    ::close(fd);
+    return {};
+  }
+  return TempFileHold(fd);
+}
+
 bool TempFileHelper::IsLibraryTempFile(const std::string& fileName) {
-  static const std::regex kStreamFile("(MS|MSA|AD|PDA|UV|OTR|UKW)_-?[0-9]+_[A-Za-z0-9_]+\\.tmp", std::regex::icase);
-  static const std::regex kFallbackFile("VARQ[a-z0-9]{8}\\.tmp", std::regex::icase);
+  const std::regex& kStreamFile = StreamFilePattern();
+  const std::regex& kFallbackFile = FallbackFilePattern();
   const fs::path file(fileName);
   const std::string name = file.filename().string();
   const std::string folder = ResolvedFolder(file.parent_path().empty() ? fs::path(".") : file.parent_path());

@@ -12,6 +12,30 @@
 
 namespace VelmorPexton::Corvane::Mirevo::Writers {
 
+// A shared advisory lock (flock) on one temporary file, kept for as long as the object lives:
+// the proof that the file's writer, or the raw-file writer that will copy it, is alive. The
+// kernel drops it when the process dies, so a file nobody holds belongs to a writer that is
+// gone and may be removed (RemoveAbandonedTempFiles).
+class TempFileHold {
+ public:
+  TempFileHold() = default;
+  TempFileHold(TempFileHold&& other) noexcept;
+  TempFileHold& operator=(TempFileHold&& other) noexcept;
+  TempFileHold(const TempFileHold&) = delete;
+  TempFileHold& operator=(const TempFileHold&) = delete;
+  ~TempFileHold();
+
+  // A hold on an existing temporary file of the library; none for any other path.
+  static TempFileHold Take(const std::string& path);
+  bool Held() const noexcept { return fd_ >= 0; }
+  void Release() noexcept;
+
+ private:
+  friend class TempFileHelper;
+  explicit TempFileHold(int fd) noexcept : fd_(fd) {}
+  int fd_ = -1;
+};
+
 class TempFileHelper {
  public:
   TempFileHelper() = delete;
@@ -25,9 +49,18 @@ class TempFileHelper {
   // folder as streamName + ".tmp", else in the fallback folder as "VARQ" + eight random
   // letters and digits + ".tmp". With `writeInitialCount` an int32 0 is written and
   // flushed, and with `resetPosition` the position goes back to 0. Failures throw.
+  // The file is held (TempFileHold) from its creation on: into `hold` when given, else the
+  // hold ends when the call returns.
   static bool CreateTempFile(const std::string& rawFileName, std::unique_ptr<std::ofstream>& writer,
                              std::string& path, std::string_view streamName, bool writeInitialCount,
-                             bool resetPosition);
+                             bool resetPosition, TempFileHold* hold = nullptr);
+  // Removes, from `folder`, the temporary files of the library that nobody holds any more:
+  // those named as the fallback folder's files ("VARQ" files) with `fallbackNames`, else those
+  // named as a stream folder's files, owned by this user. Other entries are never touched.
+  // Returns how many were removed; a folder that cannot be read removes nothing.
+  static std::size_t RemoveAbandonedTempFiles(const std::string& folder, bool fallbackNames) noexcept;
+  // The fallback folder when it exists, without creating it; empty otherwise.
+  static std::string ExistingTempFileFolder() noexcept;
   // The fallback folder: the home folder + "/Velmor_Scientific/Temp", made private to this
   // user when missing.
   static std::string TempFileFolder();

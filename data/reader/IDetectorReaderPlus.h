@@ -1,6 +1,7 @@
 #pragma once
 #include <any>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -63,6 +64,13 @@ class IDetectorReaderPlus : public virtual IDetectorReaderBase {
   virtual std::vector<std::shared_ptr<IScanFilter>> GetFiltersForScanRange(std::int32_t startScan,
                                                                           std::int32_t endScan) = 0;
   virtual std::shared_ptr<IScanFilter> GetFilterForScanNumber(std::int32_t scan) = 0;
+  // The text of the scan's filter as `format` gives it from GetFilterForScanNumber's filter
+  // (checked as that member checks the scan). `format` says through its flag whether it
+  // formatted the filter; a reader may keep such texts by the scan event they come from and
+  // answer the other scans of that event without formatting again. By default nothing is kept.
+  using FilterTextFormatter =
+      std::function<std::string(const std::shared_ptr<IScanFilter>& filter, bool& formatted)>;
+  virtual std::string GetFilterTextForScanNumber(std::int32_t scan, const FilterTextFormatter& format);
   // The parsed filter; null when the text does not parse (never an error).
   virtual std::shared_ptr<IScanFilter> GetFilterFromString(const std::string& filter) = 0;
   // A filter built from an event, with the device's mass precision.

@@ -32,6 +32,11 @@ std::shared_ptr<IChromatogramDataPlus> IDetectorReaderPlus::GetChromatogramDataE
   return GetChromatogramDataEx(settings, startScan, endScan, toleranceOptions);
 }
 
+std::string IDetectorReaderPlus::GetFilterTextForScanNumber(std::int32_t scan, const FilterTextFormatter& format) {
+  bool formatted = false;
+  return format(GetFilterForScanNumber(scan), formatted);
+}
+
 std::shared_ptr<IMsScanIndexAccess> IDetectorReaderPlus::GetMsScanIndex(std::int32_t scan) {
   return GetScanStatsForScanNumber(scan);
 }

@@ -172,13 +172,9 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
   std::vector<std::vector<std::string>> GetSegmentEventTable() override;
   std::string GetScanType(std::int32_t scanNumber) override;
   Ptr<Data::Interfaces::IScanFilter> GetFilterForScanNumber(std::int32_t scan) override;
-  // Filter texts by the device's event they come from, so that the scans of one event format
-  // their text once. KnownFilterText checks the scan as GetFilterForScanNumber does and gives
-  // the text kept for its event, or none, and then the filter GetFilterForScanNumber gives in
-  // `filter` and the event in `event`; RememberFilterText keeps the text formatted from it.
-  std::optional<std::string> KnownFilterText(std::int32_t scan, Ptr<Data::Interfaces::IScanFilter>& filter,
-                                             std::shared_ptr<const void>& event);
-  void RememberFilterText(std::shared_ptr<const void> event, std::string text);
+  // Filter texts kept by the device's event they come from, so that the scans of one event
+  // format their text once.
+  std::string GetFilterTextForScanNumber(std::int32_t scan, const FilterTextFormatter& format) override;
   Ptr<Data::Interfaces::IScanFilter> CreateFilterFromScanEvent(
       const Ptr<Data::Interfaces::IScanEvent>& scanEvent) override;
   Ptr<Data::Interfaces::IScanFilter> GetFilterFromString(const std::string& filter) override;
@@ -248,6 +244,13 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
   // events' (start, end, scan position) triples, the unique event of every trailer position,
   // and the (start, end) of every trailer event, both counted from the stream's first event.
   std::vector<std::any> GetTrailerScanEventIndicesInfo() override;
+  // For a trace of the selected mass spectrometer whose every value comes from the scan index
+  // (MassSpecDevice::WriteIndexTrace): the points GetChromatogramData({settings}, startScan,
+  // endScan) gives as its trace 0, written straight into `times` and `intensities` (the first
+  // `capacity` of them); their number. None wherever GetChromatogramData must answer instead.
+  std::optional<std::int64_t> WriteIndexChromatogram(const Ptr<Data::Interfaces::IChromatogramSettingsEx>& settings,
+                                                     std::int32_t startScan, std::int32_t endScan, double* times,
+                                                     double* intensities, std::int64_t capacity);
 
  protected:
   // The owning reader's release: permits disposal of the loader, then gives back the use.

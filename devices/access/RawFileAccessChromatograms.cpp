@@ -112,6 +112,28 @@ std::shared_ptr<DB::ChromatogramSignal::WrappedChromatogramData> RawFileAccessBa
   return std::make_shared<DB::ChromatogramSignal::WrappedChromatogramData>(signals);
 }
 
+std::optional<std::int64_t> RawFileAccessBase::WriteIndexChromatogram(
+    const std::shared_ptr<DI::IChromatogramSettingsEx>& settings, std::int32_t startScan, std::int32_t endScan,
+    double* times, double* intensities, std::int64_t capacity) {
+  // The frame of ChromatogramsFor; anything out of the ordinary is left to it.
+  try {
+    const auto selection = CurrentSelection();
+    if (!settings || !selection->SelectedDevice || selection->Type != Device::MS) return std::nullopt;
+    const auto device = std::dynamic_pointer_cast<DataModel::MassSpecDevice>(selection->SelectedDevice);
+    if (!device) return std::nullopt;
+    const auto info = RawFileLoaderHelper::GetDeviceRunHeader(
+        Manager, rawFileLoader_ ? rawFileLoader_->Id() : Platform::Guid(), selection->SelectedDevice);
+    if (!info || info->LastSpectrum() <= 0) return std::nullopt;
+    if (!FixScanLimits(info->FirstSpectrum(), info->LastSpectrum(), startScan, endScan)) return std::nullopt;
+    const DB::Range timeRange(device->GetRetentionTime(std::max(startScan, info->FirstSpectrum())),
+                              device->GetRetentionTime(endScan));
+    const double delay = std::abs(settings->DelayInMin()) > 1e-10 ? settings->DelayInMin() : 0.0;
+    return device->WriteIndexTrace(settings, timeRange, false, delay, times, intensities, capacity);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 std::shared_ptr<DI::IChromatogramData> RawFileAccessBase::GetChromatogramData(
     const std::vector<std::shared_ptr<DI::IChromatogramSettings>>& settings, std::int32_t startScan,
     std::int32_t endScan) {

@@ -143,8 +143,7 @@ std::shared_ptr<DI::IScanFilter> RawFileAccessBase::GetFilterForScanNumber(std::
   return std::make_shared<DataModel::WrappedScanFilter>(FilterScanEventForScan(scan, *ms));
 }
 
-std::optional<std::string> RawFileAccessBase::KnownFilterText(std::int32_t scan, std::shared_ptr<DI::IScanFilter>& filter,
-                                                              std::shared_ptr<const void>& event) {
+std::string RawFileAccessBase::GetFilterTextForScanNumber(std::int32_t scan, const FilterTextFormatter& format) {
   ValidateOpenFile();
   // One device for the check, the event and the text.
   const auto ms = RequireMassSpec("GetFilterForScanNumber");
@@ -158,17 +157,17 @@ std::optional<std::string> RawFileAccessBase::KnownFilterText(std::int32_t scan,
     const auto known = filterTexts_.find(source.get());
     if (known != filterTexts_.end()) return known->second.second;
   }
-  filter = std::make_shared<DataModel::WrappedScanFilter>(FilterScanEventOf(*source));
-  event = source;
-  return std::nullopt;
-}
-
-void RawFileAccessBase::RememberFilterText(std::shared_ptr<const void> event, std::string text) {
-  constexpr std::size_t kMostTexts = 1024;
-  std::lock_guard lock(filterTextsLock_);
-  if (filterTexts_.size() >= kMostTexts) filterTexts_.clear();
-  const void* key = event.get();
-  filterTexts_.try_emplace(key, std::move(event), std::move(text));
+  bool formatted = false;
+  std::string text = format(std::make_shared<DataModel::WrappedScanFilter>(FilterScanEventOf(*source)), formatted);
+  // A text that could not be formatted is not kept: it is formatted (and reported) again.
+  if (formatted) {
+    constexpr std::size_t kMostTexts = 1024;
+    std::lock_guard lock(filterTextsLock_);
+    if (filterTexts_.size() >= kMostTexts) filterTexts_.clear();
+    const void* key = source.get();
+    filterTexts_.try_emplace(key, source, text);
+  }
+  return text;
 }
 
 std::shared_ptr<DI::IScanFilter> RawFileAccessBase::CreateFilterFromScanEvent(

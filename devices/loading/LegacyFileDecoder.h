@@ -1,7 +1,7 @@
 #pragma once
 // The converter of raw files in the older single-file layout (revisions below 25). It lives in
-// a higher layer, which registers its maker here; the loader keeps the converter it made for
-// its own lifetime and disposes it with itself.
+// a higher layer, whose maker RegisterLibrary (capi/RegisterLibrary.h) puts here; the loader
+// keeps the converter it made for its own lifetime and disposes it with itself.
 #include <cstdint>
 #include <functional>
 #include <memory>

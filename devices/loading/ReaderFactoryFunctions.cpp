@@ -12,7 +12,6 @@
 #include "data/records/IFileHeader.h"
 #include "devices/access/MirevoAdapter.h"
 #include "devices/adapters/WrappedScanFilter.h"
-#include "methods/MethodFactoryFunctions.h"
 #include "methods/processingmethod/StoredFilterReaders.h"
 #include "scans/events/Filter.h"
 #include "scans/events/FilterScanEvent.h"
@@ -44,6 +43,8 @@ class StoredScanFilter final : public FileIoStructs::IStoredScanFilter {
   std::shared_ptr<DataModel::WrappedScanFilter> wrapped_;
 };
 
+}  // namespace
+
 void RegisterStoredFilterReaders() {
   FileIoStructs::StoredFilterReaders readers;
   readers.ReadScanEvent = [](const Facade::Interfaces::IMemoryReader& viewer, std::int64_t position,
@@ -60,8 +61,6 @@ void RegisterStoredFilterReaders() {
   };
   FileIoStructs::StoredFilterReaders::Register(std::move(readers));
 }
-
-}  // namespace
 
 void RegisterReaderFactoryFunctions() {
   namespace Names = Data::FactoryNames;
@@ -80,8 +79,6 @@ void RegisterReaderFactoryFunctions() {
       Names::RawFileAdapter, Names::FileHeaderOpener, [](const std::vector<std::any>& arguments) {
         return std::any(MirevoAdapter::FileHeaderFactory(std::any_cast<const std::string&>(arguments.at(0))));
       });
-  StructWrappers::RegisterMethodFactoryFunctions();
-  RegisterStoredFilterReaders();
 }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Readers

@@ -196,7 +196,7 @@ std::int64_t DeviceBase::Load(const std::shared_ptr<const IMemoryReader>& reader
 }
 
 bool DeviceBase::RefreshViewOfFile() {
-  if (!runHeader_ || !runHeader_->IsInAcquisition()) return false;
+  if (!runHeader_ || !FollowsStreams()) return false;
   if (!runHeader_->RefreshViewOfFile()) return false;
   if (!instrumentId_ || !instrumentId_->RefreshViewOfFile()) return false;
   if (!statusLog_ || !statusLog_->RefreshViewOfFile()) return false;

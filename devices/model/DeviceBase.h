@@ -93,6 +93,16 @@ class DeviceBase : public IDevice,
   std::int64_t OffsetOfTheEndOfDeviceCommonInfo() const noexcept { return offsetOfTheEndOfDeviceCommonInfo_; }
   const std::string& RawFileName() const noexcept { return rawFileName_; }
   bool IsInAcquisitionFile() const noexcept { return isInAcquisition_; }
+  // Whether the device's temporary streams are still to be read: it was opened while the file
+  // was being written, and its streams were not read since its writer ended. A writer that ends
+  // clears its header's flag before the file is finished; its streams are then complete and are
+  // read once more, so that a reader opening the file in between sees the scans the header
+  // counts.
+  bool FollowsStreams() const noexcept { return isInAcquisition_ && !streamsComplete_ && !disposed_; }
+  // After a refresh that read everything: the streams of a writer that has ended need no more.
+  void NoteStreamsRead() noexcept {
+    if (runHeader_ && !runHeader_->IsInAcquisition()) streamsComplete_ = true;
+  }
   bool OldRev() const noexcept { return oldRev_; }
   DeviceErrors& MutableDevErrors() noexcept { return devErrors_; }
   bool Disposed() const noexcept { return disposed_; }
@@ -125,6 +135,7 @@ class DeviceBase : public IDevice,
   std::string dataFileMapName_;
   Platform::Guid loaderId_;
   bool isInAcquisition_;
+  bool streamsComplete_ = false;
   bool oldRev_;
   std::string rawFileName_;
   std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> rawDataViewer_;

@@ -192,7 +192,10 @@ std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> MassSpecDevice::UpdateMa
 
 bool MassSpecDevice::RefreshViewOfFile() {
   const auto header = GetRunHeader();
-  if (!header || !header->IsInAcquisition() || disposed_) return false;
+  if (!header || disposed_) return false;
+  // Everything the ended writer wrote was read: what is shown is complete.
+  if (IsInAcquisitionFile() && !FollowsStreams()) return true;
+  if (!FollowsStreams()) return false;
   bool flag = true;
   // The state a failed refresh goes back to: the scans whose index records were read before
   // (none before the first refresh, whatever the header counted when the device was made).
@@ -236,7 +239,10 @@ bool MassSpecDevice::RefreshViewOfFile() {
     const auto trailerEvents = TrailerScanEventsIfAny();
     if (trailerEvents && !trailerEvents->RefreshViewOfFile()) flag = false;
     if (trailerExtras_ && !trailerExtras_->RefreshViewOfFile()) flag = false;
-    if (flag) runHeaderStruct_ = current;
+    if (flag) {
+      runHeaderStruct_ = current;
+      NoteStreamsRead();
+    }
   } catch (const std::exception&) {
     flag = false;
   }
@@ -245,7 +251,7 @@ bool MassSpecDevice::RefreshViewOfFile() {
     FileIoStructs::RunHeaderStruct kept = previous;
     KeepCountsOfHeldRecords(kept);
     header->CopyRunHeaderStruct(kept);
-    if (header->IsInAcquisition()) header->SetNumSpectra(previousCount);
+    header->SetNumSpectraHeld(previousCount);
     runHeaderStruct_ = header->RunHeaderStruct();
   }
   const auto list = massSpecScanList_;
@@ -642,11 +648,20 @@ std::shared_ptr<IMsPacket> MassSpecDevice::GetMsPacket(std::int32_t scanNumber, 
                                                        std::shared_ptr<const ScanEvent> event,
                                                        std::shared_ptr<const IMemoryReader> reader, bool expand) {
   const std::int32_t type = LowWord(record.PacketType());
-  if (type > 24) return nullptr;
+  if (type > static_cast<std::int32_t>(Data::SpectrumPacketType::LowResolutionSpectrumType4)) return nullptr;
   if (!reader) reader = packetViewer_;
   if (!reader) throw Data::InvalidOperationException("The packets of this device are not open.");
-  // 4, 6, 7, 22 and 23 are named by the record's full packet word.
-  if (type == 4 || type == 6 || type == 7 || type == 22 || type == 23) ThrowNotImplementedPacket(record.PacketType());
+  // The types no decoder reads are named by the record's full packet word.
+  switch (static_cast<Data::SpectrumPacketType>(type)) {
+    case Data::SpectrumPacketType::CompressedAccurateSpectrum:
+    case Data::SpectrumPacketType::StandardUncalibratedSpectrum:
+    case Data::SpectrumPacketType::AccurateMassProfileSpectrum:
+    case Data::SpectrumPacketType::HighResolutionCompressedProfile:
+    case Data::SpectrumPacketType::LowResolutionCompressedProfile:
+      ThrowNotImplementedPacket(record.PacketType());
+    default:
+      break;
+  }
   StructWrappers::Packets::MsPacketOptions options;
   options.IncludeRefPeaks = includeReferencePeaks;
   options.Features = features;
@@ -659,7 +674,7 @@ std::shared_ptr<StructWrappers::Packets::ISimpleMsPacket> MassSpecDevice::GetSim
     std::int32_t scanNumber, bool includeReferencePeaks, PacketFeatures features, const ScanIndex& record,
     std::shared_ptr<const ScanEvent> event, std::shared_ptr<const IMemoryReader> reader, bool /*last*/) {
   const std::int32_t type = LowWord(record.PacketType());
-  if (type > 24) return nullptr;
+  if (type > static_cast<std::int32_t>(Data::SpectrumPacketType::LowResolutionSpectrumType4)) return nullptr;
   if (!reader) reader = packetViewer_;
   if (!reader) throw Data::InvalidOperationException("The packets of this device are not open.");
   StructWrappers::Packets::MsPacketOptions options;

@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -126,6 +127,16 @@ class MassSpecDevice : public DeviceBase, public Facade::Interfaces::IRecordRang
   // ---- Chromatograms -----------------------------------------------------------------------
   // The scan list as chromatogram scan headers; the headers share the device's built list.
   std::shared_ptr<const std::vector<std::shared_ptr<Data::Interfaces::ISimpleScanHeader>>> ChromatogramScanList();
+  // The trace of `settings` when every value of it comes from the scans' index records (a TIC
+  // or an instrument base-peak trace, whatever its filter): the points CreateChromatograms
+  // would deliver for it, written straight into `times` and `intensities` (the first
+  // `capacity` of them, each time moved by `delay`); the number of points. None for any other
+  // trace, and wherever a scan's event cannot be read, so that CreateChromatograms answers (and
+  // reports) it; points may have been written by then.
+  std::optional<std::int64_t> WriteIndexTrace(
+      const std::shared_ptr<Data::Interfaces::IChromatogramSettingsEx>& settings,
+      const Data::Business::Range& timeRange, bool accuratePrecursors, double delay, double* times, double* intensities,
+      std::int64_t capacity);
   // One signal per setting, in order, from one pass over the scans (timeRange in minutes).
   // With `addBasePeak` each signal without a base-peak request of its own gets the
   // instrument's base-peak mass of each scan. A setting whose filter cannot be parsed fails
@@ -156,6 +167,10 @@ class MassSpecDevice : public DeviceBase, public Facade::Interfaces::IRecordRang
   // The event of an index entry: its segment event, or the trailer event for custom,
   // data-dependent and unnamed entries.
   std::shared_ptr<ScanEvent> GetScanEventWithValidScanNumber(const ScanIndex& record);
+  // The event GetScanEventWithValidScanNumber gives for `record` when that is the entry's own
+  // segment event (neither custom nor data dependent), without taking a reference; null for
+  // every other entry.
+  const ScanEvent* FixedScanEvent(const ScanIndex& record) const noexcept;
   std::shared_ptr<ScanEvent> GetScanEvent(std::int32_t scanNumber);
   // The nearest scan after (before) `scanNumber` whose event passes `filter`, or -1. The walk
   // stays inside First..Last whatever `scanNumber` is.

@@ -168,6 +168,11 @@ void RunHeader::SetNumSpectra(std::int32_t value) {
   numSpectra_ = value;
 }
 
+void RunHeader::SetNumSpectraHeld(std::int32_t value) {
+  record_.LastSpectrum = static_cast<std::int32_t>(static_cast<std::int64_t>(record_.FirstSpectrum) + value - 1);
+  numSpectra_ = value;
+}
+
 Data::Business::RawDataDomain RunHeader::DeviceDataDomain() const noexcept {
   if (fileRevision_ < 66) return Data::Business::RawDataDomain::Legacy;
   return static_cast<Data::Business::RawDataDomain>(record_.Flags[0]);

@@ -64,6 +64,9 @@ class RunHeader : public LogCounts,
   std::int32_t NumSpectra() const noexcept { return numSpectra_; }
   // Only while the header is in acquisition.
   void SetNumSpectra(std::int32_t value);
+  // The scans a reader of a file in acquisition holds the index records of, also once the
+  // device's writer has ended (and cleared the header's flag) before the file was finished.
+  void SetNumSpectraHeld(std::int32_t value);
   std::int32_t NumTrailerExtra() const noexcept { return record_.NumTrailerExtra; }
   void SetNumTrailerExtra(std::int32_t value) noexcept { record_.NumTrailerExtra = value; }
   std::int32_t NumTrailerScanEvents() const noexcept { return record_.NumTrailerScanEvents; }

@@ -150,32 +150,36 @@ std::shared_ptr<StructWrappers::Packets::IPacket> UvDevice::GetChannelPacket(
       throw Data::ArgumentException("Unknown UV/PDA packet type");
   }
   const double factor = ChannelScaleFactor(Unit());
+  if (factor == 1.0) return packet;
   std::vector<StructWrappers::Packets::SegmentData> segments = packet->SegmentPeaks();
+  std::size_t points = 0;
   for (auto& segment : segments) {
-    std::size_t n = 0;
-    if (factor != 1.0) {
-      for (auto& peak : segment.DataPeaks()) peak.SetIntensity(peak.Intensity() * factor);
-      n = segment.DataPeaks().size();
-    }
-    // As stored by the acquisition software's own reader: the entry's TIC is rescaled per
-    // segment and becomes a mean over the segment's points.
+    for (auto& peak : segment.DataPeaks()) peak.SetIntensity(peak.Intensity() * factor);
+    points += segment.DataPeaks().size();
+  }
+  // The entry's total becomes the mean of its channels in the same unit as their values. It is
+  // scaled once for the whole packet: each channel is a segment of its own, and scaling per
+  // segment would raise the factor to the power of the channel count.
+  if (!segments.empty()) {
     double tic = factor * index->Tic();
-    if (n > 0) tic /= static_cast<double>(n);
+    if (points > 0) tic /= static_cast<double>(points);
     index->SetTic(tic);
   }
-  if (factor == 1.0) return packet;
   return std::make_shared<ScaledPacket>(std::move(packet), std::move(segments));
 }
 
 std::shared_ptr<StructWrappers::Packets::IPacket> UvDevice::GetPdaPacket(
     const std::shared_ptr<StructWrappers::Scan::UvScanIndex>& index) const {
   if (!uvPacketViewer_) throw Data::InvalidOperationException("The packets of this device are not open.");
+  // Decoded for this call alone, so it is rescaled in place and keeps its own type: readers of
+  // the statistics take the steps from its profile records.
   auto packet = std::make_shared<StructWrappers::Packets::AdjustableScanRateProfilePacket>(
       *uvPacketViewer_, index->DataOffset(), FileRevision(), index);
   const AbsorbanceUnits unit = Unit();
-  std::vector<StructWrappers::Packets::SegmentData> segments = packet->SegmentPeaks();
-  const auto& profiles = packet->Indices();
+  auto& segments = packet->MutableSegmentPeaks();
+  auto& profiles = packet->MutableIndices();
   for (std::size_t i = 0; i < profiles.size(); ++i) {
+    if (hwtPckDadFix_) profiles[i].SetAbsorbanceUnitScale(1.0);
     const double scale = PdaScale(unit, profiles[i].AbsorbanceUnitScale(), hwtPckDadFix_);
     if (i >= segments.size()) continue;
     auto& peaks = segments[i].DataPeaks();
@@ -184,7 +188,7 @@ std::shared_ptr<StructWrappers::Packets::IPacket> UvDevice::GetPdaPacket(
     }
     if (!peaks.empty()) index->SetTic(index->Tic() / (scale * static_cast<double>(peaks.size())));
   }
-  return std::make_shared<ScaledPacket>(std::move(packet), std::move(segments));
+  return packet;
 }
 
 AbsorbanceUnits UvDevice::FixedAbsorbanceUnit(VirtualDeviceTypes deviceType, AbsorbanceUnits unit,
@@ -248,7 +252,10 @@ void UvDevice::FixUpAbsorbanceUnit() {
 
 bool UvDevice::RefreshViewOfFile() {
   const auto header = GetRunHeader();
-  if (!header || !header->IsInAcquisition() || disposed_) return false;
+  if (!header || disposed_) return false;
+  // Everything the ended writer wrote was read: what is shown is complete.
+  if (IsInAcquisitionFile() && !FollowsStreams()) return true;
+  if (!FollowsStreams()) return false;
   const FileIoStructs::RunHeaderStruct previous = header->RunHeaderStruct();
   // A failed refresh goes back to the scans whose index records were read (none before the
   // first refresh, whatever the header counted when the device was made).
@@ -290,7 +297,9 @@ bool UvDevice::RefreshViewOfFile() {
     FileIoStructs::RunHeaderStruct kept = previous;
     KeepCountsOfHeldRecords(kept);
     header->CopyRunHeaderStruct(kept);
-    if (header->IsInAcquisition()) header->SetNumSpectra(previousCount);
+    header->SetNumSpectraHeld(previousCount);
+  } else {
+    NoteStreamsRead();
   }
   return refreshed;
 }

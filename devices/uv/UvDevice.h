@@ -33,7 +33,8 @@ class UvDevice : public DeviceBase {
       std::int32_t scanNumber, bool includeReferenceAndExceptionData, std::int32_t channelNumber,
       StructWrappers::Packets::PacketFeatures features) override;
   // A channel (8, 12) or analog (13) packet of a scan, in micro-absorbance units for Au and
-  // MilliAu detectors; a channel beyond the scan's channels gives an empty packet.
+  // MilliAu detectors, whose `index` total then becomes the mean of the packet's channels in
+  // that unit; a channel beyond the scan's channels gives an empty packet.
   std::shared_ptr<StructWrappers::Packets::IPacket> GetChannelPacket(
       const std::shared_ptr<StructWrappers::Scan::UvScanIndex>& index, std::int32_t channelNumber) const;
   // Re-reads the run header, the peak data and the UV scan index of a file in acquisition; a

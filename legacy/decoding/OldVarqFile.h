@@ -68,7 +68,8 @@ class OldVarqFile : public Readers::ILegacyFileDecoder {
   std::shared_ptr<const InstrumentFile> instrumentFile_;
 };
 
-// Makes the loaders hand files of revision below 25 to this converter.
+// Makes the loaders hand files of revision below 25 to this converter. Part of RegisterLibrary
+// (capi/RegisterLibrary.h), the one call that C++ callers make.
 void RegisterLegacyFileDecoder();
 
 }  // namespace VelmorPexton::Corvane::Mirevo::DataModel

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -14,33 +15,26 @@
 namespace VelmorPexton::Corvane::Mirevo::StructWrappers {
 namespace {
 
-// Copies the method file whole, refusing one whose size is no longer the size the record
-// states: the bytes after the record would not be where the size says they end.
-void CopyMethodFile(const Method& method, std::ostream& writer) {
+// The method file's bytes, refusing a file whose size is no longer the size the record states:
+// the bytes after the record would not be where the size says they end.
+std::vector<std::uint8_t> ReadMethodFile(const Method& method) {
   std::ifstream in(method.OriginalStorageName(), std::ios::binary);
   if (!in)
     throw Data::IOException(fmt::format("Cannot read the instrument method file {0}.", method.OriginalStorageName()));
-  std::vector<char> buffer(4096);
-  std::int64_t copied = 0;
-  while (in) {
-    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    const std::streamsize got = in.gcount();
-    if (got <= 0) break;
-    writer.write(buffer.data(), got);
-    copied += got;
-  }
-  if (in.bad() || !writer) throw Data::IOException("Cannot copy the instrument method file.");
-  if (copied != method.MethodSize()) {
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw Data::IOException("Cannot copy the instrument method file.");
+  if (bytes.size() != static_cast<std::size_t>(method.MethodSize())) {
     throw Data::IOException(fmt::format("The instrument method file {0} holds {1} bytes, not the {2} recorded.",
-                                        method.OriginalStorageName(), copied, method.MethodSize()));
+                                        method.OriginalStorageName(), bytes.size(), method.MethodSize()));
   }
+  return bytes;
 }
 
 }  // namespace
 
 bool MethodExtension::Save(EmbeddedMethod& embeddedMethod, std::ostream& writer, DeviceErrors& errors) {
   using Writers::WriterHelper;
-  const Method* method = embeddedMethod.InstrumentMethod.get();
+  const Method* method = embeddedMethod.InstrumentMethod().get();
   if (method == nullptr) return errors.UpdateError("There is no instrument method to embed.", -1);
   // The fields before the method bytes are put together first: a save that keeps the bytes
   // written before must know that the fields still end where those bytes begin.
@@ -58,30 +52,37 @@ bool MethodExtension::Save(EmbeddedMethod& embeddedMethod, std::ostream& writer,
       }
     }
     const std::string record = fields.str();
-    std::error_code error;
-    const bool present = !Platform::IsBlank(method->OriginalStorageName()) &&
-                         std::filesystem::exists(method->OriginalStorageName(), error);
-    const bool copy = (embeddedMethod.IsPartialSave || embeddedMethod.EndOffset == -1) && present;
-    if (!copy && embeddedMethod.EndOffset != -1) {
+    const bool copy = embeddedMethod.IsPartialSave() || embeddedMethod.EndOffset() == -1;
+    if (copy && !embeddedMethod.MethodFileBytes()) {
+      std::error_code error;
+      const bool present = !Platform::IsBlank(method->OriginalStorageName()) &&
+                           std::filesystem::exists(method->OriginalStorageName(), error);
+      if (present) {
+        embeddedMethod.KeepMethodFileBytes(ReadMethodFile(*method));
+      } else if (method->MethodSize() != 0) {
+        throw Data::IOException(fmt::format("The instrument method file {0} cannot be embedded: it no longer exists.",
+                                            method->OriginalStorageName()));
+      } else {
+        embeddedMethod.KeepMethodFileBytes({});
+      }
+    }
+    if (!copy) {
       const std::int64_t methodStart =
           static_cast<std::int64_t>(writer.tellp()) + static_cast<std::int64_t>(record.size());
-      if (methodStart + method->MethodSize() != embeddedMethod.EndOffset) {
+      if (methodStart + method->MethodSize() != embeddedMethod.EndOffset()) {
         throw Data::IOException(
             fmt::format("The instrument method record no longer fits before the method file written at {0}.",
-                        embeddedMethod.EndOffset - method->MethodSize()));
+                        embeddedMethod.EndOffset() - method->MethodSize()));
       }
-    } else if (!copy && method->MethodSize() != 0) {
-      throw Data::IOException(fmt::format("The instrument method file {0} cannot be embedded: it no longer exists.",
-                                          method->OriginalStorageName()));
     }
     writer.write(record.data(), static_cast<std::streamsize>(record.size()));
     if (copy) {
+      const auto& bytes = *embeddedMethod.MethodFileBytes();
+      writer.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
       writer.flush();
-      CopyMethodFile(*method, writer);
-      writer.flush();
-      embeddedMethod.EndOffset = static_cast<std::int64_t>(writer.tellp());
-    } else if (embeddedMethod.EndOffset != -1) {
-      writer.seekp(embeddedMethod.EndOffset);
+      embeddedMethod.SetEndOffset(static_cast<std::int64_t>(writer.tellp()));
+    } else {
+      writer.seekp(embeddedMethod.EndOffset());
     }
     writer.flush();
     if (!writer) throw Data::IOException("Cannot write the instrument method record.");

@@ -10,6 +10,11 @@
 
 namespace VelmorPexton::Corvane::Mirevo::StructWrappers {
 
+// Two ways of failing, on purpose. CalcChecksum serves the readers (which record a bad checksum
+// in their own error state) and the writer alike, so it answers its failure as a value with its
+// message; a null root is the caller's mistake and an argument error, like every argument error
+// of this layer. UpdateFileHeaderChecksum is a step of the method writer and follows the
+// writers' rule: it records the failure, the null root included, with code -1 and answers false.
 class MethodFileHeaderExtension : public FileHeaderExtension {
  public:
   // The checksum of a compound file from its root storage. False, with the message, when a

@@ -10,28 +10,25 @@
 #include <vector>
 
 #include "base/Exceptions.h"
-#include "base/LittleEndian.h"
 #include "container/io/IMemoryReader.h"
 #include "container/io/MarshalledSizes.h"
+#include "container/io/PackedRecord.h"
 
 namespace VelmorPexton::Corvane::Mirevo::FileIoStructs {
 
-// A fixed part in its current layout, read by field offset.
+// A fixed part in its current layout, read by field offset through the packed-record decoder
+// (container/io/PackedRecord.h): a field outside the record is an index error.
 class FixedPart {
  public:
   explicit FixedPart(std::size_t size) : bytes_(size, 0) {}
-  std::int32_t I32(std::size_t offset) const { return Load<std::int32_t>(offset); }
-  double F64(std::size_t offset) const { return Load<double>(offset); }
-  bool B32(std::size_t offset) const { return I32(offset) != 0; }
-  std::uint16_t U16(std::size_t offset) const { return Load<std::uint16_t>(offset); }
+  std::int32_t I32(std::size_t offset) const { return Fields().Get<std::int32_t>(offset); }
+  double F64(std::size_t offset) const { return Fields().Get<double>(offset); }
+  bool B32(std::size_t offset) const { return Fields().Bool32(offset); }
+  std::uint16_t U16(std::size_t offset) const { return Fields().Get<std::uint16_t>(offset); }
   std::vector<std::uint8_t>& Bytes() noexcept { return bytes_; }
 
  private:
-  template <typename V>
-  V Load(std::size_t offset) const {
-    if (offset + sizeof(V) > bytes_.size()) throw Data::IndexOutOfRangeException("field outside its record");
-    return LittleEndian::Load<V>(bytes_.data() + offset);
-  }
+  PackedDecoder Fields() const noexcept { return PackedDecoder(bytes_.data(), bytes_.size()); }
   std::vector<std::uint8_t> bytes_;
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // Processing-method records embed scan-event and filter records, whose readers live in the
-// scans layer above this one. That layer registers them here (with the openers of the
-// name-bound factories); until it does, a record that embeds one fails to load.
+// scans layer: it stands beside this one, not beneath it, so this layer cannot reach it. The
+// devices layer, which sees both, fills this slot through RegisterLibrary
+// (capi/RegisterLibrary.h); until then, a record that embeds one fails to load.
 #include <cstdint>
 #include <functional>
 #include <memory>

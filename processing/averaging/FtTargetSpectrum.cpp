@@ -74,7 +74,8 @@ std::shared_ptr<DB::MassToFrequencyConverter> FtTargetSpectrum::Parameters(const
   return target;
 }
 
-std::vector<PartProfileMasses> FtTargetSpectrum::MassTable(const DB::MassToFrequencyConverter& target) {
+void FtTargetSpectrum::MassAxis(const DB::MassToFrequencyConverter& target, std::vector<double>& masses) {
+  masses.clear();
   const double delta = target.DeltaFrequency();
   const double base = target.BaseFrequency();
   // A grid that does not step down in frequency, or has no frequency to start from, never
@@ -95,12 +96,16 @@ std::vector<PartProfileMasses> FtTargetSpectrum::MassTable(const DB::MassToFrequ
   // the count while building covers calibrations that cannot be inverted.
   const double expected = (base - target.ConvertMassToFrequency(target.HighestMass())) / delta;
   if (std::isfinite(expected) && expected > static_cast<double>(MaxSamples)) throw tooMany();
-  std::vector<PartProfileMasses> table;
-  PartProfileMasses chunk;
+  if (std::isfinite(expected) && expected > 0.0) masses.reserve(static_cast<std::size_t>(expected) + 8);
+  // The axis is built as chunks of PartProfileMasses::Capacity masses; only the count of the
+  // one being filled matters, for the closing rule of the last chunk.
+  constexpr std::int32_t kChunk = PartProfileMasses::Capacity;
+  std::int32_t filled = 0;
   std::int64_t stored = 0;
   auto store = [&](double mass) {
     if (++stored > MaxSamples) throw tooMany();
-    chunk.Mass[static_cast<std::size_t>(chunk.Filled++)] = mass;
+    masses.push_back(mass);
+    ++filled;
   };
   // Past zero frequency the calibration no longer rises with the sample index.
   auto usable = [](double f, double m) { return f > 0.0 && std::isfinite(m); };
@@ -109,10 +114,7 @@ std::vector<PartProfileMasses> FtTargetSpectrum::MassTable(const DB::MassToFrequ
   if (c1 != 0.0) {
     double f = base;
     while (usable(f, m) && m <= highest) {
-      if (chunk.Filled == PartProfileMasses::Capacity) {
-        table.push_back(std::move(chunk));
-        chunk = PartProfileMasses();
-      }
+      if (filled == kChunk) filled = 0;
       store(m);
       f -= delta;
       const double f2 = f * f;
@@ -121,17 +123,20 @@ std::vector<PartProfileMasses> FtTargetSpectrum::MassTable(const DB::MassToFrequ
   } else {
     // Four samples per step, the frequency recomputed from the sample index once per step so
     // that the running subtraction cannot drift.
-    auto massAt = [c2, c3](double f) {
+    // Without a third coefficient its term is an exact zero wherever f^4 is a finite non-zero
+    // number, and adding it to a non-zero mass changes no bit: one division per sample
+    // instead of two.
+    auto massAt = [c2, c3, noThird = c3 == 0.0](double f) {
       const double f2 = f * f;
-      return c2 / f2 + c3 / (f2 * f2);
+      const double f4 = f2 * f2;
+      const double second = c2 / f2;
+      if (noThird && second != 0.0 && f4 > 0.0 && f4 <= std::numeric_limits<double>::max()) return second;
+      return second + c3 / f4;
     };
     std::int64_t g = 0;
     double f = base;
     while (usable(f, m) && m <= highest) {
-      if (chunk.Filled > PartProfileMasses::Capacity - 4) {
-        table.push_back(std::move(chunk));
-        chunk = PartProfileMasses();
-      }
+      if (filled > kChunk - 4) filled = 0;
       store(m);
       const double f1 = base - static_cast<double>(g + 1) * delta;
       store(massAt(f1));
@@ -142,15 +147,37 @@ std::vector<PartProfileMasses> FtTargetSpectrum::MassTable(const DB::MassToFrequ
       g += 4;
     }
   }
-  if (chunk.Filled >= 4) {
-    for (int dropped = 0; dropped < 3 && chunk.Filled > 0 &&
-                          !(chunk.Mass[static_cast<std::size_t>(chunk.Filled - 1)] <= highest);
-         ++dropped) {
-      --chunk.Filled;
+  // The last chunk is kept only with 4 or more masses, less up to three trailing ones above
+  // the highest mass.
+  if (filled >= 4) {
+    for (int dropped = 0; dropped < 3 && filled > 0 && !(masses.back() <= highest); ++dropped) {
+      masses.pop_back();
+      --filled;
     }
+  } else {
+    masses.resize(masses.size() - static_cast<std::size_t>(filled));
+  }
+}
+
+std::vector<PartProfileMasses> FtTargetSpectrum::MassTable(const DB::MassToFrequencyConverter& target) {
+  std::vector<double> masses;
+  MassAxis(target, masses);
+  std::vector<PartProfileMasses> table;
+  for (std::size_t at = 0; at < masses.size(); at += PartProfileMasses::Capacity) {
+    PartProfileMasses chunk;
+    const std::size_t n = std::min<std::size_t>(PartProfileMasses::Capacity, masses.size() - at);
+    std::copy_n(masses.begin() + static_cast<std::ptrdiff_t>(at), n, chunk.Mass.begin());
+    chunk.Filled = static_cast<std::int32_t>(n);
     table.push_back(std::move(chunk));
   }
   return table;
+}
+
+ProfileData FtTargetSpectrum::Profile(const DB::MassToFrequencyConverter& target) {
+  ProfileData profile;
+  MassAxis(target, profile.Masses);
+  profile.Intensities.assign(profile.Masses.size(), 0.0);
+  return profile;
 }
 
 ProfileData FtTargetSpectrum::Profile(const std::vector<PartProfileMasses>& table) {

@@ -25,10 +25,15 @@ class FtTargetSpectrum {
   // first `scanCount` scans of the source.
   static std::shared_ptr<Data::Business::MassToFrequencyConverter> Parameters(
       const Data::Business::Scan& firstScan, const FindSegmentedScan& findSegmentedScan, std::int32_t scanCount);
+  // The masses of the grid's samples, one after the other, into `masses` (whose room is
+  // reused).
+  static void MassAxis(const Data::Business::MassToFrequencyConverter& target, std::vector<double>& masses);
   // The masses of the grid's samples, in chunks.
   static std::vector<PartProfileMasses> MassTable(const Data::Business::MassToFrequencyConverter& target);
   // A profile over the table's masses with zero intensities.
   static ProfileData Profile(const std::vector<PartProfileMasses>& table);
+  // A profile over the grid's masses with zero intensities.
+  static ProfileData Profile(const Data::Business::MassToFrequencyConverter& target);
 };
 
 }  // namespace VelmorPexton::Corvane::BackgroundSubtraction

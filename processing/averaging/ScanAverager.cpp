@@ -21,6 +21,7 @@ using Data::Business::ScanStatistics;
 using Data::Interfaces::IDetectorReaderPlus;
 
 namespace {
+constexpr std::int32_t kFtCentroid = 20;
 constexpr std::int32_t kFtProfile = 21;
 }  // namespace
 
@@ -148,14 +149,55 @@ std::shared_ptr<Scan> ScanAverager::ReadEntry(std::size_t index) {
   if (!stats) throw Data::ArgumentNullException("scanStatsList", "The scan list holds an entry without statistics.");
   auto scan = scanReader_->GetScanFromScanNumber(rawDataReader_, stats->ScanNumber());
   if (!scan) throw Data::InvalidOperationException(fmt::format("Scan {0} could not be read.", stats->ScanNumber()));
+  // A centroid scan without centroids is read with a stream of no arrays; it takes part in
+  // the average as an empty scan, so its stream gets empty arrays.
+  const auto& stream = scan->CentroidScan();
+  const bool noArrays = stream && !stream->Masses() && !stream->Intensities() && !stream->Baselines() &&
+                        !stream->Noises() && !stream->Resolutions() && !stream->Charges() && !stream->Flags();
+  if (noArrays && stream->Length() == 0 && scan->ScanStatistics() &&
+      Data::Business::CommonData::LOWord(scan->ScanStatistics()->PacketType()) == kFtCentroid) {
+    auto empty = stream->Clone();
+    empty->Clear();
+    scan->SetCentroidScan(std::move(empty));
+  }
   return scan;
 }
 
 std::shared_ptr<Scan> ScanAverager::AverageScans(bool userTolerance, double tolerance, Data::ToleranceMode unitType,
                                                  bool alwaysMergeSegments) {
+  if (scanStatsList_.empty()) return nullptr;
+  return AverageScansFrom(ReadEntry(0), userTolerance, tolerance, unitType, alwaysMergeSegments);
+}
+
+bool ScanAverager::AveragePreferred(bool userTolerance, double tolerance, Data::ToleranceMode unitType,
+                                    bool alwaysMergeSegments, std::vector<double>& masses,
+                                    std::vector<double>& intensities) {
+  if (scanStatsList_.empty()) return false;
+  auto firstScan = ReadEntry(0);
+  const std::int32_t packetType = firstScan->ScanStatistics() ? firstScan->ScanStatistics()->PacketType() : 0;
+  if (Data::Business::CommonData::LOWord(packetType) == kFtProfile &&
+      SpectrumAverager(ftOptions_)
+          .GetAverageCentroids(rawDataReader_, &scanStatsList_, firstScan, cacheLimit_, scanCreator_, masses,
+                               intensities)) {
+    return true;
+  }
+  const auto result = AverageScansFrom(std::move(firstScan), userTolerance, tolerance, unitType, alwaysMergeSegments);
+  const auto positions = result ? result->PreferredMasses() : nullptr;
+  if (!positions) return false;
+  const auto values = result->PreferredIntensities();
+  masses.assign(positions->begin(), positions->end());
+  if (values) {
+    intensities.assign(values->begin(), values->end());
+  } else {
+    intensities.clear();
+  }
+  return true;
+}
+
+std::shared_ptr<Scan> ScanAverager::AverageScansFrom(std::shared_ptr<Scan> firstScan, bool userTolerance,
+                                                     double tolerance, Data::ToleranceMode unitType,
+                                                     bool alwaysMergeSegments) {
   const std::size_t n = scanStatsList_.size();
-  if (n == 0) return nullptr;
-  std::shared_ptr<Scan> firstScan = ReadEntry(0);
   const std::int32_t packetType = firstScan->ScanStatistics() ? firstScan->ScanStatistics()->PacketType() : 0;
   if (Data::Business::CommonData::LOWord(packetType) == kFtProfile) {
     // The spectrum averager resamples the whole list on one axis and returns its own average.

@@ -86,6 +86,11 @@ class ScanAverager : public virtual Data::Interfaces::IScanAverage, public virtu
   // Merges the scans of ScanStatsList (null for an empty list).
   std::shared_ptr<Data::Business::Scan> AverageScans(bool userTolerance, double tolerance,
                                                      Data::ToleranceMode unitType, bool alwaysMergeSegments);
+  // The preferred masses and intensities of what AverageScans gives (false for no result):
+  // an average of FT profile scans without the rest of its scan (SpectrumAverager's
+  // GetAverageCentroids), any other through AverageScans.
+  bool AveragePreferred(bool userTolerance, double tolerance, Data::ToleranceMode unitType, bool alwaysMergeSegments,
+                        std::vector<double>& masses, std::vector<double>& intensities);
 
  private:
   // Selects the scans of startScan..endScan whose filter text matches, then averages them.
@@ -97,6 +102,10 @@ class ScanAverager : public virtual Data::Interfaces::IScanAverage, public virtu
   void RunHeaderTolerance(double& tolerance, Data::ToleranceMode& mode) const;
   // The scan of one entry of ScanStatsList; fails when it cannot be read.
   std::shared_ptr<Data::Business::Scan> ReadEntry(std::size_t index);
+  // AverageScans with the first entry's scan already read.
+  std::shared_ptr<Data::Business::Scan> AverageScansFrom(std::shared_ptr<Data::Business::Scan> firstScan,
+                                                         bool userTolerance, double tolerance,
+                                                         Data::ToleranceMode unitType, bool alwaysMergeSegments);
 
   std::shared_ptr<Data::Interfaces::IDetectorReaderBase> rawDataReader_;
   std::shared_ptr<Data::Interfaces::IDetectorReaderPlus> rawDataReaderPlus_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "base/Exceptions.h"
 #include "data/reader/Extensions.h"
 #include "data/reader/IDetectorReader.h"
@@ -101,15 +103,37 @@ std::shared_ptr<Scan> ScanAveragerPlus::AverageScans(const StatisticsList& scanS
   return AverageWithOptions(*used, false);
 }
 
-std::shared_ptr<Scan> ScanAveragerPlus::AverageScans(const std::vector<std::int32_t>& scans,
-                                                     const std::shared_ptr<MassOptions>& options,
-                                                     bool alwaysMergeSegments) {
-  auto used = OptionsOrDefault(options);
+void ScanAveragerPlus::SelectScanNumbers(const std::vector<std::int32_t>& scans) {
+  // Every scan of the list is read; one outside the device fails the average, named as asked
+  // (its statistics are an empty record).
+  if (const auto header = RawDataReaderPlus() ? RawDataReaderPlus()->RunHeaderEx() : nullptr) {
+    for (const std::int32_t scan : scans) {
+      if (scan < header->FirstSpectrum() || scan > header->LastSpectrum()) {
+        throw Data::InvalidOperationException(fmt::format("Scan {0} could not be read.", scan));
+      }
+    }
+  }
   StatisticsList list;
   list.reserve(scans.size());
   for (const std::int32_t scan : scans) list.push_back(RawDataReader()->GetScanStatsForScanNumber(scan));
   SetScanStatsList(std::move(list));
+}
+
+std::shared_ptr<Scan> ScanAveragerPlus::AverageScans(const std::vector<std::int32_t>& scans,
+                                                     const std::shared_ptr<MassOptions>& options,
+                                                     bool alwaysMergeSegments) {
+  auto used = OptionsOrDefault(options);
+  SelectScanNumbers(scans);
   return AverageWithOptions(*used, alwaysMergeSegments);
+}
+
+bool ScanAveragerPlus::AverageScansPreferred(const std::vector<std::int32_t>& scans,
+                                             const std::shared_ptr<MassOptions>& options, bool alwaysMergeSegments,
+                                             std::vector<double>& masses, std::vector<double>& intensities) {
+  auto used = OptionsOrDefault(options);
+  SelectScanNumbers(scans);
+  return AveragePreferred(true, used->Tolerance(), ConvertUnits(used->ToleranceUnits()), alwaysMergeSegments, masses,
+                          intensities);
 }
 
 std::shared_ptr<Scan> ScanAveragerPlus::SubtractScans(const std::shared_ptr<Scan>& foreground,

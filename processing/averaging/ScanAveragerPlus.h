@@ -47,6 +47,12 @@ class ScanAveragerPlus : public ScanAverager, public virtual Data::Interfaces::I
   std::shared_ptr<Data::Business::Scan> AverageScans(const std::vector<std::int32_t>& scans,
                                                      const std::shared_ptr<Data::Business::MassOptions>& options,
                                                      bool alwaysMergeSegments) override;
+  // The preferred masses and intensities of AverageScans(scans, options, alwaysMergeSegments)
+  // into `masses` and `intensities`, the scan itself left unbuilt where it can be (an average
+  // of FT profile scans); false where that gives no result.
+  bool AverageScansPreferred(const std::vector<std::int32_t>& scans,
+                             const std::shared_ptr<Data::Business::MassOptions>& options, bool alwaysMergeSegments,
+                             std::vector<double>& masses, std::vector<double>& intensities);
   // The foreground minus the background; FT profiles are subtracted by a spectrum averager
   // with this averager's FT options. Given options become the foreground's user tolerance.
   std::shared_ptr<Data::Business::Scan> SubtractScans(
@@ -55,6 +61,9 @@ class ScanAveragerPlus : public ScanAverager, public virtual Data::Interfaces::I
 
  private:
   explicit ScanAveragerPlus(std::shared_ptr<Data::Interfaces::IDetectorReaderBase> reader);
+  // The statistics of the listed scans become the list to average; a scan outside the
+  // device fails.
+  void SelectScanNumbers(const std::vector<std::int32_t>& scans);
 
   // The given options, else the run header's.
   std::shared_ptr<Data::Business::MassOptions> OptionsOrDefault(

@@ -25,6 +25,8 @@ namespace DI = Data::Interfaces;
 
 namespace {
 
+constexpr std::size_t kKeptAxisSamples = std::size_t{1} << 19;
+
 // The averaged scan: one segment over the compressed profile, the centroids with their noise,
 // statistics summarising the profile, and the first scan's tolerance settings.
 // The profile's arrays become the result's segment, moved rather than copied.
@@ -127,6 +129,55 @@ std::shared_ptr<DB::Scan> SpectrumAverager::GetAverage(
   return Average(rawFile, *scanCreator, scanNumbers, firstScan);
 }
 
+bool SpectrumAverager::GetAverageCentroids(const std::shared_ptr<DI::IDetectorReaderBase>& rawFile,
+                                           const std::vector<std::shared_ptr<DB::ScanStatistics>>* scanStatistics,
+                                           const std::shared_ptr<DB::Scan>& firstScan, std::int32_t cacheLimit,
+                                           std::shared_ptr<DI::IScanCreator> scanCreator, std::vector<double>& masses,
+                                           std::vector<double>& intensities) const {
+  if (!rawFile || !scanStatistics || scanStatistics->size() < 2 || !firstScan ||
+      ftOptions_.MaxChargeDeterminations() == 0) {
+    return false;
+  }
+  std::vector<std::int32_t> scanNumbers;
+  scanNumbers.reserve(scanStatistics->size());
+  for (const auto& stats : *scanStatistics) {
+    if (!stats) throw Data::ArgumentNullException("scanStatistics");
+    scanNumbers.push_back(stats->ScanNumber());
+  }
+  if (!scanCreator) scanCreator = std::make_shared<ScanFromFileCreator>(rawFile);
+  scanCreator->Initialize(scanNumbers, cacheLimit);
+  DI::IScanCreator& creator = *scanCreator;
+  const FindSegmentedScan findSegmentedScan = [&creator](std::int32_t index) {
+    return creator.CreateSegmentedScan(index);
+  };
+  const FindCentroids findCentroids = [&creator](std::int32_t index) { return creator.CreateCentroidStream(index); };
+  const auto count = Data::SharedArrayCount(scanNumbers.size());
+  const auto target = FtTargetSpectrum::Parameters(*firstScan, findSegmentedScan, count);
+  // The axis of the last average on this thread lends its room: an axis runs to millions of
+  // samples, and fresh pages for it on every call cost more than the average itself.
+  thread_local ProfileData profile;
+  FtTargetSpectrum::MassAxis(*target, profile.Masses);
+  profile.Intensities.assign(profile.Masses.size(), 0.0);
+  if (ftOptions_.MergeInParallel()) {
+    ProfileSummation::SumParallel(findSegmentedScan, profile, count, ftOptions_.MergeTaskBatching());
+  } else {
+    ProfileSummation::SumSerial(findSegmentedScan, profile, count);
+  }
+  const auto centroids = CentroidDetection::CentroidizeProfileSpectrum(profile);
+  NoiseCalculator::CalculateNoiseInfo(rawFile, findCentroids, centroids, scanNumbers,
+                                      ftOptions_.UseNoiseTableWhenAvailable());
+  masses.resize(centroids.size());
+  intensities.resize(centroids.size());
+  for (std::size_t i = 0; i < centroids.size(); ++i) {
+    masses[i] = centroids[i].Position;
+    intensities[i] = centroids[i].Intensity;
+  }
+  // The room is kept for axes of up to half a million samples (8 MB a thread); a longer one
+  // goes back at once.
+  if (profile.Masses.capacity() > kKeptAxisSamples) profile = ProfileData();
+  return true;
+}
+
 std::shared_ptr<DB::Scan> SpectrumAverager::GetAverage(const std::shared_ptr<DI::IDetectorReaderBase>& rawFile,
                                                        const std::vector<std::int32_t>* scanNumbers,
                                                        const std::shared_ptr<DB::Scan>& firstScan,
@@ -173,7 +224,7 @@ std::shared_ptr<DB::Scan> SpectrumAverager::Average(const std::shared_ptr<DI::ID
   }
 
   const auto target = FtTargetSpectrum::Parameters(*firstScan, findSegmentedScan, count);
-  ProfileData profile = FtTargetSpectrum::Profile(FtTargetSpectrum::MassTable(*target));
+  ProfileData profile = FtTargetSpectrum::Profile(*target);
   if (ftOptions_.MergeInParallel()) {
     ProfileSummation::SumParallel(findSegmentedScan, profile, count, ftOptions_.MergeTaskBatching());
   } else {
@@ -220,7 +271,7 @@ std::shared_ptr<DB::Scan> SpectrumAverager::Combine(const DB::Scan& firstScan, c
   const FindCentroids findCentroids = [&creator](std::int32_t index) { return creator.CreateCentroidStream(index); };
 
   const auto target = FtTargetSpectrum::Parameters(firstScan, findSegmentedScan, 2);
-  ProfileData profile = FtTargetSpectrum::Profile(FtTargetSpectrum::MassTable(*target));
+  ProfileData profile = FtTargetSpectrum::Profile(*target);
   ProfileSummation::SumTwo(findSegmentedScan, profile, subtract);
   std::vector<CentroidStreamPoint> centroids = CentroidDetection::CentroidizeProfileSpectrum(profile);
   const std::vector<std::int32_t> scanNumbers = {

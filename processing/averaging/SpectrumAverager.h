@@ -45,6 +45,18 @@ class SpectrumAverager : public Data::Interfaces::IScanAdd, public Data::Interfa
       const std::vector<std::int32_t>* scanNumbers, const std::shared_ptr<Data::Business::Scan>& firstScan,
       std::int32_t cacheLimit) const;
 
+  // The preferred masses and intensities of what GetAverage gives for the same arguments (the
+  // averaged centroids) into `masses` and `intensities`, without the rest of that scan: no
+  // charges, no compressed profile, and the common axis in room this thread reuses. The noise
+  // is still read, so that a scan whose noise cannot be read fails here as it does there.
+  // False, with nothing read, where GetAverage must build the scan whole: one scan, or options
+  // that determine no charges (the centroids then come from the compressed profile).
+  bool GetAverageCentroids(const std::shared_ptr<Data::Interfaces::IDetectorReaderBase>& rawFile,
+                           const std::vector<std::shared_ptr<Data::Business::ScanStatistics>>* scanStatistics,
+                           const std::shared_ptr<Data::Business::Scan>& firstScan, std::int32_t cacheLimit,
+                           std::shared_ptr<Data::Interfaces::IScanCreator> scanCreator, std::vector<double>& masses,
+                           std::vector<double>& intensities) const;
+
   std::shared_ptr<Data::Business::Scan> Add(const Data::Business::Scan& firstScan,
                                             const Data::Business::Scan& secondScan) override;
   std::shared_ptr<Data::Business::Scan> Subtract(const Data::Business::Scan& foregroundScan,

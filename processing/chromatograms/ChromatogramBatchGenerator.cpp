@@ -22,9 +22,6 @@ namespace {
 using namespace std::chrono_literals;
 using WorkList = ChromatogramBatchGenerator::WorkList;
 
-// The producer stops adding because a consumer failed; that consumer's task carries the error.
-struct GenerationCancelled {};
-
 struct Generation {
   explicit Generation(std::size_t backlog) : queue(backlog) {}
   WorkQueue<WorkList> queue;
@@ -142,39 +139,50 @@ std::vector<ChromatogramBatchGenerator::Task> ChromatogramBatchGenerator::Genera
 
   Generation generation(static_cast<std::size_t>(maxWorkBacklog_));
   tbb::task_group consumers;
+  std::int32_t started = 0;
   const auto startConsumer = [&] {
     auto done = std::make_shared<std::promise<void>>();
     tasks.push_back(done->get_future().share());
+    ++started;
     generation.active.fetch_add(1);
     consumers.run([&generation, done] {
       try {
         Consume(generation);
         done->set_value();
       } catch (...) {
-        generation.queue.Cancel();
         done->set_exception(std::current_exception());
       }
     });
   };
+  // A list worked off on the calling thread fails as a consumer would: the error goes to a
+  // task of its own, and the lists after it are still worked off.
+  const auto processHere = [&](const WorkList& list) {
+    try {
+      Isolated([&] { ProcessList(list); });
+    } catch (...) {
+      std::promise<void> failed;
+      failed.set_exception(std::current_exception());
+      tasks.push_back(failed.get_future().share());
+    }
+  };
   const auto addWork = [&](WorkList list) {
     for (;;) {
-      if (generation.queue.IsCancelled()) throw GenerationCancelled{};
       if (generation.queue.TryAdd(list, 0ms)) break;
       // The queue is full: work through a list here instead of waiting, so that progress never
-      // depends on a consumer having a thread.
+      // depends on a consumer having a thread, nor on one still running.
       if (auto taken = generation.queue.TryTake()) {
-        Isolated([&] { ProcessList(*taken); });
+        processHere(*taken);
         continue;
       }
       if (generation.queue.TryAdd(list, 5ms)) break;
     }
-    const auto started = static_cast<std::int32_t>(tasks.size());
-    if (started < MinConsumerThreads ||
-        (started < consumerThreads_ && generation.queue.Count() >= 2)) {
+    if (started < MinConsumerThreads || (started < consumerThreads_ && generation.queue.Count() >= 2)) {
       startConsumer();
     }
   };
 
+  // A failure while reading scans stops the queueing; the lists already queued are still
+  // worked off and delivered before the failure is passed on.
   std::exception_ptr producerError;
   try {
     SimpleScanWindow window(scanReader_, parallelScanReader_, availableScans_);
@@ -195,13 +203,13 @@ std::vector<ChromatogramBatchGenerator::Task> ChromatogramBatchGenerator::Genera
       }
       addWork(std::move(list));
     }
-  } catch (const GenerationCancelled&) {
   } catch (...) {
     producerError = std::current_exception();
-    generation.queue.Cancel();
   }
   generation.queue.CompleteAdding();
   consumers.wait();
+  // Lists left by consumers that all ended in errors.
+  while (auto taken = generation.queue.TryTake()) processHere(*taken);
   if (producerError) std::rethrow_exception(producerError);
   return tasks;
 }

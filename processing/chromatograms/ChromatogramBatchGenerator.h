@@ -4,10 +4,15 @@
 // consumer tasks on oneTBB compute the partial chromatograms, and the consumer that brings a
 // chromatogram's last fragment joins it and delivers it.
 //
-// A failure anywhere (a scan reader on the calling thread, a value function, filter test or
-// delivery on a consumer) cancels the queue, so that no side waits for the other, and the
-// call returns only after every consumer it started has ended: nothing of a generation
-// outlives GenerateChromatograms. The results do not depend on the number of threads.
+// A failure does not take the other chromatograms with it. A scan reader failing on the
+// calling thread stops the queueing: the lists already queued are still worked off, so every
+// chromatogram whose fragments were all queued is delivered, and then the failure is rethrown.
+// A value function, filter test or delivery failing on a consumer ends that consumer's task
+// with the error; the others (and the calling thread) work off every other list. Only the
+// chromatograms of the failed list go undelivered. No side ever waits for the other without
+// a bound, and the call returns only after every consumer it started has ended: nothing of a
+// generation outlives GenerateChromatograms. The results do not depend on the number of
+// threads.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -33,8 +38,9 @@ class ChromatogramBatchGenerator : public Interfaces::IChromatogramBatchGenerato
   ChromatogramBatchGenerator();
 
   // An empty sequence starts nothing. Missing scans or scan reader fail with "Properties must
-  // not be null"; an error on the calling thread is rethrown after every consumer has ended;
-  // an error of a consumer ends the generation and is rethrown by that task's get().
+  // not be null"; an error reading scans is rethrown once the queued lists are delivered and
+  // every consumer has ended; an error working off a list is rethrown by the get() of the task
+  // that met it, while the other lists are still delivered.
   std::vector<Task> GenerateChromatograms(
       const std::vector<std::shared_ptr<Interfaces::IChromatogramDelivery>>& chromatogramDeliveries) override;
 

@@ -1,44 +1,28 @@
 #include "processing/chromatograms/ChromatogramFragmentCreator.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "base/Exceptions.h"
 #include "data/chromatograms/ChromatogramSignal.h"
+#include "data/chromatograms/ScanTimeWindow.h"
 
 namespace VelmorPexton::Corvane::Data::Business {
 
 std::int32_t ChromatogramBoundsFinder::FindIndexForTime(double time) const {
-  // Lower bound: a time shared by several scans gives the first of them, so the range of a
-  // window does not depend on how the search happened to land.
   const auto& scans = *AvailableScans;
-  const auto it = std::lower_bound(scans.begin(), scans.end(), time,
-                                   [](const auto& header, double t) { return header->RetentionTime() < t; });
-  return static_cast<std::int32_t>(it - scans.begin());
+  return ScanTimeWindow::FirstAtOrAfter(
+      static_cast<std::int32_t>(scans.size()),
+      [&scans](std::int32_t i) { return scans[static_cast<std::size_t>(i)]->RetentionTime(); }, time);
 }
 
 std::pair<std::int32_t, std::int32_t> ChromatogramBoundsFinder::FindIndexRangeForChromatogram(
     const Interfaces::IRangeAccess* range) const {
-  const auto count = static_cast<std::int32_t>(AvailableScans->size());
-  if (range == nullptr) return {0, count - 1};
-  const double low = range->Low();
-  const double high = range->High();
-  if (std::isnan(low) || std::isnan(high)) return {0, -1};
-  std::int32_t first = FindIndexForTime(low);
-  std::int32_t last = FindIndexForTime(high);
   const auto& scans = *AvailableScans;
-  // Every scan at exactly the window's end belongs to it.
-  while (last + 1 < count && scans[static_cast<std::size_t>(last)]->RetentionTime() == high &&
-         scans[static_cast<std::size_t>(last) + 1]->RetentionTime() == high) {
-    ++last;
-  }
-  if (StrictTimeRange) {
-    if (last < count && high < scans[static_cast<std::size_t>(last)]->RetentionTime()) --last;
-  } else if (first > 0 && first < count && low < scans[static_cast<std::size_t>(first)]->RetentionTime()) {
-    --first;
-  }
-  if (last >= count) last = count - 1;
-  return {first, last};
+  const auto count = static_cast<std::int32_t>(scans.size());
+  if (range == nullptr) return {0, count - 1};
+  return ScanTimeWindow::IndexRange(
+      count, [&scans](std::int32_t i) { return scans[static_cast<std::size_t>(i)]->RetentionTime(); }, range->Low(),
+      range->High(), StrictTimeRange);
 }
 
 std::vector<ChromatogramFragmentRequest> ChromatogramFragmentCreator::CreateOrderedChromatograms(

@@ -1,8 +1,8 @@
 #pragma once
 // The bounded first-in first-out hand-over between the producer and the consumers of a
-// chromatogram generation. Neither side can wait forever on it: every wait ends when the
-// queue is cancelled (a failure on either side), and a take ends once adding is complete and
-// the queue is empty.
+// chromatogram generation. Neither side can wait forever on it: every wait is bounded by its
+// caller and ends when the queue is cancelled, and a take ends once adding is complete and the
+// queue is empty.
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>

@@ -21,6 +21,7 @@
 #include "scans/packets/AdvancedPacketBase.h"
 #include "scans/packets/AdvancedProfilePackets.h"
 #include "scans/packets/PacketConstants.h"
+#include "scans/packets/PointValueCheck.h"
 
 namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Packets {
 
@@ -133,6 +134,14 @@ ScanParts ReadParts(const Data::Interfaces::IMsInstrumentData& instData, bool re
   return parts;
 }
 
+// The profile points of a scan, checked before a profile packet is built from them (the
+// centroid packets check each point as they write it).
+void RefuseUnstorablePoints(const ScanParts& parts) {
+  const auto total = static_cast<std::size_t>(std::max<std::int64_t>(parts.Total, 0));
+  RefuseUnstorableMasses(parts.PositionArray.get(), total, "point");
+  RefuseUnstorableIntensities(parts.IntensityArray.get(), total, "point");
+}
+
 // The feature word of label `index`: its index, flag bits and charge.
 std::uint32_t FeatureWord(std::size_t index, PeakOptions flags, double charge) {
   std::uint32_t word = static_cast<std::uint32_t>(index) & PC::CIndexMask;
@@ -194,6 +203,11 @@ struct Labels {
     Features.reserve(addressable);
     if (HasWidths) Widths.reserve(Count);
     for (std::size_t i = 0; i < Count; ++i) {
+      // Checked here, where every label is read anyway (see RefuseUnstorableMasses).
+      const double mass = Mass(i);
+      const double intensity = Intensity(i);
+      if (!std::isfinite(mass)) PointValues::Refused("mass", "centroid", i, mass);
+      if (std::isnan(intensity)) PointValues::Refused("intensity", "centroid", i, intensity);
       const PeakOptions flags = Data::SharedArrayAt(Flags, i);
       AnySaturated = AnySaturated || Data::HasAnyFlag(flags, PeakOptions::Saturated);
       if (HasWidths) Widths.push_back(static_cast<float>(Resolution(i)));
@@ -423,8 +437,18 @@ std::vector<std::uint8_t> AdvancedPacketBase::CompressCentroids(const Data::Inte
                          static_cast<std::int64_t>(parts.NoiseCount()), 0, 0, labels.HasWidths,
                          labels.DefaultWord(kCentroidFeatureWord), 0, extensions.get());
   return Assemble(header, parts, labels, extensions.get(), [](Cursor&) {}, [&](Cursor& out) {
-    WriteCentroids(out, parts.Lengths, static_cast<std::size_t>(parts.Total),
-                   [&](std::size_t i) { return parts.Position(i); }, [&](std::size_t i) { return parts.Intensity(i); });
+    WriteCentroids(
+        out, parts.Lengths, static_cast<std::size_t>(parts.Total),
+        [&](std::size_t i) {
+          const double mass = parts.Position(i);
+          if (!std::isfinite(mass)) PointValues::Refused("mass", "point", i, mass);
+          return mass;
+        },
+        [&](std::size_t i) {
+          const double intensity = parts.Intensity(i);
+          if (std::isnan(intensity)) PointValues::Refused("intensity", "point", i, intensity);
+          return intensity;
+        });
   });
 }
 
@@ -434,6 +458,7 @@ std::vector<std::uint8_t> LinearTrapProfilePacket::CompressProfiles(
     const Data::Interfaces::IMsInstrumentData& instData) {
   const ScanParts parts = ReadParts(instData, true);
   if (parts.Total <= 0 && !parts.WasEmpty) return {};
+  RefuseUnstorablePoints(parts);
   const Labels labels(instData);
   const auto counts = CountPerSegment(
       parts.Segments, labels.Count, [&](std::size_t j) { return labels.Mass(j); }, parts.Ranges);
@@ -489,6 +514,7 @@ struct ProfileSubsegment {
 
 std::vector<std::uint8_t> FtProfilePacket::CompressProfiles(const Data::Interfaces::IMsInstrumentData& instData) {
   const ScanParts parts = ReadParts(instData, true);
+  RefuseUnstorablePoints(parts);
   std::vector<double> frequencies;
   if (const auto f = instData.Frequencies()) frequencies = *f;
   double coeff0 = 0.0, coeff1 = 0.0, coeff2 = 0.0, coeff3 = 0.0;

@@ -93,6 +93,22 @@ AsrProfileIndexStruct AsrProfileIndexStruct::Decode(const std::uint8_t* bytes) {
   return r;
 }
 
+void AsrProfileIndexStruct::Encode(std::uint8_t* out) const {
+  FileIoStructs::PackedEncoder o(out, kSize);
+  o.Put<std::int32_t>(0, IsValidScan);
+  o.Put<std::uint32_t>(4, WavelengthStart);
+  o.Put<std::uint32_t>(8, WavelengthEnd);
+  o.Put<std::uint32_t>(12, WavelengthStep);
+  o.Put<double>(16, TimeWavelengthStart);
+  o.Put<double>(24, TimeWavelengthEnd);
+  o.Put<double>(32, TimeWavelengthStep);
+  o.Put<double>(40, TimeWavelengthExpected);
+  o.Put<double>(48, AUOffset);
+  o.Put<double>(56, AUScale);
+  o.Put<std::uint32_t>(64, NumberOfPackets);
+  o.Put<std::int64_t>(72, DataPosition);
+}
+
 std::int64_t AdjustableScanRateProfileIndex::Load(const IMemoryReader& viewer, std::int64_t dataOffset,
                                                   std::int32_t fileRevision) {
   std::int64_t position = dataOffset;

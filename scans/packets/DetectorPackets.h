@@ -69,6 +69,7 @@ struct AsrProfileIndexStruct {
   std::int64_t DataPosition = 0;
 
   static AsrProfileIndexStruct Decode(const std::uint8_t* bytes);
+  void Encode(std::uint8_t* out) const;
 };
 
 struct AsrProfileIndexStructOld {
@@ -98,8 +99,13 @@ class AdjustableScanRateProfilePacket : public IPacket {
   AdjustableScanRateProfilePacket(const IMemoryReader& viewer, std::int64_t dataOffset, std::int32_t fileRevision,
                                   std::shared_ptr<const Scan::UvScanIndex> scanIndex);
   const std::vector<SegmentData>& SegmentPeaks() const override { return segmentPeaks_; }
+  std::vector<SegmentData> TakeSegmentPeaks() override { return std::move(segmentPeaks_); }
   std::shared_ptr<const Scan::IScanIndex> Index() const override { return index_; }
   const std::vector<AdjustableScanRateProfileIndex>& Indices() const { return indices_; }
+  // The segments and records themselves, for the one holder of a packet just decoded that
+  // brings its values to the device's unit before anyone else sees them.
+  std::vector<SegmentData>& MutableSegmentPeaks() { return segmentPeaks_; }
+  std::vector<AdjustableScanRateProfileIndex>& MutableIndices() { return indices_; }
 
  private:
   SegmentData CreatePacket(const IMemoryReader& viewer, std::int64_t dataOffset, std::int32_t fileRevision,

@@ -1,6 +1,7 @@
 // The encoders of the flat point-array packets (types 1, 2, 15, 17 and 24): the inverse of
-// their decoders. Values a record cannot hold are stored as the nearest value it can: no
-// negative, NaN or over-large intensity or low-resolution mass reaches an integer conversion.
+// their decoders. A point whose mass is not finite or whose intensity is not a number is
+// refused; other values a record cannot hold are stored as the nearest value it can: no
+// negative or over-large intensity or low-resolution mass reaches an integer conversion.
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "container/io/WriterHelper.h"
 #include "scans/packets/FlatCentroidPackets.h"
 #include "scans/packets/PacketConstants.h"
+#include "scans/packets/PointValueCheck.h"
 #include "scans/packets/ProfileIndexPackets.h"
 
 namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Packets {
@@ -54,6 +56,8 @@ Points ReadPoints(const ISegmentedScanAccess& scan, bool withFlags, Data::Shared
     }
     points.Flags = flags.get();
   }
+  RefuseUnstorableMasses(points.Positions, points.Count, "point");
+  RefuseUnstorableIntensities(points.Intensities, points.Count, "point");
   return points;
 }
 

@@ -28,43 +28,44 @@ std::shared_ptr<IMsPacket> Create(std::int32_t code,
                                   std::int32_t fileRevision, const MsPacketOptions& o, bool single) {
   if (!viewer) throw Data::ArgumentNullException("viewer");
   const Facade::Interfaces::IMemoryReader& r = *viewer;
-  switch (code) {
-    case 0:
-    case 3:
-    case 8:
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-    case 13:
+  using Type = Data::SpectrumPacketType;
+  switch (static_cast<Type>(code)) {
+    case Type::ProfileSpectrum:
+    case Type::ProfileIndex:
+    case Type::PdaUvDiscreteChannel:
+    case Type::PdaUvDiscreteChannelIndex:
+    case Type::PdaUvScannedSpectrum:
+    case Type::PdaUvScannedSpectrumIndex:
+    case Type::UvChannel:
+    case Type::MassSpecAnalog:
       return std::make_shared<ProfSpPkt>(r, dataOffset, scanIndex, fileRevision, single);
-    case 1:
+    case Type::LowResolutionSpectrum:
       return std::make_shared<LowResSpDataPkt>(r, dataOffset, scanIndex, fileRevision);
-    case 2:
+    case Type::HighResolutionSpectrum:
       return std::make_shared<HrSpDataPkt>(r, dataOffset, scanIndex, fileRevision, o.IncludeRefPeaks);
-    case 5:
+    case Type::StandardAccurateSpectrum:
       return std::make_shared<StandardAccuracyPacket>(r, dataOffset, scanIndex, fileRevision,
                                                       o.MassCalibrators ? o.MassCalibrators() : std::vector<double>{});
-    case 14:
+    case Type::ProfileSpectrumType2:
       return std::make_shared<ProfSpPkt2>(r, dataOffset, scanIndex, fileRevision, single);
-    case 15:
+    case Type::LowResolutionSpectrumType2:
       return std::make_shared<LowResSpDataPkt2>(r, dataOffset, scanIndex, fileRevision);
-    case 16:
+    case Type::ProfileSpectrumType3:
       return std::make_shared<ProfSpPkt3>(r, dataOffset, scanIndex, fileRevision, single);
-    case 17:
+    case Type::LowResolutionSpectrumType3:
       return std::make_shared<LowResSpDataPkt3>(r, dataOffset, scanIndex, fileRevision, single);
-    case 18:
+    case Type::LinearTrapCentroid:
       return std::make_shared<LinearTrapCentroidPacket>(viewer, dataOffset, fileRevision, o.IncludeRefPeaks,
                                                         PacketFeatures::None);
-    case 19:
+    case Type::LinearTrapProfile:
       return std::make_shared<LinearTrapProfilePacket>(viewer, dataOffset, fileRevision, o.IncludeRefPeaks,
                                                        o.Features | PacketFeatures::Profile, o.ZeroPadding);
-    case 20:
+    case Type::FtCentroid:
       return std::make_shared<FtCentroidPacket>(viewer, dataOffset, fileRevision, o.IncludeRefPeaks, o.Features);
-    case 21:
+    case Type::FtProfile:
       return std::make_shared<FtProfilePacket>(viewer, dataOffset, o.MassCalibrators, fileRevision, o.IncludeRefPeaks,
                                                o.Features);
-    case 24:
+    case Type::LowResolutionSpectrumType4:
       return std::make_shared<LowResSpDataPkt4>(r, dataOffset, scanIndex, fileRevision, single);
     default:
       NotImplemented(code);

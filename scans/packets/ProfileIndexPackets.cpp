@@ -24,6 +24,15 @@ ProfileDataPacket64 ProfileDataPacket64::Decode(const std::uint8_t* bytes) {
   return r;
 }
 
+void ProfileDataPacket64::Encode(std::uint8_t* out) const {
+  FileIoStructs::PackedEncoder o(out, kSize);
+  o.Put<std::uint32_t>(0, DataPos);
+  o.Put<float>(4, LowMass);
+  o.Put<float>(8, HighMass);
+  o.Put<double>(12, MassTick);
+  o.Put<std::int64_t>(20, DataPosOffSet);
+}
+
 std::int64_t ProfileIndexDataPacket::Load(const IMemoryReader& viewer, std::int64_t dataOffset,
                                           std::int32_t fileRevision) {
   std::int64_t position = dataOffset;

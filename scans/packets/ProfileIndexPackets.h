@@ -26,6 +26,7 @@ struct ProfileDataPacket64 {
   std::int64_t DataPosOffSet = 0;
 
   static ProfileDataPacket64 Decode(const std::uint8_t* bytes);
+  void Encode(std::uint8_t* out) const;
 };
 
 struct ProfileDataPacket63 {
@@ -34,8 +35,8 @@ struct ProfileDataPacket63 {
 
 class ProfileIndexDataPacket {
  public:
-  static constexpr std::int32_t SizeOfProfileDataPacket63 = 20;
-  static constexpr std::int32_t SizeOfProfileDataPacket64 = 28;
+  static constexpr std::int32_t SizeOfProfileDataPacket63 = ProfileDataPacket63::kSize;
+  static constexpr std::int32_t SizeOfProfileDataPacket64 = ProfileDataPacket64::kSize;
   static constexpr std::int32_t Offset32BitDataPos = 0;
   static constexpr std::int32_t OffsetLowMass = 4;
   static constexpr std::int32_t OffsetHighMass = 8;

@@ -7,10 +7,11 @@
 #include "data/spectra/MassOptions.h"
 #include "data/spectra/Scan.h"
 #include "devices/loading/RawFileAccess.h"
-#include "processing/ProcessingFactoryFunctions.h"
+#include "capi/RegisterLibrary.h"
 #include "tests/capi/CapiFixture.h"
 #include "tests/support/ExampleRawFile.h"
 #include "tests/support/FtProfileRawFile.h"
+#include "tests/support/MsRawFileFixture.h"
 #include "tests/support/TempFile.h"
 
 namespace VelmorPexton::Testing {
@@ -75,7 +76,7 @@ TEST_F(AveragingFunctionsTest, OneScanAveragesToThatScan) {
 }
 
 TEST_F(AveragingFunctionsTest, RangesOfGeneratedScansEqualTheCppAverage) {
-  Corvane::BackgroundSubtraction::RegisterProcessingFactoryFunctions();
+  VelmorPexton::Corvane::Mirevo::RegisterLibrary();
   const TempFile example(ExampleRawFile(24).Build());
   const TempFile ft(FtProfileRawFile().Build());
   struct Case {
@@ -137,6 +138,55 @@ TEST_F(AveragingFunctionsTest, TheWholeLengthIsReturnedAndOnlyTheCapacityWritten
   // An empty list averages to nothing.
   EXPECT_EQ(get_averaged_spectrum(h, nullptr, 0, masses.data(), intensities.data(), 4), 0);
   EXPECT_EQ(masses[2], -1.0);
+}
+
+// A scan whose centroid stream is empty takes part in an average as an empty scan: the other
+// scans' peaks are averaged over every scan of the list.
+TEST_F(AveragingFunctionsTest, AScanWithoutCentroidsTakesPartAsAnEmptyScan) {
+  MsRawFileFixture f = MsRawFileFixture::ThreeScans();  // scan i: (149 + i, 1000), (249 + i, 500 i)
+  f.scans[1].packet.Centroids = {{}};
+  f.scans[1].tic = 0.0;
+  const TempFile file(f.Build());
+  const int h = OpenBuilt(file);
+  struct Case {
+    std::vector<int> scans;
+    std::vector<double> masses, intensities;
+  };
+  const Case cases[] = {
+      {{1, 2, 3}, {150.0, 152.0, 250.0, 252.0}, {1000.0 / 3, 1000.0 / 3, 500.0 / 3, 1500.0 / 3}},
+      {{2, 1}, {150.0, 250.0}, {500.0, 250.0}},
+      {{2}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.scans.size() << " scans from " << c.scans.front());
+    std::string out;
+    Points average;
+    out = StdoutOf([&] { average = Averaged(h, c.scans); });
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(average.result, static_cast<int>(c.masses.size()));
+    ASSERT_EQ(average.masses.size(), c.masses.size());
+    for (std::size_t i = 0; i < c.masses.size(); ++i) {
+      EXPECT_NEAR(average.masses[i], c.masses[i], 1e-9);
+      EXPECT_NEAR(average.intensities[i], c.intensities[i], 1e-9);
+    }
+  }
+}
+
+// A scan outside the file fails the average with a line that names it.
+TEST_F(AveragingFunctionsTest, AScanOutsideTheFileIsNamed) {
+  const TempFile file(ExampleRawFile(8).Build());
+  const int h = OpenBuilt(file);
+  for (const std::vector<int>& scans : {std::vector<int>{1, 99}, std::vector<int>{-4, 2}, std::vector<int>{99}}) {
+    const int outside = scans.front() == 1 ? 99 : scans.front();
+    std::vector<double> masses(4), intensities(4);
+    int result = 0;
+    const std::string out = StdoutOf([&] {
+      result =
+          get_averaged_spectrum(h, scans.data(), static_cast<int>(scans.size()), masses.data(), intensities.data(), 4);
+    });
+    EXPECT_EQ(result, -1);
+    EXPECT_NE(out.find("Scan " + std::to_string(outside) + " could not be read."), std::string::npos) << out;
+  }
 }
 
 TEST_F(AveragingFunctionsTest, FailuresAreReportedOnStandardOutput) {

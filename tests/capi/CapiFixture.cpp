@@ -1,5 +1,7 @@
 #include "tests/capi/CapiFixture.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -57,21 +59,43 @@ std::string StreamCapture::Finish() {
   return text_;
 }
 
-void RemoveAcquisitionSharedNames(
+std::vector<std::string> AcquisitionSharedNames(
     const std::string& rawPath,
     const std::vector<std::pair<Corvane::Mirevo::Facade::Constants::VirtualDeviceTypes, int>>& devices) {
   using Corvane::Mirevo::Utilities;
-  Platform::SharedMemory::Unlink(Utilities::MapName(rawPath, "QRDL_RAWFILEINFO"));
+  std::vector<std::string> names{Utilities::MapName(rawPath, "QRDL_RAWFILEINFO")};
   for (const auto& [type, index] : devices) {
     const std::string device =
         Utilities::BuildUniqueVirtualDeviceFileMapName(type, index, Utilities::MapName(rawPath, ""));
-    Platform::SharedMemory::Unlink(device + "QRDL_RUNHEADER");
+    names.push_back(device + "QRDL_RUNHEADER");
     for (const char* stream : {"INSTID", "STATUSLOGHEADER", "STATUS_LOG", "ERROR_LOG", "PEAKDATA", "SCANEVENTS",
                                "SCANHEADER", "TRAILEREXTRA", "TRAILERHEADER", "TRAILER_EVENTS", "TUNEDATA_FILEMAP",
                                "TUNEDATAHEADER", "UVSCANINDEX"}) {
-      Platform::SharedMemory::Unlink(device + stream + "QRDL_READWRITE_INFO");
+      names.push_back(device + stream + "QRDL_READWRITE_INFO");
     }
   }
+  return names;
+}
+
+void RemoveAcquisitionSharedNames(
+    const std::string& rawPath,
+    const std::vector<std::pair<Corvane::Mirevo::Facade::Constants::VirtualDeviceTypes, int>>& devices) {
+  for (const auto& name : AcquisitionSharedNames(rawPath, devices)) Platform::SharedMemory::Unlink(name);
+}
+
+std::size_t CountAcquisitionSharedNames(
+    const std::string& rawPath,
+    const std::vector<std::pair<Corvane::Mirevo::Facade::Constants::VirtualDeviceTypes, int>>& devices) {
+  std::size_t count = 0;
+  for (const auto& name : AcquisitionSharedNames(rawPath, devices)) {
+    // Opened as it is, without the library's judging of held and stale objects.
+    const int fd = ::shm_open(Platform::SharedMemory::SystemName(name).c_str(), O_RDONLY | O_CLOEXEC, 0);
+    if (fd >= 0) {
+      ++count;
+      ::close(fd);
+    }
+  }
+  return count;
 }
 
 std::string BadHandleLine(const std::string& name) {

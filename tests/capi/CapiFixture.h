@@ -57,6 +57,11 @@ void RemoveAcquisitionSharedNames(
     const std::string& rawPath,
     const std::vector<std::pair<Corvane::Mirevo::Facade::Constants::VirtualDeviceTypes, int>>& devices);
 
+// How many of those names name a shared-memory object, whether or not anyone holds it.
+std::size_t CountAcquisitionSharedNames(
+    const std::string& rawPath,
+    const std::vector<std::pair<Corvane::Mirevo::Facade::Constants::VirtualDeviceTypes, int>>& devices);
+
 // The bad-handle line and the failure line of the C functions.
 std::string BadHandleLine(const std::string& name);
 std::string ExceptionLine(const std::string& head, const std::string& message);

@@ -1,6 +1,8 @@
 // A writer process of a raw file in acquisition that writes through the library's own raw-file
 // writer and device writers, for the tests that follow a growing file from another process:
-//   velmor_own_acquisition_writer RAW_PATH
+//   velmor_own_acquisition_writer RAW_PATH [direct]
+// With "direct" the raw file is written at RAW_PATH itself and the temporary streams go to
+// the library's fallback folder; else the writer makes a folder named after the file.
 // Reads one command a line from standard input and answers each with "ok" (or "failed") on
 // standard output, after everything the command wrote has been published:
 //   start   the file-level records (partial save), then a mass spectrometer and a UV detector,
@@ -15,6 +17,8 @@
 //           the last
 //   save    a partial save: the file-level records again
 //   finish  both devices end, the full save completes the file
+//   end     both devices end; the file is not saved yet
+//   full    the full save completes the file (after "end")
 // At the end of input the process ends; a file it has not finished stays unsaved.
 #include <iostream>
 #include <memory>
@@ -100,10 +104,10 @@ std::shared_ptr<Business::MsInstrumentData> MsScan(int i) {
 
 class Run {
  public:
-  explicit Run(std::string path) : path_(std::move(path)) {}
+  Run(std::string path, bool direct) : path_(std::move(path)), direct_(direct) {}
 
   bool Start() {
-    writer_ = Writers::RawFileWriterAdapter::GetRawFileWriter(path_, false, false);
+    writer_ = Writers::RawFileWriterAdapter::GetRawFileWriter(path_, false, direct_);
     if (writer_->HasError() || !writer_->SaveRawFile(true)) return Failed(writer_->ErrorMessage());
     ms_ = std::make_unique<Writers::MassSpecDeviceWriter>(-1, writer_->RawFileName(), true, 66, 24, 1);
     uv_ = std::make_unique<Writers::UvDeviceWriter>(Business::Device::UV, -1, writer_->RawFileName(), true, 2, 66);
@@ -153,10 +157,15 @@ class Run {
   }
   bool Save() { return (writer_ && writer_->SaveRawFile(true)) || Failed(writer_ ? writer_->ErrorMessage() : ""); }
   const std::string& RawFileName() const { return writer_->RawFileName(); }
-  bool Finish() {
+  bool Finish() { return End() && Full(); }
+  bool End() {
     if (!writer_ || !ms_ || !uv_) return false;
     ms_->Dispose();
     uv_->Dispose();
+    return true;
+  }
+  bool Full() {
+    if (!writer_) return false;
     if (!writer_->SaveRawFile(false)) return Failed(writer_->ErrorMessage());
     writer_->Dispose();
     return true;
@@ -169,6 +178,7 @@ class Run {
   }
 
   std::string path_;
+  bool direct_ = false;
   std::unique_ptr<Writers::IRawFileWriter> writer_;
   std::unique_ptr<Writers::MassSpecDeviceWriter> ms_;
   std::unique_ptr<Writers::UvDeviceWriter> uv_;
@@ -179,11 +189,11 @@ class Run {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: velmor_own_acquisition_writer RAW_PATH\n";
+  if (argc != 2 && !(argc == 3 && std::string(argv[2]) == "direct")) {
+    std::cerr << "usage: velmor_own_acquisition_writer RAW_PATH [direct]\n";
     return 2;
   }
-  Run run(argv[1]);
+  Run run(argv[1], argc == 3);
   std::string command;
   while (std::getline(std::cin, command)) {
     bool done = false;
@@ -202,6 +212,10 @@ int main(int argc, char** argv) {
         done = run.Save();
       } else if (command == "finish") {
         done = run.Finish();
+      } else if (command == "end") {
+        done = run.End();
+      } else if (command == "full") {
+        done = run.Full();
       }
     } catch (const std::exception& failure) {
       std::cerr << failure.what() << "\n";

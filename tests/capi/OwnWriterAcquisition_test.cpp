@@ -10,6 +10,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <set>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +41,7 @@
 #include "tests/capi/CapiFixture.h"
 #include "tests/support/ReadWhileWriting.h"
 #include "tests/support/TempFile.h"
+#include "writer/file/RawFileWriter.h"
 
 namespace VelmorPexton::Testing {
 namespace {
@@ -58,7 +62,7 @@ constexpr const char* kNeverCompleted =
 // over a pipe; it answers once everything the command wrote is published.
 class OwnWriter {
  public:
-  explicit OwnWriter(const std::string& path) {
+  explicit OwnWriter(const std::string& path, bool direct = false) {
     int toChild[2], fromChild[2];
     if (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromChild, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     posix_spawn_file_actions_t actions;
@@ -67,7 +71,8 @@ class OwnWriter {
     posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
     std::string program = VELMOR_OWN_ACQUISITION_WRITER;
     std::string target = path;
-    char* argv[] = {program.data(), target.data(), nullptr};
+    std::string mode = "direct";
+    char* argv[] = {program.data(), target.data(), direct ? mode.data() : nullptr, nullptr};
     if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(toChild[0]);
@@ -281,6 +286,153 @@ TEST_F(OwnWriterAcquisitionTest, RefreshShowsEveryPublishedScanAndTheFinishedFil
   EXPECT_EQ(finished->GetInstrumentData()->Name(), "UV detector");
   finished->Dispose();
   ExpectThroughCFunctions(6, 4, false);
+}
+
+TEST_F(OwnWriterAcquisitionTest, BetweenTheDevicesEndAndTheFullSaveAReaderSeesEveryScan) {
+  OwnWriter writer(folder_.Path() + "/run.raw");
+  ASSERT_EQ(writer.Tell("start"), "ok " + raw_);
+  auto before = Open();
+  for (const char* command : {"ms", "ms", "uv", "ms", "uv", "end"}) ASSERT_EQ(writer.Tell(command), "ok") << command;
+
+  // The devices have ended and the file is not saved yet: a reader that opens now, and one
+  // that opened before and refreshes, both read every scan the devices wrote.
+  auto during = Open();
+  EXPECT_TRUE(during->InAcquisition());
+  ExpectMsScans(*during, 3);
+  ExpectMsRecords(*during, 3);
+  ExpectUvScans(*during, 2);
+  // Nothing more can come from devices that have ended.
+  EXPECT_TRUE(during->RefreshViewOfFile());
+  ExpectMsScans(*during, 3);
+  EXPECT_TRUE(before->RefreshViewOfFile());
+  ExpectMsScans(*before, 3);
+  ExpectUvScans(*before, 2);
+  ExpectThroughCFunctions(3, 2, true);
+  before->Dispose();
+  during->Dispose();
+
+  ASSERT_EQ(writer.Tell("full"), "ok");
+  ExpectThroughCFunctions(3, 2, false);
+}
+
+// The temporary streams of the library in `folder` (by the names it gives them).
+std::set<std::string> LibraryTempFiles(const std::string& folder, bool fallbackNames) {
+  std::set<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    const bool fallback = name.size() == 16 && name.rfind("VARQ", 0) == 0 && entry.path().extension() == ".tmp";
+    const bool stream = entry.path().extension() == ".tmp" && (name.rfind("MS_0_", 0) == 0 || name.rfind("UV_1_", 0) == 0);
+    if (fallbackNames ? fallback : stream) names.insert(name);
+  }
+  return names;
+}
+
+void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+TEST_F(OwnWriterAcquisitionTest, WhatAKilledWriterLeftGoesWhenTheNextWriterOfItsNameStarts) {
+  const std::vector<std::pair<VirtualDeviceTypes, int>> devices{{VirtualDeviceTypes::MsDevice, 0},
+                                                                {VirtualDeviceTypes::UvDevice, 1}};
+  const std::string folder = folder_.Path() + "/run";
+  {
+    // While a writer lives, another writer of its name is refused and takes nothing away.
+    OwnWriter live(folder_.Path() + "/run.raw");
+    ASSERT_EQ(live.Tell("start"), "ok " + raw_);
+    for (const char* command : {"ms", "uv"}) ASSERT_EQ(live.Tell(command), "ok");
+    const auto files = LibraryTempFiles(folder, false);
+    const std::size_t shared = CountAcquisitionSharedNames(raw_, devices);
+    ASSERT_GT(files.size(), 10u);
+    ASSERT_GT(shared, 20u);
+    EXPECT_THROW(Corvane::Mirevo::Writers::RawFileWriterAdapter::GetRawFileWriter(folder_.Path() + "/run.raw", false,
+                                                                                  false),
+                 Corvane::Data::IOException);
+    EXPECT_EQ(LibraryTempFiles(folder, false), files);
+    EXPECT_EQ(CountAcquisitionSharedNames(raw_, devices), shared);
+    ASSERT_EQ(live.Tell("finish"), "ok");
+    ExpectThroughCFunctions(1, 1, false);
+  }
+
+  const std::string killedFolder = folder_.Path() + "/killed";
+  const std::string killed = killedFolder + "/killed.raw";
+  OwnWriter writer(folder_.Path() + "/killed.raw");
+  ASSERT_EQ(writer.Tell("start"), "ok " + killed);
+  for (const char* command : {"ms", "ms", "uv", "save"}) ASSERT_EQ(writer.Tell(command), "ok");
+  EXPECT_GT(CountAcquisitionSharedNames(killed, devices), 20u);
+  writer.Kill();
+  // Files of the user's beside the streams are not the library's.
+  WriteFile(killedFolder + "/notes.tmp", "mine");
+  WriteFile(killedFolder + "/MS_0_SPECTRUM.txt", "mine too");
+  // Left by the kill: every stream. (Its shared memory is held by nobody now, so a writer that
+  // starts in another test may already be removing it.)
+  EXPECT_GT(LibraryTempFiles(killedFolder, false).size(), 10u);
+
+  // The next writer of that name removes every piece the dead one left; the name stays taken
+  // by the raw file it left, which reads as never completed.
+  try {
+    Corvane::Mirevo::Writers::RawFileWriterAdapter::GetRawFileWriter(folder_.Path() + "/killed.raw", false, false);
+    ADD_FAILURE() << "a folder holding a raw file was taken";
+  } catch (const Corvane::Data::IOException& error) {
+    EXPECT_STREQ(error.what(), "The file folder exists.");
+  }
+  EXPECT_TRUE(LibraryTempFiles(killedFolder, false).empty());
+  EXPECT_EQ(CountAcquisitionSharedNames(killed, devices), 0u);
+  EXPECT_TRUE(std::filesystem::exists(killedFolder + "/notes.tmp"));
+  EXPECT_TRUE(std::filesystem::exists(killedFolder + "/MS_0_SPECTRUM.txt"));
+  ASSERT_TRUE(std::filesystem::exists(killed));
+  const int h = open_raw_file(killed.c_str());
+  ASSERT_GT(h, 0);
+  EXPECT_NE(is_error(h), 0);
+  close_raw_file(h);
+}
+
+TEST_F(OwnWriterAcquisitionTest, WhatAKilledWriterLeftInTheFallbackFolderGoesWhenAnyWriterStarts) {
+  // The fallback folder is in the home folder: a home of this test's own, for the writer
+  // processes and for this one.
+  const char* realHome = std::getenv("HOME");
+  const std::string savedHome = realHome ? realHome : "";
+  const std::string home = folder_.Path() + "/home";
+  std::filesystem::create_directories(home);
+  ::setenv("HOME", home.c_str(), 1);
+  const std::string fallback = home + "/Velmor_Scientific/Temp";
+  const std::vector<std::pair<VirtualDeviceTypes, int>> devices{{VirtualDeviceTypes::MsDevice, 0},
+                                                                {VirtualDeviceTypes::UvDevice, 1}};
+  raw_ = folder_.Path() + "/live.raw";
+  const std::string dead = folder_.Path() + "/dead.raw";
+  {
+    OwnWriter live(raw_, true);
+    ASSERT_EQ(live.Tell("start"), "ok " + raw_);
+    ASSERT_EQ(live.Tell("ms"), "ok");
+    const auto liveFiles = LibraryTempFiles(fallback, true);
+    ASSERT_GT(liveFiles.size(), 10u);
+    const std::size_t liveShared = CountAcquisitionSharedNames(raw_, devices);
+
+    OwnWriter killed(dead, true);
+    ASSERT_EQ(killed.Tell("start"), "ok " + dead);
+    for (const char* command : {"ms", "uv"}) ASSERT_EQ(killed.Tell(command), "ok");
+    EXPECT_GT(CountAcquisitionSharedNames(dead, devices), 20u);
+    killed.Kill();
+    const auto all = LibraryTempFiles(fallback, true);
+    EXPECT_GT(all.size(), liveFiles.size() + 10u);
+    // Files of the user's in the folder are not the library's.
+    WriteFile(fallback + "/notes.txt", "mine");
+    WriteFile(fallback + "/VARQ-mine.tmp", "mine too");
+
+    // Any writer that starts removes what the dead writer left, and nothing a live one holds.
+    auto other = Corvane::Mirevo::Writers::RawFileWriterAdapter::GetRawFileWriter(folder_.Path() + "/other.raw",
+                                                                                  false, true);
+    EXPECT_EQ(LibraryTempFiles(fallback, true), liveFiles);
+    EXPECT_EQ(CountAcquisitionSharedNames(dead, devices), 0u);
+    EXPECT_EQ(CountAcquisitionSharedNames(raw_, devices), liveShared);
+    EXPECT_TRUE(std::filesystem::exists(fallback + "/notes.txt"));
+    EXPECT_TRUE(std::filesystem::exists(fallback + "/VARQ-mine.tmp"));
+    other->Dispose();
+
+    ASSERT_EQ(live.Tell("uv"), "ok");
+    ASSERT_EQ(live.Tell("finish"), "ok");
+    ExpectThroughCFunctions(1, 1, false);
+  }
+  ::setenv("HOME", savedHome.c_str(), 1);
+  RemoveAcquisitionSharedNames(dead, devices);
 }
 
 // Waits until another process holds the named mutex of the raw file `fileName`: each try

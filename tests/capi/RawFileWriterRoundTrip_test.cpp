@@ -36,6 +36,7 @@
 #include "data/spectra/SegmentedScan.h"
 #include "devices/loading/RawFileAccess.h"
 #include "tests/capi/CapiFixture.h"
+#include "tests/capi/WriterSession.h"
 #include "tests/support/CompoundFileBuilder.h"
 #include "tests/support/TempFile.h"
 #include "data/spectra/AnalogScanIndex.h"
@@ -89,81 +90,6 @@ struct ScratchFolder {
   }
 };
 
-struct WrittenScan {
-  std::int32_t packetType;
-  double time;
-  std::vector<std::pair<double, double>> points;  // profile or centroid points
-  bool withLabels;
-};
-
-const std::vector<WrittenScan> kScans = {
-    {1, 0.25, {{100.0, 5.0}, {100.5, 7.0}, {101.0, 3.0}}, false},          // low-resolution profile
-    {20, 0.5, {{150.25, 1000.0}, {250.5, 500.0}}, true},                    // FT centroids
-    {21, 0.75, {{300.0, 10.0}, {300.001, 40.0}, {300.002, 20.0}}, true},    // FT profile with centroids
-};
-
-// FT masses are rebuilt from frequencies as 1e6 / f: each profile point's frequency gives back
-// its mass exactly.
-const std::vector<double> kCalibrators = {0, 0, 1e6, 0, 0};
-
-std::shared_ptr<MsInstrumentData> ScanData(const WrittenScan& s, std::int32_t index) {
-  auto data = std::make_shared<MsInstrumentData>();
-  std::vector<double> positions, intensities;
-  for (const auto& [p, i] : s.points) {
-    positions.push_back(p);
-    intensities.push_back(i);
-  }
-  auto scan = std::make_shared<SegmentedScan>();
-  scan->SetPositions(MakeSharedArray(positions));
-  scan->SetIntensities(MakeSharedArray(intensities));
-  scan->SetFlags(MakeSharedArray(std::vector<Corvane::Data::PeakOptions>(positions.size())));
-  scan->SetSegmentSizes(MakeSharedArray(std::vector<std::int32_t>{static_cast<std::int32_t>(positions.size())}));
-  scan->SetRanges(MakeSharedArray(std::vector<Range>{Range(positions.front() - 1, positions.back() + 1)}));
-  data->SetScanData(scan);
-  if (s.packetType == 21) {
-    std::vector<double> frequencies;
-    for (const double p : positions) frequencies.push_back(1e6 / p);
-    data->SetFrequencies(MakeSharedArray(frequencies));
-  }
-  if (s.withLabels) {
-    std::vector<Corvane::Data::Business::LabelPeak> peaks;
-    for (const auto& [p, i] : s.points) {
-      Corvane::Data::Business::LabelPeak peak;
-      peak.SetMass(p);
-      peak.SetIntensity(i);
-      peak.SetCharge(1);
-      peak.SetResolution(60000);
-      peaks.push_back(peak);
-    }
-    auto stream = std::make_shared<CentroidStream>();
-    stream->SetLabelPeaks(peaks);
-    data->SetCentroidData(stream);
-  }
-  auto statistics = std::make_shared<ScanStatistics>();
-  statistics->SetPacketType(s.packetType);
-  statistics->SetStartTime(s.time);
-  statistics->SetLowMass(positions.front() - 1);
-  statistics->SetHighMass(positions.back() + 1);
-  double tic = 0;
-  for (const double i : intensities) tic += i;
-  statistics->SetTIC(tic);
-  statistics->SetBasePeakMass(positions.front());
-  statistics->SetBasePeakIntensity(intensities.front());
-  statistics->SetCycleNumber(index + 1);
-  data->SetStatisticsData(statistics);
-  auto event = std::make_shared<ScanEventBuilder>();
-  event->AddMassRange(Range(positions.front() - 1, positions.back() + 1));
-  for (const double c : kCalibrators) event->AddMassCalibrator(c);
-  data->SetEventData(event);
-  return data;
-}
-
-std::vector<std::shared_ptr<HeaderItem>> Items(std::vector<HeaderItem> items) {
-  std::vector<std::shared_ptr<HeaderItem>> out;
-  for (auto& item : items) out.push_back(std::make_shared<HeaderItem>(item));
-  return out;
-}
-
 // The checksum the header must carry, computed with zlib: Adler-32 from 0 over the header with
 // its checksum field zeroed, continued over the data up to 10 MiB.
 std::uint32_t ExpectedChecksum(std::vector<std::uint8_t> file) {
@@ -178,49 +104,12 @@ std::vector<std::uint8_t> ReadAll(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// What a mass-spectrometer device is prepared with: identity, the three headers, run-header
-// information and one segment of method scan events.
-struct MsPreparation {
-  Corvane::Data::Business::InstrumentData identity;
-  Corvane::Data::Business::MassSpecGenericHeaders headers;
-  Corvane::Data::Business::MassSpecRunHeaderInfo runInfo;
-  Corvane::Data::Business::ScanEventsBuilder events;
-  MsPreparation() {
-    identity.SetName("Orbital trap");
-    identity.SetSerialNumber("SN-42");
-    headers.SetStatusLogHeader(
-        Items({{"Vacuum (Torr):", GenericDataTypes::DOUBLE, 3}, {"Ready:", GenericDataTypes::YESNO, 0}}));
-    headers.SetTrailerExtraHeader(Items({{"Charge State:", GenericDataTypes::LONG, 0}}));
-    headers.SetTuneHeader(Items({{"Spray Voltage (kV):", GenericDataTypes::DOUBLE, 2}}));
-    runInfo.SetExpectedRunTime(10.0);
-    runInfo.SetMassResolution(0.5);
-    runInfo.SetPrecision(4);
-    runInfo.SetComment1("first");
-    runInfo.SetComment2("second");
-    auto methodEvent = std::make_shared<ScanEventBuilder>();
-    methodEvent->AddMassRange(Range(50, 2000));
-    for (const double c : kCalibrators) methodEvent->AddMassCalibrator(c);
-    events.AddSegment({methodEvent});
-  }
-};
-
-// Prepares the device and writes the three scans, each with its trailer-extra record.
-void PrepareAndWriteScans(MassSpecDeviceWriter& ms) {
-  const MsPreparation p;
-  EXPECT_TRUE(ms.PrepareForRun(&p.identity, &p.headers, &p.runInfo, &p.events)) << ms.ErrorMessage();
-  for (std::size_t i = 0; i < kScans.size(); ++i) {
-    EXPECT_TRUE(ms.WriteInstData(ScanData(kScans[i], static_cast<std::int32_t>(i)).get())) << ms.ErrorMessage();
-    EXPECT_TRUE(ms.WriteTrailerExtraData({Corvane::Data::DynamicValue(std::int32_t(2 + static_cast<int>(i)))}))
-        << ms.ErrorMessage();
-  }
-}
-
 // The scans of PrepareAndWriteScans as the reader gives them back.
 void ExpectScans(RawFileAccess& reader) {
   reader.SelectInstrument(Corvane::Data::Business::Device::MS, 1);
   EXPECT_EQ(reader.RunHeader()->LastSpectrum(), 3);
   for (std::int32_t scan = 1; scan <= 3; ++scan) {
-    const auto& s = kScans[static_cast<std::size_t>(scan - 1)];
+    const auto& s = kSessionScans[static_cast<std::size_t>(scan - 1)];
     const auto stats = reader.GetScanStatsForScanNumber(scan);
     EXPECT_DOUBLE_EQ(stats->StartTime(), s.time) << scan;
     EXPECT_EQ(stats->PacketType() & 0xFFFF, s.packetType) << scan;
@@ -269,7 +158,7 @@ TEST(RawFileWriterRoundTripTest, MassSpectrometerFileReadsBackWhole) {
   {
     MassSpecDeviceWriter ms(-1, writer->RawFileName(), true, 66, 24, 1);
     ASSERT_FALSE(ms.HasError()) << ms.ErrorMessage();
-    PrepareAndWriteScans(ms);
+    EXPECT_EQ(PrepareAndWriteScans(ms), "");
     ASSERT_TRUE(ms.WriteTuneData({Corvane::Data::DynamicValue(3.5)})) << ms.ErrorMessage();
     ASSERT_TRUE(ms.WriteStatusLog(0.1f, {Corvane::Data::DynamicValue(1.5e-5), Corvane::Data::DynamicValue(true)}))
         << ms.ErrorMessage();
@@ -324,7 +213,7 @@ TEST(RawFileWriterRoundTripTest, MassSpectrometerFileReadsBackWhole) {
   ASSERT_GT(h, 0);
   EXPECT_EQ(get_num_scans(h), 3);
   for (std::int32_t scan = 1; scan <= 3; ++scan) {
-    const auto& s = kScans[static_cast<std::size_t>(scan - 1)];
+    const auto& s = kSessionScans[static_cast<std::size_t>(scan - 1)];
     EXPECT_DOUBLE_EQ(get_scan_rt(h, scan), s.time) << scan;
   }
   std::vector<double> masses(16), intensities(16);
@@ -352,7 +241,7 @@ struct MsRun {
     ms = std::make_unique<MassSpecDeviceWriter>(-1, writer->RawFileName(), true, 66, 24, 1);
     // The raw-file writer follows the device while it is attached.
     EXPECT_TRUE(writer->RefreshViewOfFile()) << writer->ErrorMessage();
-    PrepareAndWriteScans(*ms);
+    EXPECT_EQ(PrepareAndWriteScans(*ms), "");
   }
   void ExpectIntactAfterFullSave() {
     ms->Dispose();
@@ -473,7 +362,7 @@ TEST(RawFileWriterGuardsTest, ADeviceNobodyFollowedKeepsItsStreams) {
   std::string spectra;
   {
     MassSpecDeviceWriter ms(-1, writer->RawFileName(), true, 66, 24, 1);
-    PrepareAndWriteScans(ms);
+    EXPECT_EQ(PrepareAndWriteScans(ms), "");
     spectra = ms.RunHeaderRecord().SpectrumFile;
     ms.Dispose();
   }
@@ -592,8 +481,8 @@ TEST(RawFileWriterRoundTripTest, DevicesFedThroughTheChannelReadBackWhole) {
     const auto headers = MsDataPacker::Pack(p.headers);
     ASSERT_TRUE(ms.ReceivePrepareForRun(MsDataPacker::Pack(p.identity), MsDataPacker::Pack(headers),
                                         MsDataPacker::Pack(p.runInfo), MsDataPacker::Pack(p.events)));
-    for (std::size_t i = 0; i < kScans.size(); ++i) {
-      ASSERT_TRUE(ms.ReceiveInstData(MsDataPacker::Pack(*ScanData(kScans[i], static_cast<std::int32_t>(i))))) << i;
+    for (std::size_t i = 0; i < kSessionScans.size(); ++i) {
+      ASSERT_TRUE(ms.ReceiveInstData(MsDataPacker::Pack(*ScanData(kSessionScans[i], static_cast<std::int32_t>(i))))) << i;
       ASSERT_TRUE(ms.ReceiveTrailerExtra(headers.TrailerExtraDescriptors().ConvertDataEntryToByteArray(
           {Corvane::Data::DynamicValue(std::int32_t(2 + static_cast<int>(i)))})));
     }
@@ -649,48 +538,20 @@ TEST(RawFileWriterRoundTripTest, DevicesFedThroughTheChannelReadBackWhole) {
   EXPECT_DOUBLE_EQ((*scan->Intensities())[1], 5.0);
 }
 
-// The whole save of one file, as the process that the kill test stops at random points runs
-// it: records, a device with its scans, the full save.
-void WriteWholeFile(const std::string& path) {
-  auto writer = RawFileWriterAdapter::GetRawFileWriter(path, false, true);
-  writer->SaveRawFile(true);
-  MassSpecDeviceWriter ms(-1, writer->RawFileName(), true, 66, 24, 1);
-  writer->RefreshViewOfFile();
-  PrepareAndWriteScans(ms);
-  for (int i = 0; i < 40; ++i)
-    ms.WriteStatusLog(0.01f * static_cast<float>(i),
-                      {Corvane::Data::DynamicValue(1e-5), Corvane::Data::DynamicValue(true)});
-  ms.Dispose();
-  writer->SaveRawFile(false);
-  writer->Dispose();
-}
-
-// Run only as a child: of the kill test, and of the Python test of a written file.
-TEST(RawFileWriterSessionTest, DISABLED_WriteTheFileNamedByTheEnvironment) {
-  const char* path = std::getenv("VELMOR_WRITE_TARGET");
-  if (path != nullptr) WriteWholeFile(path);
-}
-
 extern "C" char** environ;
 
+// The writer process of tests/capi/WriterSessionProgram.cpp, writing `path`.
 pid_t SpawnWriter(const std::string& path) {
-  const std::string self = fs::read_symlink("/proc/self/exe").string();
-  std::vector<std::string> args = {self,
-                                   "--gtest_filter=RawFileWriterSessionTest.DISABLED_WriteTheFileNamedByTheEnvironment",
-                                   "--gtest_also_run_disabled_tests"};
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
-  env.push_back("VELMOR_WRITE_TARGET=" + path);
-  std::vector<char*> argv, envp;
+  const std::string program = VELMOR_WRITER_SESSION;
+  std::vector<std::string> args = {program, path};
+  std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   pid_t pid = -1;
-  const int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), envp.data());
+  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   return rc == 0 ? pid : -1;
 }

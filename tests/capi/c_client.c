@@ -1,14 +1,9 @@
 /* A plain C client of VelmorNativeReader: declares the functions as a C caller would, checks the
    answers that need no readable file and, given a generated file and the values its builder
-   wrote (make_example_raw FILE SCANS VALUES), reads that file back and compares.
-
-   The library's mass-spectrometer members that are still being written report "... is not yet
-   implemented" on standard error; such checks are counted as pending, and the client exits 77
-   (skipped) when nothing failed but something was pending. */
+   wrote (make_example_raw FILE SCANS VALUES), reads that file back and compares. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 
 int open_raw_file(const char* path);
 void close_raw_file(int handle);
@@ -31,7 +26,6 @@ int get_scan_stats(int handle, int scan_number, double* data);
 int get_scan_filter_string(int handle, int scan_number, char* buffer, int buffer_size);
 
 static int failures = 0;
-static int pending = 0;
 #define CHECK(cond)                                     \
   do {                                                  \
     if (!(cond)) {                                      \
@@ -39,36 +33,6 @@ static int pending = 0;
       ++failures;                                       \
     }                                                   \
   } while (0)
-
-/* Standard error of one call, captured at the descriptor. */
-static FILE* capture_file = NULL;
-static int saved_stderr = -1;
-static void capture_begin(void) {
-  fflush(stderr);
-  capture_file = tmpfile();
-  saved_stderr = dup(2);
-  if (capture_file != NULL) dup2(fileno(capture_file), 2);
-}
-static void capture_end(char* text, size_t size) {
-  size_t n = 0;
-  fflush(stderr);
-  dup2(saved_stderr, 2);
-  close(saved_stderr);
-  text[0] = '\0';
-  if (capture_file == NULL) return;
-  rewind(capture_file);
-  n = fread(text, 1, size - 1, capture_file);
-  text[n] = '\0';
-  fclose(capture_file);
-  capture_file = NULL;
-}
-/* A call whose failure is a pending member: counted and reported, not failed. */
-static int is_pending(const char* what, const char* line) {
-  if (strstr(line, "is not yet implemented") == NULL) return 0;
-  fprintf(stderr, "c_client: pending (%s): %s", what, line);
-  ++pending;
-  return 1;
-}
 
 static int near(double a, double b) { return a - b < 1e-9 && b - a < 1e-9; }
 
@@ -120,22 +84,13 @@ static void check_scan(int handle, const struct scan* s) {
   static int charges[MAX_PEAKS];
   double stats[20];
   char filter[256];
-  char line[1024];
   int n, i, found;
 
   CHECK(near(get_scan_rt(handle, s->number), s->time));
 
-  capture_begin();
   n = get_scan_stats(handle, s->number, stats);
-  capture_end(line, sizeof line);
-  if (n != 20 && !is_pending("get_scan_stats", line)) {
-    fprintf(stderr, "c_client: scan %d: get_scan_stats gave %d: %s", s->number, n, line);
-    ++failures;
-  } else if (n == 20 && stats[0] == 0.0 && stats[3] == 0.0 && stats[14] == 0.0) {
-    /* Empty statistics: the member answers them for any failure, its missing part included. */
-    fprintf(stderr, "c_client: pending (get_scan_stats): empty statistics for scan %d\n", s->number);
-    ++pending;
-  } else if (n == 20) {
+  CHECK(n == 20);
+  if (n == 20) {
     CHECK(near(stats[0], s->time));
     CHECK(near(stats[1], s->low) && near(stats[2], s->high));
     CHECK(near(stats[3], s->tic));
@@ -143,18 +98,9 @@ static void check_scan(int handle, const struct scan* s) {
     CHECK(stats[7] == (s->centroid ? 1.0 : 0.0));
   }
 
-  capture_begin();
   n = get_spectrum(handle, s->number, masses, intensities, MAX_PEAKS);
-  capture_end(line, sizeof line);
-  if (n < 0 && n != -3 && !is_pending("get_spectrum", line)) {
-    fprintf(stderr, "c_client: scan %d: get_spectrum gave %d: %s", s->number, n, line);
-    ++failures;
-  } else if (n == 0 || n == -3) {
-    /* An empty scan (no points, or none at all): the reader answers one for any failure of
-       its scan reading, its missing part included. */
-    fprintf(stderr, "c_client: pending (get_spectrum): no points for scan %d\n", s->number);
-    ++pending;
-  } else if (n > 0) {
+  CHECK(n > 0);
+  if (n > 0) {
     /* Profile scans read the written points among zeros of the grid. */
     found = 0;
     for (i = 0; i < n; ++i) {
@@ -168,30 +114,18 @@ static void check_scan(int handle, const struct scan* s) {
   }
 
   if (s->centroid) {
-    capture_begin();
     n = get_centroid_stream_full(handle, s->number, masses, intensities, baselines, noises, charges, res, MAX_PEAKS);
-    capture_end(line, sizeof line);
-    if (n < 0) {
-      /* This function reports on standard output; the pending text comes through the same words. */
-      fprintf(stderr, "c_client: scan %d: get_centroid_stream_full gave %d\n", s->number, n);
-      ++pending;
-    } else {
-      CHECK(n == s->peaks);
-      for (i = 0; i < n && i < s->peaks; ++i) {
-        CHECK(near(masses[i], s->masses[i]) && intensities[i] == s->intensities[i]);
-        CHECK(charges[i] == s->charge);
-      }
+    CHECK(n == s->peaks);
+    for (i = 0; i < n && i < s->peaks; ++i) {
+      CHECK(near(masses[i], s->masses[i]) && intensities[i] == s->intensities[i]);
+      CHECK(charges[i] == s->charge);
     }
   }
 
   memset(filter, 0, sizeof filter);
-  capture_begin();
   n = get_scan_filter_string(handle, s->number, filter, (int)sizeof filter);
-  capture_end(line, sizeof line);
-  if (n <= 0 && !is_pending("get_scan_filter_string", line)) {
-    fprintf(stderr, "c_client: scan %d: get_scan_filter_string gave %d: %s", s->number, n, line);
-    ++failures;
-  } else if (n > 0) {
+  CHECK(n > 0);
+  if (n > 0) {
     CHECK(strncmp(filter, s->centroid ? "FTMS + c NSI d Full ms2 " : "ITMS + p NSI Full ms [", 22) == 0);
   }
 }
@@ -228,10 +162,5 @@ static void check_file(const char* path, int scans, const char* values_path) {
 int main(int argc, char** argv) {
   check_unreadable();
   if (argc == 4) check_file(argv[1], atoi(argv[2]), argv[3]);
-  if (failures != 0) return 1;
-  if (pending != 0) {
-    fprintf(stderr, "c_client: %d checks wait for members that are not yet implemented\n", pending);
-    return 77;
-  }
-  return 0;
+  return failures != 0 ? 1 : 0;
 }

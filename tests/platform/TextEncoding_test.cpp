@@ -1,47 +1,17 @@
 #include "platform/TextEncoding.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <random>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace VelmorPexton::Platform {
 namespace {
-
-// The conversion one unit at a time, as plainly as it can be written: what the vector path
-// must give on every input.
-std::string ReferenceUtf8(const std::u16string& units) {
-  std::string out;
-  auto put = [&](char32_t cp) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  };
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    const char32_t u = units[i];
-    const bool high = u >= 0xD800 && u <= 0xDBFF;
-    if (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-      put(0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00));
-      ++i;
-    } else {
-      put(u >= 0xD800 && u <= 0xDFFF ? 0xFFFD : u);
-    }
-  }
-  return out;
-}
 
 // `units` as UTF-16LE bytes placed `shift` bytes into an exactly sized buffer, so that a read
 // past the last unit is caught by the address sanitizer and odd addresses are covered.
@@ -52,6 +22,35 @@ std::vector<std::uint8_t> LittleEndianAt(const std::u16string& units, std::size_
     bytes[shift + 2 * i + 1] = static_cast<std::uint8_t>(units[i] >> 8);
   }
   return bytes;
+}
+
+// The oracle: the C library's iconv converts every unit and surrogate pair; where it refuses a
+// unit (an unpaired surrogate, or a high surrogate that the text ends on), that unit becomes
+// U+FFFD, as the library's rule says, and the conversion goes on behind it.
+std::string ReferenceUtf8(const std::u16string& units) {
+  const iconv_t cd = iconv_open("UTF-8", "UTF-16LE");
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv cannot convert UTF-16LE to UTF-8");
+  std::vector<std::uint8_t> bytes = LittleEndianAt(units, 0);
+  std::string out;
+  char* in = reinterpret_cast<char*>(bytes.data());
+  std::size_t inLeft = bytes.size();
+  std::vector<char> buffer(3 * units.size() + 4);
+  while (inLeft > 0) {
+    char* to = buffer.data();
+    std::size_t toLeft = buffer.size();
+    const std::size_t done = iconv(cd, &in, &inLeft, &to, &toLeft);
+    out.append(buffer.data(), static_cast<std::size_t>(to - buffer.data()));
+    if (done != static_cast<std::size_t>(-1)) break;
+    if (errno != EILSEQ && errno != EINVAL) {
+      iconv_close(cd);
+      throw std::runtime_error("iconv failed");
+    }
+    out += "\xef\xbf\xbd";
+    in += 2;
+    inLeft -= 2;
+  }
+  iconv_close(cd);
+  return out;
 }
 
 TEST(TextEncodingTest, Utf16ToUtf8Cases) {
@@ -70,12 +69,13 @@ TEST(TextEncodingTest, Utf16ToUtf8Cases) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Utf16ToUtf8(c.in), c.out);
+    EXPECT_EQ(ReferenceUtf8(c.in), c.out);  // the oracle agrees with the table too
   }
 }
 
 // Inputs around the eight-unit steps of the ASCII path: a non-ASCII unit, a pair or an
 // unpaired surrogate at each place of a step, at its edges and in the tail after the last step.
-TEST(TextEncodingTest, Utf16ToUtf8AroundTheAsciiStepsMatchesTheUnitByUnitConversion) {
+TEST(TextEncodingTest, Utf16ToUtf8AroundTheAsciiStepsMatchesTheCLibrary) {
   const std::u16string breaks[] = {
       {0x7F}, {0x80}, {0xE9}, {0x4E2D}, {0xFFFF}, {0},
       {0xD83D, 0xDE00}, {0xD83D}, {0xDE00}, {0xDBFF, 0xDFFF}, {0xDC00, 0xD800},
@@ -98,7 +98,7 @@ TEST(TextEncodingTest, Utf16ToUtf8AroundTheAsciiStepsMatchesTheUnitByUnitConvers
   }
 }
 
-TEST(TextEncodingTest, Utf16ToUtf8OfRandomTextMatchesTheUnitByUnitConversion) {
+TEST(TextEncodingTest, Utf16ToUtf8OfRandomTextMatchesTheCLibrary) {
   std::mt19937 rng(2024);
   // Mostly ASCII, so that long runs take the vector path, with every kind of unit mixed in.
   std::discrete_distribution<int> kind({60, 10, 10, 8, 8, 4});

@@ -228,10 +228,10 @@ R FakeAveraged(const char* name, int, int handle, const int* scans, int count, d
 
 }  // namespace
 
-#define VELMOR_C_FUNCTION(built, family, size, ret, name, params, pyparams) \
+#define VELMOR_C_FUNCTION(family, size, ret, name, params, pyparams) \
   SCRIPTED_EXPORT ret name(VELMOR_PP_DECL(params)) { return Fake##family<ret>(#name, size, VELMOR_PP_NAMES(params)); }
-#define VELMOR_C_FUNCTION_AS(built, family, size, ret, name, pyname, params, pyparams) \
-  VELMOR_C_FUNCTION(built, family, size, ret, name, params, pyparams)
+#define VELMOR_C_FUNCTION_AS(family, size, ret, name, pyname, params, pyparams) \
+  VELMOR_C_FUNCTION(family, size, ret, name, params, pyparams)
 #include "capi/NativeApiFunctions.def"
 #undef VELMOR_C_FUNCTION
 #undef VELMOR_C_FUNCTION_AS

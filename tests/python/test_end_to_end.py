@@ -1,10 +1,6 @@
 """The main road from Python: the example raw file, written through the library's raw-file
 writer (make_example_raw), opened and read through the module, each answer compared with what
-the program wrote and with a ctypes call of the same C function.
-
-The reader's mass-spectrometer members that are still being written either report "... is not
-yet implemented" on standard error or answer empty records; such checks are reported as
-skipped with that reason and run in full once the members exist."""
+the program wrote and with a ctypes call of the same C function."""
 import ctypes
 import os
 import shutil
@@ -64,13 +60,6 @@ class EndToEndTest(unittest.TestCase):
         self.handle = reader.open_raw_file(self.path)
         self.assertGreater(self.handle, 0)
         self.addCleanup(reader.close_raw_file, self.handle)
-
-    def pending_unless(self, lines, empty, member):
-        if "is not yet implemented" in lines:
-            self.skipTest("expected to pass once this member lands: " + lines.strip().splitlines()[0])
-        if empty:
-            self.skipTest(f"expected to pass once this member lands: {member} answers an empty record for "
-                          "mass-spectrometer scans (not yet implemented)")
 
     def test_open_counts_and_close(self):
         self.assertTrue(reader.is_open(self.handle))
@@ -137,12 +126,7 @@ class EndToEndTest(unittest.TestCase):
 
     def test_spectra_equal_what_was_written_and_the_c_function(self):
         for s in self.scans:
-            with Stderr() as err:
-                try:
-                    masses, intensities = reader.get_spectrum(self.handle, s["number"], MAX)
-                except RuntimeError:
-                    masses, intensities = [], []
-            self.pending_unless(err.text, not masses, "GetSegmentedScanFromScanNumber")
+            masses, intensities = reader.get_spectrum(self.handle, s["number"], MAX)
             points = [(m, v) for m, v in zip(masses, intensities) if v != 0.0]
             self.assertEqual(len(points), len(s["masses"]), s["number"])
             for (m, v), wm, wv in zip(points, s["masses"], s["intensities"]):
@@ -158,15 +142,7 @@ class EndToEndTest(unittest.TestCase):
         for s in self.scans:
             if not s["centroid"]:
                 continue
-            with Stderr() as err:
-                try:
-                    stream = reader.get_centroid_stream(self.handle, s["number"], 64)
-                except RuntimeError:
-                    stream = None
-            # The function reports on standard output; the pending member shows in the C call.
-            if stream is None:
-                self.skipTest("expected to pass once this member lands: GetCentroidStream is not yet implemented "
-                              + err.text)
+            stream = reader.get_centroid_stream(self.handle, s["number"], 64)
             masses, intensities, baselines, noises, charges = stream[:5]
             self.assertEqual(len(masses), len(s["masses"]))
             for got, want in zip(masses, s["masses"]):
@@ -215,9 +191,7 @@ class EndToEndTest(unittest.TestCase):
 
     def test_scan_statistics_equal_the_index_and_the_c_function(self):
         for s in self.scans:
-            with Stderr() as err:
-                stats = reader.get_scan_stats(self.handle, s["number"])
-            self.pending_unless(err.text, not any(stats), "GetScanStatsForScanNumber")
+            stats = reader.get_scan_stats(self.handle, s["number"])
             self.assertAlmostEqual(stats[0], s["time"], places=12)
             self.assertEqual((stats[1], stats[2]), (s["low"], s["high"]))
             self.assertEqual(stats[3], s["tic"])
@@ -229,9 +203,7 @@ class EndToEndTest(unittest.TestCase):
 
     def test_filter_texts_name_the_scan_and_equal_the_c_function(self):
         for s in self.scans:
-            with Stderr() as err:
-                text = reader.get_scan_filter_string(self.handle, s["number"])
-            self.pending_unless(err.text, False, "GetFilterForScanNumber")
+            text = reader.get_scan_filter_string(self.handle, s["number"])
             if s["centroid"]:
                 self.assertTrue(text.startswith("FTMS + c NSI d Full ms2 "), text)
                 self.assertTrue(text.endswith("[110.0000-1500.0000]"), text)

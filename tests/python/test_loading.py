@@ -75,15 +75,14 @@ print([l.split()[-1] for l in open('/proc/self/maps') if 'VelmorNativeReader.so'
         self.assertEqual(run("print(m.get_num_scans(1))", self.dir, "scripted.so"), "0")
 
     def test_missing_function(self):
-        # The real library exports only the functions built so far; any other name is missing.
-        code = first_error("m.get_scan_filter_param_v(1, 1)")
-        out = run(code, self.dir, REAL)
-        if out == "no error":
-            self.skipTest("the library defines get_scan_filter_param_v")
-        self.assertTrue(out.startswith("RuntimeError: get function get_scan_filter_param_v: "), out)
-        out = run(first_error("m.get_centroid_stream(1, 1, 4)"), self.dir, REAL)
-        if out != "no error" and not out.startswith("RuntimeError: get_centroid_stream_full failed"):
-            self.assertTrue(out.startswith("RuntimeError: get function get_centroid_stream_full: "), out)
+        # A library that defines none of the functions: the module's own file. The look-up names
+        # the C function, also where the Python name differs.
+        import native_pexton_py_backend
+        for call, c_name in [("m.get_scan_filter_param_v(1, 1)", "get_scan_filter_param_v"),
+                             ("m.get_centroid_stream(1, 1, 4)", "get_centroid_stream_full")]:
+            with self.subTest(call):
+                out = run(first_error(call), self.dir, native_pexton_py_backend.__file__)
+                self.assertTrue(out.startswith(f"RuntimeError: get function {c_name}: "), out)
 
     def test_set_dylib_path(self):
         missing = os.path.join(self.dir, "missing.so")

@@ -16,13 +16,13 @@ class ModuleImportTest(unittest.TestCase):
         out = subprocess.run(["nm", "-D", "--defined-only", lib], check=True,
                              capture_output=True, text=True).stdout
         table = os.path.join(os.path.dirname(__file__), "..", "..", "capi", "NativeApiFunctions.def")
-        # The functions the table marks as built, and only those.
+        # The C functions of the table, and only those.
         expected = set()
         with open(table, encoding="utf-8") as f:
             for line in f:
-                m = re.match(r"VELMOR_C_FUNCTION(?:_AS)?\((\d), \w+, \d+, [\w ]+, (\w+),", line)
-                if m and m.group(1) == "1":
-                    expected.add(m.group(2))
+                m = re.match(r"VELMOR_C_FUNCTION(?:_AS)?\(\w+, \d+, [\w ]+, (\w+),", line)
+                if m:
+                    expected.add(m.group(1))
         seen = set()
         for line in out.splitlines():
             parts = line.split()

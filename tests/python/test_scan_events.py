@@ -24,7 +24,7 @@ def scalar_rows():
     rows = {}
     with open(TABLE, encoding="utf-8") as f:
         for line in f:
-            m = re.match(r"VELMOR_C_FUNCTION\(1, Scalar, 0, ([\w ]+), (get_scan_(?:event|filter)_\w+), \((.*?)\),", line)
+            m = re.match(r"VELMOR_C_FUNCTION\(Scalar, 0, ([\w ]+), (get_scan_(?:event|filter)_\w+), \((.*?)\),", line)
             if m:
                 rows[m.group(2)] = (C_TYPES[m.group(1)], m.group(3).count(",") // 2 + 1)
     return rows

@@ -9,7 +9,7 @@ import unittest
 
 import native_pexton_py_backend as reader
 
-# What the writing session puts in (tests/capi/RawFileWriterRoundTrip_test.cpp).
+# What the writing session puts in (tests/capi/WriterSession.cpp).
 TIMES = [0.25, 0.5, 0.75]
 PEAKS = {2: [(150.25, 1000.0), (250.5, 500.0)]}
 
@@ -19,10 +19,7 @@ class WrittenFileTest(unittest.TestCase):
     def setUpClass(cls):
         cls.dir = tempfile.mkdtemp()
         cls.path = os.path.join(cls.dir, "written.raw")
-        env = dict(os.environ, VELMOR_WRITE_TARGET=cls.path)
-        subprocess.run([os.environ["VELMOR_CAPI_TESTS"],
-                        "--gtest_filter=RawFileWriterSessionTest.DISABLED_WriteTheFileNamedByTheEnvironment",
-                        "--gtest_also_run_disabled_tests"], check=True, capture_output=True, env=env)
+        subprocess.run([os.environ["VELMOR_WRITER_SESSION"], cls.path], check=True, capture_output=True)
         cls.handle = reader.open_raw_file(cls.path)
 
     @classmethod

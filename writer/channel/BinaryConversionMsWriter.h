@@ -18,6 +18,12 @@
 
 namespace VelmorPexton::Corvane::Mirevo::Writers {
 
+// How the sending writers fail differs from the device writers' rule on purpose, and both
+// sending writers keep it alike: PrepareForRun lets nothing out (a missing argument, a packing
+// failure or the receiver's failure sets ErrorMessage and HasError and answers false), while
+// every other operation lets packing and receiver failures out to its caller. A call refused
+// before the preparation answers false with the refusal in ErrorMessage and leaves HasError as
+// it was: nothing failed, the call came too early.
 class BinaryConversionMsWriter : public Data::Interfaces::IMassSpecDeviceWriter, public ChannelFileError {
  public:
   static constexpr const char* ErrorMsgNotPrepared = "Cannot log data before prepare for run";

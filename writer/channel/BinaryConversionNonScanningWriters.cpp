@@ -2,6 +2,7 @@
 
 #include "base/Exceptions.h"
 #include "base/LittleEndian.h"
+#include "writer/channel/ChannelScanHeaders.h"
 #include "writer/channel/MsDataPacker.h"
 
 namespace VelmorPexton::Corvane::Mirevo::Writers {
@@ -10,15 +11,14 @@ namespace {
 namespace LE = FileIoStructs::LittleEndian;
 using Bytes = MsDataPacker::Bytes;
 
-// A scan packet: `headerSize` bytes of header that `writeHeader` fills, then the values.
-template <typename WriteHeader>
-Bytes ScanPacket(std::int32_t headerSize, const std::vector<double>* values, const void* index,
-                 WriteHeader&& writeHeader) {
+// A scan packet: the channel's header made from the scan index, then the values.
+template <typename Header, typename Index>
+Bytes ScanPacket(const std::vector<double>* values, const Index* index) {
   if (!values) throw Data::ArgumentNullException("instData");
   if (!index) throw Data::ArgumentNullException("instDataIndex");
-  Bytes bytes(static_cast<std::size_t>(headerSize) + 8 * values->size());
-  writeHeader(bytes.data());
-  std::uint8_t* at = bytes.data() + headerSize;
+  Bytes bytes(Header::kSize + 8 * values->size());
+  Header::Of(*index).Encode(bytes.data());
+  std::uint8_t* at = bytes.data() + Header::kSize;
   for (const double value : *values) {
     LE::Store(at, value);
     at += 8;
@@ -121,14 +121,7 @@ BinaryConversionUvWriter::BinaryConversionUvWriter(std::shared_ptr<Data::Interfa
 
 bool BinaryConversionUvWriter::WriteInstData(const std::vector<double>* instData,
                                              const Data::Interfaces::IUvScanIndex* instDataIndex) {
-  const Bytes bytes = ScanPacket(MsDataPacker::UvScanHeaderSize, instData, instDataIndex, [&](std::uint8_t* header) {
-    LE::Store(header, instDataIndex->StartTime());
-    LE::Store(header + 8, instDataIndex->TIC());
-    LE::Store(header + 16, instDataIndex->NumberOfChannels());
-    LE::Store(header + 20, instDataIndex->Frequency());
-    header[28] = instDataIndex->IsUniformTime() ? 1 : 0;
-  });
-  return uvDataReceiver_->ReceiveUvScan(bytes);
+  return uvDataReceiver_->ReceiveUvScan(ScanPacket<UvScanHeader>(instData, instDataIndex));
 }
 
 BinaryConversionPdaWriter::BinaryConversionPdaWriter(
@@ -139,15 +132,7 @@ BinaryConversionPdaWriter::BinaryConversionPdaWriter(
 
 bool BinaryConversionPdaWriter::WriteInstData(const std::vector<double>* instData,
                                               const Data::Interfaces::IPdaScanIndex* instDataIndex) {
-  const Bytes bytes = ScanPacket(MsDataPacker::PdaScanHeaderSize, instData, instDataIndex, [&](std::uint8_t* header) {
-    LE::Store(header, instDataIndex->StartTime());
-    LE::Store(header + 8, instDataIndex->TIC());
-    LE::Store(header + 16, instDataIndex->LongWavelength());
-    LE::Store(header + 24, instDataIndex->ShortWavelength());
-    LE::Store(header + 32, instDataIndex->WavelengthStep());
-    LE::Store(header + 40, instDataIndex->AUScale());
-  });
-  return pdaDataReceiver_->ReceivePdaScan(bytes);
+  return pdaDataReceiver_->ReceivePdaScan(ScanPacket<PdaScanHeader>(instData, instDataIndex));
 }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Writers

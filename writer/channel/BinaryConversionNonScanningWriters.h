@@ -18,6 +18,9 @@
 
 namespace VelmorPexton::Corvane::Mirevo::Writers {
 
+// Fails as the mass-spectrometer sending writer does (see BinaryConversionMsWriter.h): a refused
+// log call answers false with the refusal in ErrorMessage and HasError as it was; packing and
+// receiver failures of every operation reach the caller.
 class BinaryConversionNonScanningWriter : public virtual Data::Interfaces::IBaseDeviceWriter, public ChannelFileError {
  public:
   static constexpr const char* ErrorMsgNotPrepared =

@@ -470,11 +470,9 @@ std::vector<std::uint8_t> PackedMsInstrumentData::ToByteArray() const {
 
 Bytes MsDataPacker::PackMsAnalogScan(const Data::Interfaces::IAnalogScanIndex& scanIndex,
                                      std::span<const double> values) {
-  Bytes bytes(AnalogScanHeaderSize + 8 * values.size());
-  std::size_t at = 0;
-  PutAt(bytes, at, scanIndex.StartTime());
-  PutAt(bytes, at, scanIndex.TIC());
-  PutAt(bytes, at, scanIndex.NumberOfChannels());
+  Bytes bytes(AnalogScanHeader::kSize + 8 * values.size());
+  AnalogScanHeader::Of(scanIndex).Encode(bytes.data());
+  std::size_t at = AnalogScanHeader::kSize;
   for (const double value : values) PutAt(bytes, at, value);
   return bytes;
 }

@@ -37,6 +37,7 @@
 #include "writer/channel/PackedMsInstrumentData.h"
 #include "writer/channel/SplitHeaders.h"
 #include "writer/channel/UnpackedMsInstrumentData.h"
+#include "writer/channel/ChannelScanHeaders.h"
 
 namespace VelmorPexton::Corvane::Mirevo::Writers {
 
@@ -48,9 +49,9 @@ class MsDataPacker {
   // Bytes of the packed scan statistics.
   static constexpr std::int32_t ScanStatisticsSize = 118;
   // Header bytes of the analog, UV and photodiode-array scan packets, before the values.
-  static constexpr std::int32_t AnalogScanHeaderSize = 20;
-  static constexpr std::int32_t UvScanHeaderSize = 29;
-  static constexpr std::int32_t PdaScanHeaderSize = 48;
+  static constexpr std::int32_t AnalogScanHeaderSize = AnalogScanHeader::kSize;
+  static constexpr std::int32_t UvScanHeaderSize = UvScanHeader::kSize;
+  static constexpr std::int32_t PdaScanHeaderSize = PdaScanHeader::kSize;
 
   MsDataPacker() = delete;
 

@@ -2,9 +2,7 @@
 
 #include "base/Exceptions.h"
 #include "base/LittleEndian.h"
-#include "data/spectra/AnalogScanIndex.h"
-#include "data/spectra/PdaScanIndex.h"
-#include "data/spectra/UvScanIndex.h"
+#include "writer/channel/ChannelScanHeaders.h"
 #include "writer/channel/MsDataPacker.h"
 #include "writer/devices/PdaDeviceWriter.h"
 #include "writer/devices/UvDeviceWriter.h"
@@ -31,11 +29,6 @@ ReceivedScanPacket::ReceivedScanPacket(std::span<const std::uint8_t> data, std::
   values = LE::LoadVector<double>(data.data() + headerSize, valueBytes / sizeof(double));
 }
 
-double ReceivedScanPacket::Double(std::size_t offset) const { return LE::Load<double>(bytes.data() + offset); }
-
-std::int32_t ReceivedScanPacket::Int(std::size_t offset) const {
-  return LE::Load<std::int32_t>(bytes.data() + offset);
-}
 
 template <class Receiver, class Writer>
 bool ReceivedNonScanningDataWriter<Receiver, Writer>::ReceiveComments(std::span<const std::uint8_t> data) {
@@ -75,11 +68,8 @@ ReceivedAnalogDataWriter::ReceivedAnalogDataWriter(const std::string& rawFileNam
           WrittenRevision)) {}
 
 bool ReceivedAnalogDataWriter::ReceiveAnalogScan(std::span<const std::uint8_t> data) {
-  const ReceivedScanPacket packet(data, MsDataPacker::AnalogScanHeaderSize);
-  Data::Business::AnalogScanIndex index;
-  index.SetStartTime(packet.Double(0));
-  index.SetTIC(packet.Double(8));
-  index.SetNumberOfChannels(packet.Int(16));
+  const ReceivedScanPacket packet(data, AnalogScanHeader::kSize);
+  const auto index = AnalogScanHeader::Decode(packet.bytes.data()).Index();
   return writer_->WriteInstData(&packet.values, &index);
 }
 
@@ -89,13 +79,8 @@ ReceivedUvDataWriter::ReceivedUvDataWriter(const std::string& rawFileName, Data:
                                                                      DomainByte(domain), WrittenRevision)) {}
 
 bool ReceivedUvDataWriter::ReceiveUvScan(std::span<const std::uint8_t> data) {
-  const ReceivedScanPacket packet(data, MsDataPacker::UvScanHeaderSize);
-  Data::Business::UvScanIndex index;
-  index.SetStartTime(packet.Double(0));
-  index.SetTIC(packet.Double(8));
-  index.SetNumberOfChannels(packet.Int(16));
-  index.SetFrequency(packet.Double(20));
-  index.SetIsUniformTime(packet.Flag(28));
+  const ReceivedScanPacket packet(data, UvScanHeader::kSize);
+  const auto index = UvScanHeader::Decode(packet.bytes.data()).Index();
   return writer_->WriteInstData(&packet.values, &index);
 }
 
@@ -104,14 +89,8 @@ ReceivedPdaDataWriter::ReceivedPdaDataWriter(const std::string& rawFileName, Dat
           std::make_unique<PdaDeviceWriter>(NewDevice, rawFileName, true, DomainByte(domain), WrittenRevision)) {}
 
 bool ReceivedPdaDataWriter::ReceivePdaScan(std::span<const std::uint8_t> data) {
-  const ReceivedScanPacket packet(data, MsDataPacker::PdaScanHeaderSize);
-  Data::Business::PdaScanIndex index;
-  index.SetStartTime(packet.Double(0));
-  index.SetTIC(packet.Double(8));
-  index.SetLongWavelength(packet.Double(16));
-  index.SetShortWavelength(packet.Double(24));
-  index.SetWavelengthStep(packet.Double(32));
-  index.SetAUScale(packet.Double(40));
+  const ReceivedScanPacket packet(data, PdaScanHeader::kSize);
+  const auto index = PdaScanHeader::Decode(packet.bytes.data()).Index();
   return writer_->WriteInstData(&packet.values, &index);
 }
 

@@ -21,9 +21,6 @@ struct ReceivedScanPacket {
   // Requires at least 8 bytes, the whole header and a value part of whole doubles; an
   // argument error ("data") otherwise.
   ReceivedScanPacket(std::span<const std::uint8_t> data, std::size_t headerSize);
-  double Double(std::size_t offset) const;
-  std::int32_t Int(std::size_t offset) const;
-  bool Flag(std::size_t offset) const { return bytes[offset] != 0; }
 
   std::span<const std::uint8_t> bytes;
   std::vector<double> values;

@@ -55,6 +55,12 @@ BaseDeviceWriter::BaseDeviceWriter(Data::Business::Device deviceType, std::int32
       VirtualType(TypeConverters::ToVirtualDeviceType(deviceType)),
       RawFileName(fileName) {
   const std::string lowerName = Platform::Culture::ToLowerInvariant(fileName);
+  if (!TempFileHelper::StreamDataFolder(fileName)) {
+    // The fallback folder is shared by every writer: what dead writers left there goes first.
+    if (const std::string fallback = TempFileHelper::ExistingTempFileFolder(); !fallback.empty()) {
+      TempFileHelper::RemoveAbandonedTempFiles(fallback, true);
+    }
+  }
   noNamedErrorLogMutex_ = Utilities::CreateNoNameMutex();
   noNamedStatusLogMutex_ = Utilities::CreateNoNameMutex();
   InCreation = deviceIndex == -1;
@@ -137,8 +143,11 @@ bool BaseDeviceWriter::CreateStream(DataStreamType stream, std::string_view name
   const std::string streamName = Utilities::BuildUniqueVirtualDeviceStreamTempFileName(VirtualType,
                                                                                         registeredDeviceIndex_) +
                                  std::string(name);
-  return TempFileHelper::CreateTempFile(RawFileName, DataStreamWriters[static_cast<std::size_t>(stream)], path,
-                                        streamName, writeInitialCount, resetPosition);
+  TempFileHold hold;
+  const bool created = TempFileHelper::CreateTempFile(RawFileName, DataStreamWriters[static_cast<std::size_t>(stream)],
+                                                      path, streamName, writeInitialCount, resetPosition, &hold);
+  streamHolds_.push_back(std::move(hold));
+  return created;
 }
 
 bool BaseDeviceWriter::InitializeRunHeader(std::int16_t runHeaderRevision, std::uint8_t dataDomain) {
@@ -359,6 +368,9 @@ void BaseDeviceWriter::Dispose() {
   ReleaseBlock(statusLogHeaderBufferInfo_, record.StatusLogHeaderFile);
   ReleaseBlock(statusLogBufferInfo_, record.StatusLogFile);
   ReleaseBlock(errorLogBufferInfo_, record.ErrorLogFile);
+  ReleaseStreamHolds();
 }
+
+void BaseDeviceWriter::ReleaseStreamHolds() noexcept { streamHolds_.clear(); }
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Writers

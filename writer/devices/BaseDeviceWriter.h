@@ -20,6 +20,7 @@
 #include "data/records/IHeaderItem.h"
 #include "data/records/IInstrumentDataAccess.h"
 #include "platform/Guid.h"
+#include "container/io/TempFileHelper.h"
 #include "writer/devices/DeviceWriterInterfaces.h"
 #include "writer/devices/DeviceAcquireStatus.h"
 #include "writer/devices/SharedRunHeader.h"
@@ -87,6 +88,9 @@ class BaseDeviceWriter : public virtual Data::Interfaces::IBaseDeviceWriter,
   // a new device's construction.
   bool PublishDevice();
   std::ofstream* Stream(DataStreamType stream) { return DataStreamWriters[static_cast<std::size_t>(stream)].get(); }
+  // Lets go of the temporary streams: from then on a writer that starts may remove those that
+  // no raw-file writer holds either. The last step of a disposal.
+  void ReleaseStreamHolds() noexcept;
 
   Platform::Guid DeviceId;
   DeviceErrors DevErrors;
@@ -118,6 +122,8 @@ class BaseDeviceWriter : public virtual Data::Interfaces::IBaseDeviceWriter,
   std::int32_t writtenInstId_ = 0, writtenExpectedRunTime_ = 0, writtenRunHeaderComments_ = 0;
   DataModel::DataDescriptors statusLogHeader_;
   std::string rawFileInformationMapName_;
+  // This writer's hold on each temporary stream it made, kept until it is disposed.
+  std::vector<TempFileHold> streamHolds_;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Writers

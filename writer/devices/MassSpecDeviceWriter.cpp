@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -14,6 +15,7 @@
 #include "data/core/EnumMembers.h"
 #include "data/spectra/ScanStatistics.h"
 #include "data/spectra/SpectrumPacketType.h"
+#include "scans/packets/ProfileIndexPackets.h"
 #include "writer/channel/MsDataPacker.h"
 #include "writer/channel/SplitHeaders.h"
 #include "writer/devices/NanMinMax.h"
@@ -37,7 +39,7 @@ std::string NotSupportedText(std::int32_t type) {
   return Data::EnumMemberName(static_cast<Data::SpectrumPacketType>(type)) + " is not supported";
 }
 
-constexpr std::size_t ProfileRecordSize = 28;
+constexpr std::size_t ProfileRecordSize = StructWrappers::Packets::ProfileDataPacket64::kSize;
 
 // The low 16 bits of the statistics' packet type, or a not-supported error for the types no
 // encoder writes.
@@ -84,7 +86,7 @@ MassSpecDeviceWriter::MassSpecDeviceWriter(std::int32_t deviceIndex, const std::
     raw->flush();
     dataInitialOffset_ = static_cast<std::int64_t>(raw->tellp());
     if (!*raw || dataInitialOffset_ < 0) throw Data::IOException("Cannot find the end of the raw file: " + fileName);
-    peakData_.SetCurrentStartOfData(dataInitialOffset_);
+    peakData_.StartAt(dataInitialOffset_);
     peakData_.SetDataInitialOffset(dataInitialOffset_);
     scanDataWriter_ = raw.get();
     DataStreamWriters[static_cast<std::size_t>(DataStreamType::DataPacketFile)] = std::move(raw);
@@ -277,23 +279,28 @@ bool MassSpecDeviceWriter::WritePackets(std::int32_t packetType, std::span<const
       [&](DeviceErrors& e) {
         peakData_.SetPacketType(packetType);
         const auto size = static_cast<std::int32_t>(bytes.size());
-        switch (packetType) {
-          case 1: case 15:
+        switch (static_cast<Data::SpectrumPacketType>(packetType)) {
+          case Data::SpectrumPacketType::LowResolutionSpectrum:
+          case Data::SpectrumPacketType::LowResolutionSpectrumType2:
             if (!peakData_.WriteInstData(*scanDataWriter_, bytes, e)) return false;
             currentScanIndex_.NumberPackets = size / lowResDataStructSize_;
             break;
-          case 2:
+          case Data::SpectrumPacketType::HighResolutionSpectrum:
             if (!peakData_.WriteInstData(*scanDataWriter_, bytes, e)) return false;
             currentScanIndex_.NumberPackets = size / highResDataStructSize_;
             break;
-          case 17: case 24:
+          case Data::SpectrumPacketType::LowResolutionSpectrumType3:
+          case Data::SpectrumPacketType::LowResolutionSpectrumType4:
             if (!peakData_.WriteInstData(*scanDataWriter_, bytes, e)) return false;
             break;
-          case 18: case 19: case 20: case 21:
+          case Data::SpectrumPacketType::LinearTrapCentroid:
+          case Data::SpectrumPacketType::LinearTrapProfile:
+          case Data::SpectrumPacketType::FtCentroid:
+          case Data::SpectrumPacketType::FtProfile:
             if (!peakData_.WriteInstData(*scanDataWriter_, bytes, e)) return false;
             currentScanIndex_.NumberPackets = size;
             break;
-          case 3:
+          case Data::SpectrumPacketType::ProfileIndex:
             peakData_.WriteInstIndex(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), size);
             break;
           default:
@@ -305,6 +312,7 @@ bool MassSpecDeviceWriter::WritePackets(std::int32_t packetType, std::span<const
           peakData_.SetPacketType(3);
           peakData_.WriteInstIndex(*profileIndex, static_cast<std::int32_t>(profileIndex->size()));
         }
+        dataSinceIndex_ = true;
         return true;
       },
       DevErrors, noNamePeakDataMutex_);
@@ -335,6 +343,15 @@ bool MassSpecDeviceWriter::WriteScanIndex(const Data::Interfaces::IScanStatistic
   auto& header = DeviceRunHeader.Record();
   const bool written = WriterHelper::CritSec(
       [&](DeviceErrors& e) {
+        if (!dataSinceIndex_) {
+          // A record without data of its own would point at the next scan's packets (or past
+          // the end of the file), so that a reader decodes the wrong scan under this one.
+          e.UpdateError(std::string("A scan index needs its scan's data first: no data was written since the "
+                                    "previous scan index."),
+                        -1);
+          return false;
+        }
+        dataSinceIndex_ = false;
         if (trailerScanEvent) {
           const bool event = WriterHelper::CritSec(
               [&](DeviceErrors& inner) {
@@ -352,11 +369,20 @@ bool MassSpecDeviceWriter::WriteScanIndex(const Data::Interfaces::IScanStatistic
         return WriterHelper::TryCatch(
             [&](DeviceErrors& inner) {
               ScanIndexStruct record = UvScanIndexExtension::ConvertToScanIndex(scanStatistics)->ScanIndexStructInfo();
-              if (peakData_.PacketType() == 3) {
+              if (peakData_.PacketType() == static_cast<std::int32_t>(Data::SpectrumPacketType::ProfileIndex)) {
                 currentScanIndex_.NumberPackets += peakData_.WriteIndices(*scanDataWriter_).first;
               }
-              record.DataSize = static_cast<std::int32_t>(peakData_.NextStartOfData() - peakData_.CurrentStartOfData());
-              record.DataOffset = peakData_.CurrentStartOfData() - dataInitialOffset_;
+              // The record covers exactly the bytes written for the scan since the last record:
+              // a run that is negative, starts before the device's data or does not fit the
+              // record would send a reader elsewhere, so it is refused rather than stored.
+              const std::int64_t size = peakData_.NextStartOfData() - peakData_.CurrentStartOfData();
+              const std::int64_t offset = peakData_.CurrentStartOfData() - dataInitialOffset_;
+              if (size < 0 || offset < 0 || size > std::numeric_limits<std::int32_t>::max()) {
+                throw Data::InvalidOperationException(fmt::format(
+                    "The scan index cannot describe the scan's data: {0} bytes at offset {1}.", size, offset));
+              }
+              record.DataSize = static_cast<std::int32_t>(size);
+              record.DataOffset = offset;
               record.NumberPackets = currentScanIndex_.NumberPackets;
               record.TrailerOffset = currentScanIndex_.TrailerOffset - 1;
               const std::int32_t count =

@@ -35,6 +35,9 @@ class MassSpecDeviceWriter : public BaseDeviceWriter, public virtual Data::Inter
   ~MassSpecDeviceWriter() override;
 
   bool IsPreparedForRun() const override { return BaseDeviceWriter::IsPreparedForRun(); }
+  // The device writers' rule: a missing argument is an argument error thrown to the caller;
+  // every other failure is recorded (and disables the writer) and answers false. The channel's
+  // sending writer answers false even for a missing argument (BinaryConversionMsWriter.h).
   bool PrepareForRun(const Data::Interfaces::IInstrumentDataAccess* instrumentId,
                      const Data::Interfaces::IMassSpecGenericHeaders* headers,
                      const Data::Interfaces::IMassSpecRunHeaderInfo* runHeaderInfo,
@@ -100,6 +103,8 @@ class MassSpecDeviceWriter : public BaseDeviceWriter, public virtual Data::Inter
       trailerExtraHeaderBufferInfo_, trailerScanEventsBufferInfo_, tuneDataBufferInfo_, tuneHeaderBufferInfo_;
   DataModel::DataDescriptors trailerExtraHeader_, tuneHeader_;
   std::int32_t writtenFilterMassPrecision_ = 0, writtenMassResolution_ = 0;
+  // Packets were handed over since the last scan-index record: the next record covers them.
+  bool dataSinceIndex_ = false;
 };
 
 }  // namespace VelmorPexton::Corvane::Mirevo::Writers

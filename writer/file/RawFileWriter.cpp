@@ -106,6 +106,7 @@ RawFileWriter::RawFileWriter(const std::string& fileName, const Platform::Guid& 
   try {
     instanceGuid_ = instanceGuid;
     rawFileName_ = fileName;
+    RemoveWhatDeadWritersLeft(fileName, skipStreamFolder);
     if (!skipStreamFolder) {
       SetUpStreamFolder(fileName, timeStampIfExists);
     } else if (fs::exists(fileName)) {
@@ -124,6 +125,28 @@ RawFileWriter::RawFileWriter(const std::string& fileName, const Platform::Guid& 
 }
 
 RawFileWriter::~RawFileWriter() { InternalDispose(); }
+
+void RawFileWriter::RemoveWhatDeadWritersLeft(const std::string& fileName, bool skipStreamFolder) {
+  // Every piece a writer makes is held (a lock the kernel drops when its process dies) for as
+  // long as that writer or the raw-file writer that will copy it lives; what nobody holds is
+  // what writers that were killed left behind. The fallback folder and shared memory are
+  // shared by all writers; the stream folder is the one a writer of this name uses.
+  std::size_t files = 0;
+  if (const std::string fallback = TempFileHelper::ExistingTempFileFolder(); !fallback.empty()) {
+    files += TempFileHelper::RemoveAbandonedTempFiles(fallback, true);
+  }
+  if (!skipStreamFolder) {
+    const fs::path path(fileName);
+    if (!path.parent_path().empty() && !path.stem().empty()) {
+      files += TempFileHelper::RemoveAbandonedTempFiles((path.parent_path() / path.stem()).string(), false);
+    }
+  }
+  const std::size_t shared = Platform::SharedMemory::RemoveAbandoned();
+  if (files > 0 || shared > 0) {
+    errors_.AppendInformataion(fmt::format(
+        "Removed what writers that are gone left: {0} temporary files, {1} shared-memory objects", files, shared));
+  }
+}
 
 void RawFileWriter::SetUpStreamFolder(const std::string& fileName, bool timeStampIfExists) {
   const fs::path path(fileName);
@@ -152,8 +175,9 @@ void RawFileWriter::SetUpStreamFolder(const std::string& fileName, bool timeStam
 void RawFileWriter::InitializeWriter() {
   shouldSaveChanges_ = true;
   sequenceRow_ = StructWrappers::SequenceRow();
-  embeddedInstrumentMethod_ = std::make_unique<EmbeddedMethod>(
-      MethodToEmbed{{}, StructWrappers::FileHeader::CreateFileHeader(Data::Interfaces::FileType::MethodFile), {}},
+  embeddedInstrumentMethod_ = std::make_unique<StructWrappers::EmbeddedMethod>(
+      std::make_shared<StructWrappers::Method>(
+          StructWrappers::FileHeader::CreateFileHeader(Data::Interfaces::FileType::MethodFile), std::string()),
       true);
   autoSamplerConfig_ = StructWrappers::AutoSamplerConfig();
   auditDataListItems_.clear();
@@ -348,22 +372,23 @@ bool RawFileWriter::StoreInstrumentMethod(const std::string& instrumentMethodPat
     throw Data::FileNotFoundException("The instrument method file cannot be found: " + instrumentMethodPath);
   }
   try {
-    MethodToEmbed method;
-    method.OriginalStorageName = instrumentMethodPath;
-    method.Header = StructWrappers::FileHeader::CreateFileHeader(Data::Interfaces::FileType::MethodFile);
+    auto header = StructWrappers::FileHeader::CreateFileHeader(Data::Interfaces::FileType::MethodFile);
     const std::string user = Platform::EffectiveUserName();
-    method.Header.SetWhoCreatedId(user);
-    method.Header.SetWhoCreatedLogon(user);
-    method.Header.SetWhoModifiedId(user);
-    method.Header.SetWhoModifiedLogon(user);
-    method.Header.SetNumberOfTimesModified(1);
+    header.SetWhoCreatedId(user);
+    header.SetWhoCreatedLogon(user);
+    header.SetWhoModifiedId(user);
+    header.SetWhoModifiedLogon(user);
+    header.SetNumberOfTimesModified(1);
+    auto method = std::make_shared<StructWrappers::Method>(header, instrumentMethodPath);
+    std::vector<DataModel::StorageDescription> described;
     if (storageNames && descriptions && !storageNames->empty() && !descriptions->empty()) {
       const std::size_t n = std::min(storageNames->size(), descriptions->size());
-      for (std::size_t i = 0; i < n; ++i) method.Descriptions.emplace_back((*storageNames)[i], (*descriptions)[i]);
+      for (std::size_t i = 0; i < n; ++i) described.emplace_back((*storageNames)[i], (*descriptions)[i]);
     }
+    method->SetStorageDescriptions(std::move(described));
     // The method it replaces is let go (and deleted when it was handed over for that).
     if (embeddedInstrumentMethod_) embeddedInstrumentMethod_->Dispose();
-    embeddedInstrumentMethod_ = std::make_unique<EmbeddedMethod>(std::move(method), shouldBeDeleted);
+    embeddedInstrumentMethod_ = std::make_unique<StructWrappers::EmbeddedMethod>(std::move(method), shouldBeDeleted);
     if (!UpdateSharedInfo([](RawFileInfoStruct& info) {
           info.IsExpMethodPresent = true;
           return true;
@@ -530,7 +555,10 @@ bool RawFileWriter::PerformPartialSave() {
         rawFileInfo_->SetRawFileInfoStruct(info);
         rawFileInfoPosition_ = static_cast<std::int64_t>(preamble.tellp());
         if (!rawFileInfo_->Save(preamble, errors)) return false;
-        if (methodPresent && !embeddedInstrumentMethod_->SaveMethod(preamble, errors, partialSave_)) return false;
+        // The records are rebuilt in memory and written whole from offset 0 at every save, full
+        // saves too, so the method's bytes (those kept from its first save) go with them every
+        // time: to the method record, each of these saves is partial.
+        if (methodPresent && !embeddedInstrumentMethod_->SaveMethod(preamble, errors, true)) return false;
         const std::string block = preamble.str();
         auto end = static_cast<std::int64_t>(block.size());
         if (msAttached) {
@@ -590,9 +618,12 @@ bool RawFileWriter::StitchFiles() {
     return false;
   }
   auto& file = *binaryFileWriter_;
+  // The table the finished file stores: the controllers whose sections were written, in order.
+  // The shared table keeps every entry, since the devices' shared names carry their slots.
+  std::vector<FileIoStructs::VirtualControllerInfoStruct> stored;
   for (std::int32_t i = 0; i < info.NumberOfVirtualControllers; ++i) {
     errors_.AppendInformataion(fmt::format("Start SaveControllerData, device index: {0}", i));
-    auto& entry = info.VirtualControllerInfoStruct[static_cast<std::size_t>(i)];
+    auto entry = info.VirtualControllerInfoStruct[static_cast<std::size_t>(i)];
     // A device that registered after the remap of this save has no stitcher yet.
     const auto slot = static_cast<std::size_t>(i);
     IRawFileDeviceWriter* stitcher = slot < deviceWriterList_.size() ? deviceWriterList_[slot].get() : nullptr;
@@ -603,15 +634,36 @@ bool RawFileWriter::StitchFiles() {
                           SavedTooEarly);
       return false;
     }
+    if (const auto missing = stitcher->MissingRecords(); !missing.empty()) {
+      // A device that ended without being prepared for its run wrote no data, but its section
+      // would lack the records a reader parses first and make it (or the whole file)
+      // unreadable: it is left out, so that every device that did write stays readable.
+      std::string names;
+      for (const auto& name : missing) names += (names.empty() ? "" : ", ") + name;
+      errors_.AppendWarning(fmt::format("Device left out of the file: controller {0} ({1}) was never prepared for "
+                                        "the run (missing: {2}).",
+                                        i, VirtualTypeName(entry.VirtualDeviceType), names));
+      continue;
+    }
     file.flush();
     file.seekp(0, std::ios::end);
     const std::int64_t dataOffset =
         entry.VirtualDeviceType == 0 ? info.VirtualDataOffset : static_cast<std::int64_t>(file.tellp());
     std::int64_t runHeaderOffset = 0;
     if (!stitcher->Save(file, errors_, dataOffset, runHeaderOffset)) return false;
+    info.VirtualControllerInfoStruct[slot].Offset = runHeaderOffset;
     entry.Offset = runHeaderOffset;
+    entry.VirtualDeviceIndex = static_cast<std::int32_t>(stored.size());
+    stored.push_back(entry);
     errors_.AppendInformataion(
         fmt::format("SaveControllerData, device type: {0}", VirtualTypeName(entry.VirtualDeviceType)));
+  }
+  const RawFileInfoStruct shared = info;
+  if (static_cast<std::int32_t>(stored.size()) != info.NumberOfVirtualControllers) {
+    info.VirtualControllerInfoStruct = {};
+    std::copy(stored.begin(), stored.end(), info.VirtualControllerInfoStruct.begin());
+    info.NumberOfVirtualControllers = static_cast<std::int32_t>(stored.size());
+    info.NextAvailableControllerIndex = info.NumberOfVirtualControllers;
   }
   file.flush();
   file.seekp(0, std::ios::end);
@@ -644,11 +696,11 @@ bool RawFileWriter::StitchFiles() {
   file.flush();
   file.seekp(rawFileInfoPosition_);
   if (!storeInfo(false, file)) return false;
-  if (!UpdateSharedInfo([&](RawFileInfoStruct& shared) {
-        shared.IsInAcquisition = false;
-        for (std::int32_t i = 0; i < info.NumberOfVirtualControllers; ++i) {
-          shared.VirtualControllerInfoStruct[static_cast<std::size_t>(i)].Offset =
-              info.VirtualControllerInfoStruct[static_cast<std::size_t>(i)].Offset;
+  if (!UpdateSharedInfo([&](RawFileInfoStruct& current) {
+        current.IsInAcquisition = false;
+        for (std::int32_t i = 0; i < shared.NumberOfVirtualControllers; ++i) {
+          const auto at = static_cast<std::size_t>(i);
+          current.VirtualControllerInfoStruct[at].Offset = shared.VirtualControllerInfoStruct[at].Offset;
         }
         return true;
       })) {

@@ -15,11 +15,11 @@
 #include "container/file/StoredFileHeader.h"
 #include "container/io/IReadWriteAccessor.h"
 #include "container/support/DeviceErrors.h"
+#include "methods/instrument/EmbeddedMethod.h"
 #include "methods/sequence/SequenceRow.h"
 #include "platform/Guid.h"
 #include "writer/file/IRawFileWriter.h"
 #include "writer/records/LogItemWriters.h"
-#include "writer/stitching/EmbeddedMethod.h"
 #include "writer/stitching/IRawFileDeviceWriter.h"
 
 namespace VelmorPexton::Corvane::Mirevo::Writers {
@@ -70,6 +70,7 @@ class RawFileWriter : public IRawFileWriter {
 
  private:
   void SetUpStreamFolder(const std::string& fileName, bool timeStampIfExists);
+  void RemoveWhatDeadWritersLeft(const std::string& fileName, bool skipStreamFolder);
   void InitializeWriter();
   bool Enter(const char* name);
   bool Exit(const char* name, bool result);
@@ -91,7 +92,7 @@ class RawFileWriter : public IRawFileWriter {
   DeviceErrors errors_;
   std::unique_ptr<std::fstream> binaryFileWriter_;
   bool disposed_ = false;
-  std::unique_ptr<EmbeddedMethod> embeddedInstrumentMethod_;
+  std::unique_ptr<StructWrappers::EmbeddedMethod> embeddedInstrumentMethod_;
   StructWrappers::SequenceRow sequenceRow_;
   StructWrappers::AutoSamplerConfig autoSamplerConfig_;
   std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> rawFileInfoAccessor_;

@@ -4,12 +4,12 @@
 
 #include "base/Exceptions.h"
 #include "base/LittleEndian.h"
-#include "container/support/Utilities.h"
 #include "data/core/EnumMembers.h"
 #include "data/spectra/ScanStatistics.h"
 #include "data/spectra/SpectrumPacketType.h"
 #include "scans/packets/AdvancedPacketBase.h"
 #include "scans/packets/AdvancedProfilePackets.h"
+#include "scans/packets/DetectorPackets.h"
 #include "scans/packets/FlatCentroidPackets.h"
 #include "scans/packets/ProfileIndexPackets.h"
 
@@ -25,20 +25,44 @@ namespace {
                                     " is not supported");
 }
 
+using Type = Data::SpectrumPacketType;
+
+constexpr std::int32_t Code(Type type) { return static_cast<std::int32_t>(type); }
+
 bool HasProfileDataPacket64Index(std::int32_t type) {
-  return type == 0 || type == 3 || type == 14 || type == 16 || type == 17 || type == 24;
+  switch (static_cast<Type>(type)) {
+    case Type::ProfileSpectrum:
+    case Type::ProfileIndex:
+    case Type::ProfileSpectrumType2:
+    case Type::ProfileSpectrumType3:
+    case Type::LowResolutionSpectrumType3:
+    case Type::LowResolutionSpectrumType4:
+      return true;
+    default:
+      return false;
+  }
 }
-bool HasAsrIndex(std::int32_t type) { return type == 10 || type == 11; }
+bool HasAsrIndex(std::int32_t type) {
+  return type == Code(Type::PdaUvScannedSpectrum) || type == Code(Type::PdaUvScannedSpectrumIndex);
+}
 
 }  // namespace
 
 PeakData::PeakData()
-    : asrProfileIndexStructSize_(Utilities::StructSize(StructType::AsrProfileIndexStructType)),
-      profileDataPacket64Size_(Utilities::StructSize(StructType::ProfileDataPacket64Type)) {}
+    : asrProfileIndexStructSize_(static_cast<std::int32_t>(Packets::AsrProfileIndexStruct::kSize)),
+      profileDataPacket64Size_(static_cast<std::int32_t>(Packets::ProfileDataPacket64::kSize)) {}
 
 bool PeakData::IsSupportedPacketTypes(std::int32_t type) {
-  switch (type) {
-    case 0: case 4: case 5: case 6: case 7: case 14: case 16: case 22: case 23:
+  switch (static_cast<Type>(type)) {
+    case Type::ProfileSpectrum:
+    case Type::CompressedAccurateSpectrum:
+    case Type::StandardAccurateSpectrum:
+    case Type::StandardUncalibratedSpectrum:
+    case Type::AccurateMassProfileSpectrum:
+    case Type::ProfileSpectrumType2:
+    case Type::ProfileSpectrumType3:
+    case Type::HighResolutionCompressedProfile:
+    case Type::LowResolutionCompressedProfile:
       NotSupported(type);
     default:
       return true;
@@ -58,12 +82,12 @@ std::vector<std::uint8_t> PeakData::GenerateProfileIndexDataPackets(const Data::
   std::vector<std::uint8_t> records(kRecord * (static_cast<std::size_t>(n) + 1), 0);
   std::int64_t offset = 0;
   auto put = [&](std::size_t i, std::int32_t dataPos, float low, float high, std::int64_t position) {
-    std::uint8_t* r = records.data() + kRecord * i;
-    LE::Store(r, dataPos);
-    LE::Store(r + 4, low);
-    LE::Store(r + 8, high);
-    LE::Store(r + 12, 0.0);
-    LE::Store(r + 20, position);
+    Packets::ProfileDataPacket64 record;
+    record.DataPos = static_cast<std::uint32_t>(dataPos);
+    record.LowMass = low;
+    record.HighMass = high;
+    record.DataPosOffSet = position;
+    record.Encode(records.data() + kRecord * i);
   };
   for (std::int32_t i = 0; i < n; ++i) {
     const auto& range = (*ranges)[static_cast<std::size_t>(i)];
@@ -87,20 +111,20 @@ std::vector<std::uint8_t> PeakData::ConvertRawScanIntoPackets(const Data::Interf
   if (!scan) throw Data::ArgumentException("Scan data cannot be null.", "instData");
   const auto statistics = instData.StatisticsData();
   const std::int32_t type = statistics ? (statistics->PacketType() & 0xFFFF) : 0;
-  switch (type) {
-    case 1: return Packets::LowResSpDataPkt::Compress(scan.get());
-    case 2: return Packets::HrSpDataPkt::Compress(scan.get());
-    case 15: return Packets::LowResSpDataPkt2::Compress(scan.get());
-    case 17:
+  switch (static_cast<Type>(type)) {
+    case Type::LowResolutionSpectrum: return Packets::LowResSpDataPkt::Compress(scan.get());
+    case Type::HighResolutionSpectrum: return Packets::HrSpDataPkt::Compress(scan.get());
+    case Type::LowResolutionSpectrumType2: return Packets::LowResSpDataPkt2::Compress(scan.get());
+    case Type::LowResolutionSpectrumType3:
       profileIndex = GenerateProfileIndexDataPackets(*scan, DataSizeLowResSpType3);
       return Packets::LowResSpDataPkt3::Compress(scan.get());
-    case 24:
+    case Type::LowResolutionSpectrumType4:
       profileIndex = GenerateProfileIndexDataPackets(*scan, DataSizeLowResSpType4);
       return Packets::LowResSpDataPkt4::Compress(scan.get());
-    case 18:
-    case 20: return Packets::AdvancedPacketBase::CompressCentroids(instData);
-    case 19: return Packets::LinearTrapProfilePacket::CompressProfiles(instData);
-    case 21: return Packets::FtProfilePacket::CompressProfiles(instData);
+    case Type::LinearTrapCentroid:
+    case Type::FtCentroid: return Packets::AdvancedPacketBase::CompressCentroids(instData);
+    case Type::LinearTrapProfile: return Packets::LinearTrapProfilePacket::CompressProfiles(instData);
+    case Type::FtProfile: return Packets::FtProfilePacket::CompressProfiles(instData);
     default:
       IsSupportedPacketTypes(type);
       return {};

@@ -49,6 +49,13 @@ class PeakData {
   std::int64_t NextStartOfData() const { return nextStartOfData_; }
   std::int64_t DataInitialOffset() const { return dataInitialOffset_; }
   void SetDataInitialOffset(std::int64_t value) { dataInitialOffset_ = value; }
+  // A stream that already holds `position` bytes: the current and the next scan both start
+  // there, so a scan index written before any data covers no bytes instead of a negative run.
+  void StartAt(std::int64_t position) {
+    currentStartOfData_ = position;
+    nextStartOfData_ = position;
+    endOfPosition_ = position;
+  }
 
  private:
   std::int32_t IndexRecordSize() const;

@@ -3,8 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "base/LittleEndian.h"
-#include "container/support/Utilities.h"
+#include "scans/packets/DetectorPackets.h"
 
 namespace VelmorPexton::Corvane::Mirevo::Writers {
 namespace {
@@ -22,21 +21,17 @@ std::uint32_t Whole(double value) {
 
 std::vector<std::uint8_t> AsrProfileIndexExtension::AsrProfileIndexDataPktsToByteArray(
     const Data::Interfaces::IPdaScanIndex& pdaScanIndex, std::int32_t numData) {
-  namespace LE = FileIoStructs::LittleEndian;
-  std::vector<std::uint8_t> r(static_cast<std::size_t>(Utilities::StructSize(StructType::AsrProfileIndexStructType)),
-                              0);
-  LE::Store(r.data(), std::int32_t{1});
-  LE::Store(r.data() + 4, Whole(pdaScanIndex.ShortWavelength()));
-  LE::Store(r.data() + 8, Whole(pdaScanIndex.LongWavelength()));
-  LE::Store(r.data() + 12, std::uint32_t{0});
-  LE::Store(r.data() + 16, pdaScanIndex.ShortWavelength());
-  LE::Store(r.data() + 24, pdaScanIndex.LongWavelength());
-  LE::Store(r.data() + 32, pdaScanIndex.WavelengthStep());
-  LE::Store(r.data() + 40, 0.0);
-  LE::Store(r.data() + 48, 0.0);
-  LE::Store(r.data() + 56, pdaScanIndex.AUScale());
-  LE::Store(r.data() + 64, static_cast<std::uint32_t>(numData));
-  LE::Store(r.data() + 72, std::int64_t{0});
+  StructWrappers::Packets::AsrProfileIndexStruct record;
+  record.IsValidScan = 1;
+  record.WavelengthStart = Whole(pdaScanIndex.ShortWavelength());
+  record.WavelengthEnd = Whole(pdaScanIndex.LongWavelength());
+  record.TimeWavelengthStart = pdaScanIndex.ShortWavelength();
+  record.TimeWavelengthEnd = pdaScanIndex.LongWavelength();
+  record.TimeWavelengthStep = pdaScanIndex.WavelengthStep();
+  record.AUScale = pdaScanIndex.AUScale();
+  record.NumberOfPackets = static_cast<std::uint32_t>(numData);
+  std::vector<std::uint8_t> r(StructWrappers::Packets::AsrProfileIndexStruct::kSize, 0);
+  record.Encode(r.data());
   return r;
 }
 

@@ -11,14 +11,15 @@ namespace {
 using Facade::Constants::AbsorbanceUnits;
 
 AbsorbanceUnits StoredUnits(Data::Business::DataUnits units) {
-  switch (static_cast<std::int32_t>(units)) {
-    case 0: return AbsorbanceUnits::None;
-    case 1: return AbsorbanceUnits::Au;
-    case 2: return AbsorbanceUnits::MilliAu;
-    case 3: return AbsorbanceUnits::MicroAu;
-    case 4: return AbsorbanceUnits::OtherUnits;
-    case 5: return AbsorbanceUnits::MilliUnits;
-    case 6: return AbsorbanceUnits::MicroUnits;
+  using Units = Data::Business::DataUnits;
+  switch (units) {
+    case Units::None: return AbsorbanceUnits::None;
+    case Units::AbsorbanceUnits: return AbsorbanceUnits::Au;
+    case Units::MilliAbsorbanceUnits: return AbsorbanceUnits::MilliAu;
+    case Units::MicroAbsorbanceUnits: return AbsorbanceUnits::MicroAu;
+    case Units::Volts: return AbsorbanceUnits::OtherUnits;
+    case Units::MilliVolts: return AbsorbanceUnits::MilliUnits;
+    case Units::MicroVolts: return AbsorbanceUnits::MicroUnits;
   }
   throw Data::ArgumentOutOfRangeException("Units", "The instrument's data unit is not one the file can store.");
 }

@@ -3,6 +3,8 @@
 // header and control blocks, which copies the device's streams into the raw file at the end.
 #include <cstdint>
 #include <iosfwd>
+#include <string>
+#include <vector>
 
 #include "container/file/RunHeaderStruct.h"
 #include "container/support/DeviceErrors.h"
@@ -18,6 +20,9 @@ class IRawFileDeviceWriter {
                     std::int64_t& runHeaderOffset) = 0;
   // Re-reads the shared run header and control blocks; false when one is not mapped.
   virtual bool Refresh() = 0;
+  // The streams a reader parses as records (instrument identity, the headers) that the device
+  // never wrote, by their section names; empty for a device that was prepared for its run.
+  virtual std::vector<std::string> MissingRecords() const = 0;
   virtual const FileIoStructs::RunHeaderStruct& RunHeader() const = 0;
   virtual void Dispose() = 0;
 };

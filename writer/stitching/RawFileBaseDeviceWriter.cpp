@@ -22,6 +22,14 @@ using Names = FileIoStructs::FieldNames;
 using Facade::Constants::VirtualDeviceTypes;
 constexpr std::size_t ChunkSize = 81920;
 
+// A record stream the device created but never wrote to: a reader would take the next
+// section's bytes for its record. A missing file is not counted here; the copy reports it.
+bool IsUnwritten(const std::string& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  return !error && size == 0;
+}
+
 }  // namespace
 
 RawFileBaseDeviceWriter::RawFileBaseDeviceWriter(const Platform::Guid& id,
@@ -43,6 +51,16 @@ RawFileBaseDeviceWriter::RawFileBaseDeviceWriter(const Platform::Guid& id,
   statusLogHeaderBufferInfo_ = Open(Names::MapNameStatusLogHeaderPostfix.data(), 0, errors);
   statusLogBufferInfo_ = Open(Names::MapNameStatusLogEntryPostfix.data(), 0, errors);
   errorLogBufferInfo_ = Open(Names::MapNameErrorLogEntryPostfix.data(), 0, errors);
+  const auto& r = runHeader_.Record();
+  HoldStreams({&r.InstIDFile, &r.StatusLogHeaderFile, &r.StatusLogFile, &r.ErrorLogFile});
+}
+
+void RawFileBaseDeviceWriter::HoldStreams(std::initializer_list<const std::string*> paths) {
+  for (const std::string* path : paths) {
+    // Only the library's own temporary files are held (never the raw file the packets of a
+    // mass spectrometer go to).
+    if (auto hold = TempFileHold::Take(*path); hold.Held()) holds_.push_back(std::move(hold));
+  }
 }
 
 RawFileBaseDeviceWriter::~RawFileBaseDeviceWriter() { RawFileBaseDeviceWriter::Dispose(); }
@@ -61,6 +79,14 @@ bool RawFileBaseDeviceWriter::Refresh() {
     if (!*block || !(*block)->Refresh()) return false;
   }
   return true;
+}
+
+std::vector<std::string> RawFileBaseDeviceWriter::MissingRecords() const {
+  std::vector<std::string> missing;
+  const auto& r = runHeader_.Record();
+  if (IsUnwritten(r.InstIDFile)) missing.emplace_back("Instrument ID");
+  if (IsUnwritten(r.StatusLogHeaderFile)) missing.emplace_back("Status Log Header");
+  return missing;
 }
 
 std::vector<std::shared_ptr<BufferInfo>*> RawFileBaseDeviceWriter::BaseBlocks() {
@@ -163,6 +189,9 @@ void RawFileBaseDeviceWriter::Dispose() {
       {&statusLogBufferInfo_, record.StatusLogFile},
       {&errorLogBufferInfo_, record.ErrorLogFile}};
   ReleaseBlocks(base);
+  // The subclasses release their own blocks after this; a hold only keeps files from being
+  // swept, so it may end before they are deleted.
+  holds_.clear();
 }
 
 // ---- Mass spectrometer -------------------------------------------------------------------------
@@ -182,6 +211,9 @@ RawFileMsDeviceWriter::RawFileMsDeviceWriter(const Platform::Guid& id,
                                static_cast<std::int32_t>(FileIoStructs::ScanIndex::ScanIndexStruct::kSize), errors);
   trailerScanEventBufferInfo_ = Open(Names::MapNameTrailerScanEventPostfix.data(), -1, errors);
   trailerExtraBufferInfo_ = Open(Names::MapNameTrailerExtraPostfix.data(), 0, errors);
+  const auto& r = runHeader_.Record();
+  HoldStreams({&r.SpectrumFile, &r.ScanEventsFile, &r.TrailerHeaderFile, &r.TrailerExtraFile, &r.TuneDataHeaderFile,
+               &r.TuneDataFile, &r.TrailerScanEventsFile});
 }
 
 bool RawFileMsDeviceWriter::Refresh() {
@@ -192,6 +224,14 @@ bool RawFileMsDeviceWriter::Refresh() {
     if (!*block || !(*block)->Refresh()) return false;
   }
   return true;
+}
+
+std::vector<std::string> RawFileMsDeviceWriter::MissingRecords() const {
+  std::vector<std::string> missing = RawFileBaseDeviceWriter::MissingRecords();
+  const auto& r = runHeader_.Record();
+  if (IsUnwritten(r.TrailerHeaderFile)) missing.emplace_back("Trailer Header");
+  if (IsUnwritten(r.TuneDataHeaderFile)) missing.emplace_back("Tune Data Header");
+  return missing;
 }
 
 bool RawFileMsDeviceWriter::Save(std::ostream& writer, DeviceErrors& errors, std::int64_t dataOffset,
@@ -253,6 +293,8 @@ RawFileUvDeviceWriter::RawFileUvDeviceWriter(const Platform::Guid& id,
   peakDataBufferInfo_ = Open(Names::MapNamePeakDataPostfix.data(), 0, errors);
   scanHeaderBufferInfo_ = Open(Names::MapNameUvScanIndexPostfix.data(),
                                static_cast<std::int32_t>(FileIoStructs::ScanIndex::UvScanIndexStruct::kSize), errors);
+  const auto& r = runHeader_.Record();
+  HoldStreams({&r.DataPktFile, &r.SpectrumFile});
 }
 
 bool RawFileUvDeviceWriter::Refresh() {

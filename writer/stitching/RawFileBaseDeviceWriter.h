@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "container/file/RawFileInfoStruct.h"
+#include "container/io/TempFileHelper.h"
 #include "platform/Guid.h"
 #include "writer/devices/SharedRunHeader.h"
 #include "writer/stitching/IRawFileDeviceWriter.h"
@@ -26,6 +27,7 @@ class RawFileBaseDeviceWriter : public IRawFileDeviceWriter {
 
   bool Refresh() override;
   const FileIoStructs::RunHeaderStruct& RunHeader() const override { return runHeader_.Record(); }
+  std::vector<std::string> MissingRecords() const override;
   void Dispose() override;
 
   // Copies `path` to the end of `writer`: whole for a limit of -1, else min(limit, length)
@@ -50,8 +52,13 @@ class RawFileBaseDeviceWriter : public IRawFileDeviceWriter {
   std::string DataFileMapName;
   std::shared_ptr<BufferInfo> instrumentIdBufferInfo_, statusLogHeaderBufferInfo_, statusLogBufferInfo_,
       errorLogBufferInfo_;
+  // Holds on the device's temporary streams, so that they outlive the device writer until this
+  // stitcher has copied them (or let go of them); the paths come from the shared run header.
+  void HoldStreams(std::initializer_list<const std::string*> paths);
+
   bool disposed_ = false;
   bool saved_ = false;  // the temporary files are deleted only once the raw file holds them
+  std::vector<TempFileHold> holds_;
 };
 
 class RawFileMsDeviceWriter : public RawFileBaseDeviceWriter {
@@ -62,6 +69,7 @@ class RawFileMsDeviceWriter : public RawFileBaseDeviceWriter {
   bool Save(std::ostream& writer, DeviceErrors& errors, std::int64_t dataOffset,
             std::int64_t& runHeaderOffset) override;
   bool Refresh() override;
+  std::vector<std::string> MissingRecords() const override;
   void Dispose() override;
 
  private:

@@ -30,6 +30,47 @@ SimpleDetectorChromatogramBuilder::ChroResult& Slot(std::vector<Points>& results
   return p;
 }
 
+// A wavelength trace's point of one scan over all of its ranges. The mean (WavelengthRange)
+// is over every point that lies in at least one range, each point counted once, and the base
+// peak is the position of the largest of them; the maximum (SpectrumMax) is the largest such
+// point. With one range this is the mean or the maximum over that range.
+void ReadRanges(bool mean, const std::vector<DB::Range>& ranges, const StructWrappers::Packets::IPacket& packet,
+                SimpleDetectorChromatogramBuilder::ChroResult& p) {
+  double sum = 0.0;
+  std::int64_t count = 0;
+  double largest = 0.0;
+  std::vector<char> taken;
+  for (const auto& segment : packet.SegmentPeaks()) {
+    const auto& peaks = segment.DataPeaks();
+    if (peaks.empty()) continue;
+    if (ranges.size() > 1) taken.assign(peaks.size(), 0);
+    for (const auto& range : ranges) {
+      const std::int32_t l = segment.FindPeakPos(range.Low());
+      if (l < 0) continue;
+      for (std::size_t k = static_cast<std::size_t>(l); k < peaks.size() && peaks[k].Position() <= range.High(); ++k) {
+        if (ranges.size() > 1) {
+          if (taken[k]) continue;
+          taken[k] = 1;
+        }
+        const double v = peaks[k].Intensity();
+        const double position = static_cast<double>(static_cast<float>(peaks[k].Position()));
+        if (mean) {
+          sum += v;
+          ++count;
+          if (v > largest) {
+            largest = v;
+            p.BasePeak = position;
+          }
+        } else if (v > p.Intensity) {
+          p.Intensity = v;
+          p.BasePeak = position;
+        }
+      }
+    }
+  }
+  if (mean && count > 0) p.Intensity = sum / static_cast<double>(count);
+}
+
 std::shared_ptr<DB::ChromatogramSignal> MakeSignal(const Points& points) {
   const std::size_t n = points.size();
   auto times = Data::MakeZeroedArray<double>(n);
@@ -54,10 +95,14 @@ SimpleDetectorChromatogramBuilder::SimpleDetectorChromatogramBuilder(std::shared
 }
 
 std::int32_t SimpleDetectorChromatogramBuilder::ChannelToIndex(TraceType channel) {
+  // Each family of eight channel traces is numbered in order from its first member.
   const auto c = static_cast<std::int32_t>(channel);
-  if (c >= 31 && c <= 38) return c - 31;
-  if (c >= 41 && c <= 48) return c - 41;
-  if (c >= 11 && c <= 18) return c - 11;
+  for (const auto& [first, last] : {std::pair{TraceType::ChannelA, TraceType::ChannelH},
+                                    std::pair{TraceType::A2DChannel1, TraceType::A2DChannel8},
+                                    std::pair{TraceType::Analog1, TraceType::Analog8}}) {
+    const auto low = static_cast<std::int32_t>(first);
+    if (c >= low && c <= static_cast<std::int32_t>(last)) return c - low;
+  }
   return -1;
 }
 
@@ -75,8 +120,9 @@ std::shared_ptr<DB::ChromatogramSignal::WrappedChromatogramData> SimpleDetectorC
     throw Data::ArgumentOutOfRangeException("startScan", "Scan limits (startScan and endScan) out of range");
   const auto scans = static_cast<std::size_t>(endScan - startScan + 1);
 
-  // Wavelength range entries: (range, setting).
-  std::vector<std::pair<DB::Range, std::size_t>> entries;
+  // The ranges of each wavelength setting; a setting without ranges takes the device's whole
+  // range.
+  std::vector<std::vector<DB::Range>> ranges(settings.size());
   std::int32_t others = 0;
   const auto header = selectedDevice_->GetRunHeader();
   for (std::size_t j = 0; j < settings.size(); ++j) {
@@ -84,14 +130,10 @@ std::shared_ptr<DB::ChromatogramSignal::WrappedChromatogramData> SimpleDetectorC
       ++others;
       continue;
     }
-    const auto ranges = settings[j]->MassRanges();
-    bool any = false;
-    for (const auto& r : ranges) {
-      if (!r) continue;
-      entries.emplace_back(DB::Range(r->Low(), r->High()), j);
-      any = true;
+    for (const auto& r : settings[j]->MassRanges()) {
+      if (r) ranges[j].emplace_back(r->Low(), r->High());
     }
-    if (!any) entries.emplace_back(DB::Range(header ? header->LowMass() : 0.0, header ? header->HighMass() : 0.0), j);
+    if (ranges[j].empty()) ranges[j].emplace_back(header ? header->LowMass() : 0.0, header ? header->HighMass() : 0.0);
   }
 
   std::vector<Points> results(settings.size(), Points(scans));
@@ -130,46 +172,23 @@ std::shared_ptr<DB::ChromatogramSignal::WrappedChromatogramData> SimpleDetectorC
     for (std::int32_t i = startScan; i <= endScan; ++i) {
       const auto index = selectedDevice_->GetUvIndex(i);
       const double time = index->StartTime();
-      if (!entries.empty()) {
-        const auto packet =
-            selectedDevice_->GetPacket(i, false, -1, static_cast<StructWrappers::Packets::PacketFeatures>(7));
-        for (const auto& [range, s] : entries) {
-          auto& p = Slot(results, s, i, startScan, time);
-          const bool sum = settings[s]->Trace() == TraceType::WavelengthRange;
-          std::int32_t count = 0;
-          double largest = 0.0;
-          if (!packet) continue;
-          for (const auto& segment : packet->SegmentPeaks()) {
-            const auto& peaks = segment.DataPeaks();
-            if (peaks.empty()) continue;
-            const std::int32_t l = segment.FindPeakPos(range.Low());
-            if (l < 0) continue;
-            for (std::size_t k = static_cast<std::size_t>(l); k < peaks.size() && peaks[k].Position() <= range.High();
-                 ++k) {
-              const double v = peaks[k].Intensity();
-              const double position = static_cast<double>(static_cast<float>(peaks[k].Position()));
-              if (sum) {
-                p.Intensity += v;
-                ++count;
-                if (v > largest) {
-                  largest = v;
-                  p.BasePeak = position;
-                }
-              } else if (v > p.Intensity) {
-                p.Intensity = v;
-                p.BasePeak = position;
-              }
-            }
-          }
-          if (sum && count > 0) p.Intensity /= count;
-        }
+      // Every trace of the scan comes from its decoded packet: the device brings its values and
+      // its total to one unit, and a scan it cannot read fails the request.
+      const auto packet =
+          selectedDevice_->GetPacket(i, false, -1, static_cast<StructWrappers::Packets::PacketFeatures>(7));
+      for (std::size_t s = 0; s < settings.size(); ++s) {
+        if (ranges[s].empty()) continue;
+        auto& p = Slot(results, s, i, startScan, time);
+        if (packet) ReadRanges(settings[s]->Trace() == TraceType::WavelengthRange, ranges[s], *packet, p);
       }
       if (others > 0) {
+        std::shared_ptr<const StructWrappers::Scan::IScanIndex> decoded = packet ? packet->Index() : nullptr;
+        const double total = decoded ? decoded->Tic() : index->Tic();
         for (std::size_t s = 0; s < settings.size(); ++s) {
           auto& p = Slot(results, s, i, startScan, time);
           const auto trace = settings[s]->Trace();
           if (trace == TraceType::TIC || trace == TraceType::TotalAbsorbance) {
-            p.Intensity = index->Tic();
+            p.Intensity = total;
           } else if (static_cast<int>(trace) >= 11 && static_cast<int>(trace) <= 18) {
             p.Intensity = 0.0;
           }

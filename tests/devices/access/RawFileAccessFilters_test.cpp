@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Exceptions.h"
 #include "data/core/BusinessExceptions.h"
 #include "data/events/FilterPrecisionMode.h"
 #include "devices/loading/RawFileAccess.h"
@@ -132,6 +133,39 @@ TEST(RawFileAccessFiltersTest, TestScanAgainstFilterTexts) {
   }
 }
 
+TEST(RawFileAccessFiltersTest, FilterTextsAreFormattedOncePerEventAndKeptOnlyWhenFormatted) {
+  const TempFile file(RepeatedEventsFile().Build());
+  auto reader = OpenMs(file);
+  struct Case {
+    const char* name;
+    bool formatted;
+    int calls;  // formatter calls over two passes of the eight scans
+  } const cases[] = {
+      {"formatted texts are kept by event", true, 5},
+      {"texts the formatter failed on are formatted again", false, 16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto fresh = OpenMs(file);
+    int calls = 0;
+    const auto format = [&](const std::shared_ptr<Corvane::Data::Interfaces::IScanFilter>& filter, bool& formatted) {
+      ++calls;
+      formatted = c.formatted;
+      return filter->ToString();
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+      for (std::int32_t scan = 1; scan <= 8; ++scan) {
+        EXPECT_EQ(fresh->GetFilterTextForScanNumber(scan, format), reader->GetFilterForScanNumber(scan)->ToString())
+            << scan;
+      }
+    }
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_THROW(fresh->GetFilterTextForScanNumber(9, format), Corvane::Data::ArgumentOutOfRangeException);
+    EXPECT_THROW(fresh->GetFilterTextForScanNumber(0, format), Corvane::Data::ArgumentOutOfRangeException);
+    EXPECT_EQ(calls, c.calls);
+  }
+}
+
 TEST(RawFileAccessFiltersTest, FilterMembersNeedAMassSpectrometer) {
   const TempFile file(RepeatedEventsFile().Build());
   auto reader = RawFileAccess::Create(file.Path());
@@ -139,6 +173,8 @@ TEST(RawFileAccessFiltersTest, FilterMembersNeedAMassSpectrometer) {
   EXPECT_THROW(reader->GetFiltersForScanRange(1, 2), DB::NoSelectedMsDeviceException);
   EXPECT_THROW(reader->GetAutoFilters(), DB::NoSelectedMsDeviceException);
   EXPECT_THROW(reader->TestScan(1, "ms"), DB::NoSelectedMsDeviceException);
+  EXPECT_THROW(reader->GetFilterTextForScanNumber(1, [](const auto&, bool&) { return std::string(); }),
+               DB::NoSelectedMsDeviceException);
 }
 
 }  // namespace

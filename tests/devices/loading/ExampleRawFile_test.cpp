@@ -1,12 +1,9 @@
 // The generated example file read through the loader: what the builder wrote is what the
-// reader answers. Members of the mass-spectrometer reader that are still being written fail
-// with "... is not yet implemented"; their checks are reported as skipped with that text and
-// run in full once the members exist.
+// reader answers.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "base/Exceptions.h"
 #include "data/reader/Device.h"
 #include "devices/loading/RawFileAccess.h"
 #include "tests/support/ExampleRawFile.h"
@@ -17,16 +14,6 @@ namespace {
 
 using Corvane::Data::Business::Device;
 using Corvane::Mirevo::Readers::RawFileAccess;
-
-#define PENDING_OR(statement)                                                        \
-  try {                                                                              \
-    statement;                                                                       \
-  } catch (const Corvane::Data::Exception& e) {                                      \
-    if (std::string(e.what()).find("is not yet implemented") == std::string::npos) { \
-      throw;                                                                         \
-    }                                                                                \
-    GTEST_SKIP() << "expected to pass once this member lands: " << e.what();         \
-  }
 
 class ExampleRawFileTest : public ::testing::Test {
  protected:
@@ -70,24 +57,17 @@ TEST_F(ExampleRawFileTest, ScanStatisticsAreTheIndexValues) {
   auto reader = RawFileAccess::Create(file_.Path());
   reader->SelectInstrument(Device::MS, 1);
   for (const auto& s : example_.Scans()) {
-    PENDING_OR({
-      const auto stats = reader->GetScanStatsForScanNumber(s.number);
-      ASSERT_TRUE(stats);
-      // The member answers empty statistics for any failure, its missing part included.
-      if (stats->ScanNumber() == 0) {
-        GTEST_SKIP() << "expected to pass once this member lands: GetScanStatsForScanNumber answers empty "
-                        "statistics for mass-spectrometer scans (not yet implemented)";
-      }
-      EXPECT_EQ(stats->ScanNumber(), s.number);
-      EXPECT_DOUBLE_EQ(stats->StartTime(), s.time);
-      EXPECT_DOUBLE_EQ(stats->TIC(), s.tic);
-      EXPECT_DOUBLE_EQ(stats->BasePeakMass(), s.basePeakMass);
-      EXPECT_DOUBLE_EQ(stats->BasePeakIntensity(), s.basePeakIntensity);
-      EXPECT_DOUBLE_EQ(stats->LowMass(), s.lowMass);
-      EXPECT_DOUBLE_EQ(stats->HighMass(), s.highMass);
-      EXPECT_EQ(stats->PacketType() & 0xFFFF, s.packetType);
-      EXPECT_EQ(stats->CycleNumber(), s.cycle);
-    });
+    const auto stats = reader->GetScanStatsForScanNumber(s.number);
+    ASSERT_TRUE(stats);
+    EXPECT_EQ(stats->ScanNumber(), s.number);
+    EXPECT_DOUBLE_EQ(stats->StartTime(), s.time);
+    EXPECT_DOUBLE_EQ(stats->TIC(), s.tic);
+    EXPECT_DOUBLE_EQ(stats->BasePeakMass(), s.basePeakMass);
+    EXPECT_DOUBLE_EQ(stats->BasePeakIntensity(), s.basePeakIntensity);
+    EXPECT_DOUBLE_EQ(stats->LowMass(), s.lowMass);
+    EXPECT_DOUBLE_EQ(stats->HighMass(), s.highMass);
+    EXPECT_EQ(stats->PacketType() & 0xFFFF, s.packetType);
+    EXPECT_EQ(stats->CycleNumber(), s.cycle);
   }
 }
 
@@ -95,31 +75,25 @@ TEST_F(ExampleRawFileTest, SpectraHoldThePeaksThatWereWritten) {
   auto reader = RawFileAccess::Create(file_.Path());
   reader->SelectInstrument(Device::MS, 1);
   for (const auto& s : example_.Scans()) {
-    PENDING_OR({
-      const auto scan = reader->GetSegmentedScanFromScanNumber(s.number, reader->GetScanStatsForScanNumber(s.number));
-      ASSERT_TRUE(scan);
-      // The member answers an empty scan for any failure, its missing part included.
-      if (!scan->Positions() || scan->Positions()->empty()) {
-        GTEST_SKIP() << "expected to pass once this member lands: GetSegmentedScanFromScanNumber answers an "
-                        "empty scan for mass-spectrometer scans (not yet implemented)";
-      }
-      ASSERT_TRUE(scan->Intensities());
-      const auto& masses = *scan->Positions();
-      const auto& intensities = *scan->Intensities();
-      ASSERT_EQ(masses.size(), intensities.size());
-      std::size_t found = 0;
-      for (std::size_t i = 0; i < masses.size(); ++i) {
-        if (intensities[i] == 0.0) continue;
-        ASSERT_LT(found, s.masses.size()) << s.number;
-        EXPECT_NEAR(masses[i], s.masses[found], 1e-9) << s.number;
-        EXPECT_EQ(intensities[i], s.intensities[found]) << s.number;
-        ++found;
-      }
-      EXPECT_EQ(found, s.masses.size()) << s.number;
-      if (s.centroid) {
-        EXPECT_EQ(masses.size(), s.masses.size()) << s.number;
-      }
-    });
+    const auto scan = reader->GetSegmentedScanFromScanNumber(s.number, reader->GetScanStatsForScanNumber(s.number));
+    ASSERT_TRUE(scan);
+    ASSERT_TRUE(scan->Positions());
+    ASSERT_TRUE(scan->Intensities());
+    const auto& masses = *scan->Positions();
+    const auto& intensities = *scan->Intensities();
+    ASSERT_EQ(masses.size(), intensities.size());
+    std::size_t found = 0;
+    for (std::size_t i = 0; i < masses.size(); ++i) {
+      if (intensities[i] == 0.0) continue;
+      ASSERT_LT(found, s.masses.size()) << s.number;
+      EXPECT_NEAR(masses[i], s.masses[found], 1e-9) << s.number;
+      EXPECT_EQ(intensities[i], s.intensities[found]) << s.number;
+      ++found;
+    }
+    EXPECT_EQ(found, s.masses.size()) << s.number;
+    if (s.centroid) {
+      EXPECT_EQ(masses.size(), s.masses.size()) << s.number;
+    }
   }
 }
 
@@ -128,18 +102,16 @@ TEST_F(ExampleRawFileTest, CentroidStreamsCarryChargesNoiseAndBaselines) {
   reader->SelectInstrument(Device::MS, 1);
   for (const auto& s : example_.Scans()) {
     if (!s.centroid) continue;
-    PENDING_OR({
-      const auto stream = reader->GetCentroidStream(s.number, false);
-      ASSERT_TRUE(stream);
-      ASSERT_EQ(stream->Length(), static_cast<std::int32_t>(s.masses.size())) << s.number;
-      for (std::size_t i = 0; i < s.masses.size(); ++i) {
-        EXPECT_DOUBLE_EQ((*stream->Masses())[i], s.masses[i]);
-        EXPECT_EQ((*stream->Intensities())[i], s.intensities[i]);
-        EXPECT_EQ((*stream->Charges())[i], s.charge);
-        EXPECT_NEAR((*stream->Noises())[i], s.noises[i], 1e-4);
-        EXPECT_NEAR((*stream->Baselines())[i], s.baselines[i], 1e-4);
-      }
-    });
+    const auto stream = reader->GetCentroidStream(s.number, false);
+    ASSERT_TRUE(stream);
+    ASSERT_EQ(stream->Length(), static_cast<std::int32_t>(s.masses.size())) << s.number;
+    for (std::size_t i = 0; i < s.masses.size(); ++i) {
+      EXPECT_DOUBLE_EQ((*stream->Masses())[i], s.masses[i]);
+      EXPECT_EQ((*stream->Intensities())[i], s.intensities[i]);
+      EXPECT_EQ((*stream->Charges())[i], s.charge);
+      EXPECT_NEAR((*stream->Noises())[i], s.noises[i], 1e-4);
+      EXPECT_NEAR((*stream->Baselines())[i], s.baselines[i], 1e-4);
+    }
   }
 }
 
@@ -147,17 +119,15 @@ TEST_F(ExampleRawFileTest, FilterTextsNameAnalyzerOrderAndPrecursor) {
   auto reader = RawFileAccess::Create(file_.Path());
   reader->SelectInstrument(Device::MS, 1);
   for (const auto& s : example_.Scans()) {
-    PENDING_OR({
-      const auto filter = reader->GetFilterForScanNumber(s.number);
-      ASSERT_TRUE(filter);
-      const std::string text = filter->ToString();
-      if (s.centroid) {
-        EXPECT_EQ(text.rfind("FTMS + c NSI d Full ms2 ", 0), 0u) << text;
-        EXPECT_NE(text.find("[110.0000-1500.0000]"), std::string::npos) << text;
-      } else {
-        EXPECT_EQ(text, "ITMS + p NSI Full ms [350.0000-1800.0000]");
-      }
-    });
+    const auto filter = reader->GetFilterForScanNumber(s.number);
+    ASSERT_TRUE(filter);
+    const std::string text = filter->ToString();
+    if (s.centroid) {
+      EXPECT_EQ(text.rfind("FTMS + c NSI d Full ms2 ", 0), 0u) << text;
+      EXPECT_NE(text.find("[110.0000-1500.0000]"), std::string::npos) << text;
+    } else {
+      EXPECT_EQ(text, "ITMS + p NSI Full ms [350.0000-1800.0000]");
+    }
   }
 }
 

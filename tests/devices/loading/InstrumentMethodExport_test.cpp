@@ -1,5 +1,7 @@
 // The instrument method of a generated raw file, written by the library's own method writer,
-// exported again through the raw-file reader and through the stand-alone exporter.
+// exported again through the raw-file reader and through the stand-alone exporter. The exporter's
+// factory is bound through the library's one registration call (capi/RegisterLibrary.h), as every
+// C++ caller binds it; it stands above this layer.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,7 +12,7 @@
 #include "base/Exceptions.h"
 #include "data/files/InstrumentMethodExporterFactory.h"
 #include "data/files/MirevoFactory.h"
-#include "devices/loading/ReaderFactoryFunctions.h"
+#include "capi/RegisterLibrary.h"
 #include "methods/instrument/IInstrumentMethodFileAccess.h"
 #include "methods/instrument/InstrumentMethodFileReader.h"
 #include "methods/instrument/writing/DeviceMethod.h"
@@ -44,7 +46,7 @@ Contents Read(const std::string& path) {
 class InstrumentMethodExportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Corvane::Mirevo::Readers::RegisterReaderFactoryFunctions();
+    VelmorPexton::Corvane::Mirevo::RegisterLibrary();
     OleInstrumentMethodBuilder builder("");
     for (const auto& [device, text] : {std::pair<std::string, std::string>{"LC", "Flow 0.3 mL/min \u00b5L"},
                                        {"MS", "Full scan 350-1800 \U0001F9EA"}}) {

@@ -637,14 +637,14 @@ TEST(RawFileOpenTest, DetectorPacketsAreScaledToMicroAbsorbance) {
   const auto loader = reader->Loader();
   const auto uv = Select(loader, Device::UV);
   ASSERT_TRUE(uv) << loader->ErrorMessage();
-  // Every channel: intensities times 1,000,000; the entry's TIC rescaled for each segment and
-  // divided by its point count, in turn.
+  // Every channel: intensities times 1,000,000; the entry's TIC rescaled once and divided by
+  // the packet's point count, one per channel.
   const auto all = uv->GetPacket(1, false, -1, Corvane::Mirevo::StructWrappers::Packets::PacketFeatures::All);
   ASSERT_TRUE(all);
   ASSERT_EQ(all->SegmentPeaks().size(), 2u);
   EXPECT_DOUBLE_EQ(all->SegmentPeaks()[0].DataPeaks().at(0).Intensity(), 2000.0);
   EXPECT_DOUBLE_EQ(all->SegmentPeaks()[1].DataPeaks().at(0).Intensity(), 4000.0);
-  EXPECT_DOUBLE_EQ(all->Index()->Tic(), 1e6 * (1e6 * 2.0));
+  EXPECT_DOUBLE_EQ(all->Index()->Tic(), 1e6 * 2.0 / 2);
   const auto second = uv->GetPacket(1, false, 1, Corvane::Mirevo::StructWrappers::Packets::PacketFeatures::All);
   ASSERT_EQ(second->SegmentPeaks().size(), 1u);
   EXPECT_DOUBLE_EQ(second->SegmentPeaks()[0].DataPeaks().at(0).Intensity(), 4000.0);

@@ -1,6 +1,8 @@
 // A generated file read through the data layer's ways in: the bound factories open it, the
-// summary record filled from the reader interfaces holds what the builder wrote, and the
-// filtered scan lists over the real reader are the builder's scans.
+// summary record filled from the reader interfaces holds what the builder wrote, and the filtered
+// scan lists over the real reader are the builder's scans. The factories are bound through the
+// library's one registration call (capi/RegisterLibrary.h), as every C++ caller binds them; it
+// stands above this layer.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -18,7 +20,7 @@
 #include "data/reader/FilteredScans.h"
 #include "data/reader/IRawDataExtended.h"
 #include "data/records/RawFile.h"
-#include "devices/loading/ReaderFactoryFunctions.h"
+#include "capi/RegisterLibrary.h"
 #include "methods/instrument/IInstrumentMethodFileAccess.h"
 #include "platform/LocalDateTime.h"
 #include "tests/support/CompoundFileBuilder.h"
@@ -112,7 +114,7 @@ class RawFileSummaryTest : public ::testing::Test {
     f.devices[1].identity.absorbanceUnit = 2;
     return f;
   }
-  void SetUp() override { Corvane::Mirevo::Readers::RegisterReaderFactoryFunctions(); }
+  void SetUp() override { VelmorPexton::Corvane::Mirevo::RegisterLibrary(); }
 
   ExampleRawFile example_ = Example();
   RawFileFixture fixture_ = Fixture(example_);

@@ -1,5 +1,7 @@
 // Damaged older single-file raw files: each kind of damage gives a recorded file error naming
-// what is wrong, and no truncation or flipped byte crashes the reader.
+// what is wrong, and no truncation or flipped byte crashes the reader. The loaders reach the
+// converter through the slot that the library's one registration call (capi/RegisterLibrary.h)
+// fills; it stands above this layer.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -8,7 +10,7 @@
 
 #include "base/Exceptions.h"
 #include "devices/loading/RawFileAccess.h"
-#include "legacy/decoding/OldVarqFile.h"
+#include "capi/RegisterLibrary.h"
 #include "tests/support/LegacyRawFile.h"
 #include "tests/support/TempFile.h"
 
@@ -20,7 +22,7 @@ using Mirevo::Readers::RawFileAccess;
 
 class LegacyDamageTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { Mirevo::DataModel::RegisterLegacyFileDecoder(); }
+  static void SetUpTestSuite() { VelmorPexton::Corvane::Mirevo::RegisterLibrary(); }
 };
 
 // Opens the bytes and reads everything a caller could; only the library's own failures may

@@ -1,5 +1,7 @@
-// Raw files of the older single-file layout opened through the reader: every scan, trailer
-// value, tune value and status-log value equals what the builder wrote.
+// Raw files of the older single-file layout opened through the reader: every scan, trailer value,
+// tune value and status-log value equals what the builder wrote. The loaders reach the converter
+// through the slot that the library's one registration call (capi/RegisterLibrary.h) fills; it
+// stands above this layer.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +11,7 @@
 
 #include "devices/loading/RawFileAccess.h"
 #include "devices/ms/MassSpecDevice.h"
+#include "capi/RegisterLibrary.h"
 #include "legacy/decoding/OldVarqFile.h"
 #include "tests/support/LegacyRawFile.h"
 #include "tests/support/TempFile.h"
@@ -22,7 +25,7 @@ using Texts = std::vector<std::string>;
 
 class LegacyRawFileTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { Mirevo::DataModel::RegisterLegacyFileDecoder(); }
+  static void SetUpTestSuite() { VelmorPexton::Corvane::Mirevo::RegisterLibrary(); }
 
   static std::shared_ptr<RawFileAccess> Open(const TempFile& file) {
     auto reader = RawFileAccess::Create(file.Path());

@@ -67,9 +67,10 @@ TEST_F(MethodExtensionTest, TheRecordReadsBackWithItsDescriptionsAndTheWholeMeth
     auto method = std::make_shared<Method>(header, path_);
     EXPECT_EQ(method->MethodSize(), static_cast<std::int32_t>(fs::file_size(path_)));
     method->SetStorageDescriptions({Description("LC", "Pump")});
-    EmbeddedMethod embedded{method, -1, false};
+    EmbeddedMethod embedded(method);
+    embedded.SetIsPartialSave(false);
     const auto [bytes, read] = RoundTrip(embedded);
-    EXPECT_EQ(embedded.EndOffset, static_cast<std::int64_t>(bytes.size()));
+    EXPECT_EQ(embedded.EndOffset(), static_cast<std::int64_t>(bytes.size()));
     EXPECT_EQ(read->MethodFileBytes(), TempFile::ReadAll(path_));
     EXPECT_EQ(read->OriginalStorageName(), path_);
     EXPECT_EQ(read->Header().Revision(), revision);
@@ -84,12 +85,13 @@ TEST_F(MethodExtensionTest, TheRecordReadsBackWithItsDescriptionsAndTheWholeMeth
 
 TEST_F(MethodExtensionTest, ASecondWholeSaveWritesTheRecordAgainAndMovesPastTheMethodBytes) {
   auto method = std::make_shared<Method>(header_, path_);
-  EmbeddedMethod embedded{method, -1, false};
+  EmbeddedMethod embedded(method);
+  embedded.SetIsPartialSave(false);
   std::stringstream out(std::ios::in | std::ios::out | std::ios::binary);
   DeviceErrors errors;
   ASSERT_TRUE(MethodExtension::Save(embedded, out, errors));
   const std::string first = out.str();
-  const std::int64_t end = embedded.EndOffset;
+  const std::int64_t end = embedded.EndOffset();
   out.seekp(0);
   ASSERT_TRUE(MethodExtension::Save(embedded, out, errors)) << errors.ErrorMessage();
   EXPECT_EQ(static_cast<std::int64_t>(out.tellp()), end);
@@ -105,13 +107,41 @@ TEST_F(MethodExtensionTest, ASecondWholeSaveWritesTheRecordAgainAndMovesPastTheM
   EXPECT_EQ(after.substr(after.size() - fs::file_size(path_)), first.substr(first.size() - fs::file_size(path_)));
 }
 
+TEST_F(MethodExtensionTest, PartialSavesStoreTheBytesOfTheFirstSaveOnceTheFileHasGone) {
+  auto method = std::make_shared<Method>(header_, path_);
+  const Bytes original = TempFile::ReadAll(path_);
+  EmbeddedMethod embedded(method, true);
+  std::stringstream first(std::ios::in | std::ios::out | std::ios::binary);
+  DeviceErrors errors;
+  ASSERT_TRUE(embedded.SaveMethod(first, errors, true)) << errors.ErrorMessage();
+  fs::remove(path_);
+  std::stringstream again(std::ios::in | std::ios::out | std::ios::binary);
+  ASSERT_TRUE(embedded.SaveMethod(again, errors, true)) << errors.ErrorMessage();
+  EXPECT_EQ(again.str(), first.str());
+  const std::string text = again.str();
+  EXPECT_EQ(Bytes(text.end() - static_cast<std::ptrdiff_t>(original.size()), text.end()), original);
+  EXPECT_NE(errors.WarningMessage().find("Start SaveMethod"), std::string::npos);
+  EXPECT_NE(errors.WarningMessage().find("End SaveMethod"), std::string::npos);
+}
+
+TEST_F(MethodExtensionTest, DisposeDeletesOnlyAMethodFileHandedOverForThat) {
+  for (const bool handedOver : {false, true}) {
+    SCOPED_TRACE(handedOver);
+    {
+      EmbeddedMethod embedded(std::make_shared<Method>(header_, path_), handedOver);
+    }
+    EXPECT_EQ(fs::exists(path_), !handedOver);
+  }
+}
+
 TEST_F(MethodExtensionTest, AMethodFileThatIsGoneOrChangedIsRecorded) {
   auto method = std::make_shared<Method>(header_, path_);
   {
     std::ofstream grow(path_, std::ios::app | std::ios::binary);
     grow << "more";
   }
-  EmbeddedMethod changed{method, -1, false};
+  EmbeddedMethod changed(method);
+  changed.SetIsPartialSave(false);
   std::stringstream out(std::ios::in | std::ios::out | std::ios::binary);
   DeviceErrors errors;
   EXPECT_FALSE(MethodExtension::Save(changed, out, errors));
@@ -120,7 +150,8 @@ TEST_F(MethodExtensionTest, AMethodFileThatIsGoneOrChangedIsRecorded) {
   DeviceErrors gone;
   EXPECT_FALSE(MethodExtension::Save(changed, out, gone));
   EXPECT_NE(gone.ErrorMessage().find("no longer exists"), std::string::npos) << gone.ErrorMessage();
-  EmbeddedMethod empty{nullptr, -1, false};
+  EmbeddedMethod empty(nullptr);
+  empty.SetIsPartialSave(false);
   DeviceErrors none;
   EXPECT_FALSE(MethodExtension::Save(empty, out, none));
   EXPECT_TRUE(none.HasError());

@@ -1,10 +1,13 @@
+// The sequence-file reader: every revision of the stored records, damaged files and the
+// factory. The factory test binds the reader through the library's one registration call
+// (capi/RegisterLibrary.h), as every C++ caller does: it stands above this layer.
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "container/io/MemoryArrayReader.h"
 #include "data/files/SequenceFileReaderFactory.h"
-#include "methods/MethodFactoryFunctions.h"
+#include "capi/RegisterLibrary.h"
 #include "methods/sequence/SequenceFileAccess.h"
 #include "tests/support/LibraryFailure.h"
 #include "tests/support/SequenceFileFixture.h"
@@ -216,7 +219,7 @@ TEST(SequenceFileReaderTest, TheExtensionIsAppendedUnlessPresentAndTheFactoryOpe
   EXPECT_EQ(SequenceFileAccess::SequenceFileName("/d/run.sld.bak"), "/d/run.sld.bak.sld");
   const TempFile file(Fixture(66).Build(), ".sld");
   const std::string base = file.Path().substr(0, file.Path().size() - 4);
-  RegisterMethodFactoryFunctions();
+  VelmorPexton::Corvane::Mirevo::RegisterLibrary();
   const auto access = VelmorPexton::Corvane::Data::Business::SequenceFileReaderFactory::ReadFile(base);
   ASSERT_TRUE(access);
   EXPECT_FALSE(access->IsError());

@@ -1,3 +1,6 @@
+// The sequence-file writer: the files it writes, read back, and its failures.
+// The factory test binds the writers through the library's one registration call
+// (capi/RegisterLibrary.h), as every C++ caller does: it stands above this layer.
 #include <gtest/gtest.h>
 
 #include <zlib.h>
@@ -8,7 +11,7 @@
 
 #include "container/io/MemoryArrayReader.h"
 #include "data/files/SequenceFileWriterFactory.h"
-#include "methods/MethodFactoryFunctions.h"
+#include "capi/RegisterLibrary.h"
 #include "methods/sequence/SequenceRow.h"
 #include "methods/sequence/SequenceFileAccess.h"
 #include "methods/sequence/SequenceFileWriter.h"
@@ -258,7 +261,7 @@ TEST(SequenceFileWriterTest, FailedSavesKeepWhatWasThere) {
 }
 
 TEST(SequenceFileWriterTest, TheFactoryCreatesWriters) {
-  RegisterMethodFactoryFunctions();
+  VelmorPexton::Corvane::Mirevo::RegisterLibrary();
   const TempFolder folder;
   const auto writer =
       VelmorPexton::Corvane::Data::Business::SequenceFileWriterFactory::CreateSequenceFileWriter(folder / "f", false);

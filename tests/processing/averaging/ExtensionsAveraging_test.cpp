@@ -1,5 +1,6 @@
 // The averaging wrappers of the data layer's Extensions, with the processing layer's creator
-// registered as the library registers it.
+// registered by the library's one registration call (capi/RegisterLibrary.h), as every C++ caller
+// registers it; the call stands above this layer.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,7 +14,7 @@
 #include "data/spectra/Range.h"
 #include "data/spectra/Scan.h"
 #include "devices/loading/RawFileAccess.h"
-#include "processing/ProcessingFactoryFunctions.h"
+#include "capi/RegisterLibrary.h"
 #include "processing/averaging/ScanAveragerPlus.h"
 #include "processing/averaging/SpectrumAverager.h"
 #include "tests/processing/averaging/AveragingFixture.h"
@@ -54,7 +55,7 @@ std::shared_ptr<Testing::InMemoryFile> CompoundFile(std::int32_t packetType = 24
 
 class ExtensionsAveragingTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { BackgroundSubtraction::RegisterProcessingFactoryFunctions(); }
+  static void SetUpTestSuite() { VelmorPexton::Corvane::Mirevo::RegisterLibrary(); }
 
   std::shared_ptr<Interfaces::IDetectorReaderPlus> reader =
       Testing::OpenLogged(CompoundFile(), std::make_shared<Testing::ReadLog>());

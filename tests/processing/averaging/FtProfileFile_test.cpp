@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "data/spectra/Scan.h"
 #include "devices/loading/RawFileAccess.h"
+#include "data/spectra/MassOptions.h"
+#include "processing/averaging/ScanAveragerPlus.h"
 #include "processing/averaging/SpectrumAverager.h"
 #include "tests/support/FtProfileRawFile.h"
+#include "tests/support/FtProfileScansRawFile.h"
 #include "tests/support/TempFile.h"
 
 namespace VelmorPexton::Testing {
@@ -83,6 +87,50 @@ TEST(FtProfileFileTest, AveragesTheScansOfAFile) {
   }
   EXPECT_EQ(stream.CoefficientsCount(), 4);
   EXPECT_EQ((*stream.Coefficients())[2], 1e6);
+}
+
+// get_averaged_spectrum takes only the preferred points of an average; of FT profile scans
+// they are computed without the rest of the scan. They must be the whole average's, bit for
+// bit, for every list and option, also when one thread's axis room is reused from a longer or
+// a shorter axis before.
+TEST(FtProfileFileTest, ThePreferredPointsAloneAreThoseOfTheWholeAverage) {
+  const TempFile three(FtProfileRawFile().Build());
+  const TempFile many(FtProfileScansRawFile(6, 40).Build());
+  struct Case {
+    const TempFile& file;
+    std::vector<std::int32_t> scans;
+  };
+  const Case cases[] = {{many, {1, 2, 3, 4, 5, 6}},
+                        {three, {1, 2, 3}},
+                        {three, {2, 2, 3}},
+                        {three, {3, 1}},
+                        {many, {5, 2}},
+                        {many, {4}},
+                        {three, {1}}};
+  std::vector<Corvane::Data::Interfaces::FtAverageOptions> options(5);
+  options[1].SetMergeInParallel(false);
+  options[2].SetUseNoiseTableWhenAvailable(false);
+  options[3].SetMaxChargeDeterminations(0);
+  options[4].SetMaxChargeDeterminations(3);
+  for (const Case& c : cases) {
+    auto reader = Corvane::Mirevo::Readers::RawFileAccess::Create(c.file.Path());
+    reader->SelectInstrument(DB::Device::MS, 1);
+    for (std::size_t o = 0; o < options.size(); ++o) {
+      SCOPED_TRACE(testing::Message() << c.scans.size() << " scans from " << c.scans.front() << ", options " << o);
+      const auto tolerance = std::make_shared<DB::MassOptions>(10.0, Corvane::Data::ToleranceUnits::ppm, 1);
+      auto whole = Corvane::BackgroundSubtraction::ScanAveragerPlus::FromFile(reader);
+      whole->SetFtOptions(options[o]);
+      const auto average = whole->AverageScans(c.scans, tolerance, false);
+      ASSERT_TRUE(average && average->PreferredMasses());
+      auto alone = Corvane::BackgroundSubtraction::ScanAveragerPlus::FromFile(reader);
+      alone->SetFtOptions(options[o]);
+      std::vector<double> masses{-1.0}, intensities{-1.0};
+      ASSERT_TRUE(alone->AverageScansPreferred(c.scans, tolerance, false, masses, intensities));
+      EXPECT_EQ(masses, *average->PreferredMasses());
+      EXPECT_EQ(intensities, *average->PreferredIntensities());
+      EXPECT_FALSE(masses.empty());
+    }
+  }
 }
 
 }  // namespace

@@ -92,6 +92,37 @@ TEST(FtTargetSpectrumTest, MassTablesInChunksForBothCalibrations) {
   }
 }
 
+// Without Coefficient1 every sample past the first is C2 / f^2 + C3 / f^4 to the last bit, at
+// the frequency the four-sample step gives it, with or without a third coefficient.
+TEST(FtTargetSpectrumTest, QuadraticAxisMassesAreTheFormulasToTheBit) {
+  for (const double c3 : {0.0, -0.0, 3e17}) {
+    SCOPED_TRACE(c3);
+    DB::MassToFrequencyConverter quadratic;
+    quadratic.SetCoefficient2(1e10);
+    quadratic.SetCoefficient3(c3);
+    quadratic.SetBaseFrequency(1e4);
+    quadratic.SetDeltaFrequency(0.37);
+    quadratic.SetHighestMass(1e10 / (8000.0 * 8000.0));
+    std::vector<double> masses;
+    FtTargetSpectrum::MassAxis(quadratic, masses);
+    ASSERT_GT(masses.size(), 1000u);
+    const double base = 1e4, delta = 0.37;
+    for (std::size_t i = 1; i < masses.size(); ++i) {
+      const std::size_t step = i / 4 * 4;  // the step's first sample
+      double f = 0.0;
+      if (i % 4 == 0) {
+        const double f1 = base - static_cast<double>(step - 3) * delta;
+        f = f1 - delta - delta - delta;
+      } else {
+        const double f1 = base - static_cast<double>(step + 1) * delta;
+        f = i % 4 == 1 ? f1 : i % 4 == 2 ? f1 - delta : f1 - delta - delta;
+      }
+      const double f2 = f * f;
+      ASSERT_EQ(masses[i], 1e10 / f2 + c3 / (f2 * f2)) << i;
+    }
+  }
+}
+
 TEST(FtTargetSpectrumTest, TheLastChunkNeedsFourMassesBeforeItsTailIsDropped) {
   // Samples up to the highest mass on the grid f = 1e4 - i; the axis that results.
   const struct {

@@ -381,5 +381,61 @@ TEST(ChromatogramBatchGeneratorTest, AFailureAnywhereEndsTheGenerationWithThatFa
   }
 }
 
+TEST(ChromatogramBatchGeneratorTest, AFailureLeavesTheOtherChromatogramsDelivered) {
+  // 8000 scans, 0.125 min apart. "early" covers scans 0..80, in the first work list only;
+  // "late" starts at scan 4000, in lists of its own; "all" runs through every list.
+  struct Case {
+    const char* name;
+    const char* message;
+    std::int32_t failAt;  // the scan reader fails here (-1: never)
+    bool failEarly;       // the early chromatogram's value function fails
+    bool wantEarly, wantLate;
+  } const cases[] = {
+      // The lists queued before the failure are still worked off: what they complete is
+      // delivered, what needed scans beyond the failure is not.
+      {"scan reader", "scan reader failed", 2000, false, true, false},
+      // Only the list that met the failure is lost; every other list is worked off.
+      {"value function", "value failed", -1, true, false, true},
+  };
+  for (const auto& c : cases) {
+    for (const int threads : ThreadCounts()) {
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(threads) + " threads");
+      MemoryScans scans(8000);
+      scans.failAt = c.failAt;
+      auto early = Over(0.0, 10.0, [&c](const DI::ISimpleScanWithHeader& s) {
+        if (c.failEarly && s.Header()->ScanNumber() == 40) throw std::runtime_error("value failed");
+        return FirstIntensity(s);
+      });
+      auto late = Over(500.0, 1e9);
+      auto all = Over(0.0, 1e9);
+      auto generator = scans.Generator();
+      std::string error;
+      tbb::task_arena arena(threads);
+      arena.execute([&] {
+        try {
+          Generate(generator, {early, late, all});
+        } catch (const std::exception& e) {
+          error = e.what();
+        }
+      });
+      EXPECT_EQ(error, c.message);
+      EXPECT_EQ(early->Calls(), c.wantEarly ? 1 : 0);
+      EXPECT_EQ(late->Calls(), c.wantLate ? 1 : 0);
+      if (c.wantEarly && early->Signal()) {
+        ASSERT_EQ(early->Signal()->Length(), 81);
+        EXPECT_EQ((*early->Signal()->SignalIntensities())[80], 81.0);
+      }
+      if (c.wantLate && late->Signal()) {
+        ASSERT_EQ(late->Signal()->Length(), 4000);
+        EXPECT_EQ((*late->Signal()->SignalScans())[0], 4001);
+      }
+      // The chromatogram over every scan needed scans beyond the reader's failure.
+      if (c.failAt >= 0) {
+        EXPECT_EQ(all->Calls(), 0);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace VelmorPexton::Corvane::Data::Business

@@ -1,5 +1,6 @@
-// Chromatograms of generated raw files through the reader, against sums taken directly over
-// what the builder wrote.
+// Chromatograms of generated raw files through the reader, against sums taken directly over what
+// the builder wrote. The readers create their generator through the slot that the library's one
+// registration call (capi/RegisterLibrary.h) fills; it stands above this layer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,9 +21,11 @@
 #include "data/spectra/Range.h"
 #include "data/reader/Analytics.h"
 #include "devices/loading/RawFileAccess.h"
-#include "processing/ProcessingFactoryFunctions.h"
+#include "capi/RegisterLibrary.h"
 #include "tests/devices/MsDeviceHelpers.h"
+#include "tests/support/DetectorRawFile.h"
 #include "tests/support/ExampleRawFile.h"
+#include "tests/support/MsRawFileFixture.h"
 #include "tests/support/TempFile.h"
 
 namespace VelmorPexton::Testing {
@@ -91,7 +94,7 @@ double Largest(const ExampleScan& s, double low, double high) {
 
 class RawFileChromatogramsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { Corvane::BackgroundSubtraction::RegisterProcessingFactoryFunctions(); }
+  static void SetUpTestSuite() { VelmorPexton::Corvane::Mirevo::RegisterLibrary(); }
   const ExampleRawFile example{48};
   const TempFile file{example.Build()};
 };
@@ -168,6 +171,64 @@ TEST_F(RawFileChromatogramsTest, AFilterSelectsItsScansAndTheScanRangeBoundsTheT
   EXPECT_EQ(head.scans, (std::vector<std::int32_t>{1, 2, 3, 4, 5}));
 }
 
+// Traces of the scan index alone are written straight into a caller's arrays; they must be
+// the generator's traces point for point, whatever the filter, the scan range, the delay, the
+// capacity and however the scans' events are stored (segment events, trailer events, marked
+// copies of data-dependent events).
+TEST_F(RawFileChromatogramsTest, IndexTracesWrittenStraightAreTheGeneratorsTraces) {
+  ExampleRawFile unmarked(48);
+  unmarked.SetTrailerMarksDependentScans(false);
+  const TempFile unmarkedFile(unmarked.Build());
+  const TempFile trailerFile(MsRawFileFixture::DataDependentScans({400.5, 500.25, 600.125}, 700.0).Build());
+  struct Limits {
+    std::int32_t start, end;
+  };
+  for (const TempFile* f : {&file, &unmarkedFile, &trailerFile}) {
+    auto reader = OpenMs(*f);
+    const auto last = reader->RunHeaderEx()->LastSpectrum();
+    std::vector<std::string> filters = {"", "ms2", "not a filter (("};
+    for (const std::int32_t scan : {1, 2, last}) filters.push_back(reader->GetFilterForScanNumber(scan)->ToString());
+    for (const TraceType type : {TraceType::TIC, TraceType::BasePeak, TraceType::Analog1}) {
+      for (const auto& filter : filters) {
+        for (const Limits limits : {Limits{-1, -1}, Limits{3, last - 1}, Limits{-1, 2}, Limits{last, last}}) {
+          for (const double delay : {0.0, 0.5}) {
+            SCOPED_TRACE(testing::Message() << f->Path() << " type " << static_cast<int>(type) << " filter '" << filter
+                                            << "' scans " << limits.start << "-" << limits.end << " delay " << delay);
+            auto settings = Settings(type, filter);
+            settings->SetDelayInMin(delay);
+            std::vector<double> times(200, -1.0), values(200, -1.0);
+            const auto written =
+                reader->WriteIndexChromatogram(settings, limits.start, limits.end, times.data(), values.data(), 200);
+            if (filter == "not a filter ((") {
+              // Left to the generator, which reports the filter.
+              EXPECT_FALSE(written);
+              continue;
+            }
+            ASSERT_TRUE(written);
+            const auto want = Traces(*reader->GetChromatogramData({settings}, limits.start, limits.end)).at(0);
+            ASSERT_EQ(*written, static_cast<std::int64_t>(want.times.size()));
+            times.resize(want.times.size());
+            values.resize(want.times.size());
+            EXPECT_EQ(times, want.times);
+            EXPECT_EQ(values, want.intensities);
+            // A smaller capacity writes only its points and still counts them all.
+            std::vector<double> few(3, -1.0), fewValues(3, -1.0);
+            EXPECT_EQ(
+                reader->WriteIndexChromatogram(settings, limits.start, limits.end, few.data(), fewValues.data(), 2),
+                written);
+            for (std::size_t i = 0; i < 2 && i < want.times.size(); ++i) EXPECT_EQ(few[i], want.times[i]);
+            EXPECT_EQ(few[2], -1.0);
+          }
+        }
+      }
+    }
+    // Traces that need the scans' data are not served this way.
+    EXPECT_FALSE(reader->WriteIndexChromatogram(Settings(TraceType::MassRange, ""), -1, -1, nullptr, nullptr, 0));
+    EXPECT_FALSE(reader->WriteIndexChromatogram(Settings(TraceType::BasePeak, "", {{100.0, 900.0}}), -1, -1, nullptr,
+                                                nullptr, 0));
+  }
+}
+
 TEST_F(RawFileChromatogramsTest, ManyTracesInOneCallAreTheSameWhateverTheThreadCount) {
   auto reader = OpenMs(file);
   std::vector<std::shared_ptr<DI::IChromatogramSettingsEx>> settings{Settings(TraceType::TIC, "")};
@@ -196,21 +257,32 @@ TEST_F(RawFileChromatogramsTest, ManyTracesInOneCallAreTheSameWhateverTheThreadC
   for (std::size_t i = 0; i < tic.basePeaks.size(); ++i) EXPECT_EQ(tic.basePeaks[i], example.Scans()[i].basePeakMass);
 }
 
-TEST_F(RawFileChromatogramsTest, UvTracesEqualTheIndexTheBuilderWrote) {
+TEST(DetectorChromatogramsTest, UvTotalsComeFromTheDecodedPacketsWithTheirDelays) {
+  // Two channels in milli-absorbance units: each total is the mean of its channels in
+  // micro-absorbance units, the unit of the channel traces.
+  DetectorRawFile f;
+  f.uvUnit = 2;
+  f.uvChannels = 2;
+  for (std::int32_t n = 1; n <= 20; ++n) f.uvScans.push_back({{1.0 * n, 3.0 * n}, 4.0 * n});
+  const TempFile file(f.Build());
   auto reader = Corvane::Mirevo::Readers::RawFileAccess::Create(file.Path());
   reader->SelectInstrument(DB::Device::UV, 1);
   auto total = Settings(TraceType::TotalAbsorbance, "");
   auto shifted = Settings(TraceType::TIC, "");
   shifted->SetDelayInMin(0.5);
   const auto traces = Traces(*reader->GetChromatogramData({total, shifted}, -1, -1));
+  const auto channels = Traces(*reader->GetChromatogramData(
+      {Settings(TraceType::ChannelA, ""), Settings(TraceType::ChannelB, "")}, -1, -1));
   ASSERT_EQ(traces.size(), 2u);
+  ASSERT_EQ(channels.size(), 2u);
   for (std::size_t k = 0; k < 2; ++k) {
-    ASSERT_EQ(traces[k].scans.size(), static_cast<std::size_t>(ExampleRawFile::kUvScans));
-    for (std::int32_t n = 1; n <= ExampleRawFile::kUvScans; ++n) {
+    ASSERT_EQ(traces[k].scans.size(), f.uvScans.size());
+    for (std::int32_t n = 1; n <= 20; ++n) {
       const auto i = static_cast<std::size_t>(n - 1);
       EXPECT_EQ(traces[k].scans[i], n);
-      EXPECT_DOUBLE_EQ(traces[k].intensities[i], 100.0 + n);
-      EXPECT_DOUBLE_EQ(traces[k].times[i], 0.05 * (n - 1) + (k == 1 ? 0.5 : 0.0));
+      EXPECT_DOUBLE_EQ(traces[k].intensities[i], 1000.0 * 4.0 * n / 2);
+      EXPECT_DOUBLE_EQ(traces[k].intensities[i], (channels[0].intensities[i] + channels[1].intensities[i]) / 2);
+      EXPECT_DOUBLE_EQ(traces[k].times[i], 0.1 * n + (k == 1 ? 0.5 : 0.0));
     }
   }
   EXPECT_THROW(reader->GetChromatogramData({total}, 0, 3), Corvane::Data::ArgumentOutOfRangeException);

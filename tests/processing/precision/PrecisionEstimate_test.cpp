@@ -290,11 +290,6 @@ TEST(PrecisionEstimateTest, TheSurveyScansOfAGeneratedFileUseTheInjectionTimeOfT
   auto reader = Mirevo::Readers::RawFileAccess::Create(file.Path());
   ASSERT_TRUE(reader->IsOpen());
   reader->SelectInstrument(DB::Device::MS, 1);
-  try {
-    reader->GetTrailerExtraInformation(1);
-  } catch (const Data::NotImplementedException& e) {
-    GTEST_SKIP() << "expected to pass once the access object reads trailer extra: " << e.what();
-  }
   const double resolution = reader->RunHeader()->MassResolution();
   std::size_t checked = 0;
   for (const Testing::ExampleScan& s : example.Scans()) {

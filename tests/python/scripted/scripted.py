@@ -17,11 +17,11 @@ def rows():
     out = []
     with open(TABLE, encoding="utf-8") as f:
         for line in f:
-            m = re.match(r"VELMOR_C_FUNCTION(_AS)?\((\d), (\w+), (\d+), ([\w ]+), (\w+), (?:(\w+), )?\((.*)\), \"\((.*)\)\"\)", line)
+            m = re.match(r"VELMOR_C_FUNCTION(_AS)?\((\w+), (\d+), ([\w ]+), (\w+), (?:(\w+), )?\((.*)\), \"\((.*)\)\"\)", line)
             if m:
-                pairs = [p.strip() for p in m.group(8).split(",")]
-                out.append((m.group(3), int(m.group(4)), m.group(5), m.group(6), m.group(7) or m.group(6),
-                            pairs[0::2], [p.strip() for p in m.group(9).split(",")]))
+                pairs = [p.strip() for p in m.group(7).split(",")]
+                out.append((m.group(2), int(m.group(3)), m.group(4), m.group(5), m.group(6) or m.group(5),
+                            pairs[0::2], [p.strip() for p in m.group(8).split(",")]))
     return out
 
 

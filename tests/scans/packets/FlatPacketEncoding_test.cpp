@@ -75,14 +75,13 @@ TEST(FlatPacketEncodingTest, RecordsHoldTheDocumentedBytes) {
       {1, {1.0, 8388607.0}, "00 FF FF 7F 01 00 00 00"},
       {1, {1.0, 8388608.0}, "80 00 80 00 01 00 00 00"},
       // What no record can hold is stored as the nearest value it can: nothing, or the most.
-      {1, {kNaN, kNaN}, "00 00 00 00 00 00 00 00"},
       {1, {-3.0, -5.0}, "00 00 00 00 00 00 00 00"},
       {1, {70000.0, 1e12}, "80 FF FF FF FF FF FF FF"},
-      {1, {kInf, kInf}, "80 FF FF FF FF FF FF FF"},
+      {1, {70000.0, kInf}, "80 FF FF FF FF FF FF FF"},
       {2, {100.0, 5.0, Ref | Exc}, "00 05 00 00 00 00 00 00 59 40 00 30 00 00 00 00"},
       {2, {100.0, 5.0, Mod}, "00 05 00 00 00 00 00 00 59 40 00 08 00 00 00 00"},
       {2, {100.0, 3e9, Sat | Frag | Merg | Lock}, "80 FF FF 7F 00 00 00 00 59 40 00 07 00 00 00 00"},
-      {2, {100.0, kNaN}, "00 00 00 00 00 00 00 00 59 40 00 00 00 00 00 00"},
+      {2, {100.0, kInf}, "80 FF FF 7F 00 00 00 00 59 40 00 00 00 00 00 00"},
       {15, {100.5, 20000000.0, Sat}, "81 A0 25 26 64 00 00 80"},
       {15, {100.5, 16777215.0}, "00 FF FF FF 64 00 00 80"},
       {15, {100.5, 1.0, Sat | Frag | Merg}, "E0 01 00 00 64 00 00 80"},
@@ -97,6 +96,14 @@ TEST(FlatPacketEncodingTest, RecordsHoldTheDocumentedBytes) {
   for (const Case& c : cases) {
     const auto scan = Scan({{c.P}});
     EXPECT_EQ(Hex(Encode(c.Type, scan.get())), c.Bytes) << "type " << c.Type << " mass " << c.P.Mass;
+  }
+  // A mass that is not finite or an intensity that is not a number reads back as no point of
+  // its own in any of them: the scan is refused.
+  for (const std::int32_t type : {1, 2, 15, 17, 24}) {
+    for (const Point p : {Point{kNaN, 1.0}, Point{kInf, 1.0}, Point{-kInf, 1.0}, Point{100.0, kNaN}}) {
+      const auto scan = Scan({{{100.0, 1.0}, p}});
+      EXPECT_THROW(Encode(type, scan.get()), Corvane::Data::ArgumentException) << "type " << type << " mass " << p.Mass;
+    }
   }
 }
 

@@ -204,6 +204,7 @@ TEST(ReceivedMsDataWriterTest, MalformedScansAreArgumentErrorsThatWriteNothing) 
   EXPECT_TRUE(c.ms.ReceiveInstData(c.scan));
   EXPECT_TRUE(c.ms.ReceiveInstData(Bytes(16, 0), 1));
   EXPECT_TRUE(c.ms.ReceiveInstScanIndex(c.statistics, c.event));
+  EXPECT_TRUE(c.ms.ReceiveInstData(Bytes(16, 0), 1));
   EXPECT_TRUE(c.ms.ReceiveInstScanIndex(c.statistics, Bytes()));
   // A packet type with no encoder is the device writer's refusal, which disables it.
   EXPECT_FALSE(c.ms.ReceiveInstData(Bytes(16, 0), 4));

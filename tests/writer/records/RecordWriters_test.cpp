@@ -12,7 +12,6 @@
 #include "container/io/MemoryMappedRawFileManager.h"
 #include "platform/Guid.h"
 #include "writer/records/LogItemWriters.h"
-#include "writer/records/ProfileIndexDataPacketsExtension.h"
 #include "writer/records/RawFileInfoExtension.h"
 #include "writer/records/RunHeaderExtension.h"
 
@@ -188,24 +187,6 @@ TEST(RecordWritersTest, LogItemsAndIndexRecords) {
   failing.setstate(std::ios::badbit);
   EXPECT_FALSE(AuditTrailExtension::Save(trail, failing, trailErrors));
   EXPECT_TRUE(trailErrors.HasError());
-
-  using Corvane::Mirevo::StructWrappers::Packets::ProfileDataPacket64;
-  const std::vector<ProfileDataPacket64> none;
-  EXPECT_TRUE(ProfileIndexDataPacketsExtension::MassSpecProfileIndexDataPktsToByteArray(&none).empty());
-  EXPECT_THROW(ProfileIndexDataPacketsExtension::MassSpecProfileIndexDataPktsToByteArray(nullptr),
-               Corvane::Data::ArgumentNullException);
-  ProfileDataPacket64 record;
-  record.DataPos = 64;
-  record.LowMass = -1.0f;
-  record.MassTick = 0.5;
-  record.DataPosOffSet = 0x0102030405060708;
-  const std::vector<ProfileDataPacket64> one{record};
-  const auto bytes = ProfileIndexDataPacketsExtension::MassSpecProfileIndexDataPktsToByteArray(&one);
-  ASSERT_EQ(bytes.size(), 28u);
-  EXPECT_EQ(ProfileDataPacket64::Decode(bytes.data()).DataPosOffSet, record.DataPosOffSet);
-  EXPECT_EQ(ProfileDataPacket64::Decode(bytes.data()).LowMass, -1.0f);
-  EXPECT_EQ(ProfileDataPacket64::Decode(bytes.data()).MassTick, 0.5);
-  EXPECT_EQ(ProfileDataPacket64::Decode(bytes.data()).DataPos, 64u);
 }
 
 }  // namespace

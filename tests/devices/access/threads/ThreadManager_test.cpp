@@ -1,6 +1,8 @@
-// The thread manager over generated files: each thread gets a reader of its own that keeps
-// its own device, many threads read one finished file at once, a file that failed to load is
-// still served, and disposal ends the hand-out.
+// The thread manager over generated files: each thread gets a reader of its own that keeps its
+// own device, many threads read one finished file at once, a file that failed to load is still
+// served, and disposal ends the hand-out. The factory test binds the opener through the library's
+// one registration call (capi/RegisterLibrary.h), as every C++ caller does; it stands above this
+// layer.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,7 +18,7 @@
 #include "devices/access/MirevoAdapter.h"
 #include "devices/access/RawFileAccessBase.h"
 #include "devices/access/threads/ThreadManager.h"
-#include "devices/loading/ReaderFactoryFunctions.h"
+#include "capi/RegisterLibrary.h"
 #include "tests/support/ExampleRawFile.h"
 #include "tests/support/TempFile.h"
 
@@ -150,7 +152,7 @@ TEST(ThreadManagerOpenTest, ABlankPathFailsBeforeAnythingIsOpened) {
 }
 
 TEST_F(ThreadManagerTest, TheFactoriesAndTheBoundFactoryMakeManagersOverTheFile) {
-  Corvane::Mirevo::Readers::RegisterReaderFactoryFunctions();
+  VelmorPexton::Corvane::Mirevo::RegisterLibrary();
   const auto viewManager = MemoryMappedRawFileManager::Instance();
   const std::vector<std::shared_ptr<DI::IRawFileThreadManager>> managers = {
       MirevoAdapter::ThreadedFileFactory(file_.Path()),

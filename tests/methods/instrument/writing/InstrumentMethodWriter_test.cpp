@@ -1,3 +1,6 @@
+// The instrument-method writer and builder: the compound files they write, read back, and their
+// failures. The factory test binds the writers through the library's one registration call
+// (capi/RegisterLibrary.h), as every C++ caller does: it stands above this layer.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,7 +14,7 @@
 #include "data/files/InstrumentMethodWriterFactory.h"
 #include "methods/instrument/CompoundStorage.h"
 #include "methods/instrument/InstrumentMethodFileReader.h"
-#include "methods/MethodFactoryFunctions.h"
+#include "capi/RegisterLibrary.h"
 #include "methods/instrument/writing/DeviceMethod.h"
 #include "methods/instrument/writing/InstrumentMethodWriter.h"
 #include "tests/support/TempFile.h"
@@ -165,7 +168,7 @@ TEST(InstrumentMethodWriterTest, FailedSavesLeaveThePreviousFileWhole) {
 }
 
 TEST(InstrumentMethodWriterTest, TheFactoriesCreateWritersAndDeviceMethods) {
-  RegisterMethodFactoryFunctions();
+  VelmorPexton::Corvane::Mirevo::RegisterLibrary();
   namespace Business = VelmorPexton::Corvane::Data::Business;
   const TempFolder folder;
   const auto writer = Business::InstrumentMethodWriterFactory::CreateInstrumentMethodWriter(folder / "f");

@@ -1,3 +1,7 @@
+// Processing-method files read whole: every record of every revision, damaged files and the
+// factory. The records embed scan events, whose readers sit in the scans layer beside this one;
+// the library's one registration call (capi/RegisterLibrary.h) puts them in place, as every
+// C++ caller does, and stands above this layer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,7 +10,7 @@
 #include "container/io/MemoryArrayReader.h"
 #include "data/files/ProcessingMethodReaderFactory.h"
 #include "data/settings/IntegrationSettings.h"
-#include "devices/loading/ReaderFactoryFunctions.h"
+#include "capi/RegisterLibrary.h"
 #include "methods/processingmethod/ProcessingMethodFileLoader.h"
 #include "tests/support/ProcessingMethodFileBuilder.h"
 #include "tests/support/TempFile.h"
@@ -20,7 +24,7 @@ using Corvane::Mirevo::StructWrappers::ProcessingMethodFileLoader;
 
 class ProcessingMethodFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { Corvane::Mirevo::Readers::RegisterReaderFactoryFunctions(); }
+  void SetUp() override { VelmorPexton::Corvane::Mirevo::RegisterLibrary(); }
 
   static ProcessingMethodFileBuilder Full(int revision) {
     ProcessingMethodFileBuilder b;

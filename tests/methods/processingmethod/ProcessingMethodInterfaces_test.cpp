@@ -1,5 +1,7 @@
 // A processing method read only through its access interfaces, as a caller outside the reader
-// sees it: the factory, the file access and every record behind it.
+// sees it: the factory, the file access and every record behind it. The factory and the readers
+// of the scan events the records embed are bound through the library's one registration call
+// (capi/RegisterLibrary.h), as every C++ caller binds them; it stands above this layer.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,7 +12,7 @@
 #include "data/files/IProcessingMethodFileAccess.h"
 #include "data/files/ProcessingMethodReaderFactory.h"
 #include "data/settings/PeakLocation.h"
-#include "devices/loading/ReaderFactoryFunctions.h"
+#include "capi/RegisterLibrary.h"
 #include "tests/support/ProcessingMethodFileBuilder.h"
 #include "tests/support/TempFile.h"
 
@@ -27,7 +29,7 @@ double N(E value) {
 
 class ProcessingMethodInterfacesTest : public ::testing::Test {
  protected:
-  void SetUp() override { Corvane::Mirevo::Readers::RegisterReaderFactoryFunctions(); }
+  void SetUp() override { VelmorPexton::Corvane::Mirevo::RegisterLibrary(); }
 
   // Distinct stored values for every record; the builder's own defaults fill the rest.
   static ProcessingMethodFileBuilder Method() {

@@ -1,5 +1,5 @@
 // Writes the raw file of scan events that the Python tests read, and beside it the JSON
-// description of every event and scan it holds: ScanEventsWriter FILE.raw FILE.json
+// description of every event and scan it holds: velmor_write_scan_events_raw FILE.raw FILE.json
 #include <cstdio>
 #include <fstream>
 #include <string>

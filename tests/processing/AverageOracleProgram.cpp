@@ -1,7 +1,8 @@
 // The averages that the C and Python tests compare with: writes the FT profile test file, or
 // prints the average of scans of a raw file as the library's C++ interface computes it (the
-// options of get_averaged_spectrum), one "mass intensity" line per point in hexadecimal
-// floating point, so that the comparison is exact.
+// options of get_averaged_spectrum), one "mass intensity" line per point in hexadecimal floating
+// point, so that the comparison is exact. The averager is bound through the library's one
+// registration call (capi/RegisterLibrary.h), as every C++ caller binds it.
 //
 //   velmor_average_oracle write-ft FILE
 //   velmor_average_oracle average FILE SCAN...
@@ -18,7 +19,7 @@
 #include "data/spectra/MassOptions.h"
 #include "data/spectra/Scan.h"
 #include "devices/loading/RawFileAccess.h"
-#include "processing/ProcessingFactoryFunctions.h"
+#include "capi/RegisterLibrary.h"
 #include "tests/support/FtProfileRawFile.h"
 
 namespace {
@@ -34,7 +35,7 @@ int WriteFt(const std::string& path) {
 }
 
 int Average(const std::string& path, const std::vector<std::int32_t>& scans) {
-  VelmorPexton::Corvane::BackgroundSubtraction::RegisterProcessingFactoryFunctions();
+  VelmorPexton::Corvane::Mirevo::RegisterLibrary();
   auto reader = VelmorPexton::Corvane::Mirevo::Readers::RawFileAccess::Create(path);
   if (!reader->IsOpen()) return 1;
   reader->SelectInstrument(Data::Business::Device::MS, 1);

@@ -1,5 +1,5 @@
 // Writes the example older single-file raw file that the Python tests read, and beside it the
-// JSON description of its scans: LegacyFileWriter FILE.raw FILE.json [bare]
+// JSON description of its scans: velmor_write_legacy_raw FILE.raw FILE.json [bare]
 // ("bare": without an instrument file).
 #include <cstdio>
 #include <fstream>
