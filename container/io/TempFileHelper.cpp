@@ -220,28 +220,59 @@ std::string TempFileHelper::ExistingTempFileFolder() noexcept {
   }
 }
 
-std::size_t TempFileHelper::RemoveAbandonedTempFiles(const std::string& folder, bool fallbackNames) noexcept {
+std::size_t TempFileHelper::RemoveAbandonedTempFiles(const std::string& folder, bool fallbackNames,
+                                                    std::string_view keepName) noexcept {
   std::size_t removed = 0;
   try {
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) return 0;
+    // Every look-up below is made relative to the folder opened here, so that no part of its
+    // path can be swapped for a link to elsewhere while it is swept. A stream folder is one
+    // the library makes itself: a link in its place was put there by someone else and is not
+    // followed.
+    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (fallbackNames ? 0 : O_NOFOLLOW);
+    const int folderFd = ::open(folder.c_str(), flags);
+    if (folderFd < 0) return 0;
+    struct stat folderInfo {};
+    if (::fstat(folderFd, &folderInfo) != 0 || !S_ISDIR(folderInfo.st_mode) || folderInfo.st_uid != ::geteuid()) {
+      ::close(folderFd);
+      return 0;
+    }
+    const int listFd = ::dup(folderFd);
+    DIR* dir = listFd < 0 ? nullptr : ::fdopendir(listFd);
+    if (dir == nullptr) {
+      if (listFd >= 0) ::close(listFd);
+      ::close(folderFd);
+      return 0;
+    }
     const std::regex& pattern = fallbackNames ? FallbackFilePattern() : StreamFilePattern();
     std::vector<std::string> names;
     while (const dirent* entry = ::readdir(dir)) {
+      // The raw file beside its streams may carry a name of the same form; it is never swept.
+      if (!keepName.empty() && keepName == entry->d_name) continue;
       if (std::regex_match(entry->d_name, pattern)) names.emplace_back(entry->d_name);
     }
     ::closedir(dir);
+    auto sameFile = [&](const std::string& name, int fd) {
+      struct stat held {};
+      struct stat named {};
+      return ::fstat(fd, &held) == 0 && ::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+             held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+    };
     for (const auto& name : names) {
-      const std::string path = (fs::path(folder) / name).string();
       struct stat st {};
-      if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
-      const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+      if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+          st.st_uid != ::geteuid()) {
+        continue;
+      }
+      const int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
       if (fd < 0) continue;
       // Every writer of the file, and every raw-file writer that will copy it, holds a shared
       // lock on it: an exclusive one is granted only when all of them are gone.
-      if (LockFile(fd, LOCK_EX | LOCK_NB) == 0 && NamesFile(path, fd) && ::unlink(path.c_str()) == 0) ++removed;
+      if (LockFile(fd, LOCK_EX | LOCK_NB) == 0 && sameFile(name, fd) && ::unlinkat(folderFd, name.c_str(), 0) == 0) {
+        ++removed;
+      }
       ::close(fd);
     }
+    ::close(folderFd);
   } catch (...) {
   }
   return removed;
@@ -284,6 +315,14 @@ bool TempFileHelper::IsLibraryTempFile(const std::string& fileName) {
   const std::string name = file.filename().string();
   const std::string folder = ResolvedFolder(file.parent_path().empty() ? fs::path(".") : file.parent_path());
   if (folder.empty()) return false;
+  {
+    // A raw file being written may carry a name of the temporary files' form; it is never one.
+    const std::string resolved = ResolvedFolder(file);
+    std::shared_lock<std::shared_mutex> guard(Registry().lock);
+    for (const auto& [raw, registered] : Registry().folders) {
+      if (ResolvedFolder(raw) == resolved) return false;
+    }
+  }
   if (std::regex_match(name, kFallbackFile)) {
     std::string fallback;
     try {

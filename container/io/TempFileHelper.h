@@ -56,9 +56,12 @@ class TempFileHelper {
                              bool resetPosition, TempFileHold* hold = nullptr);
   // Removes, from `folder`, the temporary files of the library that nobody holds any more:
   // those named as the fallback folder's files ("VARQ" files) with `fallbackNames`, else those
-  // named as a stream folder's files, owned by this user. Other entries are never touched.
+  // named as a stream folder's files, owned by this user, in a folder of this user's (a
+  // stream folder that is a link is not swept), never the entry `keepName` (the raw file
+  // that lies among its streams). Other entries are never touched.
   // Returns how many were removed; a folder that cannot be read removes nothing.
-  static std::size_t RemoveAbandonedTempFiles(const std::string& folder, bool fallbackNames) noexcept;
+  static std::size_t RemoveAbandonedTempFiles(const std::string& folder, bool fallbackNames,
+                                              std::string_view keepName = {}) noexcept;
   // The fallback folder when it exists, without creating it; empty otherwise.
   static std::string ExistingTempFileFolder() noexcept;
   // The fallback folder: the home folder + "/Velmor_Scientific/Temp", made private to this

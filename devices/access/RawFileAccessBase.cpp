@@ -195,8 +195,10 @@ std::shared_ptr<DI::IDetectorReader> RawFileAccessBase::GetDetectorReader(
 
 std::shared_ptr<DI::IFileHeader> RawFileAccessBase::FileHeader() {
   ValidateOpenFile();
-  return std::shared_ptr<DI::IFileHeader>(rawFileLoader_,
-                                          const_cast<StructWrappers::FileHeader*>(&rawFileLoader_->Header()));
+  // A copy: the refresh that finds a followed acquisition over replaces the loader's header
+  // with the finished file's, which must not change a header a caller holds, perhaps on
+  // another thread.
+  return std::make_shared<StructWrappers::FileHeader>(rawFileLoader_->Header());
 }
 
 std::shared_ptr<DI::IFileError> RawFileAccessBase::FileError() { return rawFileLoader_; }

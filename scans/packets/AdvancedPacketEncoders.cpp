@@ -558,6 +558,15 @@ std::vector<std::uint8_t> FtProfilePacket::CompressProfiles(const Data::Interfac
     subSegments += static_cast<std::int64_t>(list.size());
   }
 
+  // Every segment is stored on the grid of the whole scan, which a reader expands segment by
+  // segment: the points of a later segment would read back at other masses.
+  if (storedPoints > 0 && parts.Segments > 1) {
+    throw Data::ArgumentException(
+        fmt::format("An FT profile scan of several segments cannot be stored: its {} segments would share one "
+                    "frequency grid.",
+                    parts.Segments),
+        "instData");
+  }
   double delta = 0.0;
   double base = 0.0;
   std::uint32_t expanded = 0;

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -25,6 +26,7 @@
 
 #include "base/Exceptions.h"
 #include "capi/NativeApi.h"
+#include "container/file/StoredFileHeader.h"
 #include "container/shared/FieldNames.h"
 #include "container/support/Utilities.h"
 #include "data/reader/Device.h"
@@ -666,7 +668,13 @@ TEST_F(OwnWriterAcquisitionTest, AFollowerThatRefreshesToTheEndHoldsTheFinishedF
                             [&](int t) {
                               auto accessor = follower.Another();
                               accessor->SelectInstrument(t % 2 == 0 ? Device::MS : Device::UV, 1);
-                              return [accessor, ms = t % 2 == 0](bool) { return NewestScanFaults(*accessor, ms); };
+                              // A header handed out stays its holder's while the follower moves
+                              // to the finished file.
+                              const auto header = accessor->FileHeader();
+                              const std::string creator = header->WhoCreatedId();
+                              return [accessor, header, creator, ms = t % 2 == 0](bool) {
+                                return NewestScanFaults(*accessor, ms) + (header->WhoCreatedId() == creator ? 0 : 1);
+                              };
                             },
                             follow)
                       : (follow(), 0);
@@ -708,11 +716,48 @@ TEST_F(OwnWriterAcquisitionTest, AFollowerOfAKilledWriterIsToldTheFileWasNeverCo
         seen = follower.Scans(Device::MS);
       }
       ASSERT_FALSE(reader.IsError()) << reader.FileError()->ErrorMessage();
-      writer.Kill();
 
-      // The next refresh reads what the writer published before it died and answers as a
+      // The writer dies; the next refresh reads what it published before and answers as a
       // fresh open does: the file was never completed.
-      EXPECT_FALSE(reader.RefreshViewOfFile());
+      bool refreshed = true;
+      const auto killAndRefresh = [&] {
+        writer.Kill();
+        refreshed = reader.RefreshViewOfFile();
+      };
+      if (follower.Threaded()) {
+        // Readers beside the refresh ask for the file's error while it is recorded, and see it
+        // once the refresh is done.
+        constexpr int kReaders = 4;
+        std::vector<std::shared_ptr<IRawDataPlus>> accessors;
+        for (int t = 0; t < kReaders; ++t) {
+          accessors.push_back(follower.Another());
+          accessors.back()->SelectInstrument(t % 2 == 0 ? Device::MS : Device::UV, 1);
+        }
+        std::atomic<int> reading{0};
+        const int faults = ReadWhileWriting(
+            kReaders,
+            [&](int t) {
+              return [accessor = accessors[static_cast<std::size_t>(t)], ms = t % 2 == 0, &reading,
+                      counted = false](bool last) mutable {
+                if (!counted) {
+                  counted = true;
+                  ++reading;
+                }
+                const auto error = accessor->FileError();
+                const bool told = error->HasError() && error->ErrorMessage().find(kNeverCompleted) != std::string::npos;
+                return NewestScanFaults(*accessor, ms) + (last && !told ? 1 : 0);
+              };
+            },
+            [&] {
+              // Every reader is at work before the writer dies.
+              while (reading.load() < kReaders) std::this_thread::yield();
+              killAndRefresh();
+            });
+        EXPECT_EQ(faults, 0);
+      } else {
+        killAndRefresh();
+      }
+      EXPECT_FALSE(refreshed);
       ASSERT_TRUE(reader.IsError());
       const std::string message = reader.FileError()->ErrorMessage();
       EXPECT_NE(message.find(kNeverCompleted), std::string::npos) << message;
@@ -770,6 +815,31 @@ TEST_F(OwnWriterAcquisitionTest, AFinishedFileThatCannotBeReadLeavesTheFollowerW
   ExpectMsScans(*reader, 2);
   ExpectMsRecords(*reader, 2);
   ExpectUvScans(*reader, 1);
+  reader->Dispose();
+}
+
+TEST_F(OwnWriterAcquisitionTest, AHeaderHandedOutDuringTheAcquisitionStaysAsItWasHandedOut) {
+  OwnWriter writer(folder_.Path() + "/run.raw");
+  ASSERT_EQ(writer.Tell("start"), "ok " + raw_);
+  auto reader = Open();
+  ASSERT_EQ(writer.Tell("ms"), "ok");
+  EXPECT_TRUE(reader->RefreshViewOfFile());
+  const auto during = reader->FileHeader();
+  const auto* duringRecord = dynamic_cast<const Corvane::Mirevo::StructWrappers::FileHeader*>(during.get());
+  ASSERT_NE(duringRecord, nullptr);
+  // The partial saves of a run leave the checksum for the full save.
+  EXPECT_EQ(duringRecord->CheckSum(), 0u);
+  ASSERT_EQ(writer.Tell("finish"), "ok");
+
+  EXPECT_FALSE(reader->RefreshViewOfFile());
+  ASSERT_FALSE(reader->IsError()) << reader->FileError()->ErrorMessage();
+  // The follower now reads the finished file's header; the one handed out before is untouched.
+  const auto after = reader->FileHeader();
+  const auto* afterRecord = dynamic_cast<const Corvane::Mirevo::StructWrappers::FileHeader*>(after.get());
+  ASSERT_NE(afterRecord, nullptr);
+  EXPECT_NE(afterRecord->CheckSum(), 0u);
+  EXPECT_EQ(duringRecord->CheckSum(), 0u);
+  EXPECT_EQ(during->WhoCreatedId(), after->WhoCreatedId());
   reader->Dispose();
 }
 

@@ -343,5 +343,47 @@ TEST(WriterCallOrderTest, NonFiniteValuesAreRefusedOrReadBackAsPoints) {
   }
 }
 
+// An FT profile is stored on one frequency grid for the whole scan, so a scan of several
+// segments cannot be stored as written: the writer refuses it, where it used to store one
+// whose later segments read back at other masses.
+TEST(WriterCallOrderTest, AnFtProfileOfSeveralSegmentsIsRefused) {
+  for (const bool twoSegments : {false, true}) {
+    SCOPED_TRACE(twoSegments ? "two segments" : "one segment");
+    AcquiredRun run;
+    {
+      MassSpecDeviceWriter ms(-1, run.writer->RawFileName(), true, 66, 24, 1);
+      ASSERT_TRUE(run.writer->RefreshViewOfFile()) << run.writer->ErrorMessage();
+      ASSERT_TRUE(Prepare(ms)) << ms.ErrorMessage();
+      auto data = Scan(21, 0.1, {{150.25, 1000.0}, {150.2501, 500.0}, {300.5, 70.0}, {300.5002, 35.0}});
+      if (twoSegments) {
+        const auto scan = data->ScanData();
+        ASSERT_NE(scan, nullptr);
+        scan->SetSegmentSizes(MakeSharedArray(std::vector<std::int32_t>{2, 2}));
+        scan->SetRanges(
+            MakeSharedArray(std::vector<Business::Range>{Business::Range(50, 200), Business::Range(200, 1000)}));
+      }
+      const bool written = ms.WriteInstData(data.get());
+      EXPECT_EQ(written, !twoSegments) << ms.ErrorMessage();
+      if (twoSegments) {
+        EXPECT_NE(ms.ErrorMessage().find("An FT profile scan of several segments cannot be stored"),
+                  std::string::npos)
+            << ms.ErrorMessage();
+      }
+      ms.Dispose();
+    }
+    const std::string path = run.Finish();
+    const int h = open_raw_file(path.c_str());
+    ASSERT_GT(h, 0);
+    ASSERT_EQ(get_num_scans(h), twoSegments ? 0 : 1);
+    if (!twoSegments) {
+      const auto points = Spectrum(h, 1);
+      ASSERT_TRUE(points.has_value());
+      ASSERT_EQ(points->size(), 4u);
+      EXPECT_NEAR(points->front().first, 150.25, 1e-3);
+    }
+    close_raw_file(h);
+  }
+}
+
 }  // namespace
 }  // namespace VelmorPexton::Testing

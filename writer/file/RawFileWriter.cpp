@@ -138,7 +138,9 @@ void RawFileWriter::RemoveWhatDeadWritersLeft(const std::string& fileName, bool 
   if (!skipStreamFolder) {
     const fs::path path(fileName);
     if (!path.parent_path().empty() && !path.stem().empty()) {
-      files += TempFileHelper::RemoveAbandonedTempFiles((path.parent_path() / path.stem()).string(), false);
+      // The stream folder holds the raw file itself under the given file name.
+      files += TempFileHelper::RemoveAbandonedTempFiles((path.parent_path() / path.stem()).string(), false,
+                                                        path.filename().string());
     }
   }
   const std::size_t shared = Platform::SharedMemory::RemoveAbandoned();

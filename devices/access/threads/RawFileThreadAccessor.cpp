@@ -37,6 +37,34 @@ void Accessor::SetDevice() {
   parent_->IncludeReferenceAndExceptionData(includeReferenceAndExceptionData_);
 }
 
+namespace {
+
+// The file's error as it stood under the monitor: another accessor's refresh may add to the
+// shared reader's error record at any time, while the caller reads this on its own thread.
+class FileErrorAsItStands : public DI::IFileError {
+ public:
+  explicit FileErrorAsItStands(const DI::IFileError& errors)
+      : hasError_(errors.HasError()),
+        hasWarning_(errors.HasWarning()),
+        errorCode_(errors.ErrorCode()),
+        errorMessage_(errors.ErrorMessage()),
+        warningMessage_(errors.WarningMessage()) {}
+  bool HasError() const override { return hasError_; }
+  bool HasWarning() const override { return hasWarning_; }
+  std::int32_t ErrorCode() const override { return errorCode_; }
+  std::string ErrorMessage() const override { return errorMessage_; }
+  std::string WarningMessage() const override { return warningMessage_; }
+
+ private:
+  bool hasError_;
+  bool hasWarning_;
+  std::int32_t errorCode_;
+  std::string errorMessage_;
+  std::string warningMessage_;
+};
+
+}  // namespace
+
 template <class F>
 decltype(auto) Accessor::OnDevice(F&& call) {
   std::lock_guard lock(parent_->monitor_);
@@ -396,7 +424,11 @@ Ptr<DI::IFileHeader> Accessor::FileHeader() {
   return OnFile([&] { return rawFile_->FileHeader(); });
 }
 Ptr<DI::IFileError> Accessor::FileError() {
-  return OnFile([&] { return rawFile_->FileError(); });
+  return OnFile([&]() -> Ptr<DI::IFileError> {
+    const auto errors = rawFile_->FileError();
+    if (!errors) return nullptr;
+    return std::make_shared<FileErrorAsItStands>(*errors);
+  });
 }
 Ptr<DI::IAutoSamplerInformation> Accessor::AutoSamplerInformation() {
   return OnFile([&] { return rawFile_->AutoSamplerInformation(); });

@@ -88,6 +88,12 @@ TEST(TempFileHelperTest, OnlyTheLibrarysOwnFilesAreDeleted) {
   }
   TempFileHelper::DeleteTempFile(own, ".raw");
   EXPECT_TRUE(fs::exists(own));
+  // A raw file being written among its streams is never one of them, whatever its name.
+  const std::string raw = make(streams.Folder / "UV_3_RUN.tmp");
+  TempFileHelper::SetStreamDataFolder(raw, streams.Folder.string());
+  TempFileHelper::DeleteTempFile(raw, ".tmp");
+  EXPECT_TRUE(fs::exists(raw));
+  TempFileHelper::RemoveStreamDataFolder(raw);
   TempFileHelper::DeleteTempFile("", ".tmp");
   TempFileHelper::DeleteTempFile((streams.Folder / "MS_9_GONE.tmp").string(), ".tmp");
   TempFileHelper::DeleteTempFile(own, ".tmp");

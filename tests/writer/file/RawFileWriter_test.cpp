@@ -89,6 +89,30 @@ TEST(RawFileWriterTest, AStreamFolderThatExistsGetsATimeStampedTwinOrIsRefused) 
   for (auto* w : {first.get(), later[0].get(), later[1].get(), flat.get(), flatStamped.get()}) w->Dispose();
 }
 
+TEST(RawFileWriterTest, AWriterThatStartsRemovesNothingButTheStreamsInItsOwnFolder) {
+  TempFolder folder;
+  // A raw file may carry a name of the streams' form; it lies among its streams, unlocked, and
+  // a second writer of its name (refused) leaves it where it is.
+  const std::string name = folder.Path() + "/UV_1_run.tmp";
+  auto live = RawFileWriterAdapter::GetRawFileWriter(name, false, false);
+  ASSERT_EQ(live->RawFileName(), folder.Path() + "/UV_1_run/UV_1_run.tmp");
+  EXPECT_THROW(RawFileWriterAdapter::GetRawFileWriter(name, false, false), Corvane::Data::IOException);
+  EXPECT_TRUE(fs::exists(live->RawFileName()));
+  EXPECT_TRUE(live->SaveRawFile(false)) << live->ErrorMessage();
+  EXPECT_TRUE(fs::exists(live->RawFileName()));
+  live->Dispose();
+
+  // A link where the stream folder would be is not a folder the library made: nothing behind
+  // it is removed, though it holds files of the streams' form that nobody holds.
+  const fs::path elsewhere = fs::path(folder.Path()) / "elsewhere";
+  fs::create_directories(elsewhere);
+  std::ofstream(elsewhere / "MS_0_INSTID.tmp") << "not a stream of this run";
+  fs::create_directory_symlink(elsewhere, fs::path(folder.Path()) / "linked");
+  EXPECT_THROW(RawFileWriterAdapter::GetRawFileWriter(folder.Path() + "/linked.raw", false, false),
+               Corvane::Data::IOException);
+  EXPECT_TRUE(fs::exists(elsewhere / "MS_0_INSTID.tmp"));
+}
+
 TEST(RawFileWriterTest, TheSixtyFifthDeviceIsRefused) {
   TempFolder folder;
   auto writer = RawFileWriterAdapter::GetRawFileWriter(folder.Path() + "/run.raw", false, false);

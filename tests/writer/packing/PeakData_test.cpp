@@ -160,8 +160,10 @@ TEST(PeakDataTest, EachTypeGoesToItsEncoder) {
       {19, [](const MsInstrumentData& d) { return LinearTrapProfilePacket::CompressProfiles(d); }},
       {21, [](const MsInstrumentData& d) { return FtProfilePacket::CompressProfiles(d); }},
   };
+  // An FT profile holds one segment: its points share the scan's one frequency grid.
+  const auto oneSegment = Scan({{{100, 1, PeakOptions::Merged}, {101, 2}}});
   for (const auto& [type, encode] : encoders) {
-    const auto record = Record(type, scan);
+    const auto record = Record(type, type == 21 ? oneSegment : scan);
     std::optional<std::vector<std::uint8_t>> index;
     const auto packet = PeakData::ConvertRawScanIntoPackets(*record, index);
     EXPECT_FALSE(packet.empty()) << type;
