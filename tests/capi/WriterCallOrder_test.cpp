@@ -343,6 +343,25 @@ TEST(WriterCallOrderTest, NonFiniteValuesAreRefusedOrReadBackAsPoints) {
   }
 }
 
+// A file saved in full has its device sections laid one after another; a device that joins
+// afterwards cannot be stitched into it, so every later save is refused with the reason.
+TEST(WriterCallOrderTest, ADeviceThatJoinsAFileSavedInFullIsRefused) {
+  AcquiredRun run;
+  ASSERT_TRUE(run.writer->SaveRawFile(false)) << run.writer->ErrorMessage();
+  {
+    MassSpecDeviceWriter ms(-1, run.writer->RawFileName(), true, 66, 24, 1);
+    ASSERT_TRUE(Prepare(ms)) << ms.ErrorMessage();
+    ASSERT_TRUE(ms.WriteInstData(Scan(17, 0.1, {{300.0, 10.0}, {300.5, 20.0}}).get())) << ms.ErrorMessage();
+    ms.Dispose();
+  }
+  EXPECT_FALSE(run.writer->SaveRawFile(false));
+  EXPECT_NE(run.writer->ErrorMessage().find("a device that joined after that save cannot be written into it"),
+            std::string::npos)
+      << run.writer->ErrorMessage();
+  // The refusal stands: the writer does not save that file again.
+  EXPECT_FALSE(run.writer->SaveRawFile(false));
+}
+
 // An FT profile is stored on one frequency grid for the whole scan, so a scan of several
 // segments cannot be stored as written: the writer refuses it, where it used to store one
 // whose later segments read back at other masses.

@@ -526,7 +526,9 @@ bool RawFileWriter::PerformSave() {
     return false;
   }
   if (partialSave_) return true;
-  return StitchFiles();
+  if (!StitchFiles()) return false;
+  controllersAtFullSave_ = controllersAtSave_;
+  return true;
 }
 
 bool RawFileWriter::PerformPartialSave() {
@@ -546,6 +548,17 @@ bool RawFileWriter::PerformPartialSave() {
         RawFileInfoStruct shared = RawFileInfoStruct::Decode(bytes.data());
         const std::int64_t published = shared.VirtualDataOffset;
         const bool msAttached = HasMsController(shared);
+        // The saved file's device sections follow one another; a device that joined after
+        // them has its data placed for a file that was not yet finished.
+        if (controllersAtFullSave_ >= 0 && shared.NumberOfVirtualControllers > controllersAtFullSave_) {
+          errors.UpdateError(
+              fmt::format("The file was saved in full with {0} devices; a device that joined after that save "
+                          "cannot be written into it.",
+                          controllersAtFullSave_),
+              SavedTooEarly);
+          return false;
+        }
+        controllersAtSave_ = shared.NumberOfVirtualControllers;
         RawFileInfoStruct info = rawFileInfo_->GetRawFileInfoStruct();
         const bool methodPresent = shared.IsExpMethodPresent || info.IsExpMethodPresent;
         info.NumberOfVirtualControllers = shared.NumberOfVirtualControllers;

@@ -102,6 +102,11 @@ class RawFileWriter : public IRawFileWriter {
   bool shouldSaveChanges_ = false;
   std::string rawFileName_;
   bool partialSave_ = false;
+  // The devices the shared controller table listed at the last save, and at the last full
+  // save that succeeded (-1 before one): a device that joins a file already saved in full
+  // cannot be stitched into it.
+  std::int32_t controllersAtSave_ = 0;
+  std::int32_t controllersAtFullSave_ = -1;
   std::int64_t rawFileInfoPosition_ = 0;
   bool createdFile_ = false;
 };
