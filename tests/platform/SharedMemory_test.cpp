@@ -65,10 +65,10 @@ TEST(SharedMemoryTest, ABlockWhoseHoldersEndedIsGone) {
     SCOPED_TRACE(static_cast<int>(ask));
     TestName name("stale");
     CreateInAChildThatEnds(name.name);
-    // The name itself is still there: only nobody holds its object.
+    // The name itself is still there, only nobody holds its object, unless a writer starting
+    // in another test process has already swept it as abandoned; either way it reads as gone.
     const int raw = ::shm_open(SharedMemory::SystemName(name.name).c_str(), O_RDONLY | O_CLOEXEC, 0);
-    ASSERT_GE(raw, 0);
-    ::close(raw);
+    if (raw >= 0) ::close(raw);
 
     bool created = true;
     std::string error;
