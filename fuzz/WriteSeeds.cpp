@@ -484,13 +484,14 @@ void WriterCallSeeds() {
   Write("writer_calls", "refused-calls", refused.Bytes());
 
   // What the target found before the writers refused these orders, minimised: a device
-  // never prepared (alone, and beside a written one), a scan index before any data, and a
-  // mass a packet type cannot hold.
+  // never prepared (alone, and beside a written one), a scan index before any data, a device
+  // that joins a file already saved in full, and a mass a packet type cannot hold.
   const std::pair<const char*, const char*> found[] = {
       {"found-ms-never-prepared", "0d00f81d32"},
       {"found-uv-never-prepared",
        "0d000205000c00000000000000000000000000000000000000000000000000000000000000000164008900000000f81d428c"},
       {"found-index-before-data", "0d0002070500000000000000000000f81d7a"},
+      {"found-device-after-full-save", "0e000d020562ff63653462653234626532"},
       {"found-non-finite-mass",
        "0d00020300050006000000000000000000000000000000000000000032050304000000003100000000000000000000001000090000"
        "000b0e"},
