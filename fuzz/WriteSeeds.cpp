@@ -405,7 +405,7 @@ void WriterCallSeeds() {
   namespace W = VelmorPexton::Fuzzing::WriterCalls;
   using W::Builder;
   auto scan = [](std::uint8_t type, std::uint8_t points, std::uint8_t segments, std::uint8_t labels = 0) {
-    W::ScanSpec s;
+    W::ScanShape s;
     s.type = type;
     s.points = points;
     s.segments = segments;

@@ -33,7 +33,7 @@ enum Operation : std::uint8_t {
 
 // Scan parameters: type, points, segments, base mass (2 bytes), step, special value, special
 // point, time step, labels, then two bytes of intensity per point.
-struct ScanSpec {
+struct ScanShape {
   std::uint8_t type = 0;  // index into the supported types; 9 and above: a refused type
   std::uint8_t points = 4;
   std::uint8_t segments = 0;
@@ -47,7 +47,7 @@ struct ScanSpec {
   std::vector<std::uint16_t> intensities;  // one per point; missing ones read as zero
 };
 
-// Supported packet types, by ScanSpec::type.
+// Supported packet types, by ScanShape::type.
 inline constexpr std::int32_t kScanTypes[] = {1, 2, 15, 17, 24, 18, 19, 20, 21};
 inline constexpr std::size_t kScanTypeCount = sizeof(kScanTypes) / sizeof(kScanTypes[0]);
 
@@ -62,7 +62,7 @@ class Builder {
     bytes_.push_back(b);
     return *this;
   }
-  Builder& Scan(Operation op, const ScanSpec& s) {
+  Builder& Scan(Operation op, const ScanShape& s) {
     Call(op);
     bytes_.insert(bytes_.end(), {s.type, s.points, s.segments, static_cast<std::uint8_t>(s.baseMass),
                                  static_cast<std::uint8_t>(s.baseMass >> 8), s.step, s.special, s.specialPoint,

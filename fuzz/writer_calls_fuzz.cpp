@@ -188,8 +188,8 @@ struct BuiltScan {
   bool refusedType = false;
 };
 
-Calls::ScanSpec ReadSpec(Params& in) {
-  Calls::ScanSpec s;
+Calls::ScanShape ReadShape(Params& in) {
+  Calls::ScanShape s;
   s.type = in.Byte();
   s.points = in.Byte();
   s.segments = in.Byte();
@@ -204,7 +204,7 @@ Calls::ScanSpec ReadSpec(Params& in) {
   return s;
 }
 
-BuiltScan BuildScan(const Calls::ScanSpec& s, double time, bool withSpecial) {
+BuiltScan BuildScan(const Calls::ScanShape& s, double time, bool withSpecial) {
   BuiltScan built;
   const std::size_t typeIndex = s.type % 10;
   std::int32_t type = 0;
@@ -588,29 +588,29 @@ void Step(Run& run, std::uint8_t op, Params& in) {
       break;
     }
     case Calls::MsScan: {
-      const Calls::ScanSpec spec = ReadSpec(in);
+      const Calls::ScanShape shape = ReadShape(in);
       if (!run.ms || run.pending) break;
-      const double time = run.msTime + (spec.timeStep + 1) * 0.01;
-      BuiltScan built = BuildScan(spec, time, true);
+      const double time = run.msTime + (shape.timeStep + 1) * 0.01;
+      BuiltScan built = BuildScan(shape, time, true);
       if (WriteMsScan(run, built)) run.msTime = time;
       break;
     }
     case Calls::MsPackets: {
-      const Calls::ScanSpec spec = ReadSpec(in);
+      const Calls::ScanShape shape = ReadShape(in);
       if (!run.ms || run.pending) break;
       // The packets are the caller's own bytes here, so they hold only values that every
       // packet type stores.
-      BuiltScan built = BuildScan(spec, run.msTime + (spec.timeStep + 1) * 0.01, false);
+      BuiltScan built = BuildScan(shape, run.msTime + (shape.timeStep + 1) * 0.01, false);
       if (built.refusedType) break;
       WriteMsPackets(run, built);
       break;
     }
     case Calls::MsScanIndex: {
-      const Calls::ScanSpec spec = ReadSpec(in);
+      const Calls::ScanShape shape = ReadShape(in);
       const bool noEvent = (in.Byte() & 1) != 0;
       if (!run.ms) break;
       // The record of the packets handed over last, or, with none, a record of no data.
-      BuiltScan built = run.pending ? *run.pending : BuildScan(spec, run.msTime + (spec.timeStep + 1) * 0.01, false);
+      BuiltScan built = run.pending ? *run.pending : BuildScan(shape, run.msTime + (shape.timeStep + 1) * 0.01, false);
       if (!run.pending) {
         built.expected.masses.clear();
         built.expected.intensities.clear();

@@ -1,8 +1,8 @@
 #pragma once
 // The bounded first-in first-out hand-over between the producer and the consumers of a
 // chromatogram generation. Neither side can wait forever on it: every wait is bounded by its
-// caller and ends when the queue is cancelled, and a take ends once adding is complete and the
-// queue is empty.
+// caller, and a take ends once adding is complete and the queue is empty. A failing list does
+// not empty it: the lists already queued are still worked off.
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -18,11 +18,11 @@ class WorkQueue {
  public:
   explicit WorkQueue(std::size_t capacity) : capacity_(capacity == 0 ? 1 : capacity) {}
 
-  // Adds when there is room within `wait`; false when full or cancelled.
+  // Adds when there is room within `wait`; false when full.
   bool TryAdd(T& item, std::chrono::milliseconds wait) {
     std::unique_lock lock(mutex_);
-    notFull_.wait_for(lock, wait, [&] { return cancelled_ || items_.size() < capacity_; });
-    if (cancelled_ || items_.size() >= capacity_) return false;
+    notFull_.wait_for(lock, wait, [&] { return items_.size() < capacity_; });
+    if (items_.size() >= capacity_) return false;
     items_.push_back(std::move(item));
     notEmpty_.notify_one();
     return true;
@@ -30,8 +30,8 @@ class WorkQueue {
   // Takes the oldest list, waiting at most `wait` for one.
   std::optional<T> TryTake(std::chrono::milliseconds wait = std::chrono::milliseconds(0)) {
     std::unique_lock lock(mutex_);
-    notEmpty_.wait_for(lock, wait, [&] { return cancelled_ || completed_ || !items_.empty(); });
-    if (cancelled_ || items_.empty()) return std::nullopt;
+    notEmpty_.wait_for(lock, wait, [&] { return completed_ || !items_.empty(); });
+    if (items_.empty()) return std::nullopt;
     std::optional<T> item(std::move(items_.front()));
     items_.pop_front();
     notFull_.notify_one();
@@ -42,22 +42,10 @@ class WorkQueue {
     completed_ = true;
     notEmpty_.notify_all();
   }
-  // Ends every wait; nothing more is handed out.
-  void Cancel() {
-    std::lock_guard lock(mutex_);
-    cancelled_ = true;
-    items_.clear();
-    notEmpty_.notify_all();
-    notFull_.notify_all();
-  }
-  bool IsCancelled() const {
-    std::lock_guard lock(mutex_);
-    return cancelled_;
-  }
-  // Complete for adding and empty, or cancelled.
+  // Complete for adding and empty.
   bool IsCompleted() const {
     std::lock_guard lock(mutex_);
-    return cancelled_ || (completed_ && items_.empty());
+    return completed_ && items_.empty();
   }
   bool IsAddingCompleted() const {
     std::lock_guard lock(mutex_);
@@ -74,7 +62,6 @@ class WorkQueue {
   std::deque<T> items_;
   std::size_t capacity_;
   bool completed_ = false;
-  bool cancelled_ = false;
 };
 
 }  // namespace VelmorPexton::Corvane::Data::Business

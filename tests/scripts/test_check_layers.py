@@ -6,9 +6,9 @@ import tempfile
 import unittest
 
 SCRIPT = os.path.join(os.path.dirname(__file__), "..", "..", "scripts", "check_layers.py")
-spec = importlib.util.spec_from_file_location("check_layers", SCRIPT)
-check_layers = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check_layers)
+module_spec = importlib.util.spec_from_file_location("check_layers", SCRIPT)
+check_layers = importlib.util.module_from_spec(module_spec)
+module_spec.loader.exec_module(check_layers)
 
 GRAPH = {"base": [], "data": ["base"], "devices": ["base", "data"], "capi": ["base", "data", "devices"],
          "examples": ["base", "data", "devices", "capi"], "python": ["capi/*.def"],
