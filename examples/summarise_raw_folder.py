@@ -43,8 +43,8 @@ def summarise(path: str) -> dict:
                        start_time=reader.get_start_time(handle), end_time=reader.get_end_time(handle))
         times, intensities = reader.get_chromatogram(handle, TIC, "", [], [], -1, -1, MAX_POINTS)
         # Columns of machine numbers rather than lists of Python objects: a file of 20,000 scans
-        # then goes back to the client as a few flat buffers instead of some 50,000 objects that
-        # the client would have to rebuild one by one, alone, for every worker.
+        # then goes back as a few flat buffers, where the client, one process for all the
+        # workers, would otherwise rebuild some 65,000 objects one by one.
         summary["tic"] = {"times": array("d", times), "intensities": array("d", intensities)}
         peaks = {"scan": array("q"), "time": array("d"), "mass": array("d"), "intensity": array("d")}
         for scan in range(first, last + 1):
@@ -77,9 +77,9 @@ def summarise_all(paths: list, client) -> list:
 
 
 def keep_to_cores(cores: list) -> None:
-    """Keeps every thread of this process to `cores`, and so the threads it starts later: the
-    reader library's thread pool is as wide as the cores its process may run on, counted over all
-    of the process's threads when the pool starts."""
+    """Keeps every thread of this process to `cores`, and so the threads they start later. All of
+    them, not only the one that will call the library: the library's thread pool is as wide as
+    the cores that any thread of its process may run on when the pool starts."""
     for thread in os.listdir("/proc/self/task"):
         try:
             os.sched_setaffinity(int(thread), cores)
@@ -88,9 +88,10 @@ def keep_to_cores(cores: list) -> None:
 
 
 def share_cores(client) -> None:
-    """Gives each worker of `client`, a local cluster that has not run a task yet, a share of
-    the cores this process may use, so that the library's pools in the workers add up to the
-    cores rather than to the cores times the workers, which would have them take turns."""
+    """Gives each worker of `client`, a local cluster that has not run a task yet (a pool's
+    width is fixed when it starts), a share of the cores this process may use of its own, so
+    that the library's pools in the workers add up to the cores, not to the cores times the
+    workers, whose waiting threads would spin on the cores that the other workers need."""
     cores = sorted(os.sched_getaffinity(0))
     workers = sorted(client.scheduler_info()["workers"])
     for i, address in enumerate(workers):
