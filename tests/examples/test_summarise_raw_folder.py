@@ -1,6 +1,9 @@
 """The folder summary on Dask's distributed scheduler, on a few written example files: every
 file's summary equals what the module says of it in this process, whether the script starts
-its own cluster or is given a scheduler's address, and a file that cannot be read is named."""
+its own cluster or is given a scheduler's address, and a file that cannot be read is named. The
+workers of the script's own cluster each keep every thread to a share of the cores of their
+own, so that the library's thread pools in them do not add up to more than the cores."""
+import importlib.util
 import json
 import os
 import shutil
@@ -86,6 +89,35 @@ class SummariseRawFolderTest(unittest.TestCase):
         self.assertEqual(summaries[-1]["file"], bad)
         self.assertEqual(summaries[-1]["error"], "could not be opened")
         self.assertIn("zz-damaged.raw: could not be opened", run.stdout)
+
+    def test_each_local_worker_keeps_to_a_share_of_the_cores_of_its_own(self):
+        spec = importlib.util.spec_from_file_location("summarise_raw_folder", os.environ["VELMOR_SUMMARISE_FOLDER"])
+        example = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(example)
+        cores = os.sched_getaffinity(0)
+
+        def shares():  # on a worker: the cores of each of its threads
+            found = []
+            for thread in os.listdir("/proc/self/task"):
+                try:
+                    found.append(os.sched_getaffinity(int(thread)))
+                except ProcessLookupError:  # a thread that ended meanwhile
+                    pass
+            return found
+
+        for workers in (1, 2, 3):
+            with self.subTest(workers=workers), example.local_cluster(workers) as client:
+                summaries = example.summarise_all(self.paths, client)  # the library's threads start
+                self.assertEqual([s["scans"] for s in summaries], list(SCANS))
+                per_worker = list(client.run(shares).values())
+                self.assertEqual(len(per_worker), workers)
+                for threads in per_worker:
+                    self.assertEqual(len(set(map(frozenset, threads))), 1, threads)  # one share for all threads
+                kept = [threads[0] for threads in per_worker]
+                self.assertTrue(all(share and share <= cores for share in kept), kept)
+                if workers <= len(cores):
+                    self.assertEqual(set().union(*kept), cores)
+                    self.assertEqual(sum(map(len, kept)), len(cores), kept)  # no core in two shares
 
 
 if __name__ == "__main__":
