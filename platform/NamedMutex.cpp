@@ -132,7 +132,8 @@ void KeepRecent(Registry& registry, const std::shared_ptr<NamedMutex::State>& st
   if (at == recent.begin() && at != recent.end()) return;
   if (at != recent.end()) recent.erase(at);
   // Those a forked child inherited are its parent's; they go first.
-  std::erase_if(recent, [](const auto& kept) { return kept->pid != getpid(); });
+  const pid_t self = getpid();
+  std::erase_if(recent, [self](const auto& kept) { return kept->pid != self; });
   recent.push_front(state);
   if (recent.size() > kRecentStates) recent.pop_back();
 }
