@@ -30,6 +30,7 @@ struct NamedMutex::State {
   std::condition_variable released;
   std::thread::id owner;  // default id: nobody
   int count = 0;
+  int handles = 0;       // NamedMutex objects over this state
   bool marked = false;   // the current hold wrote its holder's mark into the lock file
   int fd = -1;           // lock file of a named mutex; -1 for an unnamed one
   pid_t pid = getpid();  // the process that opened fd (a forked child must open its own)
@@ -175,7 +176,10 @@ std::string NamedMutex::LockFolder() {
 std::string NamedMutex::LockFilePath(std::string_view name) { return LockFolder() + "/" + Sha256Hex(name) + ".lock"; }
 
 NamedMutex::NamedMutex(std::string name, std::shared_ptr<State> state)
-    : name_(std::move(name)), state_(std::move(state)) {}
+    : name_(std::move(name)), state_(std::move(state)) {
+  std::lock_guard<std::mutex> lock(state_->guard);
+  ++state_->handles;
+}
 
 std::shared_ptr<NamedMutex> NamedMutex::OpenOrCreate(std::string_view name) {
   const std::string path = LockFilePath(name);
@@ -209,6 +213,22 @@ NamedMutex::~NamedMutex() {
     Close();
   } catch (...) {
   }
+  // A hold left by a thread that no longer has a handle (taken on one thread, the last handle
+  // dropped on another) can be released by nobody. The state may outlive its handles among
+  // the names kept open, so the hold goes with the last handle, not with the state. A forked
+  // child's inherited holds are its parent's.
+  State& st = *state_;
+  std::lock_guard<std::mutex> lock(st.guard);
+  if (--st.handles > 0 || st.count == 0 || st.pid != getpid()) return;
+  if (st.fd >= 0) {
+    if (st.marked && ftruncate(st.fd, 0) != 0) {
+    }
+    flock(st.fd, LOCK_UN);
+  }
+  st.marked = false;
+  st.count = 0;
+  st.owner = std::thread::id();
+  st.released.notify_one();
 }
 
 MutexWaitResult NamedMutex::Wait() { return WaitUntil(nullptr, true); }

@@ -237,6 +237,30 @@ TEST(NamedMutexTest, ALockFileRemovedWhileKeptOpenGivesWayToItsSuccessor) {
   again->Release();
 }
 
+// A hold taken on one thread whose last handle goes away on another can be released by nobody:
+// it is let go then, for this process and the others, although the process keeps the name's
+// lock file open.
+TEST(NamedMutexTest, AHoldIsLetGoWithItsLastHandle) {
+  for (const bool marked : {true, false}) {
+    const std::string name = UniqueName(marked ? "orphan-marked" : "orphan-unmarked");
+    const LockFileCleanup cleanup(name);
+    auto held = NamedMutex::OpenOrCreate(name);
+    std::thread([&] {
+      EXPECT_EQ(marked ? held->Wait() : held->WaitUnmarked(), MutexWaitResult::Acquired);
+    }).join();
+    held.reset();
+    const pid_t other = Fork([&] {
+      auto child = NamedMutex::OpenOrCreate(name);
+      return child->Wait(0ms) == MutexWaitResult::Acquired ? 0 : 1;
+    });
+    EXPECT_EQ(ExitCode(other), 0) << marked;
+    auto again = NamedMutex::OpenOrCreate(name);
+    const MutexWaitResult result = again->Wait(0ms);
+    EXPECT_EQ(result, MutexWaitResult::Acquired) << marked;
+    if (result != MutexWaitResult::TimedOut) again->Release();
+  }
+}
+
 TEST(NamedMutexTest, NameTakenByAnotherKindOfObject) {
   const std::string name = UniqueName("directory");
   ASSERT_EQ(mkdir(NamedMutex::LockFilePath(name).c_str(), 0700), 0);
