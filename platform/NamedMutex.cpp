@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -28,14 +30,19 @@ struct NamedMutex::State {
   std::condition_variable released;
   std::thread::id owner;  // default id: nobody
   int count = 0;
+  int handles = 0;       // NamedMutex objects over this state
+  bool marked = false;   // the current hold wrote its holder's mark into the lock file
   int fd = -1;           // lock file of a named mutex; -1 for an unnamed one
   pid_t pid = getpid();  // the process that opened fd (a forked child must open its own)
+  std::string path;      // of the lock file, opened again should it be removed meanwhile
 
   ~State() {
     if (fd >= 0) {
-      if (count > 0) {
+      // A forked child shares the parent's open lock file: releasing here would free the
+      // parent's hold.
+      if (count > 0 && pid == getpid()) {
         // The last handle went away while held: release cleanly.
-        if (ftruncate(fd, 0) != 0) {
+        if (marked && ftruncate(fd, 0) != 0) {
         }
         flock(fd, LOCK_UN);
       }
@@ -109,26 +116,51 @@ int OpenLockFile(const std::string& path, std::string_view name) {
 struct Registry {
   std::mutex guard;
   std::unordered_map<std::string, std::weak_ptr<NamedMutex::State>> states;
+  // The states of the names used last stay open after their last handle, most recent first:
+  // a file opened again and again takes its mutex without opening the lock file again.
+  std::deque<std::shared_ptr<NamedMutex::State>> recent;
 };
+constexpr std::size_t kRecentStates = 8;
 
 Registry& TheRegistry() {
   static Registry* registry = new Registry();  // never destroyed: handles may outlive static teardown
   return *registry;
 }
 
-// After the kernel lock is taken: was the previous holder's mark left behind? Then mark it ours.
-bool TakeOwnershipMark(int fd) {
+void KeepRecent(Registry& registry, const std::shared_ptr<NamedMutex::State>& state) {
+  auto& recent = registry.recent;
+  const auto at = std::find(recent.begin(), recent.end(), state);
+  if (at == recent.begin() && at != recent.end()) return;
+  if (at != recent.end()) recent.erase(at);
+  // Those a forked child inherited are its parent's; they go first.
+  const pid_t self = getpid();
+  std::erase_if(recent, [self](const auto& kept) { return kept->pid != self; });
+  recent.push_front(state);
+  if (recent.size() > kRecentStates) recent.pop_back();
+}
+
+enum class Taken { Clean, Abandoned, Removed };
+
+// After the kernel lock is taken: was the lock file removed meanwhile (its lock then excludes
+// nobody), or did the previous holder leave its mark behind? A marked hold then leaves ours.
+Taken TakeLock(int fd, bool mark) {
   struct stat st {};
-  const bool abandoned = fstat(fd, &st) == 0 && st.st_size > 0;
-  const std::string mark = std::to_string(getpid()) + "\n";
+  const bool known = fstat(fd, &st) == 0;
+  if (known && st.st_nlink == 0) return Taken::Removed;
+  const bool abandoned = known && st.st_size > 0;
   // A clean release left the file empty, so only a left mark needs cutting first: each change
   // of the file is a journalled metadata update, the dearest part of taking the mutex.
-  if (!abandoned || ftruncate(fd, 0) == 0) {
-    if (pwrite(fd, mark.data(), mark.size(), 0) < 0) {
+  if (!mark) {
+    if (abandoned && ftruncate(fd, 0) != 0) {
+      // The next holder is told of the same death again; the lock itself holds.
+    }
+  } else if (!abandoned || ftruncate(fd, 0) == 0) {
+    const std::string text = std::to_string(getpid()) + "\n";
+    if (pwrite(fd, text.data(), text.size(), 0) < 0) {
       // The mark only serves the abandoned report of a later waiter; the lock itself holds.
     }
   }
-  return abandoned;
+  return abandoned ? Taken::Abandoned : Taken::Clean;
 }
 
 }  // namespace
@@ -144,7 +176,10 @@ std::string NamedMutex::LockFolder() {
 std::string NamedMutex::LockFilePath(std::string_view name) { return LockFolder() + "/" + Sha256Hex(name) + ".lock"; }
 
 NamedMutex::NamedMutex(std::string name, std::shared_ptr<State> state)
-    : name_(std::move(name)), state_(std::move(state)) {}
+    : name_(std::move(name)), state_(std::move(state)) {
+  std::lock_guard<std::mutex> lock(state_->guard);
+  ++state_->handles;
+}
 
 std::shared_ptr<NamedMutex> NamedMutex::OpenOrCreate(std::string_view name) {
   const std::string path = LockFilePath(name);
@@ -158,12 +193,14 @@ std::shared_ptr<NamedMutex> NamedMutex::OpenOrCreate(std::string_view name) {
   if (!state) {
     state = std::make_shared<State>();
     state->fd = OpenLockFile(path, name);
+    state->path = path;
     registry.states[path] = state;
     // Drop entries whose handles are all gone so the table does not grow without end.
     for (auto it = registry.states.begin(); it != registry.states.end();) {
       it = it->second.expired() ? registry.states.erase(it) : std::next(it);
     }
   }
+  KeepRecent(registry, state);
   return std::shared_ptr<NamedMutex>(new NamedMutex(std::string(name), std::move(state)));
 }
 
@@ -176,17 +213,35 @@ NamedMutex::~NamedMutex() {
     Close();
   } catch (...) {
   }
+  // A hold left by a thread that no longer has a handle (taken on one thread, the last handle
+  // dropped on another) can be released by nobody. The state may outlive its handles among
+  // the names kept open, so the hold goes with the last handle, not with the state. A forked
+  // child's inherited holds are its parent's.
+  State& st = *state_;
+  std::lock_guard<std::mutex> lock(st.guard);
+  if (--st.handles > 0 || st.count == 0 || st.pid != getpid()) return;
+  if (st.fd >= 0) {
+    if (st.marked && ftruncate(st.fd, 0) != 0) {
+    }
+    flock(st.fd, LOCK_UN);
+  }
+  st.marked = false;
+  st.count = 0;
+  st.owner = std::thread::id();
+  st.released.notify_one();
 }
 
-MutexWaitResult NamedMutex::Wait() { return WaitUntil(nullptr); }
+MutexWaitResult NamedMutex::Wait() { return WaitUntil(nullptr, true); }
+
+MutexWaitResult NamedMutex::WaitUnmarked() { return WaitUntil(nullptr, false); }
 
 MutexWaitResult NamedMutex::Wait(std::chrono::milliseconds timeout) {
   const auto deadline =
       std::chrono::steady_clock::now() + (timeout.count() < 0 ? std::chrono::milliseconds(0) : timeout);
-  return WaitUntil(&deadline);
+  return WaitUntil(&deadline, true);
 }
 
-MutexWaitResult NamedMutex::WaitUntil(const std::chrono::steady_clock::time_point* deadline) {
+MutexWaitResult NamedMutex::WaitUntil(const std::chrono::steady_clock::time_point* deadline, bool mark) {
   if (closed_) throw ObjectDisposedException("Cannot access a disposed object.");
   State& st = *state_;
   const auto me = std::this_thread::get_id();
@@ -213,38 +268,58 @@ MutexWaitResult NamedMutex::WaitUntil(const std::chrono::steady_clock::time_poin
     st.released.notify_one();
   };
   if (st.fd >= 0) {
-    bool locked = false;
-    auto pause = std::chrono::milliseconds(1);
-    while (!locked) {
-      if (deadline == nullptr) {
-        if (flock(st.fd, LOCK_EX) == 0) {
+    for (bool taken = false; !taken;) {
+      bool locked = false;
+      auto pause = std::chrono::milliseconds(1);
+      while (!locked) {
+        if (deadline == nullptr) {
+          if (flock(st.fd, LOCK_EX) == 0) {
+            locked = true;
+          } else if (errno != EINTR) {
+            const int error = errno;
+            giveBackClaim();
+            throw IOException("Cannot lock the mutex '" + name_ + "': " + ErrnoText(error));
+          }
+        } else if (flock(st.fd, LOCK_EX | LOCK_NB) == 0) {
           locked = true;
-        } else if (errno != EINTR) {
+        } else if (errno != EWOULDBLOCK && errno != EINTR) {
           const int error = errno;
           giveBackClaim();
           throw IOException("Cannot lock the mutex '" + name_ + "': " + ErrnoText(error));
+        } else {
+          const auto now = std::chrono::steady_clock::now();
+          if (now >= *deadline) {
+            giveBackClaim();
+            return MutexWaitResult::TimedOut;
+          }
+          const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - now);
+          std::this_thread::sleep_for(std::min(pause, left + std::chrono::milliseconds(1)));
+          pause = std::min(pause * 2, std::chrono::milliseconds(20));
         }
-      } else if (flock(st.fd, LOCK_EX | LOCK_NB) == 0) {
-        locked = true;
-      } else if (errno != EWOULDBLOCK && errno != EINTR) {
-        const int error = errno;
-        giveBackClaim();
-        throw IOException("Cannot lock the mutex '" + name_ + "': " + ErrnoText(error));
-      } else {
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= *deadline) {
+      }
+      const Taken result = TakeLock(st.fd, mark);
+      taken = result != Taken::Removed;
+      abandoned = result == Taken::Abandoned;
+      if (!taken) {
+        // Removed while this process kept it open: the lock that counts is the one on the
+        // file now under the name (made anew when none is).
+        int fresh = -1;
+        try {
+          fresh = OpenLockFile(st.path, name_);
+        } catch (...) {
+          flock(st.fd, LOCK_UN);
           giveBackClaim();
-          return MutexWaitResult::TimedOut;
+          throw;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - now);
-        std::this_thread::sleep_for(std::min(pause, left + std::chrono::milliseconds(1)));
-        pause = std::min(pause * 2, std::chrono::milliseconds(20));
+        flock(st.fd, LOCK_UN);
+        close(st.fd);
+        st.fd = fresh;
       }
     }
-    abandoned = TakeOwnershipMark(st.fd);
   }
   lock.lock();
   st.count = 1;
+  st.marked = mark && st.fd >= 0;
   ++heldLevels_;
   return abandoned ? MutexWaitResult::Abandoned : MutexWaitResult::Acquired;
 }
@@ -260,8 +335,9 @@ void NamedMutex::Release() {
   if (--st.count > 0) return;
   if (st.fd >= 0) {
     // A clean release leaves no mark, so the next holder does not take it for abandoned.
-    if (ftruncate(st.fd, 0) != 0) {
+    if (st.marked && ftruncate(st.fd, 0) != 0) {
     }
+    st.marked = false;
     flock(st.fd, LOCK_UN);
   }
   st.owner = std::thread::id();

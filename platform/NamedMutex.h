@@ -5,9 +5,13 @@
 // folder; the file's name is the SHA-256 digest of the mutex name, so any name (a full file
 // path) fits and distinct names never meet. The kernel drops the lock when its holder dies;
 // the holder's process id written into the lock file tells the next waiter that the previous
-// holder died while holding it ("abandoned"). Within a process, handles of one name share one
-// state, owned by the thread that waited for it; the owner may wait again (recursively) and
-// must release as often.
+// holder died while holding it ("abandoned"). A hold whose holder changes nothing that a later
+// holder would have to distrust (a reader waiting out a writer) may be taken without that mark:
+// writing and cutting the mark are the dearest part of a hold, two journalled changes of the
+// file. Within a process, handles of one name share one state, owned by the thread that waited
+// for it; the owner may wait again (recursively) and must release as often. The process keeps
+// the lock files of the names it used last open, so that opening the same name again costs no
+// system call.
 #include <chrono>
 #include <memory>
 #include <string>
@@ -38,6 +42,10 @@ class NamedMutex {
 
   // Waits without time limit.
   MutexWaitResult Wait();
+  // Waits without time limit for a hold that leaves no mark: should the holder die holding
+  // it, the next holder is not told so. A mark an earlier holder left is still reported
+  // (Abandoned) and removed. A recursive wait keeps the kind of the first hold.
+  MutexWaitResult WaitUnmarked();
   // Waits at most `timeout`.
   MutexWaitResult Wait(std::chrono::milliseconds timeout);
   // Releases one level of holding. Throws SynchronizationLockException when the calling
@@ -59,7 +67,7 @@ class NamedMutex {
 
  private:
   NamedMutex(std::string name, std::shared_ptr<State> state);
-  MutexWaitResult WaitUntil(const std::chrono::steady_clock::time_point* deadline);
+  MutexWaitResult WaitUntil(const std::chrono::steady_clock::time_point* deadline, bool mark);
 
   std::string name_;
   std::shared_ptr<State> state_;

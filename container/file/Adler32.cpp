@@ -17,6 +17,10 @@ std::uint32_t Reduced(std::uint32_t seed) {
 
 // Large enough that a chunk's sum outweighs its task, small enough to spread 10 MiB.
 constexpr std::size_t kParallelChunk = 1 << 20;
+// Up to this much is summed on the calling thread (about 60 us): waking the pool costs about
+// as much, and its workers then spin on other cores, which every later unmapping of the
+// process must interrupt.
+constexpr std::size_t kSerialLimit = 2 << 20;
 }  // namespace
 
 std::uint32_t Adler32::CalcAdler32(std::uint32_t seed, std::span<const std::uint8_t> data) {
@@ -39,7 +43,7 @@ std::uint32_t Adler32::Combine(std::uint32_t first, std::uint32_t secondFromZero
 }
 
 std::uint32_t Adler32::CalcAdler32InParallel(std::uint32_t seed, std::span<const std::uint8_t> data) {
-  if (data.size() <= kParallelChunk) {
+  if (data.size() <= kSerialLimit) {
     return CalcAdler32(seed, data);
   }
   const std::size_t chunks = (data.size() + kParallelChunk - 1) / kParallelChunk;

@@ -30,7 +30,7 @@ class Adler32 {
 
   // The update step; empty data returns the seed unchanged.
   static std::uint32_t CalcAdler32(std::uint32_t seed, std::span<const std::uint8_t> data);
-  // The same sum, taken over chunks on the thread pool and joined in order.
+  // The same sum; beyond 2 MiB taken over chunks on the thread pool and joined in order.
   static std::uint32_t CalcAdler32InParallel(std::uint32_t seed, std::span<const std::uint8_t> data);
   // The sum of A then B from the sum of A (any seed) and the sum of B alone (seed 0).
   static std::uint32_t Combine(std::uint32_t first, std::uint32_t secondFromZero, std::uint64_t secondLength);

@@ -25,7 +25,17 @@ void SortedStatusLogCollection::AddStatusBlob(LabelValueBlob blob, bool isLast, 
   blobEntries_.push_back(std::move(blob));
 }
 
+void SortedStatusLogCollection::Reserve(std::size_t records) {
+  blobEntries_.reserve(records);
+  rentionTimes_.reserve(records);
+  sortedKeys_.reserve(records);
+  keyTimes_.reserve(records);
+}
+
 void SortedStatusLogCollection::SortKeys() {
+  // A log is written in time order, so its keys mostly come sorted: the order is total (no
+  // two keys share a record), so sorted keys stay exactly as they are.
+  if (std::is_sorted(sortedKeys_.begin(), sortedKeys_.end(), comparer_)) return;
   std::sort(sortedKeys_.begin(), sortedKeys_.end(), comparer_);
   for (std::size_t i = 0; i < sortedKeys_.size(); ++i) keyTimes_[i] = sortedKeys_[i].RetentionTime;
 }

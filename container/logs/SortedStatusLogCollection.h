@@ -1,5 +1,6 @@
 #pragma once
 // The records of one status log, in file order and as keys in time order.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -22,6 +23,8 @@ class SortedStatusLogCollection {
   // key made; the last record of a log gets one only when it is later than that key.
   void AddStatusBlob(LabelValueBlob blob, bool isLast, float time);
   void SortKeys();
+  // Room for this many records, so that appending them moves nothing.
+  void Reserve(std::size_t records);
   void Clear();
   void Dispose();
 

@@ -173,6 +173,8 @@ std::int64_t StatusLog::Fill(std::shared_ptr<const IMemoryReader> records, std::
   std::int64_t p = offset - base;
   // The record times are read in place when the reader holds the records in one piece.
   const Readers::InPlaceReader block(*records, p, static_cast<std::uint64_t>(step) * static_cast<std::uint64_t>(count));
+  // The count was checked against the bytes the records take.
+  collection_.Reserve(static_cast<std::size_t>(count));
   for (std::int32_t i = 0; i < count; ++i) {
     const float time = block.ReadFloat(p);
     collection_.AddStatusBlob(LabelValueBlob(p + 4), i == count - 1, time);

@@ -161,7 +161,7 @@ std::string Utilities::CorrectNameForEnvironment(std::string_view name, bool ign
 Utilities::Mutex Utilities::CreateNoNameMutex() { return NamedMutex::CreateUnnamed(); }
 
 Utilities::Mutex Utilities::CreateNamedMutexAndWait(std::string_view fileName, bool useGlobalNamespace,
-                                                    DeviceErrors* errors, bool* abandoned) {
+                                                    DeviceErrors* errors, bool* abandoned, bool markHold) {
   Mutex mutex;
   bool held = false;
   if (abandoned != nullptr) *abandoned = false;
@@ -172,7 +172,7 @@ Utilities::Mutex Utilities::CreateNamedMutexAndWait(std::string_view fileName, b
     Information(errors, "CreateNamedMutexAndWait: mutex name " + mutexName);
     try {
       mutex = NamedMutex::OpenOrCreate(mutexName);
-      const MutexWaitResult result = mutex->Wait();
+      const MutexWaitResult result = markHold ? mutex->Wait() : mutex->WaitUnmarked();
       held = result != MutexWaitResult::TimedOut;
       if (result == MutexWaitResult::Abandoned) {
         if (abandoned != nullptr) *abandoned = true;

@@ -65,8 +65,11 @@ class Utilities {
   // reason for none and the progress lines go to `errors` when one is given. The wait has
   // no time limit.
   // `abandoned`, when given, tells whether the previous holder died holding the mutex.
+  // `markHold` false takes a hold whose holder changes nothing under it (a reader waiting out
+  // a writer), so that its death need not be told to the next holder (NamedMutex::WaitUnmarked).
   static Mutex CreateNamedMutexAndWait(std::string_view fileName, bool useGlobalNamespace = true,
-                                       DeviceErrors* errors = nullptr, bool* abandoned = nullptr);
+                                       DeviceErrors* errors = nullptr, bool* abandoned = nullptr,
+                                       bool markHold = true);
   // Opens the mutex again, up to 26 times `pause` apart, after access to it was denied.
   static Mutex RetryOpenMutex(std::string_view mutexName, bool& granted, DeviceErrors* errors,
                               std::chrono::milliseconds pause = std::chrono::milliseconds(200));

@@ -68,7 +68,9 @@ void LoaderBase::Open(LoaderSettings settings) {
   const std::string& name = rawFileName_;
   errors_.AppendInformataion("Creating mutex for: " + name);
   bool abandoned = false;
-  Utilities::Mutex mutex = Utilities::CreateNamedMutexAndWait(name, true, &errors_, &abandoned);
+  // Held only to wait out a writer's save: a reader that dies here leaves the file as it was,
+  // so its hold leaves no mark for the next holder to distrust.
+  Utilities::Mutex mutex = Utilities::CreateNamedMutexAndWait(name, true, &errors_, &abandoned, false);
   // A writer that died holding the mutex failed to release it as surely as one that holds it
   // still: its file is checked the same way (never completed, or completed and sound).
   const bool mutexLock = mutex == nullptr || abandoned;

@@ -162,6 +162,105 @@ TEST(NamedMutexTest, KilledHolderReleasesAndIsReportedAbandoned) {
   m->Release();
 }
 
+// A holder that dies holding the mutex, as the next waiter sees it: a marked hold is reported,
+// an unmarked one is not; an unmarked waiter still reports (and clears) a mark left before it.
+TEST(NamedMutexTest, OnlyMarkedHoldsAreReportedAbandoned) {
+  struct Case {
+    const char* tag;
+    bool holderMarks;
+    bool waiterMarks;
+    MutexWaitResult seen;
+  };
+  const Case cases[] = {
+      {"marked-marked", true, true, MutexWaitResult::Abandoned},
+      {"marked-unmarked", true, false, MutexWaitResult::Abandoned},
+      {"unmarked-marked", false, true, MutexWaitResult::Acquired},
+      {"unmarked-unmarked", false, false, MutexWaitResult::Acquired},
+  };
+  for (const Case& c : cases) {
+    const std::string name = UniqueName(c.tag);
+    const LockFileCleanup cleanup(name);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = Fork([&] {
+      auto child = NamedMutex::OpenOrCreate(name);
+      if ((c.holderMarks ? child->Wait() : child->WaitUnmarked()) != MutexWaitResult::Acquired) return 1;
+      const char byte = 1;
+      if (write(ready[1], &byte, 1) != 1) return 2;
+      for (;;) pause();
+    });
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    close(ready[1]);
+    auto m = NamedMutex::OpenOrCreate(name);
+    EXPECT_EQ(m->Wait(50ms), MutexWaitResult::TimedOut) << c.tag;
+    kill(holder, SIGKILL);
+    EXPECT_EQ(ExitCode(holder), 128 + SIGKILL);
+    EXPECT_EQ(c.waiterMarks ? m->Wait() : m->WaitUnmarked(), c.seen) << c.tag;
+    m->Release();
+    // Whatever was left is gone after a clean release.
+    EXPECT_EQ(m->Wait(), MutexWaitResult::Acquired) << c.tag;
+    m->Release();
+  }
+}
+
+// The process keeps the lock file of a name it used open after its last handle went; should
+// the file be removed meanwhile and made anew by another process, the mutex is the new file's.
+TEST(NamedMutexTest, ALockFileRemovedWhileKeptOpenGivesWayToItsSuccessor) {
+  const std::string name = UniqueName("removed");
+  const LockFileCleanup cleanup(name);
+  {
+    auto first = NamedMutex::OpenOrCreate(name);
+    ASSERT_EQ(first->Wait(), MutexWaitResult::Acquired);
+    first->Release();
+  }
+  ASSERT_EQ(unlink(NamedMutex::LockFilePath(name).c_str()), 0);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t holder = Fork([&] {
+    auto child = NamedMutex::OpenOrCreate(name);
+    if (child->Wait() != MutexWaitResult::Acquired) return 1;
+    const char byte = 1;
+    if (write(ready[1], &byte, 1) != 1) return 2;
+    for (;;) pause();
+  });
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  close(ready[0]);
+  close(ready[1]);
+  auto again = NamedMutex::OpenOrCreate(name);
+  EXPECT_EQ(again->Wait(100ms), MutexWaitResult::TimedOut);
+  kill(holder, SIGKILL);
+  EXPECT_EQ(ExitCode(holder), 128 + SIGKILL);
+  EXPECT_EQ(again->Wait(), MutexWaitResult::Abandoned);
+  again->Release();
+}
+
+// A hold taken on one thread whose last handle goes away on another can be released by nobody:
+// it is let go then, for this process and the others, although the process keeps the name's
+// lock file open.
+TEST(NamedMutexTest, AHoldIsLetGoWithItsLastHandle) {
+  for (const bool marked : {true, false}) {
+    const std::string name = UniqueName(marked ? "orphan-marked" : "orphan-unmarked");
+    const LockFileCleanup cleanup(name);
+    auto held = NamedMutex::OpenOrCreate(name);
+    std::thread([&] {
+      EXPECT_EQ(marked ? held->Wait() : held->WaitUnmarked(), MutexWaitResult::Acquired);
+    }).join();
+    held.reset();
+    const pid_t other = Fork([&] {
+      auto child = NamedMutex::OpenOrCreate(name);
+      return child->Wait(0ms) == MutexWaitResult::Acquired ? 0 : 1;
+    });
+    EXPECT_EQ(ExitCode(other), 0) << marked;
+    auto again = NamedMutex::OpenOrCreate(name);
+    const MutexWaitResult result = again->Wait(0ms);
+    EXPECT_EQ(result, MutexWaitResult::Acquired) << marked;
+    if (result != MutexWaitResult::TimedOut) again->Release();
+  }
+}
+
 TEST(NamedMutexTest, NameTakenByAnotherKindOfObject) {
   const std::string name = UniqueName("directory");
   ASSERT_EQ(mkdir(NamedMutex::LockFilePath(name).c_str(), 0700), 0);

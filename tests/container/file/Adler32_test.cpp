@@ -53,9 +53,10 @@ TEST(Adler32Test, ContinuingASumEqualsOneSumOverTheWhole) {
 
 TEST(Adler32Test, ChunkedSumsJoinedInOrderMatchZlibOnUnreducedSeeds) {
   std::mt19937 rng(99);
-  // At, above and below whole chunks of 1 MiB, with seeds whose halves lie above the modulus
-  // as well.
-  for (std::size_t n : {(1u << 20) - 1u, 1u << 20, (1u << 20) + 1u, 2u << 20, 3u * (1u << 20) - 17u, 10u << 20}) {
+  // At, above and below whole chunks of 1 MiB and the most summed on the calling thread, with
+  // seeds whose halves lie above the modulus as well.
+  for (std::size_t n : {(1u << 20) - 1u, 1u << 20, (1u << 20) + 1u, 2u << 20, (2u << 20) + 1u,
+                        3u * (1u << 20) - 17u, 10u << 20}) {
     const auto data = RandomBytes(rng, n);
     for (std::uint32_t seed : {0u, 0xFFF0FFF0u, 0xFFF1FFF1u, 0xFFFFFFFFu, 0x0000FFFFu, 0xFFFF0000u}) {
       EXPECT_EQ(Adler32::CalcAdler32InParallel(seed, data), ZlibAdler(seed, data)) << "n=" << n << " seed=" << seed;
