@@ -289,7 +289,7 @@ TEST_F(RawFileChromatogramsTest, MassRangeTracesWrittenStraightAreTheGeneratorsT
       reader->SetIncludeReferenceAndExceptionData(reference);
       for (const auto& ranges : rangeCases) {
         for (const auto& filter : filters) {
-          for (const auto& [start, end] : {std::pair{-1, -1}, std::pair{3, last - 1}}) {
+          for (const auto& [start, end] : {std::pair{-1, -1}, std::pair{std::min(2, last), last}}) {
             SCOPED_TRACE(testing::Message() << f->Path() << " ranges " << ranges.size() << " filter '" << filter
                                             << "' scans " << start << "-" << end << " reference " << reference);
             const auto settings = Settings(TraceType::MassRange, filter, ranges);
