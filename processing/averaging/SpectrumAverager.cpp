@@ -42,8 +42,15 @@ struct AxisGrid {
   std::size_t Samples = 0;
 
   static AxisGrid Of(const DB::MassToFrequencyConverter& target) {
-    return {target.Coefficient1(),   target.Coefficient2(),    target.Coefficient3(), target.BaseFrequency(),
-            target.DeltaFrequency(), target.HighestMass(),     true, 0};
+    AxisGrid grid;
+    grid.Coefficient1 = target.Coefficient1();
+    grid.Coefficient2 = target.Coefficient2();
+    grid.Coefficient3 = target.Coefficient3();
+    grid.BaseFrequency = target.BaseFrequency();
+    grid.DeltaFrequency = target.DeltaFrequency();
+    grid.HighestMass = target.HighestMass();
+    grid.Valid = true;
+    return grid;
   }
   // Bit for bit, so that the masses are those MassAxis would compute.
   bool Same(const AxisGrid& other) const {

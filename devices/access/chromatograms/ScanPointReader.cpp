@@ -75,8 +75,8 @@ class LinearTrapProfilePoints : public LinearTrapProfilePacket {
         const std::uint8_t* words = bytes.Span().data() + offset;
         for (std::uint32_t j = 0; j < wordCount; ++j, ++next) {
           masses.push_back(static_cast<double>(next) * spacing + base);
-          intensities.push_back(static_cast<double>(
-              FileIoStructs::LittleEndian::Load<float>(words + 4 * static_cast<std::size_t>(j))));
+          intensities.push_back(
+              static_cast<double>(FileIoStructs::LittleEndian::Load<float>(words + 4 * static_cast<std::size_t>(j))));
         }
         offset += 4 * static_cast<std::size_t>(wordCount);
       }

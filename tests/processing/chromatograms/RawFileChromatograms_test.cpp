@@ -304,7 +304,8 @@ TEST_F(RawFileChromatogramsTest, MassRangeTracesWrittenStraightAreTheGeneratorsT
             values.pop_back();
             EXPECT_EQ(times, want.times);
             EXPECT_EQ(values, want.intensities);
-            withIntensity += static_cast<std::size_t>(std::count_if(values.begin(), values.end(), [](double v) { return v > 0.0; }));
+            withIntensity += static_cast<std::size_t>(
+                std::count_if(values.begin(), values.end(), [](double v) { return v > 0.0; }));
           }
         }
       }
