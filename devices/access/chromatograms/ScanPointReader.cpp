@@ -55,6 +55,9 @@ class LinearTrapProfilePoints : public LinearTrapProfilePacket {
     const PacketBytes& bytes = ProfileData();
     std::size_t offset = 0;
     for (std::size_t s = 0; s < SegmentPeakList.size(); ++s) {
+      // The whole segment header must be there (its last word, unused here, too), as the
+      // packet requires: a block cut inside it fails the scan.
+      bytes.Require(offset, 24, "profile segment");
       const double base = bytes.At<double>(offset, "profile segment");
       const double spacing = bytes.At<double>(offset + 8, "profile segment");
       const std::uint32_t subSegments = bytes.At<std::uint32_t>(offset + 16, "profile segment");

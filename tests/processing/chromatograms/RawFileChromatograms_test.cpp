@@ -270,16 +270,50 @@ MsRawFileFixture EveryTypeCode() {
   return f;
 }
 
+// A linear-trap profile whose block ends 4 bytes into the header of its last segment (a
+// segment without runs): the block's stated size is one word short and the centroid block
+// one word longer, so the labels still read and only the profile grid is cut. Stored under
+// every type code, cut in the first half of the scans and whole in the second.
+std::vector<std::uint8_t> ProfileCutInASegmentHeader() {
+  MsRawFileFixture f = EveryTypeCode();
+  AdvancedPacketSpec shape;
+  shape.Ranges = {{100, 150}, {150, 200}};
+  shape.Profile = {{100.0, 0.5, 60, {{3, {1, 2, 3}}}}, {150.0, 0.5, 0, {}}};
+  shape.Centroids = {{}, {}};
+  for (auto& scan : f.scans) scan.packet = shape;
+  auto bytes = f.Build();
+  const auto packet = BuildAdvancedPacket(shape);
+  const auto word = [](std::uint8_t* at, std::int32_t step) {
+    std::uint32_t v = 0;
+    for (int b = 3; b >= 0; --b) v = (v << 8) | at[b];
+    v = static_cast<std::uint32_t>(static_cast<std::int64_t>(v) + step);
+    for (int b = 0; b < 4; ++b) at[b] = static_cast<std::uint8_t>(v >> (8 * b));
+  };
+  std::size_t cut = 0;
+  for (auto at = std::search(bytes.begin(), bytes.end(), packet.begin(), packet.end()); at != bytes.end();
+       at = std::search(at + 1, bytes.end(), packet.begin(), packet.end())) {
+    if (2 * cut < f.scans.size()) {
+      word(&*at + 4, -1);  // profile words
+      word(&*at + 8, +1);  // centroid words
+    }
+    ++cut;
+  }
+  EXPECT_EQ(cut, f.scans.size());
+  StoreFileChecksum(bytes);
+  return bytes;
+}
+
 // Mass-range traces are summed from each scan's points straight into the arrays; they must be
 // the generator's traces to the bit, on every packet type, for every selection and range.
 TEST_F(RawFileChromatogramsTest, MassRangeTracesWrittenStraightAreTheGeneratorsTraces) {
   const TempFile everyType(EveryTypeCode().Build());
   const TempFile trailerFile(MsRawFileFixture::DataDependentScans({400.5, 500.25, 600.125}, 700.0).Build());
   const TempFile ftProfile(FtProfileRawFile().Build());
+  const TempFile cutProfile(ProfileCutInASegmentHeader());
   using Ranges = std::vector<std::pair<double, double>>;
   const std::vector<Ranges> rangeCases = {
       {{100.0, 160.0}}, {{101.0, 125.0}, {140.0, 600.0}}, {}, {{450.0, 450.0}}, {{2000.0, 3000.0}}};
-  for (const TempFile* f : {&everyType, &file, &trailerFile, &ftProfile}) {
+  for (const TempFile* f : {&everyType, &file, &trailerFile, &ftProfile, &cutProfile}) {
     auto reader = OpenMs(*f);
     const auto last = reader->RunHeaderEx()->LastSpectrum();
     std::vector<std::string> filters = {"", "ms2"};
