@@ -53,7 +53,7 @@ VELMOR_C_EXPORT int get_chromatogram(int handle, int trace_type, const char* fil
       }
     }
     auto& raw = Raw(s);
-    // Traces of the scan index alone go straight into the caller's arrays.
+    // Traces of the scan index, and mass-range traces, go straight into the caller's arrays.
     if (auto* access = dynamic_cast<Readers::RawFileAccessBase*>(&raw)) {
       if (const auto points = access->WriteIndexChromatogram(settings, start_scan, end_scan, times, intensities,
                                                              std::max(max_length, 0))) {

@@ -9,7 +9,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VELMOR_TSAN_BUILD_DIR:-$root/build-tsan}"
-filter="${1:-*SwitchesItsDevice*:OwnWriterAcquisitionTest.SixteenThreadAccessors*:OwnWriterAcquisitionTest.AFollower*:HandleTableTest.ACloseDuringARepeatedCall*:HandleTableTest.ClosedStatesAreLetGo*:HandleTableTest.CallsRacingAClose*}"
+filter="${1:-*SwitchesItsDevice*:OwnWriterAcquisitionTest.SixteenThreadAccessors*:OwnWriterAcquisitionTest.AFollower*:HandleTableTest.ACloseDuringARepeatedCall*:HandleTableTest.ClosedStatesAreLetGo*:HandleTableTest.CallsRacingAClose*:ChromatogramFileTest.ThreadsSharingAHandle*}"
 jobs="${VELMOR_JOBS:-$(nproc)}"
 launcher=()
 if command -v ccache >/dev/null; then

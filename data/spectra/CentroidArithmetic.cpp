@@ -49,41 +49,66 @@ struct StreamSlots {
   }
 };
 
+// Read-only views of an input stream's arrays, taken once per walk: each accessor hands out a
+// shared array, whose count would otherwise be raised and dropped for every field of every
+// centroid.
+struct StreamView {
+  explicit StreamView(const CentroidStream& stream)
+      : masses(*stream.Masses()),
+        intensities(*stream.Intensities()),
+        resolutions(*stream.Resolutions()),
+        baselines(*stream.Baselines()),
+        noises(*stream.Noises()),
+        charges(*stream.Charges()),
+        flags(*stream.Flags()) {}
+  const std::vector<double>& masses;
+  const std::vector<double>& intensities;
+  const std::vector<double>& resolutions;
+  const std::vector<double>& baselines;
+  const std::vector<double>& noises;
+  const std::vector<double>& charges;
+  const std::vector<PeakOptions>& flags;
+};
+
 // Folds centroid `p` of `input` into output slot `o`: weighted mean mass, intensity added
 // (or subtracted), flags joined, charge kept only when both agree.
-void FoldCentroid(CentroidStream& output, std::size_t o, const CentroidStream& input, std::size_t p, bool subtract) {
-  StreamSlots out(output);
-  const double intensity = (*input.Intensities())[p];
+void FoldCentroid(StreamSlots& out, std::size_t o, const StreamView& input, std::size_t p, bool subtract) {
+  const double intensity = input.intensities[p];
   if (!HasSignal(intensity)) return;
-  out.masses[o] = WeightedMean(out.masses[o], out.intensities[o], (*input.Masses())[p], intensity);
+  out.masses[o] = WeightedMean(out.masses[o], out.intensities[o], input.masses[p], intensity);
   out.intensities[o] += subtract ? -intensity : intensity;
-  out.flags[o] = out.flags[o] | (*input.Flags())[p];
-  if (out.charges[o] != (*input.Charges())[p]) out.charges[o] = 0.0;
+  out.flags[o] = out.flags[o] | input.flags[p];
+  if (out.charges[o] != input.charges[p]) out.charges[o] = 0.0;
 }
 
-bool PutOrFold(std::int32_t& outputIndex, CentroidStream& output, const CentroidStream& input, std::int32_t position,
+bool PutOrFold(std::int32_t& outputIndex, StreamSlots& out, const StreamView& input, std::int32_t position,
                double massFuzz, bool subtract) {
   const std::size_t p = Index(position);
-  const double intensity = (*input.Intensities())[p];
+  const double intensity = input.intensities[p];
   if (!HasSignal(intensity)) return false;
-  StreamSlots out(output);
-  if (outputIndex > 0 && massFuzz > (*input.Masses())[p] - out.masses[Index(outputIndex - 1)]) {
+  if (outputIndex > 0 && massFuzz > input.masses[p] - out.masses[Index(outputIndex - 1)]) {
     --outputIndex;
-    FoldCentroid(output, Index(outputIndex), input, p, subtract);
+    FoldCentroid(out, Index(outputIndex), input, p, subtract);
     return true;
   }
   const std::size_t o = Index(outputIndex);
   out.intensities[o] = subtract ? 0.0 : intensity;
-  out.baselines[o] = (*input.Baselines())[p];
-  out.masses[o] = (*input.Masses())[p];
-  out.noises[o] = (*input.Noises())[p];
-  out.resolutions[o] = (*input.Resolutions())[p];
+  out.baselines[o] = input.baselines[p];
+  out.masses[o] = input.masses[p];
+  out.noises[o] = input.noises[p];
+  out.resolutions[o] = input.resolutions[p];
   if (!subtract) {
     // The centroid keeps its own flags and charge; a fold then joins them.
-    out.flags[o] = (*input.Flags())[p];
-    out.charges[o] = (*input.Charges())[p];
+    out.flags[o] = input.flags[p];
+    out.charges[o] = input.charges[p];
   }
   return false;
+}
+
+bool PutOrFold(std::int32_t& outputIndex, CentroidStream& output, const CentroidStream& input, std::int32_t position,
+               double massFuzz, bool subtract) {
+  StreamSlots out(output);
+  return PutOrFold(outputIndex, out, StreamView(input), position, massFuzz, subtract);
 }
 
 // One pass over two validated streams in mass order. `window(j, i)` is asked with both
@@ -104,6 +129,7 @@ std::int32_t WalkStreams(const CentroidStream& left, const CentroidStream& right
   const std::int32_t nL = left.Length();
   const std::int32_t nR = right.Length();
   StreamSlots out(output);
+  const StreamView l(left), r(right);
   std::int32_t j = 0;
   std::int32_t i = 0;
   std::int32_t o = 0;
@@ -116,26 +142,26 @@ std::int32_t WalkStreams(const CentroidStream& left, const CentroidStream& right
     const std::int32_t usedI = i;
     if (j < nL && i < nR) {
       const double w = Window(walk.window(j, i));
-      const double diff = (*left.Masses())[Index(j)] - (*right.Masses())[Index(i)];
+      const double diff = l.masses[Index(j)] - r.masses[Index(i)];
       if (diff < -w) {
-        putFolded = PutOrFold(o, output, left, j++, w, false);
+        putFolded = PutOrFold(o, out, l, j++, w, false);
         leftPut = true;
       } else if (diff > w) {
-        putFolded = PutOrFold(o, output, right, i++, w, walk.subtract);
+        putFolded = PutOrFold(o, out, r, i++, w, walk.subtract);
         rightUsed = true;
       } else {
-        putFolded = PutOrFold(o, output, left, j++, w, false);
-        FoldCentroid(output, Index(o), right, Index(i++), walk.subtract);
+        putFolded = PutOrFold(o, out, l, j++, w, false);
+        FoldCentroid(out, Index(o), r, Index(i++), walk.subtract);
         leftPut = rightUsed = matched = true;
       }
     } else if (i < nR) {
       const double w = Window(walk.window(-1, i));
-      putFolded = PutOrFold(o, output, right, i, w, walk.subtract);
+      putFolded = PutOrFold(o, out, r, i, w, walk.subtract);
       ++i;
       rightUsed = true;
     } else {
       const double w = Window(walk.window(j, -1));
-      putFolded = PutOrFold(o, output, left, j, w, false);
+      putFolded = PutOrFold(o, out, l, j, w, false);
       ++j;
       leftPut = true;
     }
@@ -410,10 +436,17 @@ std::shared_ptr<Scan> Scan::AddFtCentroidData(const std::shared_ptr<Scan>& curre
   GetToleranceFactor(*currentScan, rightScan, *left, *right, right->Length(), factor, false, left->Length());
   const double tolerance = currentScan->MassResolution();
   const Data::ToleranceMode unit = currentScan->ToleranceUnit();
+  // CalculateMassFuzz of the two centroids, over masses read once: the walk asks for a window
+  // at every step, and a running sum grows with every scan added to it.
+  const SharedArray<double> leftMasses = left->Masses(), rightMasses = right->Masses();
   StreamWalk walk;
   walk.window = [&](std::int32_t j, std::int32_t i) {
-    if (j >= 0 && i >= 0) return CalculateMassFuzz(*currentScan, *left, *right, factor, false, j, i, centroidData);
-    const double mass = i >= 0 ? At(right->Masses(), i) : At(left->Masses(), j);
+    if (j >= 0 && i >= 0) {
+      const double mass = std::min(At(leftMasses, j), At(rightMasses, i));
+      return centroidData ? CalculateMassFuzzForCentroidPeak(mass, factor, tolerance, false, unit)
+                          : CalculateMassFuzzForProfilePeak(mass, factor, tolerance, false, unit);
+    }
+    const double mass = i >= 0 ? At(rightMasses, i) : At(leftMasses, j);
     return CalculateMassFuzzForCentroidPeak(mass, factor, tolerance, false, unit);
   };
   const std::int32_t used = WalkStreams(*left, *right, *output, walk);

@@ -249,7 +249,8 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
   // and the (start, end) of every trailer event, both counted from the stream's first event.
   std::vector<std::any> GetTrailerScanEventIndicesInfo() override;
   // For a trace of the selected mass spectrometer whose every value comes from the scan index
-  // (MassSpecDevice::WriteIndexTrace): the points GetChromatogramData({settings}, startScan,
+  // or from a mass range of each scan's points (MassSpecDevice::WriteIndexTrace and
+  // WriteMassRangeTrace): the points GetChromatogramData({settings}, startScan,
   // endScan) gives as its trace 0, written straight into `times` and `intensities` (the first
   // `capacity` of them); their number. None wherever GetChromatogramData must answer instead.
   std::optional<std::int64_t> WriteIndexChromatogram(const Ptr<Data::Interfaces::IChromatogramSettingsEx>& settings,

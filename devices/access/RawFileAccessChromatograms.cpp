@@ -128,6 +128,10 @@ std::optional<std::int64_t> RawFileAccessBase::WriteIndexChromatogram(
     const DB::Range timeRange(device->GetRetentionTime(std::max(startScan, info->FirstSpectrum())),
                               device->GetRetentionTime(endScan));
     const double delay = std::abs(settings->DelayInMin()) > 1e-10 ? settings->DelayInMin() : 0.0;
+    if (settings->Trace() == DB::TraceType::MassRange) {
+      return device->WriteMassRangeTrace(settings, timeRange, false, includeReferenceAndExceptionData_, delay, times,
+                                         intensities, capacity);
+    }
     return device->WriteIndexTrace(settings, timeRange, false, delay, times, intensities, capacity);
   } catch (const std::exception&) {
     return std::nullopt;

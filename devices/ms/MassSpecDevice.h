@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -137,6 +138,14 @@ class MassSpecDevice : public DeviceBase, public Facade::Interfaces::IRecordRang
       const std::shared_ptr<Data::Interfaces::IChromatogramSettingsEx>& settings,
       const Data::Business::Range& timeRange, bool accuratePrecursors, double delay, double* times, double* intensities,
       std::int64_t capacity);
+  // The same for a mass-range trace, whose values come from the scans' points (its ranges
+  // summed, or every intensity when it has none): each scan's points are decoded into reused
+  // buffers and summed there, without a packet or spectrum object where its packet type
+  // allows. None for any other trace and wherever a scan's event cannot be read.
+  std::optional<std::int64_t> WriteMassRangeTrace(
+      const std::shared_ptr<Data::Interfaces::IChromatogramSettingsEx>& settings,
+      const Data::Business::Range& timeRange, bool accuratePrecursors, bool includeReferencePeaks, double delay,
+      double* times, double* intensities, std::int64_t capacity);
   // One signal per setting, in order, from one pass over the scans (timeRange in minutes).
   // With `addBasePeak` each signal without a base-peak request of its own gets the
   // instrument's base-peak mass of each scan. A setting whose filter cannot be parsed fails
@@ -350,6 +359,19 @@ class MassSpecDevice : public DeviceBase, public Facade::Interfaces::IRecordRang
   std::shared_ptr<const ScanIndex> RecordAt(std::int32_t position) const;
   // The trailer table, or none when the device has none and none was set from outside.
   std::shared_ptr<TrailerScanEventTable> TrailerScanEventsIfAny();
+  // One flag per scan of the list: whether the scan selection of `settings` (its compound
+  // names, else its filter) takes the scan. Kept per selection between calls, so that a trace
+  // asked for again parses and tests nothing; rebuilt when the list has grown. None where the
+  // filter cannot be parsed or an event cannot be read.
+  std::shared_ptr<const std::vector<std::uint8_t>> TraceSelection(
+      const Data::Interfaces::IChromatogramSettingsEx& settings, bool accuratePrecursors);
+  // Where the index or the mass-range trace starts and ends in the list, and what it selects.
+  struct TraceFrame {
+    std::shared_ptr<const std::vector<std::uint8_t>> selected;
+    std::int32_t first = 0, last = -1;
+  };
+  std::optional<TraceFrame> TraceFrameOf(const Data::Interfaces::IChromatogramSettingsEx& settings,
+                                         const Data::Business::Range& timeRange, bool accuratePrecursors);
 
   bool disposed_ = false;
   std::shared_ptr<TrailerScanEventTable> externalEvents_;
@@ -379,6 +401,8 @@ class MassSpecDevice : public DeviceBase, public Facade::Interfaces::IRecordRang
   std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> acqScanEventViewer_;
   std::shared_ptr<Facade::Interfaces::IReadWriteAccessor> acqScanIndexViewer_;
   std::vector<ScanIndex> previousMsScanList_;
+  std::mutex traceSelectionsMutex_;
+  std::vector<std::pair<std::string, std::shared_ptr<const std::vector<std::uint8_t>>>> traceSelections_;
   std::shared_ptr<Writers::BufferInfo> trailerEventBufferInfo_, trailerHeaderBufferInfo_, trailerExtraBufferInfo_,
       tuneHeaderBufferInfo_, tuneDataBufferInfo_, scanHeaderBufferInfo_, scanEventsBufferInfo_, peakDataBufferInfo_;
 };

@@ -64,8 +64,11 @@ void ProfileSummation::SumSerial(const FindSegmentedScan& findSegmentedScan, Pro
 
 void ProfileSummation::SumParallel(const FindSegmentedScan& findSegmentedScan, ProfileData& profile,
                                    std::int32_t scanCount, std::int32_t batchSize) {
-  // The jobs share one copy of the axis; the profile itself is written only here, afterwards.
-  const auto binMasses = std::make_shared<const std::vector<double>>(profile.Masses);
+  // The jobs read the profile's own axis, which stays as it is while they run (they all end
+  // before this returns); the profile itself is written only here, afterwards. A copy of an
+  // axis of millions of samples would cost fresh pages on every average.
+  const std::shared_ptr<const std::vector<double>> binMasses(std::shared_ptr<const std::vector<double>>(),
+                                                             &profile.Masses);
   std::vector<std::shared_ptr<Resampler>> jobs;
   jobs.reserve(static_cast<std::size_t>(std::max(scanCount, 0)));
   for (std::int32_t s = 0; s < scanCount; ++s) {

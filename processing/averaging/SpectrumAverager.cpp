@@ -1,7 +1,9 @@
 #include "processing/averaging/SpectrumAverager.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 #include "base/Exceptions.h"
@@ -31,17 +33,62 @@ constexpr std::size_t kKeptAxisSamples = std::size_t{1} << 19;
 // (8 MB a thread); a longer one goes back to the system when its average ends.
 thread_local ProfileData keptAxis;
 
+// The grid whose masses the kept axis holds, so that an average over the same grid (the same
+// scans averaged again, or scans of one calibration and range) takes them as they are.
+struct AxisGrid {
+  double Coefficient1 = 0.0, Coefficient2 = 0.0, Coefficient3 = 0.0;
+  double BaseFrequency = 0.0, DeltaFrequency = 0.0, HighestMass = 0.0;
+  bool Valid = false;
+  std::size_t Samples = 0;
+
+  static AxisGrid Of(const DB::MassToFrequencyConverter& target) {
+    AxisGrid grid;
+    grid.Coefficient1 = target.Coefficient1();
+    grid.Coefficient2 = target.Coefficient2();
+    grid.Coefficient3 = target.Coefficient3();
+    grid.BaseFrequency = target.BaseFrequency();
+    grid.DeltaFrequency = target.DeltaFrequency();
+    grid.HighestMass = target.HighestMass();
+    grid.Valid = true;
+    return grid;
+  }
+  // Bit for bit, so that the masses are those MassAxis would compute.
+  bool Same(const AxisGrid& other) const {
+    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    return Valid && other.Valid && bits(Coefficient1) == bits(other.Coefficient1) &&
+           bits(Coefficient2) == bits(other.Coefficient2) && bits(Coefficient3) == bits(other.Coefficient3) &&
+           bits(BaseFrequency) == bits(other.BaseFrequency) && bits(DeltaFrequency) == bits(other.DeltaFrequency) &&
+           bits(HighestMass) == bits(other.HighestMass);
+  }
+};
+thread_local AxisGrid keptGrid;
+
 struct AxisRoom {
-  AxisRoom() : Profile(std::move(keptAxis)) { keptAxis = ProfileData(); }
+  AxisRoom() : Profile(std::move(keptAxis)), Grid(keptGrid) {
+    keptAxis = ProfileData();
+    keptGrid = AxisGrid();
+  }
   ~AxisRoom() {
     if (Profile.Masses.capacity() <= kKeptAxisSamples && Profile.Intensities.capacity() <= kKeptAxisSamples &&
         keptAxis.Masses.capacity() == 0) {
       keptAxis = std::move(Profile);
+      keptGrid = Grid;
     }
   }
   AxisRoom(const AxisRoom&) = delete;
   AxisRoom& operator=(const AxisRoom&) = delete;
+  // The masses of `target`'s grid in the profile: computed unless the room already holds them.
+  void MassesOf(const DB::MassToFrequencyConverter& target) {
+    AxisGrid wanted = AxisGrid::Of(target);
+    if (wanted.Same(Grid) && Profile.Masses.size() == Grid.Samples) return;
+    // Not valid until computed, in case the computing fails.
+    Grid = AxisGrid();
+    FtTargetSpectrum::MassAxis(target, Profile.Masses);
+    wanted.Samples = Profile.Masses.size();
+    Grid = wanted;
+  }
   ProfileData Profile;
+  AxisGrid Grid;
 };
 
 // The averaged scan: one segment over the compressed profile, the centroids with their noise,
@@ -177,7 +224,7 @@ bool SpectrumAverager::GetAverageCentroids(const std::shared_ptr<DI::IDetectorRe
   // and it goes back on every way out, a failure too, only when it is small enough to keep.
   AxisRoom room;
   ProfileData& profile = room.Profile;
-  FtTargetSpectrum::MassAxis(*target, profile.Masses);
+  room.MassesOf(*target);
   profile.Intensities.assign(profile.Masses.size(), 0.0);
   if (ftOptions_.MergeInParallel()) {
     ProfileSummation::SumParallel(findSegmentedScan, profile, count, ftOptions_.MergeTaskBatching());

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/capi/CapiFixture.h"
@@ -82,6 +83,60 @@ TEST_F(ChromatogramFileTest, FailuresGoToStandardOutputAndNeverCrash) {
   EXPECT_EQ(
       StderrOf([&] { EXPECT_EQ(get_chromatogram(-7, 1, "", nullptr, nullptr, 0, -1, -1, nullptr, nullptr, 0), -1); }),
       BadHandleLine("GetChromatogram"));
+}
+
+// Threads sharing one handle ask for traces of more filters than a device keeps selections
+// for, so that selections are made, found and let go while others walk them: every trace is
+// the one a single call gives.
+TEST_F(ChromatogramFileTest, ThreadsSharingAHandleGetTheTracesOfASingleCall) {
+  std::vector<std::string> filters = {"", "ms", "ms2", "+", "-", "c", "p", "FTMS", "ITMS"};
+  for (int scan = 1; scan <= 40; ++scan) {
+    char text[256] = {};
+    if (get_scan_filter_string(handle, scan, text, sizeof text) > 0 &&
+        std::find(filters.begin(), filters.end(), text) == filters.end()) {
+      filters.emplace_back(text);
+    }
+  }
+  ASSERT_GT(filters.size(), 10u);
+  const double lo[] = {400.0, 150.0};
+  const double hi[] = {700.0, 300.0};
+  struct Result {
+    int n = 0;
+    std::vector<double> times, values;
+    bool operator==(const Result&) const = default;
+  };
+  const auto trace = [&](int type, const std::string& filter) {
+    Result r;
+    r.times.assign(64, -1.0);
+    r.values.assign(64, -1.0);
+    r.n = get_chromatogram(handle, type, filter.c_str(), lo, hi, type == 0 ? 2 : 0, -1, -1, r.times.data(),
+                           r.values.data(), 64);
+    return r;
+  };
+  std::vector<Result> want;
+  for (const int type : {0, 1, 2}) {
+    for (const auto& filter : filters) want.push_back(trace(type, filter));
+  }
+  EXPECT_GT(want.front().n, 0);
+  const std::size_t n = filters.size();
+  std::vector<std::vector<Result>> seen(8, std::vector<Result>(3 * want.size()));
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < seen.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (std::size_t round = 0; round < 3; ++round) {
+        // Each thread walks the traces from its own place.
+        for (std::size_t k = 0; k < want.size(); ++k) {
+          const std::size_t at = (k + t) % want.size();
+          seen[t][round * want.size() + at] = trace(static_cast<int>(at / n), filters[at % n]);
+        }
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (const auto& results : seen) {
+    ASSERT_EQ(results.size(), 3 * want.size());
+    for (std::size_t i = 0; i < results.size(); ++i) EXPECT_TRUE(results[i] == want[i % want.size()]) << i;
+  }
 }
 
 TEST_F(ChromatogramFunctionsTest, AReaderWithoutResultsGivesTheNoResultsLine) {

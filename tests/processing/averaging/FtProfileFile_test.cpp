@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -207,6 +208,37 @@ TEST(FtProfileFileTest, AnAverageStartedDuringAnotherOnTheSameThreadLeavesItsAxi
       EXPECT_EQ(outer, wantOuter);
       EXPECT_EQ(outerIntensities, wantOuterIntensities);
     }
+  }
+}
+
+// A thread keeps the masses of its last common axis for the next average over the same grid;
+// averages of other scans in between, in any order, give what a thread without a kept axis
+// gives them.
+TEST(FtProfileFileTest, AveragesInTurnOnOneThreadAreThoseOfAFreshThread) {
+  const TempFile file(FtProfileScansRawFile(6, 40).Build());
+  auto reader = Corvane::Mirevo::Readers::RawFileAccess::Create(file.Path());
+  reader->SelectInstrument(DB::Device::MS, 1);
+  struct Average {
+    std::vector<double> masses, intensities;
+    bool operator==(const Average&) const = default;
+  };
+  const std::vector<std::vector<std::int32_t>> lists = {{1, 2, 3}, {4, 5, 6}, {2, 6}, {1, 2, 3, 4, 5, 6}};
+  const SpectrumAverager averager{Corvane::Data::Interfaces::FtAverageOptions()};
+  const auto average = [&](const std::vector<std::int32_t>& scans) {
+    std::vector<std::shared_ptr<DB::ScanStatistics>> stats;
+    for (const std::int32_t scan : scans) stats.push_back(reader->GetScanStatsForScanNumber(scan));
+    Average a;
+    EXPECT_TRUE(averager.GetAverageCentroids(reader, &stats, DB::Scan::FromFile(reader, scans.front()), 500, nullptr,
+                                             a.masses, a.intensities));
+    return a;
+  };
+  std::vector<Average> fresh;
+  for (const auto& list : lists) {
+    std::thread([&] { fresh.push_back(average(list)); }).join();
+    ASSERT_FALSE(fresh.back().masses.empty());
+  }
+  for (const std::size_t k : {0, 1, 0, 0, 2, 3, 1, 3, 2}) {
+    EXPECT_TRUE(average(lists[k]) == fresh[k]) << "list " << k;
   }
 }
 

@@ -25,6 +25,7 @@
 #include "tests/devices/MsDeviceHelpers.h"
 #include "tests/support/DetectorRawFile.h"
 #include "tests/support/ExampleRawFile.h"
+#include "tests/support/FtProfileRawFile.h"
 #include "tests/support/MsRawFileFixture.h"
 #include "tests/support/TempFile.h"
 
@@ -222,10 +223,128 @@ TEST_F(RawFileChromatogramsTest, IndexTracesWrittenStraightAreTheGeneratorsTrace
         }
       }
     }
-    // Traces that need the scans' data are not served this way.
-    EXPECT_FALSE(reader->WriteIndexChromatogram(Settings(TraceType::MassRange, ""), -1, -1, nullptr, nullptr, 0));
+    // Traces that need the scans' data, other than mass ranges, are not served this way.
     EXPECT_FALSE(reader->WriteIndexChromatogram(Settings(TraceType::BasePeak, "", {{100.0, 900.0}}), -1, -1, nullptr,
                                                 nullptr, 0));
+    EXPECT_FALSE(reader->WriteIndexChromatogram(Settings(TraceType::Fragment, "", {{100.0, 900.0}}), -1, -1, nullptr,
+                                                nullptr, 0));
+  }
+}
+
+// Advanced packets of the shapes the point decoders tell apart, each stored under every packet
+// type code, so that every road of the scan reader (the simplified FT centroids and linear-trap
+// profile, label peaks, whole packets, and the types that fail) meets them: a two-segment grid
+// with gaps and a run that steps back, centroids with reference and exception labels, an empty
+// packet, and a second segment whose run steps back past all its own points.
+MsRawFileFixture EveryTypeCode() {
+  MsRawFileFixture f = MsRawFileFixture::ThreeScans();
+  StoredScanEventBuilder event(66);
+  event.Calibrator(0).Calibrator(0).Calibrator(1e6).Calibrator(0);
+  f.segments = {{event}};
+  std::vector<AdvancedPacketSpec> shapes(4);
+  shapes[0].Ranges = {{100, 150}, {150, 200}};
+  shapes[0].DefaultFeatureWord = 0x01000000;
+  shapes[0].Profile = {{100.0, 0.5, 60, {{3, {1, 2, 3}}, {10, {4, 5}}, {11, {6, 7, 8}}}},
+                       {150.0, 0.25, 20, {{0, {9}}, {30, {10, 11}}}}};
+  shapes[0].Centroids = {{{101.5, 3.0f}}, {{152.0, 9.0f}}};
+  shapes[0].FeatureWords = {0x200000u};
+  shapes[1].Ranges = {{150, 500}};
+  shapes[1].DefaultFeatureWord = 0x20000u | 2u;
+  shapes[1].Centroids = {{{210.0, 5.0f}, {220.0, 6.0f}, {480.0, 7.0f}}};
+  shapes[1].FeatureWords = {1u | 0x200000u, 2u | 0x100000u};
+  shapes[2].Ranges = {};
+  shapes[3].Ranges = {{100, 150}, {150, 160}};
+  shapes[3].Profile = {{100.0, 0.5, 4, {{0, {1, 2}}}}, {150.0, 0.5, 4, {{10, {1, 2, 3}}, {2, {6}}}}};
+  f.scans.clear();
+  for (const auto& shape : shapes) {
+    for (std::uint32_t type = 0; type <= 25; ++type) {
+      MsScanFixture scan;
+      scan.startTime = 0.01 * static_cast<double>(f.scans.size() + 1);
+      scan.lowMass = 90.0;
+      scan.highMass = 500.0;
+      scan.packetType = type;
+      scan.packet = shape;
+      f.scans.push_back(scan);
+    }
+  }
+  return f;
+}
+
+// A linear-trap profile whose block ends 4 bytes into the header of its last segment (a
+// segment without runs): the block's stated size is one word short and the centroid block
+// one word longer, so the labels still read and only the profile grid is cut. Stored under
+// every type code, cut in the first half of the scans and whole in the second.
+std::vector<std::uint8_t> ProfileCutInASegmentHeader() {
+  MsRawFileFixture f = EveryTypeCode();
+  AdvancedPacketSpec shape;
+  shape.Ranges = {{100, 150}, {150, 200}};
+  shape.Profile = {{100.0, 0.5, 60, {{3, {1, 2, 3}}}}, {150.0, 0.5, 0, {}}};
+  shape.Centroids = {{}, {}};
+  for (auto& scan : f.scans) scan.packet = shape;
+  auto bytes = f.Build();
+  const auto packet = BuildAdvancedPacket(shape);
+  const auto word = [](std::uint8_t* at, std::int32_t step) {
+    std::uint32_t v = 0;
+    for (int b = 3; b >= 0; --b) v = (v << 8) | at[b];
+    v = static_cast<std::uint32_t>(static_cast<std::int64_t>(v) + step);
+    for (int b = 0; b < 4; ++b) at[b] = static_cast<std::uint8_t>(v >> (8 * b));
+  };
+  std::size_t cut = 0;
+  for (auto at = std::search(bytes.begin(), bytes.end(), packet.begin(), packet.end()); at != bytes.end();
+       at = std::search(at + 1, bytes.end(), packet.begin(), packet.end())) {
+    if (2 * cut < f.scans.size()) {
+      word(&*at + 4, -1);  // profile words
+      word(&*at + 8, +1);  // centroid words
+    }
+    ++cut;
+  }
+  EXPECT_EQ(cut, f.scans.size());
+  StoreFileChecksum(bytes);
+  return bytes;
+}
+
+// Mass-range traces are summed from each scan's points straight into the arrays; they must be
+// the generator's traces to the bit, on every packet type, for every selection and range.
+TEST_F(RawFileChromatogramsTest, MassRangeTracesWrittenStraightAreTheGeneratorsTraces) {
+  const TempFile everyType(EveryTypeCode().Build());
+  const TempFile trailerFile(MsRawFileFixture::DataDependentScans({400.5, 500.25, 600.125}, 700.0).Build());
+  const TempFile ftProfile(FtProfileRawFile().Build());
+  const TempFile cutProfile(ProfileCutInASegmentHeader());
+  using Ranges = std::vector<std::pair<double, double>>;
+  const std::vector<Ranges> rangeCases = {
+      {{100.0, 160.0}}, {{101.0, 125.0}, {140.0, 600.0}}, {}, {{450.0, 450.0}}, {{2000.0, 3000.0}}};
+  for (const TempFile* f : {&everyType, &file, &trailerFile, &ftProfile, &cutProfile}) {
+    auto reader = OpenMs(*f);
+    const auto last = reader->RunHeaderEx()->LastSpectrum();
+    std::vector<std::string> filters = {"", "ms2"};
+    for (const std::int32_t scan : {1, last}) filters.push_back(reader->GetFilterForScanNumber(scan)->ToString());
+    std::size_t withIntensity = 0;
+    for (const bool reference : {false, true}) {
+      reader->SetIncludeReferenceAndExceptionData(reference);
+      for (const auto& ranges : rangeCases) {
+        for (const auto& filter : filters) {
+          for (const auto& [start, end] : {std::pair{-1, -1}, std::pair{std::min(2, last), last}}) {
+            SCOPED_TRACE(testing::Message() << f->Path() << " ranges " << ranges.size() << " filter '" << filter
+                                            << "' scans " << start << "-" << end << " reference " << reference);
+            const auto settings = Settings(TraceType::MassRange, filter, ranges);
+            const auto want = Traces(*reader->GetChromatogramData({settings}, start, end)).at(0);
+            std::vector<double> times(want.times.size() + 1, -1.0), values(want.times.size() + 1, -1.0);
+            const auto written = reader->WriteIndexChromatogram(settings, start, end, times.data(), values.data(),
+                                                                static_cast<std::int64_t>(want.times.size()));
+            ASSERT_TRUE(written);
+            ASSERT_EQ(*written, static_cast<std::int64_t>(want.times.size()));
+            EXPECT_EQ(times.back(), -1.0);
+            times.pop_back();
+            values.pop_back();
+            EXPECT_EQ(times, want.times);
+            EXPECT_EQ(values, want.intensities);
+            withIntensity += static_cast<std::size_t>(
+                std::count_if(values.begin(), values.end(), [](double v) { return v > 0.0; }));
+          }
+        }
+      }
+    }
+    EXPECT_GT(withIntensity, 0u) << f->Path();
   }
 }
 
