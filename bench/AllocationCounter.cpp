@@ -3,7 +3,8 @@
 // Each thread counts into a record of its own, so that threads which allocate at once do not
 // meet on one shared counter (that traffic would be measured as the library's). The live bytes
 // reach the shared total in steps of at most kFlushBytes per thread, which bounds how far the
-// peak can trail the true one.
+// peak can miss the true one, either way (bytes a thread let go and has not yet handed on
+// still count as live).
 #include "AllocationCounter.h"
 
 #include <malloc.h>

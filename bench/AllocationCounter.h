@@ -10,7 +10,7 @@ struct AllocationTally {
   // Bytes live on the heap (as the allocator rounds them).
   std::int64_t LiveBytes = 0;
   // The most bytes live at once since the last ResetPeakBytes (each thread hands its live
-  // bytes on in steps of a few KiB, so the peak may trail by that much per thread).
+  // bytes on in steps of a few KiB, so the peak may be off by that much per thread).
   std::int64_t PeakLiveBytes = 0;
 };
 

@@ -89,10 +89,11 @@ std::string_view ExactScientific(double value, DigitBuffer& buffer) {
 
 }  // namespace
 
-// The texts are built from a digit string of the value and rounded at the last shown digit,
-// halves away from zero. The exact digits decide every case, but there are dozens of them for
-// an ordinary value; the digits correctly rounded one place further decide the same way
-// unless that extra digit is a 5 (the exact digits then decide), and are only a few.
+// The texts are rounded at the last shown digit, halves away from zero. The exact digits decide
+// every case, but there are dozens of them for an ordinary value. Fixed point takes the digits
+// correctly rounded at the last shown place, which differ only at an exact half (the exact
+// digits then decide); exponent form takes them rounded one place further, which decide the
+// same way unless that extra digit is a 5 (the exact digits then decide). Either is a few digits.
 namespace {
 
 // Decimals beyond which the short digits are not worth it (and would not fit the buffer).

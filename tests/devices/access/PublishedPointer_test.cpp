@@ -108,5 +108,45 @@ TEST(PublishedPointerTest, AReplacedObjectGoesWithTheLastReadOfIt) {
   EXPECT_EQ(liveObjects.load(), 0);
 }
 
+// Threads that end give their announcement places to the threads made after them, and reads
+// nested deeper than the places hold a reference instead, both while another thread replaces
+// the object: a place taken over must not keep an object of the ended thread, nor may a new
+// thread's announcement be missed because the place was an old one.
+TEST(PublishedPointerTest, ThreadsMadeAfterOthersEndedReadSafelyThroughTheirPlaces) {
+  ASSERT_EQ(liveObjects.load(), 0);
+  {
+    PublishedPointer<Stamped> published(std::make_shared<const Stamped>(0));
+    std::atomic<bool> replacing{true};
+    std::atomic<int> broken{0};
+    std::thread replacer([&] {
+      for (int k = 1; replacing.load(); ++k) published.Replace(std::make_shared<const Stamped>(k));
+    });
+    for (int wave = 0; wave < 8; ++wave) {
+      std::vector<std::thread> readers;
+      for (int t = 0; t < 6; ++t) {
+        readers.emplace_back([&, t] {
+          for (int round = 0; round < 100; ++round) {
+            // From a single read to more than the places hold, let go in another order.
+            std::vector<std::optional<PublishedPointer<Stamped>::Ref>> held(
+                static_cast<std::size_t>(1 + (round + t) % 12));
+            for (auto& ref : held) ref.emplace(published.Read());
+            for (std::size_t k = 0; k < held.size(); k += 2) held[k].reset();
+            std::this_thread::yield();
+            for (const auto& ref : held) {
+              if (ref && !(*ref)->Whole()) ++broken;
+            }
+          }
+        });
+      }
+      for (auto& reader : readers) reader.join();
+    }
+    replacing = false;
+    replacer.join();
+    EXPECT_EQ(broken.load(), 0);
+    EXPECT_EQ(liveObjects.load(), 1);
+  }
+  EXPECT_EQ(liveObjects.load(), 0);
+}
+
 }  // namespace
 }  // namespace VelmorPexton::Testing
