@@ -9,7 +9,8 @@ struct AllocationTally {
   std::uint64_t Allocations = 0;
   // Bytes live on the heap (as the allocator rounds them).
   std::int64_t LiveBytes = 0;
-  // The most bytes live at once since the last ResetPeakBytes.
+  // The most bytes live at once since the last ResetPeakBytes (each thread hands its live
+  // bytes on in steps of a few KiB, so the peak may be off by that much per thread).
   std::int64_t PeakLiveBytes = 0;
 };
 

@@ -310,16 +310,22 @@ BENCHMARK(BM_ScanFilterStringBound)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecon
 // ---- threads on one handle ----
 
 // Every spectrum of the example file, its scans dealt out in turn to the threads; the
-// process's CPU time is the figure (one thread's run is the bound of twelve).
+// process's CPU time is the figure (one thread's run is the bound of twelve). Each thread's
+// arrays are made once, before the rounds, each on lines of its own: fresh arrays every round
+// would have the twelve pay twelve times the zeroing, page faults and unmapping of one.
 void BM_OneHandleThreads(benchmark::State& state) {
   const int handle = HandleOf(LargeProfileFile());
   const int scans = get_num_scans(handle);
   const auto threads = static_cast<int>(state.range(0));
+  struct alignas(64) ThreadBuffers {
+    Buffers b;
+  };
+  std::vector<ThreadBuffers> buffers(static_cast<std::size_t>(threads));
   for (auto _ : state) {
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t) {
-      workers.emplace_back([=] {
-        Buffers b;
+      workers.emplace_back([=, &buffers] {
+        Buffers& b = buffers[static_cast<std::size_t>(t)].b;
         for (int scan = 1 + t; scan <= scans; scan += threads) {
           get_spectrum(handle, scan, b.masses.data(), b.intensities.data(), kCapacity);
           get_centroid_stream_full(handle, scan, b.masses.data(), b.intensities.data(), b.baselines.data(),

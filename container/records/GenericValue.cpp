@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <system_error>
 #include <cmath>
@@ -27,11 +28,14 @@ constexpr int kExactDigits = 1100;
 // m × 2^e with m odd and e < 0 has exactly −e of them. Formatting with just these digits
 // keeps the exact texts cheap for ordinary values.
 int ExactFractionDigits(double value) {
-  int exponent = 0;
-  const double fraction = std::frexp(std::fabs(value), &exponent);
-  auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+  // Read from the bits: this runs for every value a record's text shows.
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto biased = static_cast<int>((bits >> 52) & 0x7ff);
+  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+  if (biased != 0) mantissa |= std::uint64_t{1} << 52;
   if (mantissa == 0) return 0;
-  const int e2 = exponent - 53 + __builtin_ctzll(mantissa);
+  // value = mantissa × 2^(exponent − 1075), subnormals at the exponent of the smallest normal.
+  const int e2 = std::max(biased, 1) - 1075 + __builtin_ctzll(mantissa);
   return e2 < 0 ? std::min(-e2, kExactDigits) : 0;
 }
 
@@ -85,10 +89,11 @@ std::string_view ExactScientific(double value, DigitBuffer& buffer) {
 
 }  // namespace
 
-// The texts are built from a digit string of the value and rounded at the last shown digit,
-// halves away from zero. The exact digits decide every case, but there are dozens of them for
-// an ordinary value; the digits correctly rounded one place further decide the same way
-// unless that extra digit is a 5 (the exact digits then decide), and are only a few.
+// The texts are rounded at the last shown digit, halves away from zero. The exact digits decide
+// every case, but there are dozens of them for an ordinary value. Fixed point takes the digits
+// correctly rounded at the last shown place, which differ only at an exact half (the exact
+// digits then decide); exponent form takes them rounded one place further, which decide the
+// same way unless that extra digit is a 5 (the exact digits then decide). Either is a few digits.
 namespace {
 
 // Decimals beyond which the short digits are not worth it (and would not fit the buffer).
@@ -221,14 +226,18 @@ void AppendFixed(std::string& out, double value, std::int32_t decimals) {
   }
   if (decimals < 0) decimals = 0;
   if (decimals >= kShortDigitsLimit) return AppendExactFixed(out, value, decimals);
-  const auto n = static_cast<std::size_t>(decimals);
+  // std::to_chars rounds the exact value correctly, ties to even; only a value whose exact
+  // digits end with a 5 one place past the last shown one is a tie, and that one is rounded
+  // away from zero from its exact digits.
+  if (ExactFractionDigits(value) == decimals + 1) return AppendExactFixed(out, value, decimals);
   std::array<char, 400 + kShortDigitsLimit> buffer;
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
-                                    std::chars_format::fixed, decimals + 1);
+  char* const begin = buffer.data();
+  char* const start = std::signbit(value) ? begin + 1 : begin;
+  *begin = '-';
+  const auto result =
+      std::to_chars(start, begin + buffer.size(), std::fabs(value), std::chars_format::fixed, decimals);
   if (result.ec != std::errc{}) return AppendExactFixed(out, value, decimals);
-  const std::string_view digitText(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
-  if (digitText.back() == '5') return AppendExactFixed(out, value, decimals);
-  FixedFrom(out, value, digitText, n);
+  out.append(begin, static_cast<std::size_t>(result.ptr - begin));
 }
 
 void AppendExponent(std::string& out, double value, std::int32_t decimals) {

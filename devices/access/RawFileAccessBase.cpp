@@ -68,21 +68,16 @@ const Facade::Interfaces::IRawFileInfo& RawFileAccessBase::LoadedFileInfo() cons
   return *info;
 }
 
-std::shared_ptr<const RawFileAccessBase::Selection> RawFileAccessBase::RequireDevice(const char* reason) const {
+RawFileAccessBase::SelectionRef RawFileAccessBase::RequireDevice(const char* reason) const {
   auto selection = CurrentSelection();
   if (!HasDevice(*selection)) throw DB::NoSelectedDeviceException(reason);
   return selection;
 }
 
-std::shared_ptr<const RawFileAccessBase::Selection> RawFileAccessBase::CurrentSelection() const {
-  std::lock_guard<std::mutex> lock(selectionLock_);
-  return selection_;
-}
+RawFileAccessBase::SelectionRef RawFileAccessBase::CurrentSelection() const { return selection_.Read(); }
 
 void RawFileAccessBase::ReplaceSelection(std::shared_ptr<const Selection> selection) {
-  // The old selection is let go outside the lock: it may hold the last use of a device.
-  std::lock_guard<std::mutex> lock(selectionLock_);
-  selection_.swap(selection);
+  selection_.Replace(std::move(selection));
 }
 
 bool RawFileAccessBase::HasDevice(const Selection& selection) {

@@ -17,6 +17,7 @@
 #include "data/reader/IDetectorReader.h"
 #include "data/reader/IRawDataExtended.h"
 #include "data/records/IConfiguredDetector.h"
+#include "devices/access/PublishedPointer.h"
 #include "devices/loading/IRawFileLoader.h"
 #include "devices/model/IDevice.h"
 #include "scans/packets/SegmentData.h"
@@ -288,15 +289,18 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
     std::shared_ptr<Data::Interfaces::IRunHeaderAccess> RunHeader;
     std::shared_ptr<Data::Interfaces::IRunHeader> RunHeaderEx;
   };
+  // What a call holds of the selection, for its duration: neither a lock nor a reference is
+  // taken, so that threads reading one file at once do not meet.
+  using SelectionRef = PublishedPointer<Selection>::Ref;
   // The selection of a device of the loader as its list stands now; fails as SelectInstrument
   // does.
   std::shared_ptr<const Selection> MakeSelection(Device instrumentType, std::int32_t instrumentIndex);
   // After a refresh that replaced the loader's devices, the same device of the new list.
   void FollowReplacedDevices();
   // The current selection, which must have a device.
-  std::shared_ptr<const Selection> RequireDevice(const char* reason) const;
+  SelectionRef RequireDevice(const char* reason) const;
   static bool HasDevice(const Selection& selection);
-  std::shared_ptr<const Selection> CurrentSelection() const;
+  SelectionRef CurrentSelection() const;
   void ReplaceSelection(std::shared_ptr<const Selection> selection);
   std::shared_ptr<DataModel::MassSpecDevice> RequireMassSpec(const char* reason) const;
   static std::shared_ptr<DataModel::MassSpecDevice> MassSpecOf(const Selection& selection, const char* reason);
@@ -337,9 +341,7 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
   void ReleaseLoader();
 
   std::shared_ptr<Facade::Interfaces::IRawFileLoader> rawFileLoader_;
-  // The lock is held only to copy or replace the pointer, never during a read of the file.
-  mutable std::mutex selectionLock_;
-  std::shared_ptr<const Selection> selection_ = std::make_shared<const Selection>();
+  PublishedPointer<Selection> selection_{std::make_shared<const Selection>()};
   // The device's events are never changed, so a text stays right while its event is held
   // here; a held event is never another device's, so the texts of devices do not mix. The
   // table is emptied when it grows large (events copied per scan never repeat).

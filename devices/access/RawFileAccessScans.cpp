@@ -255,9 +255,24 @@ std::optional<std::size_t> RawFileAccessBase::CopySpectrumPoints(std::int32_t sc
 }
 
 std::size_t RawFileAccessBase::CopyCentroids(std::int32_t scanNumber, CentroidOutputs& outputs) {
-  const auto ms = RequireMassSpec("GetCentroidStream");
+  // The selection is held for the call; the device needs no reference of its own.
+  const auto selection = CurrentSelection();
+  DataModel::MassSpecDevice* const ms = selection->MassSpec;
+  if (ms == nullptr) throw DB::NoSelectedMsDeviceException("GetCentroidStream");
+  // The record and the packet viewer are lent to the packet decoded for this call alone, so that
+  // threads reading the device at once do not meet on their counts. A record that cannot be
+  // read here is looked for by the call itself, which fails as it always has.
+  std::optional<DataModel::MassSpecDevice::ScanIndex> record;
+  try {
+    record = ms->MsScanIndexValue(scanNumber);
+  } catch (const std::exception&) {
+    record.reset();
+  }
+  const std::shared_ptr<const DataModel::MassSpecDevice::ScanIndex> lentRecord =
+      record ? std::shared_ptr<const DataModel::MassSpecDevice::ScanIndex>(std::shared_ptr<const void>(), &*record)
+             : nullptr;
   const auto labels = ms->GetLabelPeaks(scanNumber, false, PacketFeatures::All & ~PacketFeatures::Profile, nullptr,
-                                        nullptr, nullptr);
+                                        lentRecord, ms->LentPacketViewer());
   // The event GetCentroidStream reads its calibration from; the outputs hold none of it, but
   // a failure other than a missing event fails here as there.
   try {

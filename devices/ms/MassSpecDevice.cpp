@@ -419,7 +419,9 @@ std::shared_ptr<const StructWrappers::Scan::IScanIndex> MassSpecDevice::GetScanI
 
 MassSpecDevice::ScanIndex MassSpecDevice::MsScanIndexValue(std::int32_t scanNumber) const {
   const std::int32_t position = GetValidIndexIntoScanIndices(scanNumber);
-  const auto list = massSpecScanList_;
+  // Read in place: the value is copied out, and a copy of the pointer would have every thread
+  // reading the device meet on its count.
+  const auto& list = massSpecScanList_;
   if (list && list->IsBuilt() && static_cast<std::size_t>(position) < list->Value().size()) {
     return list->Value()[static_cast<std::size_t>(position)];
   }
@@ -429,7 +431,7 @@ MassSpecDevice::ScanIndex MassSpecDevice::MsScanIndexValue(std::int32_t scanNumb
 
 double MassSpecDevice::GetRetentionTime(std::int32_t scanNumber) {
   const std::int32_t position = GetValidIndexIntoScanIndices(scanNumber);
-  const auto list = massSpecScanList_;
+  const auto& list = massSpecScanList_;
   if (list && list->IsBuilt() && static_cast<std::size_t>(position) < list->Value().size()) {
     return list->Value()[static_cast<std::size_t>(position)].StartTime();
   }
@@ -517,7 +519,7 @@ const std::vector<std::shared_ptr<MassSpecDevice::ScanEvent>>& MassSpecDevice::G
 std::shared_ptr<MassSpecDevice::ScanEvent> MassSpecDevice::GetScanEventWithValidScanNumber(const ScanIndex& record) {
   try {
     const auto trailerEvent = [&] {
-      const auto table = TrailerScanEvents();
+      const auto& table = TrailerScanEvents();
       const std::int32_t unique = table->GetUniqueEventsIndex(record.TrailerOffset());
       if (unique < 0 || unique >= table->UniqueEventsCount()) {
         throw Data::IndexOutOfRangeException(
@@ -605,13 +607,12 @@ std::shared_ptr<MassSpecDevice::TrailerScanEventTable> MassSpecDevice::TrailerSc
   return TrailerScanEvents();
 }
 
-std::shared_ptr<MassSpecDevice::TrailerScanEventTable> MassSpecDevice::TrailerScanEvents() {
+const std::shared_ptr<MassSpecDevice::TrailerScanEventTable>& MassSpecDevice::TrailerScanEvents() {
   if (externalSetScanEvents_) return externalEvents_;
-  const auto lazy = trailerScanEventsLazy_;
-  if (!lazy || !loadTrailerScanEvents_) {
+  if (!trailerScanEventsLazy_ || !loadTrailerScanEvents_) {
     throw Data::InvalidOperationException("The trailer scan events of this device are not located.");
   }
-  return lazy->Get(loadTrailerScanEvents_);
+  return trailerScanEventsLazy_->Get(loadTrailerScanEvents_);
 }
 
 void MassSpecDevice::SetTrailerScanEvents(std::shared_ptr<TrailerScanEventTable> value) {
@@ -695,7 +696,7 @@ std::size_t MassSpecDevice::CopySpectrumPoints(std::int32_t scanNumber, bool inc
       advanced ? (PacketFeatures::Profile | PacketFeatures::Resolution) : PacketFeatures::All;
   if (type == 19) {
     if (!packetViewer_) throw Data::InvalidOperationException("The packets of this device are not open.");
-    const StructWrappers::Packets::LinearTrapProfilePacket packet(packetViewer_, record.DataOffset(), FileRevision(),
+    const StructWrappers::Packets::LinearTrapProfilePacket packet(LentPacketViewer(), record.DataOffset(), FileRevision(),
                                                                   includeReferencePeaks, features, true, false);
     // Counted first, so that a damaged grid fails before anything is written, and so that
     // the writing stops at the count: a run that steps back near the end would otherwise
@@ -704,7 +705,7 @@ std::size_t MassSpecDevice::CopySpectrumPoints(std::int32_t scanNumber, bool inc
     const std::size_t places = std::min(capacity, total);
     return places == 0 ? total : packet.WriteProfilePoints(true, masses, intensities, places);
   }
-  const auto packet = GetMsPacket(scanNumber, includeReferencePeaks, features, record, nullptr, nullptr, true);
+  const auto packet = GetMsPacket(scanNumber, includeReferencePeaks, features, record, nullptr, LentPacketViewer(), true);
   if (!packet) return 0;
   std::size_t total = 0;
   for (const auto& segment : packet->SegmentPeaks()) {
@@ -717,6 +718,11 @@ std::size_t MassSpecDevice::CopySpectrumPoints(std::int32_t scanNumber, bool inc
     }
   }
   return total;
+}
+
+std::shared_ptr<const IMemoryReader> MassSpecDevice::LentPacketViewer() const noexcept {
+  // No owner: copies of it touch no count, which every thread reading the device would share.
+  return std::shared_ptr<const IMemoryReader>(std::shared_ptr<const void>(), packetViewer_.get());
 }
 
 bool MassSpecDevice::SupportsSimplifiedPacket(const ScanIndex& record) noexcept {

@@ -321,11 +321,15 @@ class MassSpecDevice : public DeviceBase, public Facade::Interfaces::IRecordRang
   std::shared_ptr<const DataDescriptors> TuneMethodDataDescriptors() const;
   // The table set from outside when there is one, else the one read from the device (on this
   // first use).
-  std::shared_ptr<TrailerScanEventTable> TrailerScanEvents();
+  const std::shared_ptr<TrailerScanEventTable>& TrailerScanEvents();
   void SetTrailerScanEvents(std::shared_ptr<TrailerScanEventTable> value);
   const std::shared_ptr<const Facade::Interfaces::IMemoryReader>& PacketViewer() const noexcept {
     return packetViewer_;
   }
+  // The packet viewer lent without a reference (null when the packets are not open), for a
+  // packet decoded and let go within one call while its caller holds the device: nothing
+  // made from it may outlive that call.
+  std::shared_ptr<const Facade::Interfaces::IMemoryReader> LentPacketViewer() const noexcept;
   void SetPacketViewer(std::shared_ptr<const Facade::Interfaces::IMemoryReader> value) {
     packetViewer_ = std::move(value);
   }

@@ -245,8 +245,9 @@ TEST(InPlaceDecodingTest, NumberTextsMatchTheExactDigits) {
   }
 }
 
-// The short digits hand over to the exact ones exactly when their extra digit is a 5; values on
-// and next to a tie at the last shown digit, in both forms, are where a slip would show.
+// The short digits hand over to the exact ones at a tie (in fixed point: a value whose exact
+// digits end one place past the last shown one; in exponent form: an extra digit of 5); values
+// on and next to a tie at the last shown digit, in both forms, are where a slip would show.
 TEST(InPlaceDecodingTest, NumberTextsMatchTheExactDigitsAtAndBesideTies) {
   std::mt19937_64 random(21);
   std::vector<std::pair<double, std::int32_t>> cases;
