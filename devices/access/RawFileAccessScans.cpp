@@ -256,8 +256,10 @@ std::optional<std::size_t> RawFileAccessBase::CopySpectrumPoints(std::int32_t sc
 
 std::size_t RawFileAccessBase::CopyCentroids(std::int32_t scanNumber, CentroidOutputs& outputs) {
   const auto ms = RequireMassSpec("GetCentroidStream");
-  const auto labels = ms->GetLabelPeaks(scanNumber, false, PacketFeatures::All & ~PacketFeatures::Profile, nullptr,
-                                        nullptr, nullptr);
+  // Decoded into the thread's reused list.
+  DataModel::MassSpecDevice::LabelLease lease;
+  std::vector<DataModel::MassSpecDevice::LabelPeak>& labels = lease.Labels();
+  ms->CopyLabelPeaks(scanNumber, false, PacketFeatures::All & ~PacketFeatures::Profile, labels);
   // The event GetCentroidStream reads its calibration from; the outputs hold none of it, but
   // a failure other than a missing event fails here as there.
   try {

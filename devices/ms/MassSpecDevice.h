@@ -262,6 +262,28 @@ class MassSpecDevice : public DeviceBase, public Facade::Interfaces::IRecordRang
   // not use, and a linear-trap profile goes from its words straight into the arrays.
   std::size_t CopySpectrumPoints(std::int32_t scanNumber, bool includeReferencePeaks, double* masses,
                                  double* intensities, std::size_t capacity);
+  // The labels GetLabelPeaks(scanNumber, includeReferencePeaks, features, ...) gives, with its
+  // failures, in place of what `labels` held: FT packets are read straight from their bytes
+  // into the list's room.
+  void CopyLabelPeaks(std::int32_t scanNumber, bool includeReferencePeaks, PacketFeatures features,
+                      std::vector<LabelPeak>& labels);
+  // A label list of the calling thread, reused from call to call, so that a C function decoding
+  // a scan's labels allocates nothing once the thread has met a scan as large. A lease taken
+  // while the thread's list is leased holds a list of its own; a list grown past 65,536 labels
+  // is let go when its lease ends.
+  class LabelLease {
+   public:
+    LabelLease() noexcept;
+    ~LabelLease();
+    LabelLease(const LabelLease&) = delete;
+    LabelLease& operator=(const LabelLease&) = delete;
+    std::vector<LabelPeak>& Labels() noexcept { return *labels_; }
+
+   private:
+    std::vector<LabelPeak> own_;
+    std::vector<LabelPeak>* labels_;
+    bool shared_;
+  };
   std::vector<LabelPeak> GetLabelPeaks(std::int32_t scanNumber, bool includeReferencePeaks, PacketFeatures features,
                                        std::shared_ptr<const ScanEvent> event,
                                        std::shared_ptr<const ScanIndex> record,

@@ -1,0 +1,382 @@
+#include "scans/packets/AdvancedPacketView.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "base/LittleEndian.h"
+#include "scans/packets/AdvancedPacketBase.h"
+#include "scans/packets/LabelPeaks.h"
+#include "scans/packets/PacketConstants.h"
+
+namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Packets {
+
+namespace PC = PacketConstants;
+using FileIoStructs::LittleEndian::Load;
+
+namespace {
+
+// As the linear-trap packet bounds its zero filling (AdvancedProfilePackets.cpp).
+constexpr std::uint64_t kMaxZeroFilledPoints = std::uint64_t{1} << 22;
+
+// A label the feature words mark as a reference or exception peak, while the list is being
+// built; no stored flag uses the bit, and no label that carries it is kept.
+constexpr std::uint8_t kDropMark = 0x80;
+
+bool Fits(std::size_t size, std::size_t offset, std::size_t width) { return offset <= size && width <= size - offset; }
+
+}  // namespace
+
+std::optional<AdvancedPacketView> AdvancedPacketView::Open(const Facade::Interfaces::IMemoryReader& viewer,
+                                                           std::int64_t dataOffset, PacketFeatures features) noexcept {
+  try {
+    const std::uint8_t* head = viewer.DirectBytes(dataOffset, AdvancedPacketBase::PacketHeaderStructSize);
+    if (head == nullptr) return std::nullopt;
+    const auto word = [head](int i) { return Load<std::uint32_t>(head + 4 * i); };
+    const PacketHeaderStruct header{word(0), word(1), word(2), word(3), word(4), word(5), word(6), word(7)};
+    const std::int64_t packetSize = header.PacketSize();
+    if (packetSize > viewer.BytesAvailable(dataOffset)) return std::nullopt;
+    const std::uint8_t* bytes = viewer.DirectBytes(dataOffset, static_cast<std::uint64_t>(packetSize));
+    if (bytes == nullptr) return std::nullopt;
+    // The counts the packet object refuses as beyond an int32.
+    if (2 * static_cast<std::int64_t>(header.NumSegments) > INT32_MAX || header.NumNonDefaultFeatureWords > INT32_MAX) {
+      return std::nullopt;
+    }
+
+    AdvancedPacketView view;
+    view.features_ = features;
+    view.numSegments_ = header.NumSegments;
+    view.defaultFeatureWord_ = header.DefaultFeatureWord;
+    const std::uint32_t d = header.DefaultFeatureWord;
+    view.accurateMasses_ = (d & PC::HmaCentroidsMask) != 0 && (d & PC::ReservedMask) == 0;
+    std::size_t p = AdvancedPacketBase::PacketHeaderStructSize + 8 * static_cast<std::size_t>(header.NumSegments);
+    view.profile_ = bytes + p;
+    view.profileSize_ = 4 * static_cast<std::size_t>(header.NumProfileWords);
+    p += view.profileSize_;
+    view.centroids_ = bytes + p;
+    view.centroidSize_ = 4 * static_cast<std::size_t>(header.NumCentroidWords);
+    p += view.centroidSize_;
+    view.featureWords_ = bytes + p;
+    view.featureWordCount_ = header.NumNonDefaultFeatureWords;
+    p += 4 * view.featureWordCount_;
+    if (header.NumExpansionWords != 0) {
+      const auto marker = Load<std::int32_t>(bytes + p);
+      p += 4;
+      if (marker > 0) {
+        const std::uint64_t widths = static_cast<std::uint64_t>(header.NumExpansionWords) - 1;
+        if (HasFeature(features, PacketFeatures::Resolution)) {
+          if (widths > INT32_MAX) return std::nullopt;
+          view.hasWidths_ = true;
+          view.widths_ = bytes + p;
+          view.widthCount_ = static_cast<std::size_t>(widths);
+        }
+        p += 4 * static_cast<std::size_t>(widths);
+      }
+      // A marker of 0 or below carries no widths: the noise block follows the marker itself.
+    }
+    if (header.NumNoiseInfoWords != 0 && HasFeature(features, PacketFeatures::NoiseAndBaseline)) {
+      view.noise_ = bytes + p;
+      view.noiseCount_ = 4 * static_cast<std::size_t>(header.NumNoiseInfoWords) /
+                         static_cast<std::size_t>(AdvancedPacketBase::NoiseInfoStructSize);
+    }
+    return view;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+AdvancedPacketView::LabelRules AdvancedPacketView::Rules() const {
+  LabelRules rules;
+  const std::uint32_t d = defaultFeatureWord_;
+  if ((d & PC::LabelBitsValidCheck) == 0) {
+    rules.Read = profileSize_ != 0 || hasWidths_ || d != 0 || featureWordCount_ != 0;
+    return rules;
+  }
+  if (profileSize_ == 0 && !hasWidths_ && (d & PC::CIndexMask) == PC::CIndexMask) return rules;
+  rules.Read = true;
+  rules.Charge = (d & PC::ChargeLabelInvalid) == 0;
+  rules.Reference = (d & PC::ReferenceLabelInvalid) == 0;
+  rules.Merged = (d & PC::MergedLabelInvalid) == 0;
+  rules.Fragmented = (d & PC::FragmentedLabelInvalid) == 0;
+  rules.Exception = (d & PC::ExceptionLabelInvalid) == 0;
+  rules.Modified = (d & PC::ModifiedLabelInvalid) == 0;
+  return rules;
+}
+
+bool AdvancedPacketView::SetFlags(const LabelRules& rules, std::uint32_t feature, std::uint8_t& flags) const {
+  bool marked = false;
+  if ((feature & PC::ModifiedMask) != 0 && rules.Modified) {
+    flags |= (defaultFeatureWord_ & PC::TreatModifiedAsSaturated) != 0 ? PC::LabelSaturatedMask
+                                                                       : PC::LabelModifiedMask;
+  }
+  if ((feature & PC::ExceptionMask) != 0 && rules.Exception) {
+    flags |= PC::LabelExceptionMask;
+    marked = true;
+  }
+  if ((feature & PC::ReferenceMask) != 0 && rules.Reference) {
+    flags |= PC::LabelReferenceMask;
+    marked = true;
+  }
+  if ((feature & PC::MergedMask) != 0 && rules.Merged) flags |= PC::LabelMergedMask;
+  if ((feature & PC::FragmentedMask) != 0 && rules.Fragmented) flags |= PC::LabelFragmentedMask;
+  return marked;
+}
+
+std::optional<std::size_t> AdvancedPacketView::CountCentroids() const {
+  const std::size_t record = CentroidRecordSize();
+  std::size_t offset = 0;
+  std::size_t total = 0;
+  for (std::uint32_t s = 0; s < numSegments_; ++s) {
+    if (!Fits(centroidSize_, offset, 4)) return std::nullopt;
+    const std::uint32_t count = Load<std::uint32_t>(centroids_ + offset);
+    offset += 4;
+    const std::size_t bytes = count * record;
+    if (!Fits(centroidSize_, offset, bytes)) return std::nullopt;
+    offset += bytes;
+    total += count;
+  }
+  return total;
+}
+
+double AdvancedPacketView::CentroidMass(const std::uint8_t* record) const {
+  return accurateMasses_ ? Load<double>(record) : static_cast<double>(Load<float>(record));
+}
+
+float AdvancedPacketView::CentroidIntensity(const std::uint8_t* record) const {
+  return Load<float>(record + (accurateMasses_ ? 8 : 4));
+}
+
+bool AdvancedPacketView::LabelsReadable() const {
+  return centroidSize_ == 0 || !Rules().Read || CountCentroids().has_value();
+}
+
+bool AdvancedPacketView::DecodeLabels(bool includeRefPeaks, std::vector<LabelPeak>& labels) const {
+  labels.clear();
+  if (centroidSize_ == 0) return true;
+  const LabelRules rules = Rules();
+  if (!rules.Read) return true;
+  const auto total = CountCentroids();
+  if (!total) return false;
+
+  std::uint8_t defaultFlags = 0;
+  std::uint8_t defaultCharge = 0;
+  const std::uint32_t d = defaultFeatureWord_;
+  if (rules.Charge) defaultCharge = static_cast<std::uint8_t>(d >> 24);
+  if ((d & PC::AnyFlagMask) != 0) SetFlags(rules, d, defaultFlags);
+
+  labels.reserve(*total);
+  const std::size_t record = CentroidRecordSize();
+  std::size_t offset = 0;
+  std::size_t widthIndex = 0;
+  for (std::uint32_t s = 0; s < numSegments_; ++s) {
+    const std::uint32_t count = Load<std::uint32_t>(centroids_ + offset);
+    offset += 4;
+    for (std::uint32_t k = 0; k < count; ++k, offset += record) {
+      LabelPeak& label = labels.emplace_back();
+      label.Mass = CentroidMass(centroids_ + offset);
+      label.Intensity = CentroidIntensity(centroids_ + offset);
+      // A width table shorter than the centroids leaves the rest without a resolution.
+      if (hasWidths_ && widthIndex < widthCount_) label.Resolution = Load<float>(widths_ + 4 * widthIndex);
+      ++widthIndex;
+      label.Charge = defaultCharge;
+      label.flags_ = defaultFlags;
+    }
+  }
+
+  const bool charges = rules.Charge && HasFeature(features_, PacketFeatures::Chagre);
+  bool anyMarked = false;
+  for (std::size_t w = 0; w < featureWordCount_; ++w) {
+    const std::uint32_t feature = Load<std::uint32_t>(featureWords_ + 4 * w);
+    const std::size_t index = feature & PC::CIndexMask;
+    if (index >= labels.size()) continue;
+    LabelPeak& label = labels[index];
+    if (charges) label.Charge = static_cast<std::uint8_t>(feature >> 24);
+    if ((feature & PC::AnyFlagMask) != 0 && SetFlags(rules, feature, label.flags_) && !includeRefPeaks) {
+      label.flags_ |= kDropMark;
+      anyMarked = true;
+    }
+  }
+  if (anyMarked) {
+    std::erase_if(labels, [](const LabelPeak& label) { return (label.flags_ & kDropMark) != 0; });
+  }
+
+  // Noise and baseline as the label list interpolates them from the noise table.
+  if (noiseCount_ == 0 || labels.empty()) return true;
+  struct Noise {
+    float Mass, Value, Baseline;
+  };
+  const auto noiseAt = [this](std::size_t k) {
+    const std::uint8_t* at = noise_ + static_cast<std::size_t>(AdvancedPacketBase::NoiseInfoStructSize) * k;
+    return Noise{Load<float>(at), Load<float>(at + 4), Load<float>(at + 8)};
+  };
+  std::size_t p = 0;
+  const std::size_t n = labels.size();
+  const Noise first = noiseAt(0);
+  for (; p < n && labels[p].Mass <= first.Mass; ++p) {
+    labels[p].Noise = first.Value;
+    labels[p].Baseline = first.Baseline;
+  }
+  Noise prev = first;
+  for (std::size_t k = 1; k < noiseCount_ && p < n; ++k) {
+    const Noise cur = noiseAt(k);
+    const Noise before = prev;
+    prev = cur;
+    if (!(labels[p].Mass <= cur.Mass)) continue;
+    double noiseSlope = 0.0;
+    double baselineSlope = 0.0;
+    const double noiseIntercept = LabelPeaks::InterpolateValues(cur.Value, before.Value, cur.Mass, before.Mass, noiseSlope);
+    const double baselineIntercept =
+        LabelPeaks::InterpolateValues(cur.Baseline, before.Baseline, cur.Mass, before.Mass, baselineSlope);
+    for (; p < n && labels[p].Mass <= cur.Mass; ++p) {
+      labels[p].Noise = static_cast<float>(noiseSlope * labels[p].Mass + noiseIntercept);
+      labels[p].Baseline = static_cast<float>(baselineSlope * labels[p].Mass + baselineIntercept);
+    }
+  }
+  const Noise last = noiseAt(noiseCount_ - 1);
+  for (; p < n; ++p) {
+    labels[p].Noise = last.Value;
+    labels[p].Baseline = last.Baseline;
+  }
+  return true;
+}
+
+bool AdvancedPacketView::WriteCentroidPoints(bool includeRefPeaks, std::vector<LabelPeak>& scratch, double* masses,
+                                             double* intensities, std::size_t capacity, std::size_t& total) const {
+  total = 0;
+  if (centroidSize_ == 0) return true;
+  if (Rules().Read) {
+    // The labels are the points, all in the first segment, which must exist.
+    if (numSegments_ == 0 || !DecodeLabels(includeRefPeaks, scratch)) return false;
+    const std::size_t take = std::min(capacity, scratch.size());
+    for (std::size_t i = 0; i < take; ++i) {
+      masses[i] = scratch[i].Mass;
+      intensities[i] = static_cast<double>(scratch[i].Intensity);
+    }
+    total = scratch.size();
+    return true;
+  }
+  const auto all = CountCentroids();
+  if (!all) return false;
+  for (std::size_t w = 0; w < featureWordCount_; ++w) {
+    if ((Load<std::uint32_t>(featureWords_ + 4 * w) & PC::CIndexMask) >= *all) return false;
+  }
+  const std::size_t take = std::min(capacity, *all);
+  const std::size_t record = CentroidRecordSize();
+  std::size_t offset = 0;
+  std::size_t written = 0;
+  for (std::uint32_t s = 0; s < numSegments_ && written < take; ++s) {
+    const std::uint32_t count = Load<std::uint32_t>(centroids_ + offset);
+    offset += 4;
+    const std::size_t here = std::min<std::size_t>(count, take - written);
+    for (std::size_t k = 0; k < here; ++k, offset += record) {
+      masses[written] = CentroidMass(centroids_ + offset);
+      intensities[written] = static_cast<double>(CentroidIntensity(centroids_ + offset));
+      ++written;
+    }
+    offset += (count - here) * record;
+  }
+  // Every peak the feature words name loses its intensity when the default marks all peaks as
+  // reference or exception peaks and those are not wanted.
+  const Data::PeakOptions options = AdvancedPacketBase::CreateDefaultFlagSet(defaultFeatureWord_);
+  if (!includeRefPeaks && Data::HasAnyFlag(options, Data::PeakOptions::Exception | Data::PeakOptions::Reference)) {
+    for (std::size_t w = 0; w < featureWordCount_; ++w) {
+      const std::size_t index = Load<std::uint32_t>(featureWords_ + 4 * w) & PC::CIndexMask;
+      if (index < take) intensities[index] = 0.0;
+    }
+  }
+  total = *all;
+  return true;
+}
+
+bool AdvancedPacketView::WriteLinearTrapProfile(bool zeroPadding, double* masses, double* intensities,
+                                                std::size_t capacity, std::size_t& total) const {
+  total = 0;
+  if (!LabelsReadable()) return false;
+  if (!HasFeature(features_, PacketFeatures::Profile) || profileSize_ == 0) return true;
+  // Counted first, so that a damaged grid is refused before anything is written, and so that
+  // the writing stops at the count: a run that steps back near the end would otherwise leave
+  // the points it takes back in the places after it.
+  std::size_t counted = 0;
+  if (!WalkLinearTrapProfile<false>(zeroPadding, nullptr, nullptr, 0, counted)) return false;
+  const std::size_t places = std::min(capacity, counted);
+  if (places != 0) WalkLinearTrapProfile<true>(zeroPadding, masses, intensities, places, counted);
+  total = counted;
+  return true;
+}
+
+// The walk of LinearTrapProfilePacket::WriteProfilePoints: a point goes to its place in its
+// segment's run, and a run that steps back overwrites what it takes back.
+template <bool Write>
+bool AdvancedPacketView::WalkLinearTrapProfile(bool zeroPadding, double* masses, double* intensities,
+                                               std::size_t capacity, std::size_t& total) const {
+  const std::uint8_t* bytes = profile_;
+  const std::size_t size = profileSize_;
+  std::size_t offset = 0;
+  std::uint64_t filled = 0;
+  std::size_t sum = 0;
+  for (std::uint32_t s = 0; s < numSegments_; ++s) {
+    if (!Fits(size, offset, 24)) return false;
+    const double baseAbscissa = Load<double>(bytes + offset);
+    const double spacing = Load<double>(bytes + offset + 8);
+    const std::uint32_t subSegments = Load<std::uint32_t>(bytes + offset + 16);
+    const std::uint32_t expandedWords = Load<std::uint32_t>(bytes + offset + 20);
+    offset += 24;
+    const std::size_t first = sum;
+    std::size_t count = 0;
+    // Places left below `capacity`; points past it are only counted.
+    const auto room = [&] { return first + count < capacity ? capacity - (first + count) : std::size_t{0}; };
+    const auto fill = [&](std::uint64_t from, std::uint64_t to) {
+      if (to <= from) return true;
+      filled += to - from;
+      if (filled > kMaxZeroFilledPoints) return false;
+      std::uint64_t written = 0;
+      if constexpr (Write) {
+        written = std::min<std::uint64_t>(to - from, room());
+        double* const m = masses + first + count;
+        double* const y = intensities + first + count;
+        // Counting in a double is exact: grids stay far below 2^53.
+        double x = static_cast<double>(from);
+        for (std::uint64_t i = 0; i < written; ++i, x += 1.0) {
+          m[i] = x * spacing + baseAbscissa;
+          y[i] = 0.0;
+        }
+      }
+      count += static_cast<std::size_t>(to - from);
+      (void)written;
+      return true;
+    };
+    std::uint64_t next = 1;
+    for (std::uint32_t sub = 0; sub < subSegments; ++sub) {
+      if (!Fits(size, offset, 8)) return false;
+      const std::uint64_t k = static_cast<std::uint64_t>(Load<std::uint32_t>(bytes + offset)) + 1;
+      const std::uint32_t wordCount = Load<std::uint32_t>(bytes + offset + 4);
+      offset += 8;
+      if (!Fits(size, offset, 4 * static_cast<std::size_t>(wordCount))) return false;
+      if (k > next) {
+        if (zeroPadding && !fill(next, k)) return false;
+      } else if (k < next) {
+        count -= static_cast<std::size_t>(std::min<std::uint64_t>(next - k, count));
+      }
+      next = k;
+      if constexpr (Write) {
+        const std::size_t written = std::min<std::size_t>(wordCount, room());
+        const std::uint8_t* const words = bytes + offset;
+        double* const m = masses + first + count;
+        double* const y = intensities + first + count;
+        double x = static_cast<double>(next);
+        for (std::size_t j = 0; j < written; ++j, x += 1.0) {
+          m[j] = x * spacing + baseAbscissa;
+          y[j] = static_cast<double>(Load<float>(words + 4 * j));
+        }
+      }
+      count += wordCount;
+      next += wordCount;
+      offset += 4 * static_cast<std::size_t>(wordCount);
+    }
+    if (zeroPadding && !fill(next, expandedWords)) return false;
+    sum = first + count;
+  }
+  total = sum;
+  return true;
+}
+
+}  // namespace VelmorPexton::Corvane::Mirevo::StructWrappers::Packets
