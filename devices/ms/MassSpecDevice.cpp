@@ -755,22 +755,30 @@ std::size_t MassSpecDevice::CopySpectrumPoints(std::int32_t scanNumber, bool inc
   return total;
 }
 
-void MassSpecDevice::CopyLabelPeaks(std::int32_t scanNumber, bool includeReferencePeaks, PacketFeatures features,
-                                    std::vector<LabelPeak>& labels) {
-  WrapScanFailure(CentroidPeaksError, scanNumber, [&] {
-    labels.clear();
+std::size_t MassSpecDevice::CopyLabels(std::int32_t scanNumber, bool includeReferencePeaks, PacketFeatures features,
+                                      StructWrappers::Packets::AdvancedPacketView::LabelOutputs& outputs) {
+  using StructWrappers::Packets::AdvancedPacketView;
+  // The FT packets straight from their bytes; without the profile, the FT profile packet needs
+  // no calibration for its labels. None: the labels go through GetLabelPeaks.
+  const auto done = WrapScanFailure(CentroidPeaksError, scanNumber, [&]() -> std::optional<std::size_t> {
     const ScanIndex record = MsScanIndexValue(scanNumber);
     const std::int32_t type = LowWord(record.PacketType());
-    if (!PacketHelper::HasLabelPeaks(type)) return;
-    // The FT packets' labels straight from the bytes; without the profile, the FT profile
-    // packet needs no calibration for them.
-    if ((type == 20 || type == 21) && packetViewer_ && !HasFeature(features, PacketFeatures::Profile)) {
-      const auto view =
-          StructWrappers::Packets::AdvancedPacketView::Open(*packetViewer_, record.DataOffset(), features);
-      if (view && view->DecodeLabels(includeReferencePeaks, labels)) return;
+    if (!PacketHelper::HasLabelPeaks(type)) return AdvancedPacketView::WriteLabelOutputs({}, outputs);
+    if ((type != 20 && type != 21) || !packetViewer_ || HasFeature(features, PacketFeatures::Profile)) {
+      return std::nullopt;
     }
-    labels = GetLabelPeaks(scanNumber, includeReferencePeaks, features, nullptr, nullptr, nullptr);
+    const auto view = AdvancedPacketView::Open(*packetViewer_, record.DataOffset(), features);
+    if (!view) return std::nullopt;
+    std::size_t total = 0;
+    if (view->WriteLabels(includeReferencePeaks, outputs, total)) return total;
+    LabelLease lease;
+    if (!view->DecodeLabels(includeReferencePeaks, lease.Labels())) return std::nullopt;
+    return AdvancedPacketView::WriteLabelOutputs(lease.Labels(), outputs);
   });
+  if (done) return *done;
+  LabelLease lease;
+  lease.Labels() = GetLabelPeaks(scanNumber, includeReferencePeaks, features, nullptr, nullptr, nullptr);
+  return AdvancedPacketView::WriteLabelOutputs(lease.Labels(), outputs);
 }
 
 bool MassSpecDevice::SupportsSimplifiedPacket(const ScanIndex& record) noexcept {

@@ -34,6 +34,7 @@
 #include "scans/events/TrailerScanEvents.h"
 #include "scans/index/ScanIndex.h"
 #include "scans/index/ScanIndices.h"
+#include "scans/packets/AdvancedPacketView.h"
 #include "scans/packets/IMsPacket.h"
 #include "scans/packets/ISimpleMsPacket.h"
 #include "scans/packets/StoredLabelPeak.h"
@@ -263,10 +264,10 @@ class MassSpecDevice : public DeviceBase, public Facade::Interfaces::IRecordRang
   std::size_t CopySpectrumPoints(std::int32_t scanNumber, bool includeReferencePeaks, double* masses,
                                  double* intensities, std::size_t capacity);
   // The labels GetLabelPeaks(scanNumber, includeReferencePeaks, features, ...) gives, with its
-  // failures, in place of what `labels` held: FT packets are read straight from their bytes
-  // into the list's room.
-  void CopyLabelPeaks(std::int32_t scanNumber, bool includeReferencePeaks, PacketFeatures features,
-                      std::vector<LabelPeak>& labels);
+  // failures, written into `outputs`; their number. FT packets go from their bytes straight
+  // into the outputs.
+  std::size_t CopyLabels(std::int32_t scanNumber, bool includeReferencePeaks, PacketFeatures features,
+                         StructWrappers::Packets::AdvancedPacketView::LabelOutputs& outputs);
   // A label list of the calling thread, reused from call to call, so that a C function decoding
   // a scan's labels allocates nothing once the thread has met a scan as large. A lease taken
   // while the thread's list is leased holds a list of its own; a list grown past 65,536 labels

@@ -24,6 +24,69 @@ constexpr std::uint8_t kDropMark = 0x80;
 
 bool Fits(std::size_t size, std::size_t offset, std::size_t width) { return offset <= size && width <= size - offset; }
 
+// Noise and baseline interpolated onto labels from the packet's noise table as the label list
+// does it (LabelPeaks), one label at a time in the labels' order: labels up to the first
+// entry's mass take the first entry; then each label takes the line of the first interval at
+// or after the previous label's that reaches up to its mass, and once none does, the last entry.
+class NoiseWalk {
+ public:
+  NoiseWalk(const std::uint8_t* table, std::size_t count) : table_(table), count_(count) {}
+
+  void Apply(double mass, float& noise, float& baseline) {
+    if (count_ == 0) return;
+    if (!started_) {
+      const Entry first = At(0);
+      if (mass <= first.Mass) {
+        noise = first.Noise;
+        baseline = first.Baseline;
+        return;
+      }
+      started_ = true;
+      k_ = 1;
+    }
+    // The next interval is mostly this one or the one after it: the first two steps are taken
+    // without a branch, since which of them a label falls into follows no pattern.
+    const std::size_t last = count_ - 1;
+    const bool beyond = k_ <= last && !(mass <= At(std::min(k_, last)).Mass);
+    k_ += beyond ? 1 : 0;
+    if (beyond && k_ <= last && !(mass <= At(k_).Mass)) {
+      do {
+        ++k_;
+      } while (k_ <= last && !(mass <= At(k_).Mass));
+    }
+    if (k_ > last) {
+      const Entry entry = At(last);
+      noise = entry.Noise;
+      baseline = entry.Baseline;
+      return;
+    }
+    // Worked out for every label rather than once per interval: the same values, and no
+    // branch on whether the interval changed.
+    const Entry prev = At(k_ - 1);
+    const Entry cur = At(k_);
+    noiseIntercept_ = LabelPeaks::InterpolateValues(cur.Noise, prev.Noise, cur.Mass, prev.Mass, noiseSlope_);
+    baselineIntercept_ =
+        LabelPeaks::InterpolateValues(cur.Baseline, prev.Baseline, cur.Mass, prev.Mass, baselineSlope_);
+    noise = static_cast<float>(noiseSlope_ * mass + noiseIntercept_);
+    baseline = static_cast<float>(baselineSlope_ * mass + baselineIntercept_);
+  }
+
+ private:
+  struct Entry {
+    float Mass, Noise, Baseline;
+  };
+  Entry At(std::size_t k) const {
+    const std::uint8_t* at = table_ + static_cast<std::size_t>(AdvancedPacketBase::NoiseInfoStructSize) * k;
+    return {Load<float>(at), Load<float>(at + 4), Load<float>(at + 8)};
+  }
+
+  const std::uint8_t* table_;
+  std::size_t count_;
+  std::size_t k_ = 0;
+  bool started_ = false;
+  double noiseSlope_ = 0.0, noiseIntercept_ = 0.0, baselineSlope_ = 0.0, baselineIntercept_ = 0.0;
+};
+
 }  // namespace
 
 std::optional<AdvancedPacketView> AdvancedPacketView::Open(const Facade::Interfaces::IMemoryReader& viewer,
@@ -199,44 +262,155 @@ bool AdvancedPacketView::DecodeLabels(bool includeRefPeaks, std::vector<LabelPea
     std::erase_if(labels, [](const LabelPeak& label) { return (label.flags_ & kDropMark) != 0; });
   }
 
-  // Noise and baseline as the label list interpolates them from the noise table.
-  if (noiseCount_ == 0 || labels.empty()) return true;
-  struct Noise {
-    float Mass, Value, Baseline;
-  };
-  const auto noiseAt = [this](std::size_t k) {
-    const std::uint8_t* at = noise_ + static_cast<std::size_t>(AdvancedPacketBase::NoiseInfoStructSize) * k;
-    return Noise{Load<float>(at), Load<float>(at + 4), Load<float>(at + 8)};
-  };
-  std::size_t p = 0;
-  const std::size_t n = labels.size();
-  const Noise first = noiseAt(0);
-  for (; p < n && labels[p].Mass <= first.Mass; ++p) {
-    labels[p].Noise = first.Value;
-    labels[p].Baseline = first.Baseline;
-  }
-  Noise prev = first;
-  for (std::size_t k = 1; k < noiseCount_ && p < n; ++k) {
-    const Noise cur = noiseAt(k);
-    const Noise before = prev;
-    prev = cur;
-    if (!(labels[p].Mass <= cur.Mass)) continue;
-    double noiseSlope = 0.0;
-    double baselineSlope = 0.0;
-    const double noiseIntercept = LabelPeaks::InterpolateValues(cur.Value, before.Value, cur.Mass, before.Mass, noiseSlope);
-    const double baselineIntercept =
-        LabelPeaks::InterpolateValues(cur.Baseline, before.Baseline, cur.Mass, before.Mass, baselineSlope);
-    for (; p < n && labels[p].Mass <= cur.Mass; ++p) {
-      labels[p].Noise = static_cast<float>(noiseSlope * labels[p].Mass + noiseIntercept);
-      labels[p].Baseline = static_cast<float>(baselineSlope * labels[p].Mass + baselineIntercept);
+  NoiseWalk noise(noise_, noiseCount_);
+  for (LabelPeak& label : labels) noise.Apply(label.Mass, label.Noise, label.Baseline);
+  return true;
+}
+
+bool AdvancedPacketView::WriteLabels(bool includeRefPeaks, LabelOutputs& out, std::size_t& total) const {
+  total = 0;
+  out.BasePeakNoise = 0.0;
+  out.BasePeakResolution = 0.0;
+  if (centroidSize_ == 0) return true;
+  const LabelRules rules = Rules();
+  if (!rules.Read) return true;
+  const auto all = CountCentroids();
+  if (!all) return false;
+  const std::size_t n = *all;
+  // A label that is dropped moves the ones after it: those go through the list.
+  if (!includeRefPeaks) {
+    for (std::size_t w = 0; w < featureWordCount_; ++w) {
+      const std::uint32_t feature = Load<std::uint32_t>(featureWords_ + 4 * w);
+      std::uint8_t flags = 0;
+      if ((feature & PC::CIndexMask) < n && (feature & PC::AnyFlagMask) != 0 && SetFlags(rules, feature, flags)) {
+        return false;
+      }
     }
   }
-  const Noise last = noiseAt(noiseCount_ - 1);
-  for (; p < n; ++p) {
-    labels[p].Noise = last.Value;
-    labels[p].Baseline = last.Baseline;
+  const auto defaultCharge =
+      static_cast<std::int32_t>(rules.Charge ? static_cast<std::uint8_t>(defaultFeatureWord_ >> 24) : std::uint8_t{0});
+  const std::size_t take = std::min(out.Capacity, n);
+  // Each output is its own pass over the records, so that each loop does one thing.
+  if (accurateMasses_) {
+    WriteLabelValues<true>(out, take);
+  } else {
+    WriteLabelValues<false>(out, take);
   }
+  if (out.Charges != nullptr) {
+    std::fill_n(out.Charges, take, defaultCharge);
+    if (rules.Charge && HasFeature(features_, PacketFeatures::Chagre)) {
+      for (std::size_t w = 0; w < featureWordCount_; ++w) {
+        const std::uint32_t feature = Load<std::uint32_t>(featureWords_ + 4 * w);
+        const std::size_t index = feature & PC::CIndexMask;
+        if (index < take) out.Charges[index] = static_cast<std::int32_t>(static_cast<std::uint8_t>(feature >> 24));
+      }
+    }
+  }
+  total = n;
   return true;
+}
+
+template <bool Accurate>
+void AdvancedPacketView::WriteLabelValues(LabelOutputs& out, std::size_t take) const {
+  constexpr std::size_t record = Accurate ? 12 : 8;
+  const auto mass = [](const std::uint8_t* at) {
+    if constexpr (Accurate) {
+      return Load<double>(at);
+    } else {
+      return static_cast<double>(Load<float>(at));
+    }
+  };
+  const auto intensity = [](const std::uint8_t* at) { return static_cast<double>(Load<float>(at + (Accurate ? 8 : 4))); };
+  // Calls `body(records, first, count)` for each segment's run of records.
+  const auto runs = [this](auto&& body) {
+    std::size_t offset = 0;
+    std::size_t first = 0;
+    for (std::uint32_t s = 0; s < numSegments_; ++s) {
+      const std::uint32_t count = Load<std::uint32_t>(centroids_ + offset);
+      offset += 4;
+      body(centroids_ + offset, first, static_cast<std::size_t>(count));
+      offset += count * record;
+      first += count;
+    }
+  };
+  const auto below = [take](std::size_t first, std::size_t count) {
+    return first < take ? std::min(count, take - first) : std::size_t{0};
+  };
+  if (out.Masses != nullptr) {
+    runs([&](const std::uint8_t* at, std::size_t first, std::size_t count) {
+      const std::size_t m = below(first, count);
+      for (std::size_t j = 0; j < m; ++j) out.Masses[first + j] = mass(at + j * record);
+    });
+  }
+  if (out.Intensities != nullptr) {
+    runs([&](const std::uint8_t* at, std::size_t first, std::size_t count) {
+      const std::size_t m = below(first, count);
+      for (std::size_t j = 0; j < m; ++j) out.Intensities[first + j] = intensity(at + j * record);
+    });
+  }
+  // The base peak: the most intense label, the earlier of a tie.
+  std::size_t basePeak = 0;
+  double best = 0.0;
+  bool any = false;
+  runs([&](const std::uint8_t* at, std::size_t first, std::size_t count) {
+    for (std::size_t j = 0; j < count; ++j) {
+      const double value = intensity(at + j * record);
+      if (!any || value > best) {
+        best = value;
+        basePeak = first + j;
+        any = true;
+      }
+    }
+  });
+  out.BasePeakNoise = 0.0;
+  // A width table shorter than the centroids leaves the rest without a resolution.
+  out.BasePeakResolution =
+      any && hasWidths_ && basePeak < widthCount_ ? static_cast<double>(Load<float>(widths_ + 4 * basePeak)) : 0.0;
+  if (!any) return;
+  // Noise and baseline run from the first label on: through the written ones and the base peak.
+  const bool written = out.Noises != nullptr || out.Baselines != nullptr;
+  const std::size_t walked = std::max(written ? take : 0, basePeak + 1);
+  NoiseWalk noiseWalk(noise_, noiseCount_);
+  runs([&](const std::uint8_t* at, std::size_t first, std::size_t count) {
+    const std::size_t m = first < walked ? std::min(count, walked - first) : 0;
+    for (std::size_t j = 0; j < m; ++j) {
+      const std::size_t i = first + j;
+      float noise = 0.0f;
+      float baseline = 0.0f;
+      noiseWalk.Apply(mass(at + j * record), noise, baseline);
+      if (i < take) {
+        if (out.Noises != nullptr) out.Noises[i] = static_cast<double>(noise);
+        if (out.Baselines != nullptr) out.Baselines[i] = static_cast<double>(baseline);
+      }
+      if (i == basePeak) out.BasePeakNoise = static_cast<double>(noise);
+    }
+  });
+}
+
+std::size_t AdvancedPacketView::WriteLabelOutputs(const std::vector<LabelPeak>& labels, LabelOutputs& out) {
+  const std::size_t n = labels.size();
+  const std::size_t take = std::min(n, out.Capacity);
+  for (std::size_t i = 0; i < take; ++i) {
+    const LabelPeak& label = labels[i];
+    if (out.Masses != nullptr) out.Masses[i] = label.Mass;
+    if (out.Intensities != nullptr) out.Intensities[i] = static_cast<double>(label.Intensity);
+    if (out.Baselines != nullptr) out.Baselines[i] = static_cast<double>(label.Baseline);
+    if (out.Noises != nullptr) out.Noises[i] = static_cast<double>(label.Noise);
+    if (out.Charges != nullptr) out.Charges[i] = static_cast<std::int32_t>(label.Charge);
+  }
+  // The base peak as the centroid stream finds it: the most intense label, the earlier of a tie.
+  out.BasePeakNoise = 0.0;
+  out.BasePeakResolution = 0.0;
+  double best = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double intensity = static_cast<double>(labels[i].Intensity);
+    if (i == 0 || intensity > best) {
+      best = intensity;
+      out.BasePeakNoise = static_cast<double>(labels[i].Noise);
+      out.BasePeakResolution = static_cast<double>(labels[i].Resolution);
+    }
+  }
+  return n;
 }
 
 bool AdvancedPacketView::WriteCentroidPoints(bool includeRefPeaks, std::vector<LabelPeak>& scratch, double* masses,

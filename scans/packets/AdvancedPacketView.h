@@ -27,6 +27,25 @@ class AdvancedPacketView {
   // The label peaks of the packet (its LabelPeaks()), with noise and baseline where the
   // features ask for them, in place of what `labels` held (its room is reused).
   bool DecodeLabels(bool includeRefPeaks, std::vector<LabelPeak>& labels) const;
+  // Where a scan's labels go, each array (when not null) in its first `Capacity` places, with
+  // the noise and resolution of the base peak (the most intense label, the earlier of a tie;
+  // zero without labels).
+  struct LabelOutputs {
+    double* Masses = nullptr;
+    double* Intensities = nullptr;
+    double* Baselines = nullptr;
+    double* Noises = nullptr;
+    std::int32_t* Charges = nullptr;
+    std::size_t Capacity = 0;
+    double BasePeakNoise = 0.0;
+    double BasePeakResolution = 0.0;
+  };
+  // The labels DecodeLabels gives, written straight into `out`; their number goes to `total`.
+  // Declines, before writing anything, a packet whose feature words drop labels that are not
+  // wanted (DecodeLabels takes those).
+  bool WriteLabels(bool includeRefPeaks, LabelOutputs& out, std::size_t& total) const;
+  // Labels already decoded, written into `out`; their number.
+  static std::size_t WriteLabelOutputs(const std::vector<LabelPeak>& labels, LabelOutputs& out);
   // The points of a centroid packet (types 18 and 20), segments one after another, into the
   // first `capacity` places of the arrays (either may be null when `capacity` is 0); their
   // number goes to `total`. `scratch` holds the labels the points are made of, where they are.
@@ -55,6 +74,8 @@ class AdvancedPacketView {
   float CentroidIntensity(const std::uint8_t* record) const;
   // Whether the packet object's constructor, which expands the labels, would succeed.
   bool LabelsReadable() const;
+  template <bool Accurate>
+  void WriteLabelValues(LabelOutputs& out, std::size_t take) const;
   template <bool Write>
   bool WalkLinearTrapProfile(bool zeroPadding, double* masses, double* intensities, std::size_t capacity,
                              std::size_t& total) const;
