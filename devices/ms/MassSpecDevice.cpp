@@ -759,7 +759,8 @@ std::size_t MassSpecDevice::CopyLabels(std::int32_t scanNumber, bool includeRefe
                                       StructWrappers::Packets::AdvancedPacketView::LabelOutputs& outputs) {
   using StructWrappers::Packets::AdvancedPacketView;
   // The FT packets straight from their bytes; without the profile, the FT profile packet needs
-  // no calibration for its labels. None: the labels go through GetLabelPeaks.
+  // no calibration for its labels, and the FT centroid packet fails with its points. None: the
+  // labels go through GetLabelPeaks.
   const auto done = WrapScanFailure(CentroidPeaksError, scanNumber, [&]() -> std::optional<std::size_t> {
     const ScanIndex record = MsScanIndexValue(scanNumber);
     const std::int32_t type = LowWord(record.PacketType());
@@ -768,7 +769,7 @@ std::size_t MassSpecDevice::CopyLabels(std::int32_t scanNumber, bool includeRefe
       return std::nullopt;
     }
     const auto view = AdvancedPacketView::Open(*packetViewer_, record.DataOffset(), features);
-    if (!view) return std::nullopt;
+    if (!view || (type == 20 && !view->CentroidPointsReadable())) return std::nullopt;
     std::size_t total = 0;
     if (view->WriteLabels(includeReferencePeaks, outputs, total)) return total;
     LabelLease lease;

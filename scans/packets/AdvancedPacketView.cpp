@@ -212,6 +212,17 @@ bool AdvancedPacketView::LabelsReadable() const {
   return centroidSize_ == 0 || !Rules().Read || CountCentroids().has_value();
 }
 
+bool AdvancedPacketView::CentroidPointsReadable() const {
+  if (centroidSize_ == 0) return true;
+  if (Rules().Read) return numSegments_ != 0 && CountCentroids().has_value();
+  const auto all = CountCentroids();
+  if (!all) return false;
+  for (std::size_t w = 0; w < featureWordCount_; ++w) {
+    if ((Load<std::uint32_t>(featureWords_ + 4 * w) & PC::CIndexMask) >= *all) return false;
+  }
+  return true;
+}
+
 bool AdvancedPacketView::DecodeLabels(bool includeRefPeaks, std::vector<LabelPeak>& labels) const {
   labels.clear();
   if (centroidSize_ == 0) return true;

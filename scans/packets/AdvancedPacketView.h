@@ -24,6 +24,9 @@ class AdvancedPacketView {
   static std::optional<AdvancedPacketView> Open(const Facade::Interfaces::IMemoryReader& viewer,
                                                 std::int64_t dataOffset, PacketFeatures features) noexcept;
 
+  // Whether the points of a centroid packet (types 18 and 20) can be read: the FT centroid
+  // packet reads them as it is made, so its labels fail where they fail.
+  bool CentroidPointsReadable() const;
   // The label peaks of the packet (its LabelPeaks()), with noise and baseline where the
   // features ask for them, in place of what `labels` held (its room is reused).
   bool DecodeLabels(bool includeRefPeaks, std::vector<LabelPeak>& labels) const;
