@@ -505,6 +505,15 @@ bool AdvancedPacketView::WalkLinearTrapProfile(bool zeroPadding, double* masses,
     const std::uint32_t subSegments = Load<std::uint32_t>(bytes + offset + 16);
     const std::uint32_t expandedWords = Load<std::uint32_t>(bytes + offset + 20);
     offset += 24;
+    // The masses of `n` grid points from point `from`. The point's number is a sum of two
+    // exact integers far below 2^53, so it is the very double a conversion of it gives, and
+    // no point waits on the one before it.
+    const auto grid = [spacing, baseAbscissa](double* m, std::uint64_t from, std::size_t n) {
+      const double x0 = static_cast<double>(from);
+      for (std::size_t i = 0; i < n; ++i) {
+        m[i] = (x0 + static_cast<double>(static_cast<std::int64_t>(i))) * spacing + baseAbscissa;
+      }
+    };
     const std::size_t first = sum;
     std::size_t count = 0;
     // Places left below `capacity`; points past it are only counted.
@@ -516,14 +525,8 @@ bool AdvancedPacketView::WalkLinearTrapProfile(bool zeroPadding, double* masses,
       std::uint64_t written = 0;
       if constexpr (Write) {
         written = std::min<std::uint64_t>(to - from, room());
-        double* const m = masses + first + count;
-        double* const y = intensities + first + count;
-        // Counting in a double is exact: grids stay far below 2^53.
-        double x = static_cast<double>(from);
-        for (std::uint64_t i = 0; i < written; ++i, x += 1.0) {
-          m[i] = x * spacing + baseAbscissa;
-          y[i] = 0.0;
-        }
+        grid(masses + first + count, from, static_cast<std::size_t>(written));
+        std::fill_n(intensities + first + count, static_cast<std::size_t>(written), 0.0);
       }
       count += static_cast<std::size_t>(to - from);
       (void)written;
@@ -545,13 +548,9 @@ bool AdvancedPacketView::WalkLinearTrapProfile(bool zeroPadding, double* masses,
       if constexpr (Write) {
         const std::size_t written = std::min<std::size_t>(wordCount, room());
         const std::uint8_t* const words = bytes + offset;
-        double* const m = masses + first + count;
+        grid(masses + first + count, next, written);
         double* const y = intensities + first + count;
-        double x = static_cast<double>(next);
-        for (std::size_t j = 0; j < written; ++j, x += 1.0) {
-          m[j] = x * spacing + baseAbscissa;
-          y[j] = static_cast<double>(Load<float>(words + 4 * j));
-        }
+        for (std::size_t j = 0; j < written; ++j) y[j] = static_cast<double>(Load<float>(words + 4 * j));
       }
       count += wordCount;
       next += wordCount;
