@@ -260,7 +260,8 @@ class MassSpecDevice : public DeviceBase, public Facade::Interfaces::IRecordRang
   // The points GetSegmentPeaks gives, segments one after another, written into the first
   // `capacity` places of `masses` and `intensities` (either may be null when `capacity` is 0);
   // the number of points. The packet is decoded without the noise and charges its points do
-  // not use, and a linear-trap profile goes from its words straight into the arrays.
+  // not use, and linear-trap profiles and linear-trap and FT centroids go from the packet's
+  // bytes straight into the arrays (AdvancedPacketView).
   std::size_t CopySpectrumPoints(std::int32_t scanNumber, bool includeReferencePeaks, double* masses,
                                  double* intensities, std::size_t capacity);
   // The labels GetLabelPeaks(scanNumber, includeReferencePeaks, features, ...) gives, with its
