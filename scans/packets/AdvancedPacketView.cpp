@@ -22,6 +22,21 @@ constexpr std::uint64_t kMaxZeroFilledPoints = std::uint64_t{1} << 22;
 // built; no stored flag uses the bit, and no label that carries it is kept.
 constexpr std::uint8_t kDropMark = 0x80;
 
+// The masses of `n` grid points from point `from`. The point's number is a sum of two exact
+// integers far below 2^53, so it is the very double a conversion of it gives, and no point
+// waits on the one before it. The values are the function's own, so that the writes cannot
+// alias them, and the loop runs in blocks an int indexes.
+void GridMasses(double* m, std::uint64_t from, std::size_t n, double spacing, double baseAbscissa) {
+  constexpr std::size_t kBlock = std::size_t{1} << 30;
+  for (std::size_t done = 0; done < n;) {
+    const auto block = static_cast<std::int32_t>(std::min(n - done, kBlock));
+    const double x0 = static_cast<double>(from + done);
+    double* const out = m + done;
+    for (std::int32_t i = 0; i < block; ++i) out[i] = (x0 + static_cast<double>(i)) * spacing + baseAbscissa;
+    done += static_cast<std::size_t>(block);
+  }
+}
+
 bool Fits(std::size_t size, std::size_t offset, std::size_t width) { return offset <= size && width <= size - offset; }
 
 // Noise and baseline interpolated onto labels from the packet's noise table as the label list
@@ -289,15 +304,7 @@ bool AdvancedPacketView::WriteLabels(bool includeRefPeaks, LabelOutputs& out, st
   if (!all) return false;
   const std::size_t n = *all;
   // A label that is dropped moves the ones after it: those go through the list.
-  if (!includeRefPeaks) {
-    for (std::size_t w = 0; w < featureWordCount_; ++w) {
-      const std::uint32_t feature = Load<std::uint32_t>(featureWords_ + 4 * w);
-      std::uint8_t flags = 0;
-      if ((feature & PC::CIndexMask) < n && (feature & PC::AnyFlagMask) != 0 && SetFlags(rules, feature, flags)) {
-        return false;
-      }
-    }
-  }
+  if (!includeRefPeaks && DropsLabels(rules, n)) return false;
   const auto defaultCharge =
       static_cast<std::int32_t>(rules.Charge ? static_cast<std::uint8_t>(defaultFeatureWord_ >> 24) : std::uint8_t{0});
   const std::size_t take = std::min(out.Capacity, n);
@@ -424,27 +431,18 @@ std::size_t AdvancedPacketView::WriteLabelOutputs(const std::vector<LabelPeak>& 
   return n;
 }
 
-bool AdvancedPacketView::WriteCentroidPoints(bool includeRefPeaks, std::vector<LabelPeak>& scratch, double* masses,
-                                             double* intensities, std::size_t capacity, std::size_t& total) const {
-  total = 0;
-  if (centroidSize_ == 0) return true;
-  if (Rules().Read) {
-    // The labels are the points, all in the first segment, which must exist.
-    if (numSegments_ == 0 || !DecodeLabels(includeRefPeaks, scratch)) return false;
-    const std::size_t take = std::min(capacity, scratch.size());
-    for (std::size_t i = 0; i < take; ++i) {
-      masses[i] = scratch[i].Mass;
-      intensities[i] = static_cast<double>(scratch[i].Intensity);
-    }
-    total = scratch.size();
-    return true;
-  }
-  const auto all = CountCentroids();
-  if (!all) return false;
+bool AdvancedPacketView::DropsLabels(const LabelRules& rules, std::size_t labels) const {
   for (std::size_t w = 0; w < featureWordCount_; ++w) {
-    if ((Load<std::uint32_t>(featureWords_ + 4 * w) & PC::CIndexMask) >= *all) return false;
+    const std::uint32_t feature = Load<std::uint32_t>(featureWords_ + 4 * w);
+    std::uint8_t flags = 0;
+    if ((feature & PC::CIndexMask) < labels && (feature & PC::AnyFlagMask) != 0 && SetFlags(rules, feature, flags)) {
+      return true;
+    }
   }
-  const std::size_t take = std::min(capacity, *all);
+  return false;
+}
+
+void AdvancedPacketView::WriteRecordPoints(double* masses, double* intensities, std::size_t take) const {
   const std::size_t record = CentroidRecordSize();
   std::size_t offset = 0;
   std::size_t written = 0;
@@ -459,6 +457,40 @@ bool AdvancedPacketView::WriteCentroidPoints(bool includeRefPeaks, std::vector<L
     }
     offset += (count - here) * record;
   }
+}
+
+bool AdvancedPacketView::WriteCentroidPoints(bool includeRefPeaks, std::vector<LabelPeak>& scratch, double* masses,
+                                             double* intensities, std::size_t capacity, std::size_t& total) const {
+  total = 0;
+  if (centroidSize_ == 0) return true;
+  const LabelRules rules = Rules();
+  if (rules.Read) {
+    // The labels are the points, all in the first segment, which must exist.
+    if (numSegments_ == 0) return false;
+    const auto all = CountCentroids();
+    if (!all) return false;
+    // Labels that keep their places are the records themselves.
+    if (includeRefPeaks || !DropsLabels(rules, *all)) {
+      WriteRecordPoints(masses, intensities, std::min(capacity, *all));
+      total = *all;
+      return true;
+    }
+    if (!DecodeLabels(includeRefPeaks, scratch)) return false;
+    const std::size_t take = std::min(capacity, scratch.size());
+    for (std::size_t i = 0; i < take; ++i) {
+      masses[i] = scratch[i].Mass;
+      intensities[i] = static_cast<double>(scratch[i].Intensity);
+    }
+    total = scratch.size();
+    return true;
+  }
+  const auto all = CountCentroids();
+  if (!all) return false;
+  for (std::size_t w = 0; w < featureWordCount_; ++w) {
+    if ((Load<std::uint32_t>(featureWords_ + 4 * w) & PC::CIndexMask) >= *all) return false;
+  }
+  const std::size_t take = std::min(capacity, *all);
+  WriteRecordPoints(masses, intensities, take);
   // Every peak the feature words name loses its intensity when the default marks all peaks as
   // reference or exception peaks and those are not wanted.
   const Data::PeakOptions options = AdvancedPacketBase::CreateDefaultFlagSet(defaultFeatureWord_);
@@ -505,14 +537,8 @@ bool AdvancedPacketView::WalkLinearTrapProfile(bool zeroPadding, double* masses,
     const std::uint32_t subSegments = Load<std::uint32_t>(bytes + offset + 16);
     const std::uint32_t expandedWords = Load<std::uint32_t>(bytes + offset + 20);
     offset += 24;
-    // The masses of `n` grid points from point `from`. The point's number is a sum of two
-    // exact integers far below 2^53, so it is the very double a conversion of it gives, and
-    // no point waits on the one before it.
     const auto grid = [spacing, baseAbscissa](double* m, std::uint64_t from, std::size_t n) {
-      const double x0 = static_cast<double>(from);
-      for (std::size_t i = 0; i < n; ++i) {
-        m[i] = (x0 + static_cast<double>(static_cast<std::int64_t>(i))) * spacing + baseAbscissa;
-      }
+      GridMasses(m, from, n, spacing, baseAbscissa);
     };
     const std::size_t first = sum;
     std::size_t count = 0;

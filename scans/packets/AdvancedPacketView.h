@@ -72,6 +72,11 @@ class AdvancedPacketView {
   // The number of centroids over every segment's count, or none when a count or its records
   // overrun the centroid block.
   std::optional<std::size_t> CountCentroids() const;
+  // Whether a feature word marks one of the first `labels` labels as a peak to drop when
+  // reference and exception peaks are not wanted.
+  bool DropsLabels(const LabelRules& rules, std::size_t labels) const;
+  // The first `take` centroid records as points, segments one after another.
+  void WriteRecordPoints(double* masses, double* intensities, std::size_t take) const;
   std::size_t CentroidRecordSize() const { return accurateMasses_ ? 12 : 8; }
   double CentroidMass(const std::uint8_t* record) const;
   float CentroidIntensity(const std::uint8_t* record) const;
