@@ -548,14 +548,15 @@ bool AdvancedPacketView::WalkLinearTrapProfile(bool zeroPadding, double* masses,
       if (to <= from) return true;
       filled += to - from;
       if (filled > kMaxZeroFilledPoints) return false;
-      std::uint64_t written = 0;
       if constexpr (Write) {
-        written = std::min<std::uint64_t>(to - from, room());
-        grid(masses + first + count, from, static_cast<std::size_t>(written));
-        std::fill_n(intensities + first + count, static_cast<std::size_t>(written), 0.0);
+        // No pointer is formed past the caller's arrays: places beyond them are only counted.
+        const auto written = static_cast<std::size_t>(std::min<std::uint64_t>(to - from, room()));
+        if (written != 0) {
+          grid(masses + first + count, from, written);
+          std::fill_n(intensities + first + count, written, 0.0);
+        }
       }
       count += static_cast<std::size_t>(to - from);
-      (void)written;
       return true;
     };
     std::uint64_t next = 1;
@@ -573,10 +574,12 @@ bool AdvancedPacketView::WalkLinearTrapProfile(bool zeroPadding, double* masses,
       next = k;
       if constexpr (Write) {
         const std::size_t written = std::min<std::size_t>(wordCount, room());
-        const std::uint8_t* const words = bytes + offset;
-        grid(masses + first + count, next, written);
-        double* const y = intensities + first + count;
-        for (std::size_t j = 0; j < written; ++j) y[j] = static_cast<double>(Load<float>(words + 4 * j));
+        if (written != 0) {
+          const std::uint8_t* const words = bytes + offset;
+          grid(masses + first + count, next, written);
+          double* const y = intensities + first + count;
+          for (std::size_t j = 0; j < written; ++j) y[j] = static_cast<double>(Load<float>(words + 4 * j));
+        }
       }
       count += wordCount;
       next += wordCount;
