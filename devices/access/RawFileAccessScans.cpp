@@ -255,52 +255,24 @@ std::optional<std::size_t> RawFileAccessBase::CopySpectrumPoints(std::int32_t sc
 }
 
 std::size_t RawFileAccessBase::CopyCentroids(std::int32_t scanNumber, CentroidOutputs& outputs) {
-  // The selection is held for the call; the device needs no reference of its own.
+  // The selection is held for the call; the device needs no reference of its own, which every
+  // thread reading the device at once would share.
   const auto selection = CurrentSelection();
   DataModel::MassSpecDevice* const ms = selection->MassSpec;
   if (ms == nullptr) throw DB::NoSelectedMsDeviceException("GetCentroidStream");
-  // The record and the packet viewer are lent to the packet decoded for this call alone, so that
-  // threads reading the device at once do not meet on their counts. A record that cannot be
-  // read here is looked for by the call itself, which fails as it always has.
-  std::optional<DataModel::MassSpecDevice::ScanIndex> record;
-  try {
-    record = ms->MsScanIndexValue(scanNumber);
-  } catch (const std::exception&) {
-    record.reset();
-  }
-  const std::shared_ptr<const DataModel::MassSpecDevice::ScanIndex> lentRecord =
-      record ? std::shared_ptr<const DataModel::MassSpecDevice::ScanIndex>(std::shared_ptr<const void>(), &*record)
-             : nullptr;
-  const auto labels = ms->GetLabelPeaks(scanNumber, false, PacketFeatures::All & ~PacketFeatures::Profile, nullptr,
-                                        lentRecord, ms->LentPacketViewer());
-  // The event GetCentroidStream reads its calibration from; the outputs hold none of it, but
-  // a failure other than a missing event fails here as there.
-  try {
-    (void)ms->GetScanEvent(scanNumber);
-  } catch (const Data::Exception&) {
-  }
-  const std::size_t n = labels.size();
-  const std::size_t take = std::min(n, outputs.Capacity);
-  for (std::size_t i = 0; i < take; ++i) {
-    const auto& label = labels[i];
-    if (outputs.Masses != nullptr) outputs.Masses[i] = label.Mass;
-    if (outputs.Intensities != nullptr) outputs.Intensities[i] = static_cast<double>(label.Intensity);
-    if (outputs.Baselines != nullptr) outputs.Baselines[i] = static_cast<double>(label.Baseline);
-    if (outputs.Noises != nullptr) outputs.Noises[i] = static_cast<double>(label.Noise);
-    if (outputs.Charges != nullptr) outputs.Charges[i] = static_cast<std::int32_t>(label.Charge);
-  }
-  // The base peak as the stream finds it: the most intense centroid, the earlier of a tie.
-  outputs.BasePeakNoise = 0.0;
-  outputs.BasePeakResolution = 0.0;
-  double best = 0.0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const double intensity = static_cast<double>(labels[i].Intensity);
-    if (i == 0 || intensity > best) {
-      best = intensity;
-      outputs.BasePeakNoise = static_cast<double>(labels[i].Noise);
-      outputs.BasePeakResolution = static_cast<double>(labels[i].Resolution);
-    }
-  }
+  StructWrappers::Packets::AdvancedPacketView::LabelOutputs out;
+  out.Masses = outputs.Masses;
+  out.Intensities = outputs.Intensities;
+  out.Baselines = outputs.Baselines;
+  out.Noises = outputs.Noises;
+  out.Charges = outputs.Charges;
+  out.Capacity = outputs.Capacity;
+  const std::size_t n = ms->CopyLabels(scanNumber, false, PacketFeatures::All & ~PacketFeatures::Profile, out);
+  // GetCentroidStream also looks up the scan's event, for the calibration of the stream; the
+  // outputs hold none of it, and that look-up wraps each of its failures in the one exception
+  // it then swallows, so it could change nothing here and is not made.
+  outputs.BasePeakNoise = out.BasePeakNoise;
+  outputs.BasePeakResolution = out.BasePeakResolution;
   return n;
 }
 

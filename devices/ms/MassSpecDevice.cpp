@@ -27,6 +27,7 @@
 #include "data/spectra/SimpleScanPlus.h"
 #include "data/spectra/SpectrumPacketType.h"
 #include "scans/packets/AdvancedPacketBase.h"
+#include "scans/packets/AdvancedPacketView.h"
 #include "scans/packets/AdvancedProfilePackets.h"
 #include "scans/packets/ExtendedScanDataClass.h"
 #include "scans/packets/FlatCentroidPackets.h"
@@ -685,6 +686,26 @@ std::shared_ptr<StructWrappers::Packets::ISimpleMsPacket> MassSpecDevice::GetSim
   return PacketDecoders::CreateSimpleMsPacket(type, std::move(reader), record.DataOffset(), FileRevision(), options);
 }
 
+namespace {
+// A lease's list keeps its room up to this many labels; a larger one is let go.
+constexpr std::size_t kKeptLabels = std::size_t{1} << 16;
+thread_local std::vector<MassSpecDevice::LabelPeak> threadLabels;
+thread_local bool threadLabelsLeased = false;
+}  // namespace
+
+MassSpecDevice::LabelLease::LabelLease() noexcept : labels_(&own_), shared_(!threadLabelsLeased) {
+  if (shared_) {
+    threadLabelsLeased = true;
+    labels_ = &threadLabels;
+  }
+}
+
+MassSpecDevice::LabelLease::~LabelLease() {
+  if (!shared_) return;
+  if (threadLabels.capacity() > kKeptLabels) std::vector<LabelPeak>().swap(threadLabels);
+  threadLabelsLeased = false;
+}
+
 std::size_t MassSpecDevice::CopySpectrumPoints(std::int32_t scanNumber, bool includeReferencePeaks, double* masses,
                                                double* intensities, std::size_t capacity) {
   const ScanIndex record = MsScanIndexValue(scanNumber);
@@ -694,6 +715,21 @@ std::size_t MassSpecDevice::CopySpectrumPoints(std::int32_t scanNumber, bool inc
   const bool advanced = type == 19 || type == 20 || type == 21;
   const PacketFeatures features =
       advanced ? (PacketFeatures::Profile | PacketFeatures::Resolution) : PacketFeatures::All;
+  // Linear-trap and FT centroids and linear-trap profiles straight from the packet's bytes;
+  // a packet the view declines (not in memory, or damaged) takes the object road below, which
+  // fails as it always has. The linear-trap centroid packet is decoded without features.
+  if (type >= 18 && type <= 20 && packetViewer_) {
+    const auto view = StructWrappers::Packets::AdvancedPacketView::Open(
+        *packetViewer_, record.DataOffset(), type == 18 ? PacketFeatures::None : features);
+    std::size_t total = 0;
+    if (view) {
+      if (type == 19 ? view->WriteLinearTrapProfile(true, masses, intensities, capacity, total)
+                     : view->WriteCentroidPoints(includeReferencePeaks, LabelLease().Labels(), masses,
+                                                 intensities, capacity, total)) {
+        return total;
+      }
+    }
+  }
   if (type == 19) {
     if (!packetViewer_) throw Data::InvalidOperationException("The packets of this device are not open.");
     const StructWrappers::Packets::LinearTrapProfilePacket packet(LentPacketViewer(), record.DataOffset(), FileRevision(),
@@ -723,6 +759,33 @@ std::size_t MassSpecDevice::CopySpectrumPoints(std::int32_t scanNumber, bool inc
 std::shared_ptr<const IMemoryReader> MassSpecDevice::LentPacketViewer() const noexcept {
   // No owner: copies of it touch no count, which every thread reading the device would share.
   return std::shared_ptr<const IMemoryReader>(std::shared_ptr<const void>(), packetViewer_.get());
+}
+
+std::size_t MassSpecDevice::CopyLabels(std::int32_t scanNumber, bool includeReferencePeaks, PacketFeatures features,
+                                      StructWrappers::Packets::AdvancedPacketView::LabelOutputs& outputs) {
+  using StructWrappers::Packets::AdvancedPacketView;
+  // The FT packets straight from their bytes; without the profile, the FT profile packet needs
+  // no calibration for its labels, and the FT centroid packet fails with its points. None: the
+  // labels go through GetLabelPeaks.
+  const auto done = WrapScanFailure(CentroidPeaksError, scanNumber, [&]() -> std::optional<std::size_t> {
+    const ScanIndex record = MsScanIndexValue(scanNumber);
+    const std::int32_t type = LowWord(record.PacketType());
+    if (!PacketHelper::HasLabelPeaks(type)) return AdvancedPacketView::WriteLabelOutputs({}, outputs);
+    if ((type != 20 && type != 21) || !packetViewer_ || HasFeature(features, PacketFeatures::Profile)) {
+      return std::nullopt;
+    }
+    const auto view = AdvancedPacketView::Open(*packetViewer_, record.DataOffset(), features);
+    if (!view || (type == 20 && !view->CentroidPointsReadable())) return std::nullopt;
+    std::size_t total = 0;
+    if (view->WriteLabels(includeReferencePeaks, outputs, total)) return total;
+    LabelLease lease;
+    if (!view->DecodeLabels(includeReferencePeaks, lease.Labels())) return std::nullopt;
+    return AdvancedPacketView::WriteLabelOutputs(lease.Labels(), outputs);
+  });
+  if (done) return *done;
+  LabelLease lease;
+  lease.Labels() = GetLabelPeaks(scanNumber, includeReferencePeaks, features, nullptr, nullptr, LentPacketViewer());
+  return AdvancedPacketView::WriteLabelOutputs(lease.Labels(), outputs);
 }
 
 bool MassSpecDevice::SupportsSimplifiedPacket(const ScanIndex& record) noexcept {

@@ -35,6 +35,7 @@
 #include "scans/events/TrailerScanEvents.h"
 #include "scans/index/ScanIndex.h"
 #include "scans/index/ScanIndices.h"
+#include "scans/packets/AdvancedPacketView.h"
 #include "scans/packets/IMsPacket.h"
 #include "scans/packets/ISimpleMsPacket.h"
 #include "scans/packets/StoredLabelPeak.h"
@@ -268,9 +269,32 @@ class MassSpecDevice : public DeviceBase, public Facade::Interfaces::IRecordRang
   // The points GetSegmentPeaks gives, segments one after another, written into the first
   // `capacity` places of `masses` and `intensities` (either may be null when `capacity` is 0);
   // the number of points. The packet is decoded without the noise and charges its points do
-  // not use, and a linear-trap profile goes from its words straight into the arrays.
+  // not use, and linear-trap profiles and linear-trap and FT centroids go from the packet's
+  // bytes straight into the arrays (AdvancedPacketView).
   std::size_t CopySpectrumPoints(std::int32_t scanNumber, bool includeReferencePeaks, double* masses,
                                  double* intensities, std::size_t capacity);
+  // The labels GetLabelPeaks(scanNumber, includeReferencePeaks, features, ...) gives, with its
+  // failures, written into `outputs`; their number. FT packets go from their bytes straight
+  // into the outputs.
+  std::size_t CopyLabels(std::int32_t scanNumber, bool includeReferencePeaks, PacketFeatures features,
+                         StructWrappers::Packets::AdvancedPacketView::LabelOutputs& outputs);
+  // A label list of the calling thread, reused from call to call, so that a C function decoding
+  // a scan's labels allocates nothing once the thread has met a scan as large. A lease taken
+  // while the thread's list is leased holds a list of its own; a list grown past 65,536 labels
+  // is let go when its lease ends.
+  class LabelLease {
+   public:
+    LabelLease() noexcept;
+    ~LabelLease();
+    LabelLease(const LabelLease&) = delete;
+    LabelLease& operator=(const LabelLease&) = delete;
+    std::vector<LabelPeak>& Labels() noexcept { return *labels_; }
+
+   private:
+    std::vector<LabelPeak> own_;
+    std::vector<LabelPeak>* labels_;
+    bool shared_;
+  };
   std::vector<LabelPeak> GetLabelPeaks(std::int32_t scanNumber, bool includeReferencePeaks, PacketFeatures features,
                                        std::shared_ptr<const ScanEvent> event,
                                        std::shared_ptr<const ScanIndex> record,

@@ -26,12 +26,6 @@ std::vector<LabelPeak> LabelPeaks::Take() {
   return std::move(labelPeaks_);
 }
 
-double LabelPeaks::InterpolateValues(double currentValue, double previousValue, double currentMass,
-                                     double previousMass, double& slope) {
-  slope = (currentValue - previousValue) / (currentMass - previousMass);
-  return previousValue - previousMass * slope;
-}
-
 void LabelPeaks::UpdateNoise() {
   if (labelPeaks_.empty() || noiseData_.empty()) {
     isNoiseUpdated_ = true;

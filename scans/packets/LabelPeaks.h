@@ -21,7 +21,10 @@ class LabelPeaks {
   // The intercept of the line through (previousMass, previousValue) and (currentMass,
   // currentValue); its slope goes to `slope`.
   static double InterpolateValues(double currentValue, double previousValue, double currentMass, double previousMass,
-                                  double& slope);
+                                  double& slope) {
+    slope = (currentValue - previousValue) / (currentMass - previousMass);
+    return previousValue - previousMass * slope;
+  }
 
  private:
   void UpdateNoise();

@@ -2,6 +2,7 @@
 #include <bit>
 #include <cstring>
 #include <latch>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -318,6 +319,7 @@ TEST_F(ScanFunctionsTest, ThreadsOnOneHandleReadWhatOneThreadReads) {
 // labels; centroids with widths, noise, charges and flagged labels; a grid too large to fill;
 // an empty packet; a linear-trap grid whose last run steps back over a longer one and whose
 // expanded size adds no zeros, so that its last points are fewer than the places it filled.
+// Then damaged and odd packets, each named below.
 MsRawFileFixture EveryPacketShape() {
   MsRawFileFixture f = MsRawFileFixture::ThreeScans();
   StoredScanEventBuilder event(66);
@@ -352,6 +354,94 @@ MsRawFileFixture EveryPacketShape() {
   shapes[5].Ranges = {};
   shapes[6].Ranges = {{100, 150}};
   shapes[6].Profile = {{100.0, 0.5, 4, {{10, {1, 2, 3, 4, 5}}, {5, {6}}}}};
+  // Byte offsets below: the header is 32 bytes, each range 8, a profile segment's header 24
+  // and a sub-segment's 8 (its start index, then its word count).
+  const auto damaged = [&](const AdvancedPacketSpec& shape) { shapes.push_back(shape); };
+  const std::vector<AdvancedPacketSpec::Centroid> two = {{200.0, 5.0f}, {300.0, 6.0f}};
+  {  // A centroid count that overruns its block, where labels are read and where they are not.
+    for (const std::uint32_t d : {0x10000u, 0x3FFFFu}) {
+      AdvancedPacketSpec shape;
+      shape.Ranges = {{100, 500}};
+      shape.DefaultFeatureWord = d;
+      shape.Centroids = {two};
+      shape.Patches = {{40, 1000}};
+      damaged(shape);
+    }
+  }
+  {  // Centroids read without labels: a feature word naming no centroid; feature words zeroing
+     // the peaks they name when every peak is a marked one.
+    AdvancedPacketSpec shape;
+    shape.Ranges = {{100, 500}};
+    shape.DefaultFeatureWord = 0x3FFFF;
+    shape.Centroids = {two};
+    shape.FeatureWords = {5};
+    damaged(shape);
+    shape.DefaultFeatureWord = 0x13FFFF;
+    shape.Centroids = {{{200.0, 5.0f}, {300.0, 6.0f}, {400.0, 7.0f}}};
+    shape.FeatureWords = {1, 2};
+    damaged(shape);
+  }
+  {  // A header that claims more bytes than the file holds.
+    AdvancedPacketSpec shape;
+    shape.Ranges = {{100, 500}};
+    shape.DefaultFeatureWord = 0x10000;
+    shape.Centroids = {two};
+    shape.Patches = {{28, 0x3FFFFFFFu}};
+    damaged(shape);
+  }
+  {  // A grid whose run claims more words than it has, and one that claims more runs.
+    AdvancedPacketSpec shape;
+    shape.Ranges = {{100, 150}};
+    shape.Profile = {{100.0, 0.5, 20, {{3, {1, 2}}}}};
+    shape.Patches = {{68, 1000}};
+    damaged(shape);
+    shape.Patches = {{56, 50}};
+    damaged(shape);
+  }
+  {  // An expansion marker of 0, after which the noise table starts at once; one width for
+     // three centroids and a noise block that is not whole records.
+    AdvancedPacketSpec shape;
+    shape.Ranges = {{100, 500}};
+    shape.DefaultFeatureWord = 0x10000;
+    shape.Centroids = {{{200.0, 5.0f}, {300.0, 6.0f}, {400.0, 7.0f}}};
+    shape.ExpansionWords = {0, bits(150.0f), bits(3.0f), bits(1.0f)};
+    shape.NoiseTriples = {400, 9, 2};
+    damaged(shape);
+    shape.ExpansionWords = {1, bits(1000.0f)};
+    shape.NoiseTriples = {100, 1, 1, 300};
+    damaged(shape);
+  }
+  {  // Centroids but no segment.
+    AdvancedPacketSpec shape;
+    shape.DefaultFeatureWord = 0x10000;
+    shape.Centroids = {{{200.0, 5.0f}}};
+    damaged(shape);
+  }
+  {  // Labels out of mass order, one without a mass, tied base peaks, a noise table with an
+     // empty interval, over two segments; then charges that the default word disowns, with
+     // the label without a mass first.
+    AdvancedPacketSpec shape;
+    shape.Ranges = {{100, 300}, {300, 500}};
+    shape.DefaultFeatureWord = 0x10000u | (3u << 24);
+    shape.Centroids = {{{100.0, 3.0f}, {250.0, 5.0f}, {150.0, 9.0f}, {std::numeric_limits<double>::quiet_NaN(), 7.0f}},
+                       {{450.0, 9.0f}, {450.0, 2.0f}, {520.0, 1.0f}}};
+    shape.NoiseTriples = {100, 1, 1, 100, 6, 6, 200, 2, 2, 200, 3, 3, 400, 4, 4, 500, 5, 5};
+    shape.FeatureWords = {4u | (6u << 24), 9u | (7u << 24)};
+    damaged(shape);
+    shape.DefaultFeatureWord = 0x20000u | 0x10000u | 1u | (3u << 24);
+    std::rotate(shape.Centroids[0].begin(), shape.Centroids[0].begin() + 3, shape.Centroids[0].end());
+    damaged(shape);
+    // The same with a reference label, which is dropped.
+    shape.FeatureWords.push_back(1u | 0x200000u);
+    damaged(shape);
+  }
+  {  // An expansion block of its marker alone: widths, if none, so that labels are read.
+    AdvancedPacketSpec shape;
+    shape.Ranges = {{100, 500}};
+    shape.Centroids = {two};
+    shape.ExpansionWords = {1};
+    damaged(shape);
+  }
   const std::vector<std::uint32_t> types = [] {
     std::vector<std::uint32_t> all;
     for (std::uint32_t t = 0; t <= 25; ++t) all.push_back(t);
@@ -378,7 +468,14 @@ struct ScanOutputs {
   std::vector<std::vector<double>> arrays;
   std::vector<std::vector<int>> charges;
   std::string lines;
-  bool operator==(const ScanOutputs&) const = default;
+  // Values compare by their bits, so that a point without a mass equals itself.
+  bool operator==(const ScanOutputs& other) const {
+    const auto sameBits = [](const std::vector<double>& a, const std::vector<double>& b) {
+      return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+    };
+    return results == other.results && charges == other.charges && lines == other.lines &&
+           std::equal(arrays.begin(), arrays.end(), other.arrays.begin(), other.arrays.end(), sameBits);
+  }
 };
 
 ScanOutputs ReadScan(int handle, int scan) {

@@ -41,7 +41,13 @@ std::vector<std::uint8_t> BuildAdvancedPacket(const AdvancedPacketSpec& advanced
   for (const std::uint32_t w : advanced.ExpansionWords) out.U32(w);
   for (const float v : advanced.NoiseTriples) out.F32(v);
   for (const std::uint32_t w : advanced.DebugWords) out.U32(w);
-  return out.Take();
+  std::vector<std::uint8_t> bytes = out.Take();
+  for (const auto& [offset, word] : advanced.Patches) {
+    for (std::size_t i = 0; i < 4 && offset + i < bytes.size(); ++i) {
+      bytes[offset + i] = static_cast<std::uint8_t>(word >> (8 * i));
+    }
+  }
+  return bytes;
 }
 
 void AppendProfileIndexRecords(ByteBuilder& out, const std::vector<ProfileIndexRecordSpec>& records,

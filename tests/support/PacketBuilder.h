@@ -1,6 +1,7 @@
 #pragma once
 // Spectrum packets written block by block for the decoder tests and benchmarks.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "tests/support/ByteBuilder.h"
@@ -33,6 +34,8 @@ struct AdvancedPacketSpec {
   std::vector<std::uint32_t> ExpansionWords;  // marker then widths, as stored
   std::vector<float> NoiseTriples;            // mass, noise, baseline ...
   std::vector<std::uint32_t> DebugWords;
+  // Damage: words written over the built packet, each at its byte offset.
+  std::vector<std::pair<std::size_t, std::uint32_t>> Patches;
 };
 
 std::vector<std::uint8_t> BuildAdvancedPacket(const AdvancedPacketSpec& advanced);
