@@ -20,6 +20,7 @@
 #include "devices/access/PublishedPointer.h"
 #include "devices/loading/IRawFileLoader.h"
 #include "devices/model/IDevice.h"
+#include "scans/packets/AdvancedPacketView.h"
 #include "scans/packets/SegmentData.h"
 
 namespace VelmorPexton::Corvane::Mirevo::DataModel {
@@ -143,16 +144,7 @@ class RawFileAccessBase : public virtual Data::Interfaces::IRawDataExtended,
   // What GetCentroidStream(scanNumber, false) holds, into the outputs that are not null (the
   // first `Capacity` centroids) and the noise and resolution of its base peak; failures are
   // those of GetCentroidStream.
-  struct CentroidOutputs {
-    double* Masses = nullptr;
-    double* Intensities = nullptr;
-    double* Baselines = nullptr;
-    double* Noises = nullptr;
-    std::int32_t* Charges = nullptr;
-    std::size_t Capacity = 0;
-    double BasePeakNoise = 0.0;
-    double BasePeakResolution = 0.0;
-  };
+  using CentroidOutputs = StructWrappers::Packets::AdvancedPacketView::LabelOutputs;
   // The number of centroids.
   std::size_t CopyCentroids(std::int32_t scanNumber, CentroidOutputs& outputs);
 

@@ -260,19 +260,10 @@ std::size_t RawFileAccessBase::CopyCentroids(std::int32_t scanNumber, CentroidOu
   const auto selection = CurrentSelection();
   DataModel::MassSpecDevice* const ms = selection->MassSpec;
   if (ms == nullptr) throw DB::NoSelectedMsDeviceException("GetCentroidStream");
-  StructWrappers::Packets::AdvancedPacketView::LabelOutputs out;
-  out.Masses = outputs.Masses;
-  out.Intensities = outputs.Intensities;
-  out.Baselines = outputs.Baselines;
-  out.Noises = outputs.Noises;
-  out.Charges = outputs.Charges;
-  out.Capacity = outputs.Capacity;
-  const std::size_t n = ms->CopyLabels(scanNumber, false, PacketFeatures::All & ~PacketFeatures::Profile, out);
+  const std::size_t n = ms->CopyLabels(scanNumber, false, PacketFeatures::All & ~PacketFeatures::Profile, outputs);
   // GetCentroidStream also looks up the scan's event, for the calibration of the stream; the
   // outputs hold none of it, and that look-up wraps each of its failures in the one exception
   // it then swallows, so it could change nothing here and is not made.
-  outputs.BasePeakNoise = out.BasePeakNoise;
-  outputs.BasePeakResolution = out.BasePeakResolution;
   return n;
 }
 
