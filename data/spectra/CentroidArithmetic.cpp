@@ -24,6 +24,17 @@ double At(const SharedArray<double>& array, std::int32_t index) {
 
 std::size_t Index(std::int32_t index) { return static_cast<std::size_t>(index); }
 
+// The window of two centroids at these masses (Scan::CalculateMassFuzz); the walks read their
+// masses once and call this at every step.
+double PairMassFuzz(const Scan& scan, double leftMass, double rightMass, double toleranceFactor, bool isVortaneData,
+                    bool processSegments) {
+  const double mass = std::min(leftMass, rightMass);
+  return processSegments ? Scan::CalculateMassFuzzForCentroidPeak(mass, toleranceFactor, scan.MassResolution(),
+                                                                  isVortaneData, scan.ToleranceUnit())
+                         : Scan::CalculateMassFuzzForProfilePeak(mass, toleranceFactor, scan.MassResolution(),
+                                                                 isVortaneData, scan.ToleranceUnit());
+}
+
 // Writable views of an output stream's arrays (created by CreateCentroidStream, so all seven
 // exist with Length elements).
 struct StreamSlots {
@@ -201,11 +212,8 @@ double Scan::CalculateMassFuzzForProfilePeak(double mass, double toleranceFactor
 double Scan::CalculateMassFuzz(const Scan& currentScan, const CentroidStream& leftCentroid,
                                const CentroidStream& rightCentroid, double toleranceFactor, bool isVortaneData,
                                std::int32_t leftIterator, std::int32_t rightIterator, bool processSegments) {
-  const double mass = std::min(At(leftCentroid.Masses(), leftIterator), At(rightCentroid.Masses(), rightIterator));
-  return processSegments ? CalculateMassFuzzForCentroidPeak(mass, toleranceFactor, currentScan.MassResolution(),
-                                                            isVortaneData, currentScan.ToleranceUnit())
-                         : CalculateMassFuzzForProfilePeak(mass, toleranceFactor, currentScan.MassResolution(),
-                                                           isVortaneData, currentScan.ToleranceUnit());
+  return PairMassFuzz(currentScan, At(leftCentroid.Masses(), leftIterator), At(rightCentroid.Masses(), rightIterator),
+                      toleranceFactor, isVortaneData, processSegments);
 }
 
 double Scan::CalculateToleranceFactorForLabels(const CentroidStream& stream, std::int32_t position,
@@ -436,16 +444,13 @@ std::shared_ptr<Scan> Scan::AddFtCentroidData(const std::shared_ptr<Scan>& curre
   GetToleranceFactor(*currentScan, rightScan, *left, *right, right->Length(), factor, false, left->Length());
   const double tolerance = currentScan->MassResolution();
   const Data::ToleranceMode unit = currentScan->ToleranceUnit();
-  // CalculateMassFuzz of the two centroids, over masses read once: the walk asks for a window
-  // at every step, and a running sum grows with every scan added to it.
+  // Masses read once: the walk asks for a window at every step, and a running sum grows with
+  // every scan added to it.
   const SharedArray<double> leftMasses = left->Masses(), rightMasses = right->Masses();
   StreamWalk walk;
   walk.window = [&](std::int32_t j, std::int32_t i) {
-    if (j >= 0 && i >= 0) {
-      const double mass = std::min(At(leftMasses, j), At(rightMasses, i));
-      return centroidData ? CalculateMassFuzzForCentroidPeak(mass, factor, tolerance, false, unit)
-                          : CalculateMassFuzzForProfilePeak(mass, factor, tolerance, false, unit);
-    }
+    if (j >= 0 && i >= 0)
+      return PairMassFuzz(*currentScan, At(leftMasses, j), At(rightMasses, i), factor, false, centroidData);
     const double mass = i >= 0 ? At(rightMasses, i) : At(leftMasses, j);
     return CalculateMassFuzzForCentroidPeak(mass, factor, tolerance, false, unit);
   };
@@ -565,9 +570,11 @@ std::shared_ptr<Scan> Scan::SubFTCentroidData(const std::shared_ptr<Scan>& curre
   double baseMass = 0.0;
   StreamWalk walk;
   walk.subtract = true;
+  const SharedArray<double> leftMasses = left.Masses(), rightMasses = right.Masses();
   walk.window = [&](std::int32_t j, std::int32_t i) {
-    if (j >= 0 && i >= 0) return CalculateMassFuzz(*currentScan, left, right, factor, false, j, i, false);
-    const double mass = i >= 0 ? At(right.Masses(), i) : At(left.Masses(), j);
+    if (j >= 0 && i >= 0)
+      return PairMassFuzz(*currentScan, At(leftMasses, j), At(rightMasses, i), factor, false, false);
+    const double mass = i >= 0 ? At(rightMasses, i) : At(leftMasses, j);
     return CalculateMassFuzzForCentroidPeak(mass, factor, tolerance, false, unit);
   };
   StreamSlots slots(*output);

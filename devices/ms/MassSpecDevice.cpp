@@ -732,8 +732,9 @@ std::size_t MassSpecDevice::CopySpectrumPoints(std::int32_t scanNumber, bool inc
   }
   if (type == 19) {
     if (!packetViewer_) throw Data::InvalidOperationException("The packets of this device are not open.");
-    const StructWrappers::Packets::LinearTrapProfilePacket packet(LentPacketViewer(), record.DataOffset(), FileRevision(),
-                                                                  includeReferencePeaks, features, true, false);
+    const StructWrappers::Packets::LinearTrapProfilePacket packet(LentPacketViewer(), record.DataOffset(),
+                                                                  FileRevision(), includeReferencePeaks, features,
+                                                                  true, false);
     // Counted first, so that a damaged grid fails before anything is written, and so that
     // the writing stops at the count: a run that steps back near the end would otherwise
     // leave the points it takes back in the places after it.
@@ -741,7 +742,8 @@ std::size_t MassSpecDevice::CopySpectrumPoints(std::int32_t scanNumber, bool inc
     const std::size_t places = std::min(capacity, total);
     return places == 0 ? total : packet.WriteProfilePoints(true, masses, intensities, places);
   }
-  const auto packet = GetMsPacket(scanNumber, includeReferencePeaks, features, record, nullptr, LentPacketViewer(), true);
+  const auto packet =
+      GetMsPacket(scanNumber, includeReferencePeaks, features, record, nullptr, LentPacketViewer(), true);
   if (!packet) return 0;
   std::size_t total = 0;
   for (const auto& segment : packet->SegmentPeaks()) {
@@ -783,9 +785,8 @@ std::size_t MassSpecDevice::CopyLabels(std::int32_t scanNumber, bool includeRefe
     return AdvancedPacketView::WriteLabelOutputs(lease.Labels(), outputs);
   });
   if (done) return *done;
-  LabelLease lease;
-  lease.Labels() = GetLabelPeaks(scanNumber, includeReferencePeaks, features, nullptr, nullptr, LentPacketViewer());
-  return AdvancedPacketView::WriteLabelOutputs(lease.Labels(), outputs);
+  return AdvancedPacketView::WriteLabelOutputs(
+      GetLabelPeaks(scanNumber, includeReferencePeaks, features, nullptr, nullptr, LentPacketViewer()), outputs);
 }
 
 bool MassSpecDevice::SupportsSimplifiedPacket(const ScanIndex& record) noexcept {

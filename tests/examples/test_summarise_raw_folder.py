@@ -91,9 +91,9 @@ class SummariseRawFolderTest(unittest.TestCase):
         self.assertIn("zz-damaged.raw: could not be opened", run.stdout)
 
     def test_each_local_worker_keeps_to_a_share_of_the_cores_of_its_own(self):
-        spec = importlib.util.spec_from_file_location("summarise_raw_folder", os.environ["VELMOR_SUMMARISE_FOLDER"])
-        example = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(example)
+        found = importlib.util.spec_from_file_location("summarise_raw_folder", os.environ["VELMOR_SUMMARISE_FOLDER"])
+        example = importlib.util.module_from_spec(found)
+        found.loader.exec_module(example)
         cores = os.sched_getaffinity(0)
 
         def shares():  # on a worker: the cores of each of its threads

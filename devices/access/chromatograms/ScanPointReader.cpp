@@ -109,7 +109,9 @@ bool ScanPointReader::Read(const ScanIndex& record) {
     const std::int32_t type = record.PacketType() & 0xFFFF;
     // The types the scan reader reads through a simplified packet, whatever their event.
     if (type == 19 || type == 20) {
-      const auto& viewer = device_.PacketViewer();
+      // Lent for this scan alone (the trace holds the device): threads reading the device at
+      // once then do not meet on the viewer's count.
+      const auto viewer = device_.LentPacketViewer();
       if (!viewer) throw Data::InvalidOperationException("The packets of this device are not open.");
       if (type == 19) {
         LinearTrapProfilePoints(viewer, record.DataOffset(), device_.FileRevision(), includeReferencePeaks_)
