@@ -36,18 +36,22 @@ struct NamedMutex::State {
   pid_t pid = getpid();  // the process that opened fd (a forked child must open its own)
   std::string path;      // of the lock file, opened again should it be removed meanwhile
 
-  ~State() {
-    if (fd >= 0) {
-      // A forked child shares the parent's open lock file: releasing here would free the
-      // parent's hold.
-      if (count > 0 && pid == getpid()) {
-        // The last handle went away while held: release cleanly.
-        if (marked && ftruncate(fd, 0) != 0) {
-        }
-        flock(fd, LOCK_UN);
-      }
-      close(fd);
+  // Lets go of the lock file's hold; a clean release leaves no mark, so that the next holder
+  // does not take it for abandoned.
+  void UnlockFile() {
+    if (fd < 0) return;
+    if (marked && ftruncate(fd, 0) != 0) {
     }
+    marked = false;
+    flock(fd, LOCK_UN);
+  }
+
+  ~State() {
+    if (fd < 0) return;
+    // A forked child shares the parent's open lock file: releasing here would free the
+    // parent's hold.
+    if (count > 0 && pid == getpid()) UnlockFile();
+    close(fd);
   }
 };
 
@@ -220,12 +224,7 @@ NamedMutex::~NamedMutex() {
   State& st = *state_;
   std::lock_guard<std::mutex> lock(st.guard);
   if (--st.handles > 0 || st.count == 0 || st.pid != getpid()) return;
-  if (st.fd >= 0) {
-    if (st.marked && ftruncate(st.fd, 0) != 0) {
-    }
-    flock(st.fd, LOCK_UN);
-  }
-  st.marked = false;
+  st.UnlockFile();
   st.count = 0;
   st.owner = std::thread::id();
   st.released.notify_one();
@@ -333,13 +332,7 @@ void NamedMutex::Release() {
   }
   if (heldLevels_ > 0) --heldLevels_;
   if (--st.count > 0) return;
-  if (st.fd >= 0) {
-    // A clean release leaves no mark, so the next holder does not take it for abandoned.
-    if (st.marked && ftruncate(st.fd, 0) != 0) {
-    }
-    st.marked = false;
-    flock(st.fd, LOCK_UN);
-  }
+  st.UnlockFile();
   st.owner = std::thread::id();
   st.released.notify_one();
 }
